@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or build-asan/ with --asan). Prints the build folder.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="$ROOT/build"
+EXTRA=()
+if [ "${1:-}" = "--asan" ]; then
+  BUILD_DIR="$ROOT/build-asan"
+  EXTRA=(-DKORVINA_SANITIZE=ON -DKORVINA_BUILD_BENCH=OFF)
+fi
+"$ROOT/scripts/deps.sh" >&2
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${EXTRA[@]}" >&2
+fi
+cmake --build "$BUILD_DIR" --parallel >&2
+echo "$BUILD_DIR"

@@ -1,0 +1,65 @@
+#include "app/core/json.h"
+
+#include <gtest/gtest.h>
+
+namespace korvina::core {
+
+TEST(Json, writerKeepsInsertionOrderAndIntegerVersusReal) {
+    JsonWriter w;
+    w.put("zeta", 1).put("alpha", 2.5).put("mid", QStringLiteral("ąę")).putNull("none");
+    w.put("whole", 3.0).putIfPresent("skip", std::optional<int>{});
+    EXPECT_EQ(serializeJson(w.take()),
+              QByteArray(R"({"zeta":1,"alpha":2.5E0,"mid":"ąę","none":null,"whole":3E0})"));
+}
+
+TEST(Json, typedReadsNameTheFieldOnFailure) {
+    const auto v = parseJson(std::string_view(
+        R"({"s":"x","i":7,"r":2.5,"whole":4.0,"b":true,"n":null,"a":[1],"big":1e300})"));
+    const auto& o = asObject(v, "row");
+    EXPECT_EQ(requireString(o, "s"), "x");
+    EXPECT_EQ(requireInt(o, "i"), 7);
+    EXPECT_EQ(requireInt(o, "whole"), 4);
+    EXPECT_DOUBLE_EQ(requireNumber(o, "i"), 7.0);
+    EXPECT_TRUE(requireBool(o, "b"));
+    EXPECT_FALSE(optionalString(o, "n").has_value());
+    EXPECT_FALSE(optionalInt(o, "missing").has_value());
+    EXPECT_EQ(requireArray(o, "a").size(), 1u);
+
+    struct Case {
+        std::function<void()> read;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[&] { (void)requireString(o, "missing"); }, "field \"missing\" is missing"},
+        {[&] { (void)requireString(o, "n"); }, "field \"n\" is missing"},
+        {[&] { (void)requireString(o, "i"); }, "field \"i\" is not text"},
+        {[&] { (void)requireInt(o, "r"); }, "field \"r\" is not an integer"},
+        {[&] { (void)requireInt(o, "big"); }, "field \"big\" is not an integer"},
+        {[&] { (void)optionalBool(o, "s"); }, "field \"s\" is not a boolean"},
+        {[&] { (void)requireArray(o, "s"); }, "field \"s\" is not a list"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const JsonError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_THROW(parseJson(std::string_view("{broken")), JsonError);
+    EXPECT_THROW((void)asObject(parseJson(std::string_view("[1]")), "row"), JsonError);
+}
+
+TEST(Json, datesReadInTheFormsBackendsWriteAndWriteAsUtc) {
+    for (const char* text : {"2026-03-01T10:00:00.000Z", "2026-03-01T11:00:00+01:00",
+                             "2026-03-01 10:00:00.123456+00", "2026-03-01T10:00:00Z"}) {
+        const auto t = parseIsoDateTime(QString::fromUtf8(text));
+        ASSERT_TRUE(t.has_value()) << text;
+        EXPECT_EQ(t->toUTC().toString("yyyy-MM-dd HH:mm"), "2026-03-01 10:00") << text;
+    }
+    EXPECT_FALSE(parseIsoDateTime("wczoraj").has_value());
+    EXPECT_EQ(formatIsoDateTime(*parseIsoDateTime("2026-07-01T12:30:00.250+02:00")),
+              "2026-07-01T10:30:00.250Z");
+}
+
+}  // namespace korvina::core
