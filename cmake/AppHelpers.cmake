@@ -22,16 +22,23 @@ function(app_add_library name)
   set_property(GLOBAL APPEND PROPERTY KORVINA_APP_DEPENDENCIES ${ARG_LIBS})
 endfunction()
 
-# app_add_test(name SOURCES ... [LIBS ...] [LABELS ...])
-# One GoogleTest executable, discovered by CTest; runs headless.
+# Where the local backend started for a test run describes itself (address, keys, database).
+set(KORVINA_LOCAL_BACKEND_INFO ${CMAKE_BINARY_DIR}/local-backend/info.json)
+
+# app_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [BACKEND])
+# One GoogleTest executable, discovered by CTest; runs headless. BACKEND makes its tests
+# depend on the local backend fixture, which CTest starts once before them.
 function(app_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "BACKEND" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   _korvina_common(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}" TIMEOUT 300)
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVINA_LOCAL_BACKEND_INFO=${KORVINA_LOCAL_BACKEND_INFO}"
+      LABELS "${ARG_LABELS}" TIMEOUT 300)
+  if(ARG_BACKEND)
+    list(APPEND props FIXTURES_REQUIRED local_backend)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # app_add_executable(name SOURCES ... [LIBS ...])
