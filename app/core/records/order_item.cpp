@@ -1,0 +1,76 @@
+#include "app/core/records/order_item.h"
+
+#include "app/core/records/record_fields.h"
+#include "app/core/uuid.h"
+
+namespace korvina::core {
+
+namespace {
+
+const QString kManualShape = QStringLiteral("manual");
+
+}  // namespace
+
+json::object orderItemToJson(const OrderItem& item) {
+    JsonWriter w;
+    w.put("id", item.id)
+        .put("name", item.name)
+        .put("quantity", item.quantity)
+        .put("areaM2", item.areaM2)
+        .put("ralColor", item.ralColor)
+        .put("shape", item.shape)
+        .put("finish", item.finish)
+        .put("material", item.material);
+    return w.take();
+}
+
+OrderItem orderItemFromJson(const json::object& o) {
+    return OrderItem{
+        .id = readText(o, "id", {}),
+        .name = readText(o, "name"),
+        .quantity = readInteger(o, "quantity"),
+        .areaM2 = readReal(o, "areaM2", 0.0),
+        .ralColor = readText(o, "ralColor", {}),
+        .shape = readText(o, "shape", kManualShape),
+        .finish = readText(o, "finish", {}),
+        .material = readText(o, "material", {}),
+    };
+}
+
+OrderItem orderItemFromBackendRow(const json::object& row) {
+    return OrderItem{
+        .id = readText(row, "id"),
+        .name = readText(row, "name"),
+        .quantity = readInteger(row, "quantity"),
+        .areaM2 = readReal(row, "area_m2"),
+        .ralColor = readText(row, "ral_color", {}),
+        .shape = readText(row, "shape", kManualShape),
+        .finish = readText(row, "finish", {}),
+        .material = readText(row, "material", {}),
+    };
+}
+
+json::object orderItemToRow(const OrderItem& item, const QString& companyId,
+                            const QString& orderId) {
+    JsonWriter w;
+    w.put("id", item.id)
+        .put("company_id", companyId)
+        .put("order_id", orderId)
+        .put("name", item.name)
+        .put("quantity", item.quantity)
+        .put("area_m2", item.areaM2)
+        .put("ral_color", item.ralColor)
+        .put("shape", item.shape)
+        .put("finish", item.finish)
+        .put("material", item.material);
+    return w.take();
+}
+
+OrderItem withItemId(const OrderItem& item) {
+    if (!item.id.isEmpty()) return item;
+    OrderItem copy = item;
+    copy.id = generateUuidV4();
+    return copy;
+}
+
+}  // namespace korvina::core

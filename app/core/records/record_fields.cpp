@@ -1,0 +1,110 @@
+#include "app/core/records/record_fields.h"
+
+#include <cmath>
+#include <limits>
+
+namespace korvina::core {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view key, const char* expected) {
+    throw JsonError("field \"" + std::string(key) + "\" " + expected);
+}
+
+const json::value* numberOrNull(const json::object& o, std::string_view key) {
+    const auto* v = findValue(o, key);
+    if (v && !v->is_number()) fail(key, "is not a number");
+    return v;
+}
+
+}  // namespace
+
+QString readText(const json::object& o, std::string_view key) {
+    return requireString(o, key);
+}
+
+QString readText(const json::object& o, std::string_view key, const QString& fallback) {
+    return optionalString(o, key).value_or(fallback);
+}
+
+std::optional<QString> readOptionalText(const json::object& o, std::string_view key) {
+    return optionalString(o, key);
+}
+
+int readInteger(const json::object& o, std::string_view key) {
+    const auto* v = numberOrNull(o, key);
+    if (!v) fail(key, "is missing");
+    if (v->is_int64() || v->is_uint64()) {
+        const auto i = v->to_number<double>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+            fail(key, "is out of range");
+        return static_cast<int>(v->is_int64() ? v->as_int64()
+                                              : static_cast<std::int64_t>(v->as_uint64()));
+    }
+    const double t = std::trunc(v->as_double());
+    if (!std::isfinite(t) || t < std::numeric_limits<int>::min() ||
+        t > std::numeric_limits<int>::max())
+        fail(key, "is out of range");
+    return static_cast<int>(t);
+}
+
+double readReal(const json::object& o, std::string_view key) {
+    return requireNumber(o, key);
+}
+
+double readReal(const json::object& o, std::string_view key, double fallback) {
+    const auto* v = numberOrNull(o, key);
+    return v ? v->to_number<double>() : fallback;
+}
+
+double readMoney(const json::object& o, std::string_view key) {
+    return roundToGrosze(readReal(o, key));
+}
+
+double readMoney(const json::object& o, std::string_view key, double fallback) {
+    return roundToGrosze(readReal(o, key, fallback));
+}
+
+bool readFlag(const json::object& o, std::string_view key, bool fallback) {
+    return optionalBool(o, key).value_or(fallback);
+}
+
+QDateTime readLocalDateTime(const json::object& o, std::string_view key) {
+    return requireDateTime(o, key).toLocalTime();
+}
+
+std::optional<QDateTime> readOptionalLocalDateTime(const json::object& o, std::string_view key) {
+    if (!findValue(o, key)) return std::nullopt;
+    return readLocalDateTime(o, key);
+}
+
+std::optional<QDate> readOptionalDate(const json::object& o, std::string_view key) {
+    const auto text = optionalString(o, key);
+    if (!text) return std::nullopt;
+    if (text->size() == 10) {
+        const QDate day = QDate::fromString(*text, Qt::ISODate);
+        if (!day.isValid()) fail(key, "is not a date");
+        return day;
+    }
+    const auto t = parseIsoDateTime(*text);
+    if (!t) fail(key, "is not a date");
+    return t->toLocalTime().date();
+}
+
+double roundToGrosze(double zloty) {
+    // Amounts like 0.285 are stored as 0.28499999…; the nudge keeps the half-up intent.
+    const double scaled = zloty * 100.0;
+    const double nudge = std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled);
+    return std::round(scaled + nudge) / 100.0;
+}
+
+QString isoDayText(const QDate& day) {
+    return day.toString(Qt::ISODate);
+}
+
+json::value dateValue(const std::optional<QDate>& day) {
+    if (!day) return nullptr;
+    return toJsonString(isoDayText(*day));
+}
+
+}  // namespace korvina::core
