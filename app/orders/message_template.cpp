@@ -1,0 +1,16 @@
+#include "app/orders/message_template.h"
+
+namespace korvina::orders {
+
+QString fillMessageTemplate(const QString& messageTemplate, const MessageTemplateValues& values) {
+    QString text = messageTemplate;
+    text.replace(QStringLiteral("{klient}"), values.clientName);
+    text.replace(QStringLiteral("{zlecenie}"), values.orderNumber);
+    text.replace(QStringLiteral("{elementy}"), values.itemName);
+    text.replace(QStringLiteral("{lakiernia}"), values.companyName.trimmed().isEmpty()
+                                                    ? QStringLiteral("lakiernia")
+                                                    : values.companyName);
+    return text;
+}
+
+}  // namespace korvina::orders

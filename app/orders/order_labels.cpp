@@ -1,0 +1,34 @@
+#include "app/orders/order_labels.h"
+
+namespace korvina::orders {
+
+QDate localDay(const QDateTime& t) {
+    return t.toLocalTime().date();
+}
+
+QString dueDateLabel(const QDate& dueDay, const QDate& today) {
+    const qint64 days = today.daysTo(dueDay);
+    if (days < 0) return QStringLiteral("Po terminie o %1 dni").arg(-days);
+    if (days == 0) return QStringLiteral("Termin dzisiaj");
+    if (days == 1) return QStringLiteral("Termin jutro");
+    return QStringLiteral("Termin za %1 dni").arg(days);
+}
+
+QString dueDateLabel(const QDateTime& dueAt, const QDate& today) {
+    return dueDateLabel(localDay(dueAt), today);
+}
+
+QString memberRoleLabel(const QString& memberDisplayName, const QString& memberRole,
+                        const core::json::object& userMetadata) {
+    if (!memberDisplayName.isEmpty()) return memberDisplayName;
+    for (const char* key : {"display_name", "full_name", "name"}) {
+        const core::json::value* v = core::findValue(userMetadata, key);
+        if (!v || !v->is_string()) continue;
+        const QString name = core::toQString(v->get_string()).trimmed();
+        if (name.size() >= 2) return name;
+    }
+    return memberRole == QLatin1String("owner") ? QStringLiteral("Właściciel lakierni")
+                                                : QStringLiteral("Pracownik");
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,136 @@
+#include "app/orders/pricing.h"
+
+#include "app/orders/typed_numbers.h"
+
+namespace korvina::orders {
+
+namespace {
+
+const QString kTimes = QStringLiteral(" \u00D7 ");
+
+QString money(double v) {
+    return formatDecimal(v, 2);
+}
+
+QString areaLine(double areaM2, double pricePerM2) {
+    return money(areaM2) + QStringLiteral(" m²") + kTimes + money(pricePerM2) +
+           QStringLiteral(" zł/m²");
+}
+
+QString hourLine(double hours, double rate) {
+    return money(hours) + QStringLiteral(" godz.") + kTimes + money(rate) +
+           QStringLiteral(" zł/godz.");
+}
+
+}  // namespace
+
+bool billsPerItem(const QString& mode) {
+    return mode == QLatin1String(kBillingPerItem);
+}
+bool billsPerHour(const QString& mode) {
+    return mode == QLatin1String(kBillingPerHour);
+}
+
+double orderPaintingAmount(const PricingInput& in) {
+    return roundToGrosze(billsPerItem(in.paintingBillingMode)
+                             ? in.quantity * in.paintingPricePerItem
+                             : in.areaM2 * in.paintingPricePerM2);
+}
+
+double orderPrimerAmount(const PricingInput& in) {
+    if (!in.requiresPrimer) return 0.0;
+    return roundToGrosze(billsPerItem(in.primerBillingMode) ? in.quantity * in.primerPricePerItem
+                                                            : in.areaM2 * in.primerPricePerM2);
+}
+
+double orderSandblastingAmount(const PricingInput& in) {
+    if (!in.requiresSandblasting) return 0.0;
+    return roundToGrosze(billsPerHour(in.sandblastingBillingMode)
+                             ? in.sandblastingHours * in.sandblastingHourlyRate
+                             : in.areaM2 * in.sandblastingPricePerM2);
+}
+
+double orderSurfacePreparationAmount(const PricingInput& in) {
+    if (!in.requiresSurfacePreparation) return 0.0;
+    return roundToGrosze(billsPerHour(in.surfacePreparationBillingMode)
+                             ? in.surfacePreparationHours * in.surfacePreparationHourlyRate
+                             : in.areaM2 * in.surfacePreparationPricePerM2);
+}
+
+OrderTotals computeOrderTotals(const PricingInput& in) {
+    OrderTotals t;
+    t.painting = orderPaintingAmount(in);
+    t.primer = orderPrimerAmount(in);
+    t.surfacePreparation = orderSurfacePreparationAmount(in);
+    t.sandblasting = orderSandblastingAmount(in);
+    const std::int64_t net = toGrosze(t.painting) + toGrosze(t.primer) +
+                             toGrosze(t.surfacePreparation) + toGrosze(t.sandblasting);
+    const std::int64_t vat = in.addVat ? toGrosze(fromGrosze(net) * kOrderVatRate) : 0;
+    t.net = fromGrosze(net);
+    t.vat = fromGrosze(vat);
+    t.gross = fromGrosze(net + vat);
+    return t;
+}
+
+double plannedPowderKg(double powderKgPerM2, double areaM2) {
+    return powderKgPerM2 * areaM2;
+}
+
+double orderPowderCost(double reservedPowderKg, double topCoatUnitCost, double primerPowderKg,
+                       double primerUnitCost) {
+    return roundToGrosze(reservedPowderKg * topCoatUnitCost + primerPowderKg * primerUnitCost);
+}
+
+QString orderPrimerPriceLine(const PricingInput& in) {
+    if (billsPerItem(in.primerBillingMode)) {
+        return QString::number(in.quantity) + QStringLiteral(" szt.") + kTimes +
+               money(in.primerPricePerItem) + QStringLiteral(" zł/szt.");
+    }
+    return areaLine(in.areaM2, in.primerPricePerM2);
+}
+
+QString orderSandblastingPriceLine(const PricingInput& in) {
+    return billsPerHour(in.sandblastingBillingMode)
+               ? hourLine(in.sandblastingHours, in.sandblastingHourlyRate)
+               : areaLine(in.areaM2, in.sandblastingPricePerM2);
+}
+
+QString orderSurfacePreparationPriceLine(const PricingInput& in) {
+    return billsPerHour(in.surfacePreparationBillingMode)
+               ? hourLine(in.surfacePreparationHours, in.surfacePreparationHourlyRate)
+               : areaLine(in.areaM2, in.surfacePreparationPricePerM2);
+}
+
+QString liveOrderPriceSummary(const PricingInput& in) {
+    const OrderTotals t = computeOrderTotals(in);
+    if (!in.addVat) return QStringLiteral("Cena netto: ") + money(t.net) + QStringLiteral(" zł");
+    return QStringLiteral("Netto: ") + money(t.net) + QStringLiteral(" zł  •  VAT: ") +
+           money(t.vat) + QStringLiteral(" zł\nBrutto: ") + money(t.gross) + QStringLiteral(" zł");
+}
+
+QString savedOrderPriceText(double net, double revenueGross, bool addVat) {
+    if (!addVat)
+        return QStringLiteral("Cena netto: ") + money(revenueGross) + QStringLiteral(" zł");
+    return QStringLiteral("Netto: ") + money(net) + QStringLiteral(" zł • Brutto: ") +
+           money(revenueGross) + QStringLiteral(" zł");
+}
+
+QString primerTotalHint(const PricingInput& in) {
+    return QStringLiteral("Podkład razem: ") + money(orderPrimerAmount(in)) + QStringLiteral(" zł");
+}
+
+QString topCoatNeedLine(double needKg, double powderKgPerM2) {
+    return QStringLiteral("Planowane zużycie: ") + formatDecimal(needKg, 3) +
+           QStringLiteral(" kg (") + formatDecimal(powderKgPerM2, 3) + QStringLiteral(" kg/m²)");
+}
+
+QString primerNeedLine(double needKg) {
+    return QStringLiteral("Planowane zużycie podkładu: ") + formatDecimal(needKg, 3) +
+           QStringLiteral(" kg");
+}
+
+QString orderVatSwitchLabel() {
+    return QStringLiteral("Dolicz VAT %1%").arg(kOrderVatPercent);
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+
+namespace korvina::orders {
+
+// VAT on orders is a fixed 23 %, whatever VAT rate the company settings hold.
+inline constexpr int kOrderVatPercent = 23;
+inline constexpr double kOrderVatRate = kOrderVatPercent / 100.0;
+
+// Billing modes. Painting and primer bill per piece only for "item", sandblasting and surface
+// preparation per hour only for "hour"; any other text bills per m².
+inline constexpr auto kBillingPerM2 = "m2";
+inline constexpr auto kBillingPerItem = "item";
+inline constexpr auto kBillingPerHour = "hour";
+
+[[nodiscard]] bool billsPerItem(const QString& mode);
+[[nodiscard]] bool billsPerHour(const QString& mode);
+
+// Everything the prices of an order depend on: the fields of a saved order or the values read
+// from the new-order form. Money in zł (net), areas in m².
+struct PricingInput {
+    int quantity = 0;
+    double areaM2 = 0.0;
+
+    QString paintingBillingMode = QStringLiteral("m2");
+    double paintingPricePerM2 = 0.0;
+    double paintingPricePerItem = 0.0;
+
+    bool requiresPrimer = false;
+    QString primerBillingMode = QStringLiteral("m2");
+    double primerPricePerM2 = 0.0;
+    double primerPricePerItem = 0.0;
+
+    bool requiresSandblasting = false;
+    QString sandblastingBillingMode = QStringLiteral("m2");
+    double sandblastingPricePerM2 = 0.0;
+    double sandblastingHourlyRate = 0.0;
+    double sandblastingHours = 0.0;
+
+    bool requiresSurfacePreparation = false;
+    QString surfacePreparationBillingMode = QStringLiteral("m2");
+    double surfacePreparationPricePerM2 = 0.0;
+    double surfacePreparationHourlyRate = 0.0;
+    double surfacePreparationHours = 0.0;
+
+    bool addVat = true;
+};
+
+// Each amount is rounded to grosze when computed, so the lines shown add up to the net and the
+// stored gross is a whole number of grosze. A switched-off service contributes 0.
+[[nodiscard]] double orderPaintingAmount(const PricingInput& in);
+[[nodiscard]] double orderPrimerAmount(const PricingInput& in);
+[[nodiscard]] double orderSandblastingAmount(const PricingInput& in);
+[[nodiscard]] double orderSurfacePreparationAmount(const PricingInput& in);
+
+struct OrderTotals {
+    double painting = 0.0;
+    double primer = 0.0;
+    double surfacePreparation = 0.0;
+    double sandblasting = 0.0;
+    double net = 0.0;
+    double vat = 0.0;    // 0 without VAT
+    double gross = 0.0;  // what an order stores as `revenueGross`
+};
+
+[[nodiscard]] OrderTotals computeOrderTotals(const PricingInput& in);
+
+// Planned powder of one coat (top coat and primer alike), kg.
+[[nodiscard]] double plannedPowderKg(double powderKgPerM2, double areaM2);
+
+// Powder cost of a new order: kilograms times the powders' cost per kg (0 for a missing powder),
+// in grosze.
+[[nodiscard]] double orderPowderCost(double reservedPowderKg, double topCoatUnitCost,
+                                     double primerPowderKg, double primerUnitCost);
+
+// Service lines: "2.50 godz. × 120.00 zł/godz." or "4.00 m² × 40.00 zł/m²".
+[[nodiscard]] QString orderPrimerPriceLine(const PricingInput& in);
+[[nodiscard]] QString orderSandblastingPriceLine(const PricingInput& in);
+[[nodiscard]] QString orderSurfacePreparationPriceLine(const PricingInput& in);
+
+// The new-order form's live summary (two lines with VAT, one without).
+[[nodiscard]] QString liveOrderPriceSummary(const PricingInput& in);
+// A saved order's price line from its net (computed) and stored gross.
+[[nodiscard]] QString savedOrderPriceText(double net, double revenueGross, bool addVat);
+[[nodiscard]] QString primerTotalHint(const PricingInput& in);
+[[nodiscard]] QString topCoatNeedLine(double needKg, double powderKgPerM2);
+[[nodiscard]] QString primerNeedLine(double needKg);
+// The label of the form's VAT switch, "Dolicz VAT 23%".
+[[nodiscard]] QString orderVatSwitchLabel();
+
+}  // namespace korvina::orders

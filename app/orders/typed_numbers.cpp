@@ -1,0 +1,43 @@
+#include "app/orders/typed_numbers.h"
+
+#include <cmath>
+
+namespace korvina::orders {
+
+double readDecimalInput(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+int readWholeInput(const QString& text) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+QString formatDecimal(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0) rounded = 0.0;  // drops the sign of -0.0
+    return QString::number(rounded, 'f', decimals);
+}
+
+std::int64_t toGrosze(double zloty) {
+    if (!std::isfinite(zloty)) return 0;
+    // Settle the product to a millionth of a grosz first, then round half away from zero.
+    const double grosze = std::round(zloty * 100.0 * 10000.0) / 10000.0;
+    return static_cast<std::int64_t>(std::llround(grosze));
+}
+
+double fromGrosze(std::int64_t grosze) {
+    return static_cast<double>(grosze) / 100.0;
+}
+
+double roundToGrosze(double zloty) {
+    return fromGrosze(toGrosze(zloty));
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace korvina::orders {
+
+// A decimal typed by the user: every "," counts as ".", surrounding blanks are ignored, and text
+// that is not a finite number reads as 0.
+[[nodiscard]] double readDecimalInput(const QString& text);
+
+// A whole number typed by the user (a piece count); anything else reads as 0.
+[[nodiscard]] int readWholeInput(const QString& text);
+
+// `value` with a fixed number of decimals and "." as separator, never "-0.00".
+[[nodiscard]] QString formatDecimal(double value, int decimals);
+
+// Money is kept in grosze once computed: half a grosz rounds away from zero, and the small
+// binary error of a product such as 1.005 zł does not decide the direction.
+[[nodiscard]] std::int64_t toGrosze(double zloty);
+[[nodiscard]] double fromGrosze(std::int64_t grosze);
+[[nodiscard]] double roundToGrosze(double zloty);
+
+}  // namespace korvina::orders
