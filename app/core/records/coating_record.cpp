@@ -1,0 +1,34 @@
+#include "app/core/records/coating_record.h"
+
+#include "app/core/records/record_fields.h"
+
+namespace korvina::core {
+
+json::object coatingRecordToJson(const CoatingRecord& record) {
+    JsonWriter w;
+    w.put("orderId", record.orderId)
+        .put("createdAt", record.createdAt)
+        .put("areaM2", record.areaM2)
+        .put("powderUsedKg", record.powderUsedKg);
+    return w.take();
+}
+
+CoatingRecord coatingRecordFromJson(const json::object& o) {
+    return CoatingRecord{
+        .orderId = readText(o, "orderId"),
+        .createdAt = readLocalDateTime(o, "createdAt"),
+        .areaM2 = readReal(o, "areaM2"),
+        .powderUsedKg = readReal(o, "powderUsedKg"),
+    };
+}
+
+CoatingRecord coatingRecordFromBackendRow(const json::object& row) {
+    return CoatingRecord{
+        .orderId = readText(row, "order_id"),
+        .createdAt = readLocalDateTime(row, "created_at"),
+        .areaM2 = readReal(row, "area_m2", 0.0),
+        .powderUsedKg = readReal(row, "powder_used_kg", 0.0),
+    };
+}
+
+}  // namespace korvina::core
