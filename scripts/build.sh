@@ -9,8 +9,7 @@ if [ "${1:-}" = "--asan" ]; then
   EXTRA=(-DKORVINA_SANITIZE=ON -DKORVINA_BUILD_BENCH=OFF)
 fi
 "$ROOT/scripts/deps.sh" >&2
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${EXTRA[@]}" >&2
-fi
+# Always configure: folders join the build when they gain a CMakeLists.txt.
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${EXTRA[@]}" >/dev/null
 cmake --build "$BUILD_DIR" --parallel >&2
 echo "$BUILD_DIR"
