@@ -13,4 +13,10 @@ QString fillMessageTemplate(const QString& messageTemplate, const MessageTemplat
     return text;
 }
 
+QString fillMessageTemplate(const QString& messageTemplate, const QString& companyName,
+                            const core::Customer& customer, const core::Order& order) {
+    return fillMessageTemplate(messageTemplate,
+                               {customer.name, order.number, order.itemName, companyName});
+}
+
 }  // namespace korvina::orders

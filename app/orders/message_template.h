@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/records/customer.h"
+#include "app/core/records/order.h"
+
 #include <QString>
 
 namespace korvina::orders {
@@ -20,5 +23,9 @@ struct MessageTemplateValues {
 // pass working on the result of the one before.
 [[nodiscard]] QString fillMessageTemplate(const QString& messageTemplate,
                                           const MessageTemplateValues& values);
+// The same with the client's name, the order's number and element summary.
+[[nodiscard]] QString fillMessageTemplate(const QString& messageTemplate,
+                                          const QString& companyName,
+                                          const core::Customer& customer, const core::Order& order);
 
 }  // namespace korvina::orders

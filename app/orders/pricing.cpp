@@ -72,6 +72,35 @@ OrderTotals computeOrderTotals(const PricingInput& in) {
     return t;
 }
 
+PricingInput pricingInputOf(const core::Order& o) {
+    PricingInput in;
+    in.quantity = o.quantity;
+    in.areaM2 = o.areaM2;
+    in.paintingBillingMode = o.paintingBillingMode;
+    in.paintingPricePerM2 = o.paintingPricePerM2;
+    in.paintingPricePerItem = o.paintingPricePerItem;
+    in.requiresPrimer = o.requiresPrimer;
+    in.primerBillingMode = o.primerBillingMode;
+    in.primerPricePerM2 = o.primerPricePerM2;
+    in.primerPricePerItem = o.primerPricePerItem;
+    in.requiresSandblasting = o.requiresSandblasting;
+    in.sandblastingBillingMode = o.sandblastingBillingMode;
+    in.sandblastingPricePerM2 = o.sandblastingPricePerM2;
+    in.sandblastingHourlyRate = o.sandblastingHourlyRate;
+    in.sandblastingHours = o.sandblastingHours;
+    in.requiresSurfacePreparation = o.requiresSurfacePreparation;
+    in.surfacePreparationBillingMode = o.surfacePreparationBillingMode;
+    in.surfacePreparationPricePerM2 = o.surfacePreparationPricePerM2;
+    in.surfacePreparationHourlyRate = o.surfacePreparationHourlyRate;
+    in.surfacePreparationHours = o.surfacePreparationHours;
+    in.addVat = o.addVat;
+    return in;
+}
+
+double orderNetPrice(const core::Order& order) {
+    return computeOrderTotals(pricingInputOf(order)).net;
+}
+
 double plannedPowderKg(double powderKgPerM2, double areaM2) {
     return powderKgPerM2 * areaM2;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/records/order.h"
+
 #include <QString>
 
 namespace korvina::orders {
@@ -65,6 +67,11 @@ struct OrderTotals {
 };
 
 [[nodiscard]] OrderTotals computeOrderTotals(const PricingInput& in);
+
+// The pricing fields of a saved order.
+[[nodiscard]] PricingInput pricingInputOf(const core::Order& order);
+// A saved order's net by the rules (its stored gross is `revenueGross`).
+[[nodiscard]] double orderNetPrice(const core::Order& order);
 
 // Planned powder of one coat (top coat and primer alike), kg.
 [[nodiscard]] double plannedPowderKg(double powderKgPerM2, double areaM2);

@@ -1,0 +1,176 @@
+#include "app/orders/order_list.h"
+
+#include "app/orders/order_dates.h"
+#include "app/orders/order_labels.h"
+#include "app/orders/order_qr.h"
+#include "app/orders/typed_numbers.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace korvina::orders {
+
+namespace {
+
+QString customerName(const QList<core::Customer>& customers, const QString& id) {
+    for (const core::Customer& c : customers) {
+        if (c.id == id) return c.name;
+    }
+    return {};
+}
+
+bool matchesSearch(const core::Order& o, const QList<core::Customer>& customers,
+                   const QString& search) {
+    const QString needle = search.trimmed().toLower();
+    if (needle.isEmpty()) return true;
+    const QString haystack = (o.number + QLatin1Char(' ') + o.itemName + QLatin1Char(' ') +
+                              o.ralColor + QLatin1Char(' ') + customerName(customers, o.customerId))
+                                 .toLower();
+    return haystack.contains(needle);
+}
+
+bool matchesPeriod(const core::Order& o, OrderDateFilter period, const QDate& today) {
+    if (period == OrderDateFilter::all) return true;
+    if (!o.dueAt) return false;
+    const QDate due = localDay(*o.dueAt);
+    switch (period) {
+        case OrderDateFilter::all:
+            return true;
+        case OrderDateFilter::today:
+            return due == today;
+        case OrderDateFilter::tomorrow:
+            return due == today.addDays(1);
+        case OrderDateFilter::week:
+            return due >= today && due < today.addDays(7);
+        case OrderDateFilter::overdue:
+            return isOrderOverdue(o, today);
+    }
+    return false;
+}
+
+bool matchesColour(const core::Order& o, const std::optional<QString>& colour) {
+    if (!colour || colour->trimmed().isEmpty()) return true;
+    const QString wanted = colour->trimmed().toLower();
+    const QStringList colours = orderColours(o);
+    return std::any_of(colours.begin(), colours.end(),
+                       [&](const QString& c) { return c.trimmed().toLower() == wanted; });
+}
+
+std::optional<int> ralNumberIn(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("\\bRAL\\s*(\\d{4})\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+QDateTime attentionKey(const core::Order& o) {
+    return o.dueAt ? *o.dueAt : o.receivedAt;
+}
+
+}  // namespace
+
+bool orderListLess(const core::Order& a, const core::Order& b, const QDate& today) {
+    const bool lateA = isOrderOverdue(a, today);
+    const bool lateB = isOrderOverdue(b, today);
+    if (lateA != lateB) return lateA;
+    if (!a.dueAt && !b.dueAt) return a.receivedAt > b.receivedAt;
+    if (a.dueAt.has_value() != b.dueAt.has_value()) return a.dueAt.has_value();
+    return *a.dueAt < *b.dueAt;
+}
+
+QList<core::Order> matchingOrders(const QList<core::Order>& orders,
+                                  const QList<core::Customer>& customers,
+                                  const OrderListFilter& filter, const QDate& today) {
+    QList<core::Order> result;
+    for (const core::Order& o : orders) {
+        if (!matchesSearch(o, customers, filter.search)) continue;
+        if (!matchesPeriod(o, filter.period, today)) continue;
+        if (o.isInternal != filter.internalMode) continue;
+        if (filter.stage && o.status != *filter.stage) continue;
+        if (!matchesColour(o, filter.colour)) continue;
+        result.append(o);
+    }
+    std::stable_sort(result.begin(), result.end(), [&](const core::Order& a, const core::Order& b) {
+        return orderListLess(a, b, today);
+    });
+    return result;
+}
+
+QStringList orderColours(const core::Order& order) {
+    QStringList colours;
+    if (!order.items.isEmpty()) {
+        for (const core::OrderItem& item : order.items) colours.append(item.ralColor);
+        return colours;
+    }
+    return order.ralColor.split(QLatin1Char(','));
+}
+
+QStringList orderColourOptions(const QList<core::Order>& orders) {
+    QStringList options;
+    QSet<QString> seen;
+    for (const core::Order& o : orders) {
+        for (const QString& raw : orderColours(o)) {
+            const QString colour = raw.trimmed();
+            if (colour.isEmpty() || seen.contains(colour)) continue;
+            seen.insert(colour);
+            options.append(colour);
+        }
+    }
+    std::stable_sort(options.begin(), options.end(), [](const QString& a, const QString& b) {
+        const std::optional<int> na = ralNumberIn(a);
+        const std::optional<int> nb = ralNumberIn(b);
+        if (na && nb && *na != *nb) return *na < *nb;
+        if (na.has_value() != nb.has_value()) return na.has_value();
+        const QString la = a.toLower();
+        const QString lb = b.toLower();
+        return la != lb ? la < lb : a < b;
+    });
+    return options;
+}
+
+int lateOrderCount(const QList<core::Order>& orders, const QDate& today) {
+    return static_cast<int>(std::count_if(orders.begin(), orders.end(), [&](const core::Order& o) {
+        return isOrderOverdue(o, today);
+    }));
+}
+
+QList<core::Order> ordersNeedingAttention(const QList<core::Order>& orders, const QDate& today) {
+    QList<core::Order> result;
+    for (const core::Order& o : orders) {
+        if (isOrderOverdue(o, today) || o.status == core::OrderStatus::painted) result.append(o);
+    }
+    std::stable_sort(result.begin(), result.end(), [](const core::Order& a, const core::Order& b) {
+        return attentionKey(a) < attentionKey(b);
+    });
+    return result;
+}
+
+QString orderListSummary(const QList<core::Order>& matching) {
+    double area = 0.0;
+    for (const core::Order& o : matching) area += o.areaM2;
+    return QString::number(matching.size()) + QStringLiteral(" zleceń • ") +
+           formatDecimal(area, 1) + QStringLiteral(" m²");
+}
+
+QList<core::Order> ordersMatchingCode(const QList<core::Order>& orders, const QString& code,
+                                      const QString& currentCompanyId) {
+    QList<core::Order> result;
+    if (const std::optional<QString> orderId = parseOrderQrPayload(code, currentCompanyId)) {
+        for (const core::Order& o : orders) {
+            if (o.id.toLower() == *orderId) result.append(o);
+        }
+        return result;
+    }
+    const QString text = code.trimmed();
+    if (text.contains(QLatin1Char(':'))) return result;
+    const QString number = text.toLower();
+    for (const core::Order& o : orders) {
+        if (o.number.toLower() == number) result.append(o);
+    }
+    return result;
+}
+
+}  // namespace korvina::orders
