@@ -1,0 +1,149 @@
+#include "tests/backend_sql/sql_session.h"
+
+#include "app/core/uuid.h"
+
+namespace korvina::test {
+namespace {
+
+using MembershipTest = BackendSqlTest;
+
+TEST_F(MembershipTest, NewCompanyBelongsToItsCreatorWhateverTheRequestSays) {
+    const QString creator = db.createUser();
+    const QString someoneElse = db.createUser();
+    const auto created = db.asUser(
+        creator,
+        QStringLiteral("insert into companies (name, owner_user_id) values ('Lakiernia', ?::uuid) "
+                       "returning owner_user_id"),
+        {someoneElse});
+    ASSERT_TRUE(created.ok) << created;
+    EXPECT_EQ(created.value, creator);
+
+    const auto membership = db.asUser(
+        creator,
+        QStringLiteral("select string_agg(role || ':' || user_id, ',') from company_members"));
+    EXPECT_EQ(membership.value, QStringLiteral("owner:") + creator);
+    const auto foreign = db.asUser(someoneElse, QStringLiteral("select count(*) from companies"));
+    EXPECT_EQ(foreign.value, QStringLiteral("0"));
+}
+
+TEST_F(MembershipTest, MemberOfOneCompanyCannotReachAnotherCompanysRows) {
+    const QString ownerA = db.createUser();
+    const QString ownerB = db.createUser();
+    const QString companyA = db.createCompany(ownerA);
+    const QString companyB = db.createCompany(ownerB);
+    const QString orderB = db.saveOrder(ownerB, companyB, 2.0);
+    const QString customerB = core::generateUuidV4();
+    ASSERT_TRUE(db.asUser(ownerB,
+                          QStringLiteral("select save_company_record('customers', "
+                                         "jsonb_build_object('id', ?::text, 'company_id', ?::text, "
+                                         "'name', 'Klient B'))"),
+                          {customerB, companyB})
+                    .ok);
+
+    struct Case {
+        const char* what;
+        QString sql;
+        QVariantList binds;
+        QString expectedValue;  // empty: the statement must be refused with 42501
+    };
+    const std::vector<Case> cases = {
+        {"select orders",
+         QStringLiteral("select count(*) from orders where company_id = ?::uuid"),
+         {companyB},
+         QStringLiteral("0")},
+        {"select items",
+         QStringLiteral("select count(*) from order_items where order_id = ?::uuid"),
+         {orderB},
+         QStringLiteral("0")},
+        {"update customer",
+         QStringLiteral(
+             "with u as (update customers set name = 'x' where id = ?::uuid returning 1) "
+             "select count(*) from u"),
+         {customerB},
+         QStringLiteral("0")},
+        {"delete order",
+         QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
+                        "select count(*) from d"),
+         {orderB},
+         QStringLiteral("0")},
+        {"read records",
+         QStringLiteral("select read_company_records(?::uuid, 'orders')"),
+         {companyB},
+         {}},
+        {"save into B",
+         QStringLiteral("select save_company_record('customers', jsonb_build_object('id', "
+                        "gen_random_uuid(), 'company_id', ?::text, 'name', 'x'))"),
+         {companyB},
+         {}},
+        {"take B's row into A",
+         QStringLiteral("select save_company_record('customers', jsonb_build_object('id', ?::text, "
+                        "'company_id', ?::text, 'name', 'x'))"),
+         {customerB, companyA},
+         {}},
+        {"patch B's order",
+         QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"amount_paid\": 1}')"),
+         {companyB, orderB},
+         {}},
+        {"insert item into B's order",
+         QStringLiteral("insert into order_items (company_id, order_id, name, quantity, area_m2) "
+                        "values (?::uuid, ?::uuid, 'x', 1, 1)"),
+         {companyB, orderB},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const auto out = db.asUser(ownerA, c.sql, c.binds);
+        if (c.expectedValue.isEmpty()) {
+            EXPECT_FALSE(out.ok) << c.what << ": " << out;
+            EXPECT_EQ(out.code, QStringLiteral("42501")) << c.what << ": " << out;
+        } else {
+            EXPECT_TRUE(out.ok) << c.what << ": " << out;
+            EXPECT_EQ(out.value, c.expectedValue) << c.what;
+        }
+    }
+    const auto untouched = db.asUser(
+        ownerB, QStringLiteral("select name from customers where id = ?::uuid"), {customerB});
+    EXPECT_EQ(untouched.value, QStringLiteral("Klient B"));
+}
+
+TEST_F(MembershipTest, TeamIsListedOnlyForThoseWhoManageEmployees) {
+    const QString owner = db.createUser();
+    const QString worker = db.createUser();
+    const QString manager = db.createUser();
+    const QString company = db.createCompany(owner);
+    db.addMember(company, worker, QStringLiteral("worker"));
+    db.addMember(company, manager, QStringLiteral("manager"), {{"can_manage_employees", true}});
+    const QString sql = QStringLiteral("select list_company_members_for_management(?::uuid)");
+
+    const auto forOwner = db.asUser(owner, sql, {company});
+    ASSERT_TRUE(forOwner.ok) << forOwner;
+    const auto answer = forOwner.json();
+    const auto& rows = answer.as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("role").as_string(), "owner");
+    EXPECT_TRUE(rows[1].as_object().contains("staff_login_code"));
+    EXPECT_TRUE(db.asUser(manager, sql, {company}).ok);
+    EXPECT_EQ(db.asUser(worker, sql, {company}).code, QStringLiteral("42501"));
+}
+
+TEST_F(MembershipTest, MemberRightsChangeOnlyByOthersAndNeverTheOwnersRow) {
+    const QString owner = db.createUser();
+    const QString worker = db.createUser();
+    const QString manager = db.createUser();
+    const QString company = db.createCompany(owner);
+    db.addMember(company, worker, QStringLiteral("worker"));
+    db.addMember(company, manager, QStringLiteral("manager"), {{"can_manage_employees", true}});
+    const QString update = QStringLiteral(
+        "with u as (update company_members set can_view_prices = true, role = ? "
+        "where company_id = ?::uuid and user_id = ?::uuid returning 1) select count(*) from u");
+
+    EXPECT_EQ(db.asUser(worker, update, {"worker", company, worker}).value, QStringLiteral("0"));
+    EXPECT_FALSE(db.asUser(manager, update, {"manager", company, manager}).ok);
+    EXPECT_EQ(db.asUser(manager, update, {"owner", company, owner}).value, QStringLiteral("0"));
+    EXPECT_FALSE(db.asUser(manager, update, {"owner", company, worker}).ok);
+    const auto granted = db.asUser(manager, update, {"manager", company, worker});
+    ASSERT_TRUE(granted.ok) << granted;
+    EXPECT_EQ(granted.value, QStringLiteral("1"));
+}
+
+}  // namespace
+}  // namespace korvina::test
