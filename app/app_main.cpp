@@ -1,10 +1,16 @@
 #include "app/app_main.h"
 
+#include "app/core/app_state.h"
+#include "app/core/snapshot_file_writer.h"
+#include "app/core/startup.h"
+#include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
+#include "app/platform/safe_launch.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSettings>
 
 namespace korvina {
@@ -32,13 +38,46 @@ protected:
     }
 };
 
-}  // namespace
+// What start-up makes that lives until the program ends.
+struct Runtime {
+    std::unique_ptr<core::AppState> state;
+    std::unique_ptr<core::AutomaticBackupSchedule> backups;
+};
 
-void appMain(PlatformRegistry& platform) {
-    Q_UNUSED(platform);
+Runtime& runtime() {
+    static Runtime r;
+    return r;
+}
+
+QCoro::Task<void> startUp(PlatformRegistry* platform) {
+    // The backend client, session store and company sync plug in here as they arrive.
+    core::StartupHooks hooks;
+    QCoro::Task<std::unique_ptr<core::AppState>> build = core::buildAppState(*platform, hooks);
+    std::unique_ptr<core::AppState> state = co_await std::move(build);
+    Runtime& r = runtime();
+    r.state = std::move(state);
+    // Disposed before the static runtime goes, while the event loop's objects still exist.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        Runtime& rt = runtime();
+        rt.backups.reset();
+        if (!rt.state) return;
+        rt.state->dataFile().flushBlocking();
+        rt.state->dispose();
+    });
+
     auto* window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+
+    r.backups = std::make_unique<core::AutomaticBackupSchedule>(
+        platform->clock(), *r.state, core::AutomaticBackupSchedule::Backup{});
+}
+
+}  // namespace
+
+void appMain(PlatformRegistry& platform) {
+    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "),
+                   [](std::exception_ptr) { QCoreApplication::exit(1); });
 }
 
 }  // namespace korvina

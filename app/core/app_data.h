@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/core/json.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace korvina::core {
+
+// The signed-in company's profile and cost settings.
+struct CompanySettings {
+    std::optional<QString> companyId;
+    std::optional<QString> companyName;
+    QString taxId;
+    QString address;
+    QString phone;
+    QString email;
+    double vatRate = 23.0;
+    double powderKgPerM2 = 0.25;
+    double fuelCostPerM2 = 0.0;
+    double laborCostPerM2 = 0.0;
+    QString currency = QStringLiteral("PLN");
+    QString areaUnit = QStringLiteral("m²");
+    QString weightUnit = QStringLiteral("kg");
+    QString fuelUnit = QStringLiteral("m³");
+    QString logoPath;
+    // Signed address of the logo; valid for an hour, so never saved.
+    QString logoUrl;
+
+    friend bool operator==(const CompanySettings&, const CompanySettings&) = default;
+};
+
+// The current user's role in the company and the rights it grants.
+struct MemberPermissions {
+    QString memberRole = QStringLiteral("worker");
+    QString memberDisplayName;
+    bool canViewStatistics = false;
+    bool canViewPrices = false;
+    bool canManageCustomers = true;
+    bool canManageInventory = false;
+    bool canEditOrders = true;
+    bool canManageInternalProduction = false;
+    bool canManageEmployees = false;
+
+    friend bool operator==(const MemberPermissions&, const MemberPermissions&) = default;
+};
+
+// Sign-in preferences and the legal consents the user gave.
+struct LoginPreferences {
+    QString savedLoginEmail;
+    bool rememberLogin = true;
+    bool pendingTermsAcceptance = false;
+    bool pendingPrivacyAcceptance = false;
+    bool pendingProductUpdates = false;
+    QString legalAcceptedTermsVersion;
+    QString legalAcceptedPrivacyVersion;
+    bool productUpdatesConsent = false;
+
+    friend bool operator==(const LoginPreferences&, const LoginPreferences&) = default;
+};
+
+inline const QString kDefaultReadySmsTemplate = QStringLiteral(
+    "Dzień dobry {klient}, zlecenie {zlecenie} ({elementy}) jest już pomalowane i gotowe do "
+    "odbioru. Pozdrawiamy, {lakiernia}.");
+
+// A list of records in a copy-on-write container: copying the whole state for a save is a
+// handful of reference-count increments, and the save worker reads its copy while the event
+// loop keeps changing its own. Lists whose record type has no reader yet keep each record's
+// local JSON as it is, so nothing is lost on the way through.
+template <typename T>
+using RecordList = QList<T>;
+using JsonRecordList = RecordList<json::object>;
+
+// Everything the data file keeps, plus the company profile fields that ride along with it.
+// A plain value: AppState holds one and the save takes a copy of it.
+struct AppData {
+    LoginPreferences login;
+    CompanySettings company;
+    MemberPermissions member;
+    bool notificationsEnabled = true;
+    // Keys of notifications already shown, in the order they were added, each once.
+    QStringList sentNotificationKeys;
+    QString readySmsTemplate = kDefaultReadySmsTemplate;
+
+    // Queued offline operations, each the operation's map as it was queued.
+    JsonRecordList pendingOperations;
+    JsonRecordList customers;
+    JsonRecordList orders;
+    JsonRecordList powders;
+    JsonRecordList paintSuppliers;
+    JsonRecordList workshopSuppliers;
+    JsonRecordList powderPurchaseOrders;
+    JsonRecordList applicators;
+    JsonRecordList coatingRecords;
+
+    // The production workspace as last written; kept whole until its store takes it over.
+    // Shared and immutable, so copying the data stays cheap.
+    std::shared_ptr<const json::object> productionWorkspace;
+};
+
+}  // namespace korvina::core

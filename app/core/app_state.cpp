@@ -1,0 +1,119 @@
+#include "app/core/app_state.h"
+
+#include "app/core/snapshot_file_writer.h"
+#include "app/platform/clock.h"
+
+namespace korvina::core {
+
+AppState::AppState(QString dataFilePath, Clock& clock, std::shared_ptr<BackendLink> backend,
+                   QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_backend(std::move(backend)),
+      m_dataFile(std::make_unique<SnapshotFileWriter>(std::move(dataFilePath))) {}
+
+AppState::~AppState() = default;
+
+void AppState::change(const std::function<void(AppData&)>& edit) {
+    const std::optional<QString> companyBefore = m_data.company.companyId;
+    edit(m_data);
+    // The channel listens to one company's rows; another company must never reach us
+    // through it.
+    if (m_data.company.companyId != companyBefore) dropCompanyChannel();
+    notify();
+}
+
+void AppState::replaceData(AppData data) {
+    change([&](AppData& d) { d = std::move(data); });
+}
+
+void AppState::setSyncing(bool syncing) {
+    m_syncing = syncing;
+    notify();
+}
+
+void AppState::setReplayingOperations(bool replaying) {
+    m_replayingOperations = replaying;
+    notify();
+}
+
+void AppState::setLastSyncedAt(std::optional<QDateTime> at) {
+    m_lastSyncedAt = std::move(at);
+    notify();
+}
+
+void AppState::setSyncMessage(std::optional<QString> message) {
+    m_syncMessage = std::move(message);
+    notify();
+}
+
+void AppState::setLastError(std::optional<QString> message) {
+    m_lastError = std::move(message);
+    notify();
+}
+
+void AppState::setLastNotice(std::optional<QString> notice) {
+    m_lastNotice = std::move(notice);
+    notify();
+}
+
+void AppState::beginGuardedTask() {
+    ++m_busyCount;
+    m_lastError.reset();
+    m_lastNotice.reset();
+    notify();
+}
+
+void AppState::endGuardedTask(std::optional<QString> error) {
+    if (m_busyCount > 0) --m_busyCount;
+    if (error) m_lastError = std::move(error);
+    notify();
+}
+
+void AppState::setPartnerContent(JsonRecordList adverts, JsonRecordList partners) {
+    m_adverts = std::move(adverts);
+    m_partners = std::move(partners);
+    notify();
+}
+
+bool AppState::isSignedIn() const {
+    return m_backend && m_backend->hasSession();
+}
+
+QCoro::Task<void> AppState::syncCompany() {
+    if (m_disposed || !m_companySync) co_return;
+    // Keep the sync alive for the whole run even if it is replaced meanwhile.
+    std::shared_ptr<CompanySync> sync = m_companySync;
+    co_await sync->syncCompanyFromBackend(*this);
+}
+
+void AppState::setCompanyChannel(std::unique_ptr<CompanyChannel> channel) {
+    m_companyChannel = std::move(channel);
+}
+
+void AppState::dropCompanyChannel() {
+    m_companyChannel.reset();
+}
+
+void AppState::setAuthSubscription(std::unique_ptr<AuthSubscription> subscription) {
+    m_authSubscription = std::move(subscription);
+}
+
+void AppState::setSyncTimer(std::unique_ptr<Timer> timer) {
+    m_syncTimer = std::move(timer);
+}
+
+void AppState::dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    m_authSubscription.reset();
+    m_syncTimer.reset();
+    m_companyChannel.reset();
+    disconnect(this, &AppState::changed, nullptr, nullptr);
+}
+
+void AppState::notify() {
+    if (!m_disposed) emit changed();
+}
+
+}  // namespace korvina::core

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+namespace korvina::core {
+
+class AppState;
+
+// What the state needs of the backend's auth client: whether a session is held, and the
+// user's own sign-out. The backend client provides the real one.
+class BackendLink {
+public:
+    virtual ~BackendLink() = default;
+    [[nodiscard]] virtual bool hasSession() const = 0;
+    // Signs out with the user-initiated reason.
+    virtual QCoro::Task<void> signOut() = 0;
+};
+
+// Loads the signed-in company from the backend into the state. Never fails to its caller:
+// it reports into the state (syncMessage, lastSyncedAt) and to the diagnostic log.
+class CompanySync {
+public:
+    virtual ~CompanySync() = default;
+    virtual QCoro::Task<void> syncCompanyFromBackend(AppState& state) = 0;
+};
+
+// The company's realtime change channel. Destroying the handle removes the channel from the
+// backend client.
+class CompanyChannel {
+public:
+    virtual ~CompanyChannel() = default;
+};
+
+// The subscription to the auth client's state events; destroying it cancels it.
+class AuthSubscription {
+public:
+    virtual ~AuthSubscription() = default;
+};
+
+}  // namespace korvina::core

@@ -1,0 +1,88 @@
+#include "app/core/error_messages.h"
+
+#include "app/platform/app_error.h"
+
+namespace korvina::core {
+
+namespace {
+
+std::optional<QString> edgeFunctionMessage(const json::value& details) {
+    if (!details.is_object()) return std::nullopt;
+    const json::value* error = details.get_object().if_contains("error");
+    if (!error) return std::nullopt;
+    const QString code = error->is_string() ? toQString(error->get_string())
+                                            : QString::fromStdString(json::serialize(*error));
+    if (code == QLatin1String("staff_account_exists"))
+        return QStringLiteral("Ten kod został już aktywowany. Wybierz logowanie pracownika.");
+    if (code == QLatin1String("invite_invalid_or_expired"))
+        return QStringLiteral("Kod jest nieprawidłowy, wykorzystany albo wygasł.");
+    if (code == QLatin1String("pin_invalid"))
+        return QStringLiteral("PIN powinien mieć dokładnie 6 cyfr.");
+    return std::nullopt;
+}
+
+}  // namespace
+
+FailureMessage messageForFailure(const Failure& failure) {
+    switch (failure.kind) {
+        case FailureKind::Auth:
+            return {failure.message, std::nullopt};
+        case FailureKind::Rest: {
+            const QString lower = failure.message.toLower();
+            if (lower.contains(QLatin1String("not_enough_primer")))
+                return {QStringLiteral("Za mało farby podkładowej w magazynie."), std::nullopt};
+            if (lower.contains(QLatin1String("not_enough_powder")))
+                return {QStringLiteral("Za mało farby nawierzchniowej w magazynie."), std::nullopt};
+            if (lower.contains(QLatin1String("order_powder_not_assigned")))
+                return {QStringLiteral("Zlecenie nie ma przypisanej farby nawierzchniowej."),
+                        std::nullopt};
+            if (lower.contains(QLatin1String("primer_powder_not_assigned")))
+                return {QStringLiteral(
+                            "Zlecenie wymaga podkładu, ale nie ma przypisanej farby podkładowej."),
+                        std::nullopt};
+            return {failure.message, std::nullopt};
+        }
+        case FailureKind::EdgeFunction:
+            if (auto message = edgeFunctionMessage(failure.details))
+                return {*message, std::nullopt};
+            return {QStringLiteral("Nie udało się połączyć z usługą kont pracowników."),
+                    std::nullopt};
+        case FailureKind::State:
+            return {failure.message, std::nullopt};
+        case FailureKind::Connection:
+            return {
+                QStringLiteral("Brak połączenia z serwerem. Sprawdź internet i spróbuj ponownie."),
+                QStringLiteral("SocketException: ") + failure.text};
+        case FailureKind::Tls:
+            return {QStringLiteral("Nie udało się utworzyć bezpiecznego połączenia z serwerem."),
+                    QStringLiteral("HandshakeException: ") + failure.text};
+        case FailureKind::Timeout:
+            return {QStringLiteral("Serwer nie odpowiedział na czas. Spróbuj ponownie."),
+                    QStringLiteral("TimeoutException: ") + failure.text};
+        case FailureKind::Other:
+            break;
+    }
+    return {QStringLiteral("Wystąpił błąd techniczny: ") + failure.text, failure.text};
+}
+
+Failure describeFailure(const std::exception_ptr& error) {
+    Failure failure;
+    try {
+        if (error) std::rethrow_exception(error);
+        failure.text = QStringLiteral("unknown error");
+    }
+    // The backend client's error is sorted here by its own kind (answered-with-error, refused,
+    // TLS, time-out) before the AppError clause, once that client is part of the build.
+    catch (const AppError& e) {
+        failure.kind = FailureKind::State;
+        failure.message = e.userMessage();
+        failure.text = e.userMessage();
+    } catch (const std::exception& e) {
+        failure.text = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure.text = QStringLiteral("unknown error");
+    }
+    return failure;
+}
+
+}  // namespace korvina::core

@@ -1,0 +1,32 @@
+#include "app/core/file_names.h"
+
+#include "app/platform/app_error.h"
+#include "app/platform/standard_directories.h"
+
+#include <QDir>
+
+namespace korvina::core {
+
+QString sanitizeFileName(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    // Walk code points so that a letter outside the basic plane is one underscore, not two.
+    for (const char32_t c : text.toUcs4()) {
+        const bool keep = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+                          (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
+        out.append(keep ? QChar(static_cast<char16_t>(c)) : QChar(u'_'));
+    }
+    return out;
+}
+
+QString appPrivateDirectory(const StandardDirectories& directories) {
+    const QString documents = directories.documents();
+    const QString path =
+        documents.isEmpty() ? QString() : QDir(documents).filePath(QStringLiteral("Korvina"));
+    if (path.isEmpty() || !QDir().mkpath(path))
+        throw AppError(QStringLiteral("Nie udało się otworzyć prywatnego katalogu aplikacji."),
+                       QStringLiteral("private directory: ") + path);
+    return path;
+}
+
+}  // namespace korvina::core

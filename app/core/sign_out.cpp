@@ -1,0 +1,50 @@
+#include "app/core/sign_out.h"
+
+#include "app/core/app_state.h"
+#include "app/core/data_file.h"
+
+namespace korvina::core {
+
+std::optional<SignOutQuestion> signOutQuestion(const AppState& state) {
+    const int count = static_cast<int>(state.data().pendingOperations.size());
+    if (count == 0) return std::nullopt;
+    return SignOutQuestion{
+        count,
+        QStringLiteral("Niewysłane zmiany"),
+        QStringLiteral("Liczba zmian, które nie trafiły jeszcze na serwer: %1. Po wylogowaniu "
+                       "zostaną usunięte z tego urządzenia. Połącz się z internetem i poczekaj "
+                       "na synchronizację albo wyloguj się mimo to.")
+            .arg(count),
+        QStringLiteral("Wyloguj mimo to"),
+        QStringLiteral("Anuluj"),
+    };
+}
+
+QCoro::Task<void> signOutAndResetAppState(AppState& state) {
+    if (BackendLink* backend = state.backend()) {
+        QCoro::Task<void> signOut = backend->signOut();
+        co_await std::move(signOut);
+    }
+    QCoro::Task<void> reset = resetAppStateToDefaults(state);
+    co_await std::move(reset);
+}
+
+QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
+    const AppData& old = state.data();
+    AppData fresh;
+    fresh.login.savedLoginEmail = old.login.savedLoginEmail;
+    fresh.login.rememberLogin = old.login.rememberLogin;
+    fresh.login.pendingTermsAcceptance = old.login.pendingTermsAcceptance;
+    fresh.login.pendingPrivacyAcceptance = old.login.pendingPrivacyAcceptance;
+    fresh.login.pendingProductUpdates = old.login.pendingProductUpdates;
+    fresh.readySmsTemplate = old.readySmsTemplate;
+    fresh.notificationsEnabled = old.notificationsEnabled;
+    state.dropCompanyChannel();
+    state.replaceData(std::move(fresh));
+    state.setLastSyncedAt(std::nullopt);
+    state.setSyncMessage(std::nullopt);
+    QCoro::Task<void> save = saveAppStateToDataFile(state);
+    co_await std::move(save);
+}
+
+}  // namespace korvina::core

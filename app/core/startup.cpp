@@ -1,0 +1,122 @@
+#include "app/core/startup.h"
+
+#include "app/core/build_settings.h"
+#include "app/core/data_file.h"
+#include "app/core/serial_task.h"
+#include "app/platform/clock.h"
+#include "app/platform/platform_registry.h"
+#include "app/platform/safe_launch.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace korvina::core {
+
+namespace {
+
+const QString kSyncError = QStringLiteral("Sync error: ");
+
+QCoro::Task<void> finishThenOpen(QCoro::Task<void> task, std::shared_ptr<detail::ChainLink> gate,
+                                 std::shared_ptr<bool> inTime) {
+    QCoro::Task<void> running = std::move(task);
+    co_await std::move(running);
+    if (!gate->done) {
+        *inTime = true;
+        gate->finish();
+    }
+}
+
+}  // namespace
+
+QCoro::Task<bool> awaitAtMost(QCoro::Task<void> task, Clock& clock, std::chrono::milliseconds bound,
+                              QString logPrefix) {
+    auto gate = std::make_shared<detail::ChainLink>();
+    auto inTime = std::make_shared<bool>(false);
+    std::unique_ptr<Timer> timer = clock.createTimer();
+    std::weak_ptr<detail::ChainLink> weakGate = gate;
+    // Opening the gate resumes this frame, which destroys the timer: never do that from
+    // inside the timer's own callback.
+    timer->setCallback([weakGate] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weakGate] {
+                if (auto g = weakGate.lock(); g && !g->done) g->finish();
+            },
+            Qt::QueuedConnection);
+    });
+    timer->start(bound, false);
+    launchDetached(finishThenOpen(std::move(task), gate, inTime), logPrefix,
+                   [gate, inTime](std::exception_ptr) {
+                       if (gate->done) return;
+                       *inTime = true;
+                       gate->finish();
+                   });
+    co_await detail::ChainLink::Awaiter{gate.get()};
+    timer->stop();
+    co_return *inTime;
+}
+
+QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& platform,
+                                                     StartupHooks hooks) {
+    const QString path = dataFilePath(platform.directories(), buildSettings());
+    Clock& clock = platform.clock();
+    auto state = std::make_unique<AppState>(path, clock, hooks.backend);
+    state->setCompanySync(hooks.companySync);
+    QCoro::Task<void> load = loadAppStateFromDataFile(*state);
+    co_await std::move(load);
+    if (hooks.restoreLoginSession) {
+        QCoro::Task<void> restore = hooks.restoreLoginSession(*state);
+        co_await std::move(restore);
+    }
+    if (hooks.subscribeToAuthChanges) hooks.subscribeToAuthChanges(*state);
+    startPeriodicSync(*state);
+    if (state->isSignedIn() && state->hasCompanySync()) {
+        QCoro::Task<bool> first =
+            awaitAtMost(state->syncCompany(), clock, hooks.firstSyncBound, kSyncError);
+        co_await std::move(first);
+    }
+    co_return std::move(state);
+}
+
+void startPeriodicSync(AppState& state) {
+    std::unique_ptr<Timer> timer = state.clock().createTimer();
+    AppState* s = &state;
+    timer->setCallback([s] {
+        if (!s->isSignedIn() || s->isSyncing() || s->isBusy()) return;
+        launchDetached(s->syncCompany(), kSyncError);
+    });
+    timer->start(kSyncInterval, true);
+    state.setSyncTimer(std::move(timer));
+}
+
+NotificationCheckScheduler::NotificationCheckScheduler(Clock& clock, Check check, QObject* parent)
+    : QObject(parent), m_check(std::move(check)), m_timer(clock.createTimer()) {
+    m_timer->setCallback([this] {
+        if (m_check) launchDetached(m_check(), QStringLiteral("Notification error: "));
+    });
+}
+
+NotificationCheckScheduler::~NotificationCheckScheduler() = default;
+
+void NotificationCheckScheduler::attach(AppState& state) {
+    connect(&state, &AppState::changed, this, [this] { schedule(); });
+}
+
+void NotificationCheckScheduler::schedule() {
+    m_timer->start(kNotificationCheckDelay, false);
+}
+
+AutomaticBackupSchedule::AutomaticBackupSchedule(Clock& clock, AppState& state, Backup backup)
+    : m_state(state), m_backup(std::move(backup)), m_timer(clock.createTimer()) {
+    m_timer->setCallback([this] { run(); });
+    m_timer->start(kAutomaticBackupInterval, true);
+    run();
+}
+
+AutomaticBackupSchedule::~AutomaticBackupSchedule() = default;
+
+void AutomaticBackupSchedule::run() {
+    if (m_backup) launchDetached(m_backup(m_state), QStringLiteral("Automatic backup error: "));
+}
+
+}  // namespace korvina::core

@@ -1,0 +1,313 @@
+#include "app/core/data_file.h"
+
+#include "app/core/app_state.h"
+#include "app/core/build_settings.h"
+#include "app/core/snapshot_file_writer.h"
+#include "app/platform/app_error.h"
+#include "app/platform/clock.h"
+#include "app/platform/diagnostic_log.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace korvina::core {
+namespace {
+
+const std::vector<std::string> kExpectedKeys = {"productionWorkspace",
+                                                "savedLoginEmail",
+                                                "rememberLogin",
+                                                "pendingTermsAcceptance",
+                                                "pendingPrivacyAcceptance",
+                                                "pendingProductUpdates",
+                                                "legalAcceptedTermsVersion",
+                                                "legalAcceptedPrivacyVersion",
+                                                "productUpdatesConsent",
+                                                "readySmsTemplate",
+                                                "companyId",
+                                                "companyName",
+                                                "powderKgPerM2",
+                                                "companyFuelCostPerM2",
+                                                "companyLaborCostPerM2",
+                                                "companyTaxId",
+                                                "companyAddress",
+                                                "companyPhone",
+                                                "companyEmail",
+                                                "companyVatRate",
+                                                "companyCurrency",
+                                                "companyAreaUnit",
+                                                "companyWeightUnit",
+                                                "companyFuelUnit",
+                                                "companyLogoPath",
+                                                "memberRole",
+                                                "memberDisplayName",
+                                                "canViewStatistics",
+                                                "canViewPrices",
+                                                "canManageCustomers",
+                                                "canManageInventory",
+                                                "canEditOrders",
+                                                "canManageInternalProduction",
+                                                "canManageEmployees",
+                                                "notificationsEnabled",
+                                                "sentNotificationKeys",
+                                                "pendingOperations",
+                                                "customers",
+                                                "orders",
+                                                "powders",
+                                                "paintSuppliers",
+                                                "workshopSuppliers",
+                                                "powderPurchaseOrders",
+                                                "applicators",
+                                                "coatingRecords"};
+
+json::object record(const char* id) {
+    return json::object{{"id", id}, {"name", std::string("rekord ") + id}};
+}
+
+// Every field away from its default, so a key that is not written or not read shows.
+AppData everyFieldSet() {
+    AppData d;
+    d.login = {
+        QStringLiteral("jan@lakiernia.pl"), false, true, true, true, QStringLiteral("2025-01"),
+        QStringLiteral("2025-02"),          true};
+    d.readySmsTemplate = QStringLiteral("Gotowe: {zlecenie}");
+    d.company.companyId = QStringLiteral("c-1");
+    d.company.companyName = QStringLiteral("Lakiernia Łódź");
+    d.company.powderKgPerM2 = 0.3;
+    d.company.fuelCostPerM2 = 1.5;
+    d.company.taxId = QStringLiteral("5260250274");
+    d.company.address = QStringLiteral("ul. Polna 1, Łódź");
+    d.company.phone = QStringLiteral("+48 600 000 000");
+    d.company.email = QStringLiteral("biuro@lakiernia.pl");
+    d.company.vatRate = 8.0;
+    d.company.currency = QStringLiteral("EUR");
+    d.company.areaUnit = QStringLiteral("dm²");
+    d.company.weightUnit = QStringLiteral("g");
+    d.company.fuelUnit = QStringLiteral("l");
+    d.company.logoPath = QStringLiteral("c-1/logo.png");
+    d.member = {QStringLiteral("manager"),
+                QStringLiteral("Ania"),
+                true,
+                true,
+                false,
+                true,
+                false,
+                true,
+                true};
+    d.notificationsEnabled = false;
+    d.sentNotificationKeys = {QStringLiteral("overdue:b,a"), QStringLiteral("low:p1")};
+    d.pendingOperations = {json::object{{"id", "op-1"}, {"type", "upsert"}}};
+    d.customers = {record("k1"), record("k2")};
+    d.orders = {record("o1")};
+    d.powders = {record("p1")};
+    d.paintSuppliers = {record("s1")};
+    d.workshopSuppliers = {record("w1")};
+    d.powderPurchaseOrders = {record("z1")};
+    d.applicators = {record("a1")};
+    d.coatingRecords = {record("r1")};
+    d.productionWorkspace =
+        std::make_shared<const json::object>(json::object{{"records", json::array{}}});
+    return d;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList g_log;
+void captureLog(const QString& line) {
+    g_log << line;
+}
+
+class DataFileTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        g_log.clear();
+        m_previousSink = setDiagnosticSink(&captureLog);
+    }
+    void TearDown() override { setDiagnosticSink(m_previousSink); }
+
+    std::unique_ptr<AppState> makeState() {
+        return std::make_unique<AppState>(path(QStringLiteral("korvina_data_v2.json")), m_clock);
+    }
+    std::unique_ptr<AppState> loadedState() {
+        auto state = makeState();
+        test::waitFor(loadAppStateFromDataFile(*state));
+        return state;
+    }
+    QStringList copiesKeptAside() const {
+        return QDir(root()).entryList({QStringLiteral("korvina_data_v2_nieczytelny_*.json")},
+                                      QDir::Files);
+    }
+
+    ManualClock m_clock;
+    DiagnosticSink m_previousSink = nullptr;
+};
+
+TEST(DataFileName, followsTheProjectOfTheBackendAddress) {
+    struct Case {
+        const char* url;
+        const char* legacy;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"https://abcd1234.supabase.co", "abcd1234", "korvina_data_v2.json"},
+        {"https://abcd1234.supabase.co", "other", "korvina_data_v2_abcd1234.json"},
+        {"http://127.0.0.1:54321", "127", "korvina_data_v2.json"},
+        {"https://my-shop.example.com/", "x", "korvina_data_v2_my-shop.json"},
+        {"http://localhost:8000", "x", "korvina_data_v2_localhost.json"},
+    };
+    for (const Case& c : cases) {
+        const QString ref = projectReference(QString::fromUtf8(c.url));
+        EXPECT_EQ(dataFileName(ref, QString::fromUtf8(c.legacy)), QString::fromUtf8(c.expected))
+            << c.url;
+    }
+}
+
+TEST(DataFileName, pathLivesInTheApplicationSupportFolderWhichItCreates) {
+    test::FakePlatform platform;
+    QDir(platform.directories->applicationSupport()).removeRecursively();
+    BuildSettings settings;
+    settings.backendUrl = QStringLiteral("https://proj.supabase.co");
+    settings.legacyProjectRef = QStringLiteral("proj");
+    const QString p = dataFilePath(*platform.directories, settings);
+    EXPECT_EQ(p, QDir(platform.directories->applicationSupport())
+                     .filePath(QStringLiteral("korvina_data_v2.json")));
+    EXPECT_TRUE(QDir(platform.directories->applicationSupport()).exists());
+}
+
+TEST_F(DataFileTest, everyKeyRoundTripsInItsFixedOrder) {
+    auto state = makeState();
+    state->replaceData(everyFieldSet());
+    test::waitFor(saveAppStateToDataFile(*state));
+
+    const json::value root = parseJson(readFile(state->dataFile().path()));
+    std::vector<std::string> keys;
+    for (const auto& kv : root.as_object()) keys.emplace_back(kv.key());
+    EXPECT_EQ(keys, kExpectedKeys);
+
+    auto loaded = loadedState();
+    EXPECT_EQ(dataFileToJson(loaded->data()), dataFileToJson(everyFieldSet()));
+    EXPECT_EQ(loaded->company().taxId, QStringLiteral("5260250274"));
+    EXPECT_TRUE(copiesKeptAside().isEmpty());
+}
+
+TEST_F(DataFileTest, missingOrNullValuesReadAsTheirDefaults) {
+    writeFile(path(QStringLiteral("korvina_data_v2.json")),
+              R"({"rememberLogin":null,"companyId":null,"canViewPrices":null,
+                  "companyLaborCostPerM2":12,"powderKgPerM2":1})");
+    auto state = loadedState();
+    const AppData& d = state->data();
+    EXPECT_TRUE(d.login.rememberLogin);
+    EXPECT_FALSE(d.company.companyId.has_value());
+    EXPECT_TRUE(d.member.canEditOrders);
+    EXPECT_TRUE(d.member.canManageCustomers);
+    EXPECT_FALSE(d.member.canViewPrices);
+    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(d.company.laborCostPerM2, 0.0);
+    EXPECT_EQ(d.company.powderKgPerM2, 1.0);
+    EXPECT_EQ(d.company.vatRate, 23.0);
+    EXPECT_EQ(d.company.areaUnit, QStringLiteral("m²"));
+    EXPECT_EQ(d.readySmsTemplate, kDefaultReadySmsTemplate);
+    EXPECT_FALSE(d.productionWorkspace);
+    EXPECT_TRUE(copiesKeptAside().isEmpty());
+}
+
+TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) {
+    json::object doc = dataFileToJson(everyFieldSet());
+    doc["memberRole"] = 7;
+    json::array customers = doc["customers"].as_array();
+    customers.insert(customers.begin() + 1, json::value("not a record"));
+    doc["customers"] = customers;
+    const QString file = path(QStringLiteral("korvina_data_v2.json"));
+    const QByteArray original = serializeJson(doc);
+    writeFile(file, original);
+
+    auto state = loadedState();
+    const AppData& d = state->data();
+    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(d.member.memberDisplayName, QStringLiteral("Ania"));
+    EXPECT_TRUE(d.member.canManageEmployees);
+    EXPECT_EQ(d.customers.size(), 2);
+    EXPECT_EQ(d.orders.size(), 1);
+    EXPECT_EQ(d.coatingRecords.size(), 1);
+    EXPECT_TRUE(d.productionWorkspace);
+    ASSERT_EQ(g_log.size(), 3);  // two problems, then where the copy went
+    EXPECT_TRUE(g_log[0].contains(QStringLiteral("memberRole")));
+    EXPECT_TRUE(g_log[1].contains(QStringLiteral("customers[1]")));
+
+    // The next save replaces the file, but the copy taken at load keeps what was there.
+    test::waitFor(saveAppStateToDataFile(*state));
+    const QStringList copies = copiesKeptAside();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readFile(QDir(root()).filePath(copies.first())), original);
+    EXPECT_EQ(copies.first(), QStringLiteral("korvina_data_v2_nieczytelny_20260115_090000.json"));
+}
+
+TEST_F(DataFileTest, aTruncatedFileKeepsDefaultsAndIsKeptAside) {
+    const QByteArray whole = serializeJson(dataFileToJson(everyFieldSet()));
+    const QByteArray truncated = whole.left(whole.size() / 2);
+    writeFile(path(QStringLiteral("korvina_data_v2.json")), truncated);
+
+    auto state = loadedState();
+    EXPECT_EQ(dataFileToJson(state->data()), dataFileToJson(AppData{}));
+    const QStringList copies = copiesKeptAside();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readFile(QDir(root()).filePath(copies.first())), truncated);
+}
+
+TEST_F(DataFileTest, backToBackSavesLeaveTheLastSnapshotAndKeepThePreviousFile) {
+    auto state = makeState();
+    QSignalSpy changed(state.get(), &AppState::changed);
+    std::vector<QCoro::Task<void>> saves;
+    for (const char* email : {"a@x.pl", "b@x.pl", "c@x.pl"}) {
+        state->change([&](AppData& d) { d.login.savedLoginEmail = QString::fromUtf8(email); });
+        saves.push_back(saveAppStateToDataFile(*state));
+    }
+    for (auto& s : saves) test::waitFor(std::move(s));
+    EXPECT_TRUE(state->dataFile().idle());
+    EXPECT_EQ(changed.count(), 6);  // three changes, three finished saves
+
+    const json::value root = parseJson(readFile(state->dataFile().path()));
+    EXPECT_EQ(root.at("savedLoginEmail"), "c@x.pl");
+    EXPECT_TRUE(QFile::exists(state->dataFile().path() + QStringLiteral(".bak")));
+    EXPECT_FALSE(QFile::exists(state->dataFile().path() + QStringLiteral(".tmp")));
+}
+
+TEST_F(DataFileTest, aFailedWriteFailsTheSaveAndTheNextSaveStillRuns) {
+    // A folder where the file should be makes the rename fail.
+    const QString blocked = path(QStringLiteral("blocked/korvina_data_v2.json"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    AppState state(blocked, m_clock);
+    QSignalSpy changed(&state, &AppState::changed);
+    EXPECT_THROW(test::waitFor(saveAppStateToDataFile(state)), AppError);
+    EXPECT_EQ(changed.count(), 0);
+
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    test::waitFor(saveAppStateToDataFile(state));
+    EXPECT_TRUE(QFileInfo(blocked).isFile());
+}
+
+TEST_F(DataFileTest, nothingIsWrittenAfterDisposal) {
+    auto state = makeState();
+    state->dispose();
+    test::waitFor(saveAppStateToDataFile(*state));
+    EXPECT_FALSE(QFile::exists(state->dataFile().path()));
+}
+
+}  // namespace
+}  // namespace korvina::core

@@ -1,0 +1,227 @@
+#include "app/core/startup.h"
+
+#include "app/core/app_state_task.h"
+#include "app/core/data_file.h"
+#include "app/core/serial_task.h"
+#include "app/core/sign_out.h"
+#include "app/core/snapshot_file_writer.h"
+#include "app/platform/clock.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace korvina::core {
+namespace {
+
+class FakeBackend final : public BackendLink {
+public:
+    [[nodiscard]] bool hasSession() const override { return session; }
+    QCoro::Task<void> signOut() override {
+        ++signOuts;
+        session = false;
+        co_return;
+    }
+    bool session = true;
+    int signOuts = 0;
+};
+
+// Counts runs; each run stays open (syncing) until the test releases it.
+class FakeSync final : public CompanySync {
+public:
+    QCoro::Task<void> syncCompanyFromBackend(AppState& state) override {
+        ++runs;
+        state.setSyncing(true);
+        auto gate = std::make_shared<detail::ChainLink>();
+        gates.push_back(gate);
+        co_await detail::ChainLink::Awaiter{gate.get()};
+        state.setSyncing(false);
+    }
+    void releaseAll() {
+        auto open = std::move(gates);
+        for (auto& g : open) g->finish();
+    }
+    int runs = 0;
+    std::vector<std::shared_ptr<detail::ChainLink>> gates;
+};
+
+struct FakeChannel final : CompanyChannel {
+    explicit FakeChannel(bool* removed) : removed(removed) {}
+    ~FakeChannel() override { *removed = true; }
+    bool* removed;
+};
+
+void processPostedEvents() {
+    QCoreApplication::processEvents();
+}
+
+class StartupTest : public test::TempDirTest {
+protected:
+    test::FakePlatform m_platform;
+    ManualClock& m_clock = *m_platform.clock;
+    std::shared_ptr<FakeBackend> m_backend = std::make_shared<FakeBackend>();
+    std::shared_ptr<FakeSync> m_sync = std::make_shared<FakeSync>();
+
+    std::unique_ptr<AppState> makeState() {
+        auto state =
+            std::make_unique<AppState>(path(QStringLiteral("data.json")), m_clock, m_backend);
+        state->setCompanySync(m_sync);
+        return state;
+    }
+};
+
+TEST_F(StartupTest, aSyncTickIsSkippedWhileAGuardedTaskRunsOrASyncIsRunning) {
+    auto state = makeState();
+    startPeriodicSync(*state);
+    detail::ChainLink gate;
+    auto task = runAppStateTask(
+        *state, [&]() -> QCoro::Task<void> { co_await detail::ChainLink::Awaiter{&gate}; });
+    m_clock.advance(20s);
+    EXPECT_EQ(m_sync->runs, 0);
+    gate.finish();
+    test::waitFor(std::move(task));
+
+    m_clock.advance(20s);
+    EXPECT_EQ(m_sync->runs, 1);
+    m_clock.advance(20s);  // the first sync still runs
+    EXPECT_EQ(m_sync->runs, 1);
+    m_sync->releaseAll();
+    m_clock.advance(20s);
+    EXPECT_EQ(m_sync->runs, 2);
+    m_sync->releaseAll();
+
+    m_backend->session = false;
+    m_clock.advance(20s);
+    EXPECT_EQ(m_sync->runs, 2);
+}
+
+TEST_F(StartupTest, restartingThePeriodicSyncKeepsOneTimer) {
+    auto state = makeState();
+    startPeriodicSync(*state);
+    startPeriodicSync(*state);
+    EXPECT_EQ(m_clock.activeTimerCount(), 1);
+    state->dispose();
+    EXPECT_EQ(m_clock.activeTimerCount(), 0);
+}
+
+TEST_F(StartupTest, aBurstOfChangesGivesOneNotificationCheckTwoSecondsAfterTheLast) {
+    auto state = makeState();
+    int checks = 0;
+    NotificationCheckScheduler scheduler(m_clock, [&]() -> QCoro::Task<void> {
+        ++checks;
+        co_return;
+    });
+    scheduler.attach(*state);
+    for (int i = 0; i < 5; ++i) {
+        state->change([&](AppData& d) { d.sentNotificationKeys << QString::number(i); });
+        m_clock.advance(1500ms);
+    }
+    EXPECT_EQ(checks, 0);
+    m_clock.advance(500ms);
+    EXPECT_EQ(checks, 1);
+    m_clock.advance(10s);
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(StartupTest, automaticBackupRunsAtStartAndEverySixHoursFromStart) {
+    auto state = makeState();
+    int backups = 0;
+    AutomaticBackupSchedule schedule(m_clock, *state, [&](AppState&) -> QCoro::Task<void> {
+        ++backups;
+        co_return;
+    });
+    EXPECT_EQ(backups, 1);
+    m_clock.advance(6h - 1s);
+    EXPECT_EQ(backups, 1);
+    m_clock.advance(1s);
+    EXPECT_EQ(backups, 2);
+    m_clock.advance(12h);
+    EXPECT_EQ(backups, 4);
+}
+
+TEST_F(StartupTest, withoutASessionStartUpShowsTheCachedDataWithoutSyncing) {
+    m_backend->session = false;
+    StartupHooks hooks{m_backend, m_sync, {}, {}, kFirstSyncBound};
+    auto state = test::waitFor(buildAppState(m_platform.registry, hooks));
+    EXPECT_EQ(m_sync->runs, 0);
+    EXPECT_TRUE(state->dataFile().path().startsWith(m_platform.directories->applicationSupport()));
+    EXPECT_FALSE(state->isSyncing());
+}
+
+TEST_F(StartupTest, withASessionStartUpWaitsForTheFirstSyncOnlyForAShortTime) {
+    bool restored = false;
+    StartupHooks hooks{m_backend,
+                       m_sync,
+                       [&](AppState&) -> QCoro::Task<void> {
+                           restored = true;
+                           co_return;
+                       },
+                       {},
+                       kFirstSyncBound};
+    auto building = buildAppState(m_platform.registry, hooks);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(m_sync->runs, 1);
+    m_clock.advance(kFirstSyncBound);
+    auto state = test::waitFor(std::move(building));
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->isSyncing());  // goes on in the background
+    m_sync->releaseAll();
+    EXPECT_FALSE(state->isSyncing());
+}
+
+TEST_F(StartupTest, aQuickFirstSyncIsAwaited) {
+    StartupHooks hooks{m_backend, m_sync, {}, {}, kFirstSyncBound};
+    auto building = buildAppState(m_platform.registry, hooks);
+    m_sync->releaseAll();
+    auto state = test::waitFor(std::move(building));
+    EXPECT_FALSE(state->isSyncing());
+    processPostedEvents();
+}
+
+TEST_F(StartupTest, signOutAsksAboutUnsentChangesAndTheResetKeepsPreferences) {
+    auto state = makeState();
+    bool channelRemoved = false;
+    state->setCompanyChannel(std::make_unique<FakeChannel>(&channelRemoved));
+    state->change([](AppData& d) {
+        d.login.savedLoginEmail = QStringLiteral("jan@x.pl");
+        d.login.rememberLogin = false;
+        d.company.companyId = QStringLiteral("c-1");
+        d.member.memberRole = QStringLiteral("owner");
+        d.orders = {json::object{{"id", "o1"}}};
+        d.pendingOperations = {json::object{{"id", "op1"}}, json::object{{"id", "op2"}}};
+        d.login.legalAcceptedTermsVersion = QStringLiteral("v1");
+    });
+    // Selecting another company already dropped the old company's channel.
+    EXPECT_TRUE(channelRemoved);
+    channelRemoved = false;
+    state->setCompanyChannel(std::make_unique<FakeChannel>(&channelRemoved));
+
+    const auto question = signOutQuestion(*state);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->unsentCount, 2);
+    EXPECT_TRUE(question->text.contains(QStringLiteral("2")));
+
+    test::waitFor(signOutAndResetAppState(*state));
+    EXPECT_EQ(m_backend->signOuts, 1);
+    EXPECT_TRUE(channelRemoved);
+    const AppData& d = state->data();
+    EXPECT_EQ(d.login.savedLoginEmail, QStringLiteral("jan@x.pl"));
+    EXPECT_FALSE(d.login.rememberLogin);
+    EXPECT_FALSE(d.company.companyId);
+    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_TRUE(d.orders.isEmpty());
+    EXPECT_TRUE(d.pendingOperations.isEmpty());
+    EXPECT_TRUE(d.login.legalAcceptedTermsVersion.isEmpty());
+    EXPECT_FALSE(signOutQuestion(*state));
+    EXPECT_TRUE(QFile::exists(state->dataFile().path()));
+}
+
+}  // namespace
+}  // namespace korvina::core
