@@ -13,12 +13,6 @@
 namespace korvina::core {
 namespace {
 
-using test::keysOf;
-using test::objectFrom;
-using test::throughText;
-using test::with;
-using test::without;
-
 const Applicator kApplicator{
     .id = "a-1",
     .name = "Pistolet 1",

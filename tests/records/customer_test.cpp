@@ -9,12 +9,6 @@
 namespace korvina::core {
 namespace {
 
-using test::keysOf;
-using test::objectFrom;
-using test::throughText;
-using test::with;
-using test::without;
-
 const Customer kFull{
     .id = "c-1",
     .name = "Metal-Bud Sp. z o.o.",

@@ -11,12 +11,20 @@ TEST(OrderStatusText, parsesExactNamesOnly) {
         OrderStatus status;
     };
     const std::vector<Case> cases = {
-        {"accepted", OrderStatus::accepted}, {"painted", OrderStatus::painted},
-        {"coating", OrderStatus::painted},   {"quality", OrderStatus::painted},
-        {"ready", OrderStatus::painted},     {"collected", OrderStatus::collected},
-        {"Painted", OrderStatus::accepted},  {"COLLECTED", OrderStatus::accepted},
-        {" painted", OrderStatus::accepted}, {"", OrderStatus::accepted},
-        {"unknown", OrderStatus::accepted},  {"OrderStatus.painted", OrderStatus::accepted},
+        {"accepted", OrderStatus::accepted},
+        {"painted", OrderStatus::painted},
+        {"coating", OrderStatus::painted},
+        {"quality", OrderStatus::painted},
+        {"ready", OrderStatus::painted},
+        {"collected", OrderStatus::collected},
+        {"Painted", OrderStatus::accepted},
+        {"COLLECTED", OrderStatus::accepted},
+        {" painted", OrderStatus::accepted},
+        {"", OrderStatus::accepted},
+        {"unknown", OrderStatus::accepted},
+        {"OrderStatus.painted", OrderStatus::painted},
+        {"OrderStatus.collected", OrderStatus::collected},
+        {"OrderStatus.Painted", OrderStatus::accepted},
     };
     for (const auto& c : cases) EXPECT_EQ(orderStatusFromText(c.text), c.status) << c.text;
 }

@@ -10,12 +10,6 @@
 namespace korvina::core {
 namespace {
 
-using test::keysOf;
-using test::objectFrom;
-using test::throughText;
-using test::with;
-using test::without;
-
 QDateTime utc(int y, int mo, int d, int h, int mi, int ms = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, 0, ms), QTimeZone::utc());
 }

@@ -11,12 +11,6 @@
 namespace korvina::core {
 namespace {
 
-using test::keysOf;
-using test::objectFrom;
-using test::throughText;
-using test::with;
-using test::without;
-
 const Powder kPowder{
     .id = "p-1",
     .name = "Interpon D1036",

@@ -20,8 +20,7 @@ TEST(RecordFields, roundsAmountsToGroszeHalfAwayFromZero) {
 }
 
 TEST(RecordFields, integersTruncateRealsAndRejectTextAndHugeValues) {
-    const auto o =
-        test::objectFrom(R"({"a": 3.9, "b": -3.9, "c": 7, "d": "7", "e": 1e12, "f": null})");
+    const auto o = objectFrom(R"({"a": 3.9, "b": -3.9, "c": 7, "d": "7", "e": 1e12, "f": null})");
     EXPECT_EQ(readInteger(o, "a"), 3);
     EXPECT_EQ(readInteger(o, "b"), -3);
     EXPECT_EQ(readInteger(o, "c"), 7);

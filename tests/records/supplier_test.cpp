@@ -8,12 +8,6 @@
 namespace korvina::core {
 namespace {
 
-using test::keysOf;
-using test::objectFrom;
-using test::throughText;
-using test::with;
-using test::without;
-
 const PaintSupplier kPaint{
     .id = "ps-1",
     .name = "Tiger Coatings",

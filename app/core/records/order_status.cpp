@@ -26,7 +26,11 @@ QString orderStatusLabel(OrderStatus status) {
     return QStringLiteral("Przyjęte");
 }
 
-OrderStatus orderStatusFromText(const QString& text) {
+OrderStatus orderStatusFromText(const QString& input) {
+    // The qualified form ("OrderStatus.painted") is never written, but a value kept that way
+    // must not fall back to "accepted" and lose its stage.
+    static const QString qualified = QStringLiteral("OrderStatus.");
+    const QString text = input.startsWith(qualified) ? input.mid(qualified.size()) : input;
     // Older stage names of the production line all mean "painted".
     if (text == QLatin1String("painted") || text == QLatin1String("coating") ||
         text == QLatin1String("quality") || text == QLatin1String("ready"))

@@ -14,7 +14,8 @@ enum class OrderStatus { accepted, painted, collected };
 [[nodiscard]] QString orderStatusLabel(OrderStatus status);
 
 // Exact, case-sensitive: "painted", "coating", "quality" and "ready" give painted; "collected"
-// gives collected; every other text (also "Painted") gives accepted.
+// gives collected; every other text (also "Painted") gives accepted. The qualified form
+// "OrderStatus.painted" reads as its bare name.
 [[nodiscard]] OrderStatus orderStatusFromText(const QString& text);
 
 }  // namespace korvina::core

@@ -92,10 +92,10 @@ std::optional<QDate> readOptionalDate(const json::object& o, std::string_view ke
 }
 
 double roundToGrosze(double zloty) {
-    // Amounts like 0.285 are stored as 0.28499999…; the nudge keeps the half-up intent.
-    const double scaled = zloty * 100.0;
-    const double nudge = std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled);
-    return std::round(scaled + nudge) / 100.0;
+    // Settle the product to a millionth of a grosz first, so the binary error of 1.005 zł does
+    // not decide the direction; then halves go away from zero.
+    const double grosze = std::round(zloty * 100.0 * 10000.0) / 10000.0;
+    return static_cast<double>(std::llround(grosze)) / 100.0;
 }
 
 QString isoDayText(const QDate& day) {
