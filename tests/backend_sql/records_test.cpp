@@ -144,5 +144,25 @@ TEST_F(RecordsTest, OrdersAreReadNewestFirstWithTheirItems) {
     EXPECT_EQ(items[0].at("name").as_string(), "Brama");
 }
 
+TEST_F(RecordsTest, CustomerWithOrdersCannotBeDeleted) {
+    const QString owner = db.createUser();
+    const QString company = db.createCompany(owner);
+    const QString customer = core::generateUuidV4();
+    ASSERT_TRUE(db.asUser(owner,
+                          QStringLiteral("select save_company_record('customers', "
+                                         "jsonb_build_object('id', ?::text, 'company_id', ?::text, "
+                                         "'name', 'Klient'))"),
+                          {customer, company})
+                    .ok);
+    db.saveOrder(owner, company, 1.0, QStringLiteral(R"({"customer_id": "%1"})").arg(customer));
+
+    const auto refused =
+        db.asUser(owner, QStringLiteral("delete from customers where id = ?::uuid"), {customer});
+    EXPECT_EQ(refused.code, QStringLiteral("23503")) << refused;
+    EXPECT_TRUE(
+        refused.message.contains(QStringLiteral("Nie można usunąć klienta, który ma zlecenia.")))
+        << refused;
+}
+
 }  // namespace
 }  // namespace korvina::test
