@@ -2,6 +2,8 @@
 
 #include "app/orders/typed_numbers.h"
 
+#include "app/core/records/record_fields.h"
+
 namespace korvina::orders {
 
 CustomerProfitability customerProfitability(const QList<core::Order>& orders,
@@ -30,7 +32,7 @@ CustomerProfitability customerProfitability(const QList<core::Order>& orders,
 ProfitabilityLine clientProfitabilityLine(const CustomerProfitability& p) {
     if (p.count == 0)
         return {QStringLiteral("Rentowność: brak odebranych zleceń"), ProfitTone::neutral};
-    const double profit = roundToGrosze(p.revenue - p.costs);
+    const double profit = core::roundToGrosze(p.revenue - p.costs);
     return {QStringLiteral("Rentowność: ") + formatDecimal(profit, 2) +
                 QStringLiteral(" zł • marża ") + formatDecimal(p.marginPercent, 1) +
                 QStringLiteral("%"),

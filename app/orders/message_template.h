@@ -7,11 +7,6 @@
 
 namespace korvina::orders {
 
-// The shop's text to a client whose order is ready, until the user changes it in the settings.
-inline constexpr auto kDefaultReadySmsTemplate =
-    "Dzień dobry {klient}, zlecenie {zlecenie} ({elementy}) jest już pomalowane i gotowe do "
-    "odbioru. Pozdrawiamy, {lakiernia}.";
-
 struct MessageTemplateValues {
     QString clientName;
     QString orderNumber;

@@ -2,6 +2,8 @@
 
 #include "app/orders/typed_numbers.h"
 
+#include "app/core/records/record_fields.h"
+
 namespace korvina::orders {
 
 namespace {
@@ -32,29 +34,30 @@ bool billsPerHour(const QString& mode) {
 }
 
 double orderPaintingAmount(const PricingInput& in) {
-    return roundToGrosze(billsPerItem(in.paintingBillingMode)
-                             ? in.quantity * in.paintingPricePerItem
-                             : in.areaM2 * in.paintingPricePerM2);
+    return core::roundToGrosze(billsPerItem(in.paintingBillingMode)
+                                   ? in.quantity * in.paintingPricePerItem
+                                   : in.areaM2 * in.paintingPricePerM2);
 }
 
 double orderPrimerAmount(const PricingInput& in) {
     if (!in.requiresPrimer) return 0.0;
-    return roundToGrosze(billsPerItem(in.primerBillingMode) ? in.quantity * in.primerPricePerItem
-                                                            : in.areaM2 * in.primerPricePerM2);
+    return core::roundToGrosze(billsPerItem(in.primerBillingMode)
+                                   ? in.quantity * in.primerPricePerItem
+                                   : in.areaM2 * in.primerPricePerM2);
 }
 
 double orderSandblastingAmount(const PricingInput& in) {
     if (!in.requiresSandblasting) return 0.0;
-    return roundToGrosze(billsPerHour(in.sandblastingBillingMode)
-                             ? in.sandblastingHours * in.sandblastingHourlyRate
-                             : in.areaM2 * in.sandblastingPricePerM2);
+    return core::roundToGrosze(billsPerHour(in.sandblastingBillingMode)
+                                   ? in.sandblastingHours * in.sandblastingHourlyRate
+                                   : in.areaM2 * in.sandblastingPricePerM2);
 }
 
 double orderSurfacePreparationAmount(const PricingInput& in) {
     if (!in.requiresSurfacePreparation) return 0.0;
-    return roundToGrosze(billsPerHour(in.surfacePreparationBillingMode)
-                             ? in.surfacePreparationHours * in.surfacePreparationHourlyRate
-                             : in.areaM2 * in.surfacePreparationPricePerM2);
+    return core::roundToGrosze(billsPerHour(in.surfacePreparationBillingMode)
+                                   ? in.surfacePreparationHours * in.surfacePreparationHourlyRate
+                                   : in.areaM2 * in.surfacePreparationPricePerM2);
 }
 
 OrderTotals computeOrderTotals(const PricingInput& in) {
@@ -107,7 +110,8 @@ double plannedPowderKg(double powderKgPerM2, double areaM2) {
 
 double orderPowderCost(double reservedPowderKg, double topCoatUnitCost, double primerPowderKg,
                        double primerUnitCost) {
-    return roundToGrosze(reservedPowderKg * topCoatUnitCost + primerPowderKg * primerUnitCost);
+    return core::roundToGrosze(reservedPowderKg * topCoatUnitCost +
+                               primerPowderKg * primerUnitCost);
 }
 
 QString orderPrimerPriceLine(const PricingInput& in) {

@@ -1,5 +1,7 @@
 #include "app/orders/typed_numbers.h"
 
+#include "app/core/records/record_fields.h"
+
 #include <cmath>
 
 namespace korvina::orders {
@@ -27,17 +29,11 @@ QString formatDecimal(double value, int decimals) {
 
 std::int64_t toGrosze(double zloty) {
     if (!std::isfinite(zloty)) return 0;
-    // Settle the product to a millionth of a grosz first, then round half away from zero.
-    const double grosze = std::round(zloty * 100.0 * 10000.0) / 10000.0;
-    return static_cast<std::int64_t>(std::llround(grosze));
+    return static_cast<std::int64_t>(std::llround(core::roundToGrosze(zloty) * 100.0));
 }
 
 double fromGrosze(std::int64_t grosze) {
     return static_cast<double>(grosze) / 100.0;
-}
-
-double roundToGrosze(double zloty) {
-    return fromGrosze(toGrosze(zloty));
 }
 
 }  // namespace korvina::orders

@@ -16,10 +16,9 @@ namespace korvina::orders {
 // `value` with a fixed number of decimals and "." as separator, never "-0.00".
 [[nodiscard]] QString formatDecimal(double value, int decimals);
 
-// Money is kept in grosze once computed: half a grosz rounds away from zero, and the small
-// binary error of a product such as 1.005 zł does not decide the direction.
+// Money as whole grosze, rounded as core::roundToGrosze rounds (half away from zero), so sums
+// and comparisons of amounts are exact.
 [[nodiscard]] std::int64_t toGrosze(double zloty);
 [[nodiscard]] double fromGrosze(std::int64_t grosze);
-[[nodiscard]] double roundToGrosze(double zloty);
 
 }  // namespace korvina::orders

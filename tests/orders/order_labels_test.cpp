@@ -1,4 +1,5 @@
 #include "app/orders/order_labels.h"
+#include "app/core/app_data.h"
 #include "app/orders/message_template.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(MessageTemplate, fillsEveryPlaceholderInOrder) {
     const MessageTemplateValues v{QStringLiteral("Jan"), QStringLiteral("ZL/2026/0007"),
                                   QStringLiteral("Brama i 2 więcej"), QStringLiteral("Lakpol")};
     struct Case {
-        const char* templ;
+        QString templ;
         MessageTemplateValues values;
         const char* expected;
     };
@@ -59,17 +60,16 @@ TEST(MessageTemplate, fillsEveryPlaceholderInOrder) {
     const Case cases[] = {
         {"Bez zmiennych.", v, "Bez zmiennych."},
         {"{klient}, {klient}!", v, "Jan, Jan!"},
-        {kDefaultReadySmsTemplate, v,
+        {core::kDefaultReadySmsTemplate, v,
          "Dzień dobry Jan, zlecenie ZL/2026/0007 (Brama i 2 więcej) jest już pomalowane i gotowe "
          "do odbioru. Pozdrawiamy, Lakpol."},
-        {kDefaultReadySmsTemplate, noShop,
+        {core::kDefaultReadySmsTemplate, noShop,
          "Dzień dobry Jan, zlecenie ZL/2026/0007 (Brama i 2 więcej) jest już pomalowane i gotowe "
          "do odbioru. Pozdrawiamy, lakiernia."},
         {"{klient}", braces, "ZL/2026/0007"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fillMessageTemplate(QString::fromUtf8(c.templ), c.values),
-                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(fillMessageTemplate(c.templ, c.values), QString::fromUtf8(c.expected));
     }
 }
 
