@@ -1,6 +1,16 @@
 #pragma once
 
 #include "app/core/json.h"
+#include "app/core/records/applicator.h"
+#include "app/core/records/business_partner.h"
+#include "app/core/records/coating_record.h"
+#include "app/core/records/customer.h"
+#include "app/core/records/order.h"
+#include "app/core/records/paint_supplier.h"
+#include "app/core/records/powder.h"
+#include "app/core/records/powder_purchase_order.h"
+#include "app/core/records/supplier_ad.h"
+#include "app/core/records/workshop_supplier.h"
 
 #include <QList>
 #include <QString>
@@ -69,8 +79,8 @@ inline const QString kDefaultReadySmsTemplate = QStringLiteral(
 
 // A list of records in a copy-on-write container: copying the whole state for a save is a
 // handful of reference-count increments, and the save worker reads its copy while the event
-// loop keeps changing its own. Lists whose record type has no reader yet keep each record's
-// local JSON as it is, so nothing is lost on the way through.
+// loop keeps changing its own. Entries without a record type of their own (queued operations)
+// keep their JSON map as it is.
 template <typename T>
 using RecordList = QList<T>;
 using JsonRecordList = RecordList<json::object>;
@@ -88,14 +98,14 @@ struct AppData {
 
     // Queued offline operations, each the operation's map as it was queued.
     JsonRecordList pendingOperations;
-    JsonRecordList customers;
-    JsonRecordList orders;
-    JsonRecordList powders;
-    JsonRecordList paintSuppliers;
-    JsonRecordList workshopSuppliers;
-    JsonRecordList powderPurchaseOrders;
-    JsonRecordList applicators;
-    JsonRecordList coatingRecords;
+    RecordList<Customer> customers;
+    RecordList<Order> orders;
+    RecordList<Powder> powders;
+    RecordList<PaintSupplier> paintSuppliers;
+    RecordList<WorkshopSupplier> workshopSuppliers;
+    RecordList<PowderPurchaseOrder> powderPurchaseOrders;
+    RecordList<Applicator> applicators;
+    RecordList<CoatingRecord> coatingRecords;
 
     // The production workspace as last written; kept whole until its store takes it over.
     // Shared and immutable, so copying the data stays cheap.

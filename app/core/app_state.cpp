@@ -70,7 +70,8 @@ void AppState::endGuardedTask(std::optional<QString> error) {
     notify();
 }
 
-void AppState::setPartnerContent(JsonRecordList adverts, JsonRecordList partners) {
+void AppState::setPartnerContent(RecordList<SupplierAd> adverts,
+                                 RecordList<BusinessPartner> partners) {
     m_adverts = std::move(adverts);
     m_partners = std::move(partners);
     notify();

@@ -72,9 +72,9 @@ public:
     void endGuardedTask(std::optional<QString> error = std::nullopt);
 
     // Lists kept only for this run (replaced at every company sync).
-    [[nodiscard]] const JsonRecordList& supplierAdvertisements() const { return m_adverts; }
-    [[nodiscard]] const JsonRecordList& businessPartners() const { return m_partners; }
-    void setPartnerContent(JsonRecordList adverts, JsonRecordList partners);
+    [[nodiscard]] const RecordList<SupplierAd>& supplierAdvertisements() const { return m_adverts; }
+    [[nodiscard]] const RecordList<BusinessPartner>& businessPartners() const { return m_partners; }
+    void setPartnerContent(RecordList<SupplierAd> adverts, RecordList<BusinessPartner> partners);
 
     // True when the backend's auth client holds a current session.
     [[nodiscard]] bool isSignedIn() const;
@@ -121,8 +121,8 @@ private:
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastNotice;
     int m_busyCount = 0;
-    JsonRecordList m_adverts;
-    JsonRecordList m_partners;
+    RecordList<SupplierAd> m_adverts;
+    RecordList<BusinessPartner> m_partners;
 
     Clock& m_clock;
     std::shared_ptr<BackendLink> m_backend;

@@ -30,6 +30,10 @@ struct DataFileKey {
     std::function<void(const json::object&, std::string_view, AppData&, QStringList&)> read;
 };
 
+QString keyName(std::string_view key) {
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
 template <typename Field>
 DataFileKey textKey(std::string_view key, Field field) {
     return {key, [field](const AppData& d) { return json::value(toJsonString(field(d))); },
@@ -66,36 +70,38 @@ DataFileKey numberKey(std::string_view key, Field field) {
             }};
 }
 
-// Records are read one by one: a record that cannot be read is skipped, the rest stay.
-template <typename Field>
-DataFileKey recordsKey(std::string_view key, Field field) {
-    return {
-        key,
-        [field](const AppData& d) {
-            json::array out;
-            const JsonRecordList& list = field(d);
-            out.reserve(static_cast<std::size_t>(list.size()));
-            for (const json::object& record : list) out.emplace_back(record);
-            return json::value(std::move(out));
-        },
-        [field](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {
-            const json::array* items = optionalArray(root, k);
-            if (!items) return;
-            JsonRecordList list;
-            list.reserve(static_cast<qsizetype>(items->size()));
-            std::size_t index = 0;
-            for (const json::value& item : *items) {
-                if (item.is_object()) {
-                    list.append(item.get_object());
-                } else {
-                    problems << QStringLiteral("%1[%2]: not an object")
-                                    .arg(QString::fromUtf8(k.data(), qsizetype(k.size())))
-                                    .arg(index);
+// Records are read one by one: a record its reader rejects is skipped, the rest stay.
+template <typename Field, typename FromJson, typename ToJson>
+DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJson toJson) {
+    return {key,
+            [field, toJson](const AppData& d) {
+                json::array out;
+                const auto& list = field(d);
+                out.reserve(static_cast<std::size_t>(list.size()));
+                for (const auto& record : list) out.emplace_back(toJson(record));
+                return json::value(std::move(out));
+            },
+            [field, fromJson](const json::object& root, std::string_view k, AppData& d,
+                              QStringList& problems) {
+                const json::array* items = optionalArray(root, k);
+                if (!items) return;
+                std::remove_cvref_t<decltype(field(d))> list;
+                list.reserve(static_cast<qsizetype>(items->size()));
+                std::size_t index = 0;
+                for (const json::value& item : *items) {
+                    const QString where = QStringLiteral("%1[%2]: ").arg(keyName(k)).arg(index++);
+                    try {
+                        list.append(fromJson(asObject(item, "record")));
+                    } catch (const std::exception& e) {
+                        problems << where + QString::fromUtf8(e.what());
+                    }
                 }
-                ++index;
-            }
-            field(d) = std::move(list);
-        }};
+                field(d) = std::move(list);
+            }};
+}
+
+json::object sameObject(const json::object& o) {
+    return o;
 }
 
 const std::vector<DataFileKey>& dataFileKeys() {
@@ -209,32 +215,35 @@ const std::vector<DataFileKey>& dataFileKeys() {
              }
          }},
         recordsKey(
-            "pendingOperations", [](auto& d) -> auto& { return d.pendingOperations; }),
+            "pendingOperations", [](auto& d) -> auto& { return d.pendingOperations; }, sameObject,
+            sameObject),
         recordsKey(
-            "customers", [](auto& d) -> auto& { return d.customers; }),
+            "customers", [](auto& d) -> auto& { return d.customers; }, customerFromJson,
+            customerToJson),
         recordsKey(
-            "orders", [](auto& d) -> auto& { return d.orders; }),
+            "orders", [](auto& d) -> auto& { return d.orders; }, orderFromJson, orderToJson),
         recordsKey(
-            "powders", [](auto& d) -> auto& { return d.powders; }),
+            "powders", [](auto& d) -> auto& { return d.powders; }, powderFromJson, powderToJson),
         recordsKey(
-            "paintSuppliers", [](auto& d) -> auto& { return d.paintSuppliers; }),
+            "paintSuppliers", [](auto& d) -> auto& { return d.paintSuppliers; },
+            paintSupplierFromJson, paintSupplierToJson),
         recordsKey(
-            "workshopSuppliers", [](auto& d) -> auto& { return d.workshopSuppliers; }),
+            "workshopSuppliers", [](auto& d) -> auto& { return d.workshopSuppliers; },
+            workshopSupplierFromJson, workshopSupplierToJson),
         recordsKey(
-            "powderPurchaseOrders", [](auto& d) -> auto& { return d.powderPurchaseOrders; }),
+            "powderPurchaseOrders", [](auto& d) -> auto& { return d.powderPurchaseOrders; },
+            powderPurchaseOrderFromJson, powderPurchaseOrderToJson),
         recordsKey(
-            "applicators", [](auto& d) -> auto& { return d.applicators; }),
+            "applicators", [](auto& d) -> auto& { return d.applicators; }, applicatorFromJson,
+            applicatorToJson),
         recordsKey(
-            "coatingRecords", [](auto& d) -> auto& { return d.coatingRecords; }),
+            "coatingRecords", [](auto& d) -> auto& { return d.coatingRecords; },
+            coatingRecordFromJson, coatingRecordToJson),
     };
     return keys;
 }
 
 constexpr std::string_view kWorkspaceKey = "productionWorkspace";
-
-QString keyName(std::string_view key) {
-    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-}
 
 // Keeps the file as it was before anything overwrites it; the name carries the time so a
 // second bad start does not replace the first copy.

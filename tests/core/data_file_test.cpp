@@ -65,8 +65,11 @@ const std::vector<std::string> kExpectedKeys = {"productionWorkspace",
                                                 "applicators",
                                                 "coatingRecords"};
 
-json::object record(const char* id) {
-    return json::object{{"id", id}, {"name", std::string("rekord ") + id}};
+Customer customer(const char* id) {
+    Customer c;
+    c.id = QString::fromUtf8(id);
+    c.name = QStringLiteral("Klient ") + c.id;
+    return c;
 }
 
 // Every field away from its default, so a key that is not written or not read shows.
@@ -102,14 +105,34 @@ AppData everyFieldSet() {
     d.notificationsEnabled = false;
     d.sentNotificationKeys = {QStringLiteral("overdue:b,a"), QStringLiteral("low:p1")};
     d.pendingOperations = {json::object{{"id", "op-1"}, {"type", "upsert"}}};
-    d.customers = {record("k1"), record("k2")};
-    d.orders = {record("o1")};
-    d.powders = {record("p1")};
-    d.paintSuppliers = {record("s1")};
-    d.workshopSuppliers = {record("w1")};
-    d.powderPurchaseOrders = {record("z1")};
-    d.applicators = {record("a1")};
-    d.coatingRecords = {record("r1")};
+    const QDateTime at(QDate(2026, 1, 10), QTime(8, 30));
+    d.customers = {customer("k1"), customer("k2")};
+    Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.receivedAt = at;
+    d.orders = {order};
+    Powder powder;
+    powder.id = QStringLiteral("p1");
+    powder.ralColor = QStringLiteral("RAL 9005");
+    d.powders = {powder};
+    PaintSupplier paintSupplier;
+    paintSupplier.id = QStringLiteral("s1");
+    d.paintSuppliers = {paintSupplier};
+    WorkshopSupplier workshopSupplier;
+    workshopSupplier.id = QStringLiteral("w1");
+    d.workshopSuppliers = {workshopSupplier};
+    PowderPurchaseOrder purchase;
+    purchase.id = QStringLiteral("z1");
+    purchase.createdAt = at;
+    d.powderPurchaseOrders = {purchase};
+    Applicator applicator;
+    applicator.id = QStringLiteral("a1");
+    d.applicators = {applicator};
+    CoatingRecord coating;
+    coating.orderId = QStringLiteral("o1");
+    coating.createdAt = at;
+    d.coatingRecords = {coating};
     d.productionWorkspace =
         std::make_shared<const json::object>(json::object{{"records", json::array{}}});
     return d;
@@ -232,6 +255,7 @@ TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) 
     doc["memberRole"] = 7;
     json::array customers = doc["customers"].as_array();
     customers.insert(customers.begin() + 1, json::value("not a record"));
+    customers.push_back(json::object{{"id", "k3"}});  // no name: its reader rejects it
     doc["customers"] = customers;
     const QString file = path(QStringLiteral("korvina_data_v2.json"));
     const QByteArray original = serializeJson(doc);
@@ -246,9 +270,10 @@ TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) 
     EXPECT_EQ(d.orders.size(), 1);
     EXPECT_EQ(d.coatingRecords.size(), 1);
     EXPECT_TRUE(d.productionWorkspace);
-    ASSERT_EQ(g_log.size(), 3);  // two problems, then where the copy went
+    ASSERT_EQ(g_log.size(), 4);  // three problems, then where the copy went
     EXPECT_TRUE(g_log[0].contains(QStringLiteral("memberRole")));
     EXPECT_TRUE(g_log[1].contains(QStringLiteral("customers[1]")));
+    EXPECT_TRUE(g_log[2].contains(QStringLiteral("customers[3]")));
 
     // The next save replaces the file, but the copy taken at load keeps what was there.
     test::waitFor(saveAppStateToDataFile(*state));

@@ -194,7 +194,7 @@ TEST_F(StartupTest, signOutAsksAboutUnsentChangesAndTheResetKeepsPreferences) {
         d.login.rememberLogin = false;
         d.company.companyId = QStringLiteral("c-1");
         d.member.memberRole = QStringLiteral("owner");
-        d.orders = {json::object{{"id", "o1"}}};
+        d.orders = {Order{}};
         d.pendingOperations = {json::object{{"id", "op1"}}, json::object{{"id", "op2"}}};
         d.login.legalAcceptedTermsVersion = QStringLiteral("v1");
     });
