@@ -145,5 +145,32 @@ TEST_F(MembershipTest, MemberRightsChangeOnlyByOthersAndNeverTheOwnersRow) {
     EXPECT_EQ(granted.value, QStringLiteral("1"));
 }
 
+// A fresh code of the invite alphabet; codes are unique across all shops.
+QString inviteCode() {
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    const QString hex = core::generateUuidV4().remove(QLatin1Char('-'));
+    QString code;
+    for (int i = 0; i < 10; ++i) code += alphabet.at(hex.mid(i * 2, 2).toInt(nullptr, 16) % 32);
+    return code;
+}
+
+TEST_F(MembershipTest, InviteIsValidForSevenDaysWhateverTheRequestSays) {
+    const QString owner = db.createUser();
+    const QString manager = db.createUser();
+    const QString company = db.createCompany(owner);
+    db.addMember(company, manager, QStringLiteral("manager"), {{"can_manage_employees", true}});
+    const QString invite = QStringLiteral(
+        "insert into company_invites (company_id, code, role, can_manage_employees, expires_at) "
+        "values (?::uuid, ?, 'worker', ?, now() + interval '1 year') "
+        "returning round(extract(epoch from expires_at - created_at) / 86400)");
+
+    const auto created = db.asUser(owner, invite, {company, inviteCode(), false});
+    ASSERT_TRUE(created.ok) << created;
+    EXPECT_EQ(created.value, QStringLiteral("7"));
+    // Only the owner hands out the right to manage employees.
+    EXPECT_EQ(db.asUser(manager, invite, {company, inviteCode(), true}).code,
+              QStringLiteral("42501"));
+}
+
 }  // namespace
 }  // namespace korvina::test

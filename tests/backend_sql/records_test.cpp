@@ -144,6 +144,25 @@ TEST_F(RecordsTest, OrdersAreReadNewestFirstWithTheirItems) {
     EXPECT_EQ(items[0].at("name").as_string(), "Brama");
 }
 
+TEST_F(RecordsTest, OrderHistoryRecordsStagesAndPayments) {
+    const QString owner = db.createUser();
+    const QString company = db.createCompany(owner);
+    const QString order = db.saveOrder(owner, company, 1.0);
+    const QString patch = QStringLiteral("select patch_order(?::uuid, ?::uuid, ?::jsonb)");
+    ASSERT_TRUE(db.asUser(owner, patch, {company, order, R"({"status": "collected"})"}).ok);
+    ASSERT_TRUE(db.asUser(owner, patch, {company, order, R"({"amount_paid": 100})"}).ok);
+
+    const auto history = db.asUser(
+        owner,
+        QStringLiteral("select string_agg(event_type || '|' || summary, ';' order by created_at, "
+                       "event_type) from order_activity_history where order_id = ?::uuid"),
+        {order});
+    EXPECT_EQ(history.value, QStringLiteral("accepted|Przyjęto zlecenie ZL/2026/%1;"
+                                            "status_changed|Etap: Przyjęte → Odebrane;"
+                                            "payment_changed|Płatność: 100.00 zł")
+                                 .arg(order.left(8)));
+}
+
 TEST_F(RecordsTest, CustomerWithOrdersCannotBeDeleted) {
     const QString owner = db.createUser();
     const QString company = db.createCompany(owner);
