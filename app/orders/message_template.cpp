@@ -19,4 +19,11 @@ QString fillMessageTemplate(const QString& messageTemplate, const QString& compa
                                {customer.name, order.number, order.itemName, companyName});
 }
 
+QString fillMessageTemplate(const core::AppState& state, const core::Customer& customer,
+                            const core::Order& order) {
+    const core::AppData& data = state.data();
+    return fillMessageTemplate(data.readySmsTemplate, data.company.companyName.value_or(QString()),
+                               customer, order);
+}
+
 }  // namespace korvina::orders

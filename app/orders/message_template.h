@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/app_state.h"
 #include "app/core/records/customer.h"
 #include "app/core/records/order.h"
 

@@ -31,4 +31,9 @@ QString memberRoleLabel(const QString& memberDisplayName, const QString& memberR
                                                 : QStringLiteral("Pracownik");
 }
 
+QString memberRoleLabel(const core::MemberPermissions& member,
+                        const core::json::object& userMetadata) {
+    return memberRoleLabel(member.memberDisplayName, member.memberRole, userMetadata);
+}
+
 }  // namespace korvina::orders

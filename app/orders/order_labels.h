@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/app_data.h"
 #include "app/core/json.h"
 
 #include <QDate>
@@ -20,6 +21,8 @@ namespace korvina::orders {
 // first of the user metadata "display_name", "full_name", "name" (trimmed) with at least 2
 // characters; else "Właściciel lakierni" for the owner and "Pracownik" for anyone else.
 [[nodiscard]] QString memberRoleLabel(const QString& memberDisplayName, const QString& memberRole,
+                                      const core::json::object& userMetadata);
+[[nodiscard]] QString memberRoleLabel(const core::MemberPermissions& member,
                                       const core::json::object& userMetadata);
 
 }  // namespace korvina::orders

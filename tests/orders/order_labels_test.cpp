@@ -45,6 +45,14 @@ TEST(MemberRoleLabel, prefersDisplayNameThenMetadataThenRole) {
     }
 }
 
+TEST(MemberRoleLabel, fromMemberPermissions) {
+    core::MemberPermissions owner;
+    owner.memberRole = QStringLiteral("owner");
+    EXPECT_EQ(memberRoleLabel(owner, {}), QStringLiteral("Właściciel lakierni"));
+    owner.memberDisplayName = QStringLiteral("Anna");
+    EXPECT_EQ(memberRoleLabel(owner, {}), QStringLiteral("Anna"));
+}
+
 TEST(MessageTemplate, fillsEveryPlaceholderInOrder) {
     const MessageTemplateValues v{QStringLiteral("Jan"), QStringLiteral("ZL/2026/0007"),
                                   QStringLiteral("Brama i 2 więcej"), QStringLiteral("Lakpol")};
