@@ -50,8 +50,22 @@ as $$
   select p_result;
 $$;
 
+-- The answer of an operation applied before, for a member of its company, or null. Checked
+-- first, so that a replay is answered even when its order or powder has gone since.
+create or replace function private.previous_operation(p_operation uuid, p_kind text)
+returns jsonb
+language sql
+stable
+security definer
+set search_path = public
+as $$
+  select o.result from private.applied_operations o
+  where o.operation_id = p_operation and o.kind = p_kind and o.result is not null
+    and private.is_member(o.company_id);
+$$;
+
 revoke all on function private.claim_operation(uuid, text, uuid),
-  private.finish_operation(uuid, jsonb) from public;
+  private.finish_operation(uuid, jsonb), private.previous_operation(uuid, text) from public;
 
 -- Tolerance of stock comparisons, in kg.
 create or replace function private.stock_tolerance()
@@ -221,6 +235,10 @@ declare
   v_primer_powder public.powders;
   v_result jsonb;
 begin
+  v_previous := private.previous_operation(v_op, 'complete_order_painting');
+  if v_previous is not null then
+    return v_previous;
+  end if;
   perform private.require_permission(target_company_id);
   select * into v_order from public.orders o
   where o.id = target_order_id and o.company_id = target_company_id
@@ -310,6 +328,10 @@ declare
   v_previous jsonb;
   v_order public.orders;
 begin
+  v_previous := private.previous_operation(v_op, 'record_coating_run_reconciled');
+  if v_previous is not null then
+    return v_previous;
+  end if;
   perform private.require_permission(target_company_id);
   select * into v_order from public.orders o
   where o.id = target_order_id and o.company_id = target_company_id
@@ -400,6 +422,10 @@ declare
   v_previous jsonb;
   v_powder public.powders;
 begin
+  v_previous := private.previous_operation(v_op, 'adjust_powder_stock_once');
+  if v_previous is not null then
+    return v_previous;
+  end if;
   v_powder := private.lock_powder_for_inventory(target_company_id, target_powder_id);
   if delta_kg is null or delta_kg = 0 or delta_kg = 'NaN'::numeric
      or movement_kind is null or movement_kind not in ('delivery', 'return', 'correction', 'loss')
@@ -453,6 +479,10 @@ declare
   v_quantity numeric;
   v_note text;
 begin
+  v_previous := private.previous_operation(v_op, 'record_powder_purchase');
+  if v_previous is not null then
+    return v_previous;
+  end if;
   v_powder := private.lock_powder_for_inventory(target_company_id, target_powder_id);
   if delivered_quantity_kg is null or delivered_quantity_kg <= 0
      or delivered_quantity_kg = 'NaN'::numeric

@@ -56,6 +56,13 @@ TEST_F(StockTest, StockMovementIsAppliedOncePerOperationId) {
                   {core::generateUuidV4(), powder});
     EXPECT_EQ(foreign.code, QStringLiteral("42501")) << foreign;
     EXPECT_DOUBLE_EQ(stock(powder), 15.0);
+
+    // A replay still gets its answer after the powder is gone, so the queue moves on.
+    ASSERT_TRUE(
+        db.asUser(owner, QStringLiteral("delete from powders where id = ?::uuid"), {powder}).ok);
+    const auto late = db.asUser(owner, adjust, {operation, company, powder});
+    EXPECT_TRUE(late.ok) << late;
+    EXPECT_EQ(late.value, first.value);
 }
 
 TEST_F(StockTest, PurchaseIsAppliedOnceAndAveragesTheCost) {
