@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/shell/navigation.h"
+
+#include <QString>
+
+namespace korvina::shell {
+
+// The shell draws its icons as glyphs of the bundled system font.
+namespace glyph {
+inline const QString menu = QStringLiteral("☰");
+inline const QString logout = QStringLiteral("⇦");
+inline const QString error = QStringLiteral("⚠");
+inline const QString key = QStringLiteral("⚿");
+inline const QString person = QStringLiteral("☺");
+inline const QString personOff = QStringLiteral("⊘");
+inline const QString update = QStringLiteral("⟳");
+inline const QString inbox = QStringLiteral("▢");
+inline const QString truck = QStringLiteral("➜");
+}  // namespace glyph
+
+// The glyph standing for a section's icon.
+[[nodiscard]] QString sectionGlyph(SectionIcon icon);
+
+}  // namespace korvina::shell

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace korvina::shell {
+
+class ShellState;
+
+// Navigation and indicators of the main window; the window only shows them.
+class MainShellViewModel : public QObject {
+    Q_OBJECT
+public:
+    explicit MainShellViewModel(ShellState& state, QObject* parent = nullptr);
+
+    // Ids of the visible sections in display order.
+    [[nodiscard]] const QList<int>& visibleSections() const { return m_visible; }
+    [[nodiscard]] int selectedPosition() const { return m_position; }
+    [[nodiscard]] int selectedSectionId() const;
+    [[nodiscard]] QString selectedLabel() const;
+
+    // Selects a position of the visible list; out-of-range positions are ignored.
+    void selectPosition(int position);
+    // Switches to section `id` when the member may see it; returns false (and changes
+    // nothing) otherwise.
+    bool openNavigationSection(int id);
+
+    // The compact bottom bar: its sections, then "Więcej".
+    [[nodiscard]] QList<int> bottomBarSections() const;
+    // Index into bottomBarSections() of the highlighted item, or its size for "Więcej".
+    [[nodiscard]] int highlightedBottomItem() const;
+
+    [[nodiscard]] bool showsSyncProgress() const;
+    [[nodiscard]] std::optional<QString> bannerMessage() const;
+    // "Ponów" is offered only while no sync runs.
+    [[nodiscard]] bool bannerOffersRetry() const;
+    void retrySync();
+
+Q_SIGNALS:
+    // Anything shown changed (navigation list, indicators).
+    void changed();
+    // The section to show changed: the old section screen leaves.
+    void sectionChanged(int id);
+
+private:
+    void update();
+    void setPosition(int position);
+
+    ShellState& m_state;
+    QList<int> m_visible;
+    int m_position = 0;
+    int m_shownId = -1;
+};
+
+}  // namespace korvina::shell

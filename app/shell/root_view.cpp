@@ -1,0 +1,68 @@
+#include "app/shell/root_view.h"
+
+#include "app/shell/access_screens.h"
+#include "app/shell/login_screen.h"
+#include "app/shell/main_shell_screen.h"
+#include "app/shell/update_banner.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvina::shell {
+
+SignOutAction::Confirm signOutDialog(QWidget* parent) {
+    QPointer<QWidget> guard(parent);
+    return [guard](const QString& question) {
+        QMessageBox box(guard ? guard->window() : nullptr);
+        box.setWindowTitle(QStringLiteral("Wylogowanie"));
+        box.setIcon(QMessageBox::Warning);
+        box.setText(question);
+        auto* yes = box.addButton(QStringLiteral("Wyloguj"), QMessageBox::DestructiveRole);
+        auto* no = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+        box.setDefaultButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    };
+}
+
+RootView::RootView(ShellState& state, AccountActions& actions, const SectionScreens& screens,
+                   UpdateNotice* notice, SignOutAction::Confirm confirmSignOut, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_actions(actions),
+      m_screens(screens),
+      m_confirm(confirmSignOut ? std::move(confirmSignOut) : signOutDialog(this)),
+      m_vm(new RootViewModel(state, this)),
+      m_frame(new UpdateBannerFrame(notice, this)) {
+    setWindowTitle(QStringLiteral("Korvina"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(m_vm, &RootViewModel::screenChanged, this, &RootView::showScreen);
+    showScreen(m_vm->screen());
+}
+
+QWidget* RootView::currentScreen() const { return m_frame->content(); }
+
+void RootView::showScreen(RootScreen screen) {
+    QWidget* next = nullptr;
+    switch (screen) {
+        case RootScreen::SignIn:
+            next = new LoginScreen(m_state, m_actions);
+            break;
+        case RootScreen::NoShopAccess:
+            next = new NoShopAccessScreen(m_state, m_confirm);
+            break;
+        case RootScreen::CreateShop:
+            next = new CreateShopScreen(m_state, m_actions);
+            break;
+        case RootScreen::Main:
+            next = new MainShellScreen(m_state, m_screens, m_confirm);
+            break;
+    }
+    m_frame->setContent(next);
+}
+
+}  // namespace korvina::shell

@@ -1,0 +1,50 @@
+#include "app/shell/section_screens.h"
+
+#include "app/shell/empty_state_card.h"
+#include "app/shell/icons.h"
+#include "app/shell/navigation.h"
+#include "app/shell/section_page.h"
+
+namespace korvina::shell {
+
+void SectionScreens::setFactory(int sectionId, SectionFactory factory) {
+    m_factories.insert(sectionId, std::move(factory));
+}
+
+bool SectionScreens::hasFactory(int sectionId) const { return m_factories.contains(sectionId); }
+
+QWidget* SectionScreens::create(int sectionId, const SectionContext& context,
+                                QWidget* parent) const {
+    const auto it = m_factories.constFind(sectionId);
+    if (it != m_factories.constEnd() && *it) {
+        if (QWidget* screen = (*it)(context, parent)) return screen;
+    }
+    return createPendingSectionScreen(sectionId, parent);
+}
+
+SectionHeading sectionHeading(int sectionId) {
+    switch (sectionId) {
+        case section::Paints:
+            return {QStringLiteral("Farby i dostawcy"), {}};
+        case section::Account:
+            return {QStringLiteral("Konto i synchronizacja"),
+                    QStringLiteral("Połączenie telefonu i komputera z tą samą lakiernią.")};
+        default:
+            break;
+    }
+    const auto* s = findNavigationSection(sectionId);
+    return {s ? s->label : QString(), {}};
+}
+
+QWidget* createPendingSectionScreen(int sectionId, QWidget* parent) {
+    const auto heading = sectionHeading(sectionId);
+    const auto* s = findNavigationSection(sectionId);
+    auto* card = new EmptyStateCard(s ? sectionGlyph(s->icon) : glyph::inbox,
+                                    QStringLiteral("Ta sekcja nie jest jeszcze dostępna w tej "
+                                                   "wersji programu."));
+    auto* page = new SectionPage(heading.title, heading.subtitle, card, nullptr, parent);
+    page->setProperty("pendingSection", true);
+    return page;
+}
+
+}  // namespace korvina::shell
