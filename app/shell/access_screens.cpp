@@ -61,9 +61,8 @@ CreateShopScreen::CreateShopScreen(ShellState& state, AccountActions& actions, Q
     layout->setSpacing(14);
     layout->addWidget(new BrandHeader(72, card), 0, Qt::AlignHCenter);
     layout->addWidget(heading(QStringLiteral("Utwórz swoją lakiernię"), card));
-    layout->addWidget(
-        line(QStringLiteral("Dane tej lakierni będą wspólne dla jej pracowników."), "secondary",
-             card));
+    layout->addWidget(line(QStringLiteral("Dane tej lakierni będą wspólne dla jej pracowników."),
+                           "secondary", card));
     auto* caption = new QLabel(QStringLiteral("Nazwa lakierni"), card);
     caption->setStyleSheet(QStringLiteral("font-weight: 600;"));
     m_name = new QLineEdit(card);
@@ -120,6 +119,8 @@ NoShopAccessScreen::NoShopAccessScreen(ShellState& state, SignOutAction::Confirm
     refresh();
 }
 
-void NoShopAccessScreen::refresh() { m_button->setEnabled(m_signOut.enabled()); }
+void NoShopAccessScreen::refresh() {
+    m_button->setEnabled(m_signOut.enabled());
+}
 
 }  // namespace korvina::shell

@@ -17,8 +17,8 @@ void BrandHeader::paintEvent(QPaintEvent*) {
     // Drawn rather than loaded: the mark stays sharp at every size.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(width() * 0.08, height() * 0.08, -width() * 0.08,
-                                             -height() * 0.08);
+    const QRectF r =
+        QRectF(rect()).adjusted(width() * 0.08, height() * 0.08, -width() * 0.08, -height() * 0.08);
     QPainterPath path;
     path.addRoundedRect(r, r.width() * 0.24, r.width() * 0.24);
     QLinearGradient gradient(r.topLeft(), r.bottomRight());

@@ -32,7 +32,9 @@ bool CreateShopViewModel::buttonEnabled() const {
     return !m_state.busy() && m_name.trimmed().size() >= 2;
 }
 
-std::optional<QString> CreateShopViewModel::errorText() const { return m_state.lastError(); }
+std::optional<QString> CreateShopViewModel::errorText() const {
+    return m_state.lastError();
+}
 
 void CreateShopViewModel::submit() {
     if (!buttonEnabled()) return;

@@ -38,8 +38,12 @@ void ErrorBanner::show(const QString& message, std::function<void()> retry) {
     QFrame::show();
 }
 
-QString ErrorBanner::message() const { return m_message->text(); }
-bool ErrorBanner::offersRetry() const { return static_cast<bool>(m_retryAction); }
+QString ErrorBanner::message() const {
+    return m_message->text();
+}
+bool ErrorBanner::offersRetry() const {
+    return static_cast<bool>(m_retryAction);
+}
 
 void ErrorBanner::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);

@@ -50,9 +50,9 @@ QWidget* consentRow(QCheckBox* box, const QString& prefix, const QString& link,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     box->setText(prefix);
-    auto* anchor = new QLabel(QStringLiteral("<a href='doc' style='color:#1656E8'>%1</a> *")
-                                  .arg(link.toHtmlEscaped()),
-                              row);
+    auto* anchor = new QLabel(
+        QStringLiteral("<a href='doc' style='color:#1656E8'>%1</a> *").arg(link.toHtmlEscaped()),
+        row);
     anchor->setObjectName(box->objectName() + QStringLiteral("Link"));
     anchor->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     // The link works whatever the busy state: only the box is disabled.
@@ -138,8 +138,8 @@ LoginScreen::LoginScreen(ShellState& state, AccountActions& actions, QWidget* pa
     m_pin->setObjectName(QStringLiteral("pin"));
     m_pin->setEchoMode(QLineEdit::Password);
     m_pin->setValidator(new FilterValidator(filterPinInput, m_pin));
-    m_pin->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText |
-                               Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase);
+    m_pin->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData |
+                               Qt::ImhNoAutoUppercase);
     m_email = new QLineEdit(m_vm->email(), card);
     m_email->setObjectName(QStringLiteral("email"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);

@@ -110,7 +110,9 @@ bool LoginViewModel::showsRememberLogin() const {
     return f == LoginForm::EmployeeSignIn || f == LoginForm::OwnerSignIn;
 }
 
-bool LoginViewModel::controlsEnabled() const { return !m_state.busy(); }
+bool LoginViewModel::controlsEnabled() const {
+    return !m_state.busy();
+}
 
 QString LoginViewModel::primaryLabel() const {
     if (m_state.busy()) return QStringLiteral("Proszę czekać…");
@@ -147,26 +149,46 @@ QString LoginViewModel::toggleLabel() const {
     return {};
 }
 
-std::optional<QString> LoginViewModel::errorText() const { return m_state.lastError(); }
-std::optional<QString> LoginViewModel::noticeText() const { return m_state.lastNotice(); }
+std::optional<QString> LoginViewModel::errorText() const {
+    return m_state.lastError();
+}
+std::optional<QString> LoginViewModel::noticeText() const {
+    return m_state.lastNotice();
+}
 
-void LoginViewModel::setEmail(const QString& text) { m_email = text; }
-void LoginViewModel::setPassword(const QString& text) { m_password = text; }
+void LoginViewModel::setEmail(const QString& text) {
+    m_email = text;
+}
+void LoginViewModel::setPassword(const QString& text) {
+    m_password = text;
+}
 void LoginViewModel::setEmployeeCode(const QString& text) {
     m_employeeCode = filterEmployeeCodeInput(text);
 }
-void LoginViewModel::setFullName(const QString& text) { m_fullName = capitaliseWords(text); }
-void LoginViewModel::setPin(const QString& text) { m_pin = filterPinInput(text); }
+void LoginViewModel::setFullName(const QString& text) {
+    m_fullName = capitaliseWords(text);
+}
+void LoginViewModel::setPin(const QString& text) {
+    m_pin = filterPinInput(text);
+}
 
 void LoginViewModel::setFlag(bool& flag, bool on) {
     if (!controlsEnabled() || flag == on) return;
     flag = on;
     Q_EMIT changed();
 }
-void LoginViewModel::setRememberLogin(bool on) { setFlag(m_rememberLogin, on); }
-void LoginViewModel::setAcceptTerms(bool on) { setFlag(m_acceptTerms, on); }
-void LoginViewModel::setAcceptPrivacy(bool on) { setFlag(m_acceptPrivacy, on); }
-void LoginViewModel::setProductUpdates(bool on) { setFlag(m_productUpdates, on); }
+void LoginViewModel::setRememberLogin(bool on) {
+    setFlag(m_rememberLogin, on);
+}
+void LoginViewModel::setAcceptTerms(bool on) {
+    setFlag(m_acceptTerms, on);
+}
+void LoginViewModel::setAcceptPrivacy(bool on) {
+    setFlag(m_acceptPrivacy, on);
+}
+void LoginViewModel::setProductUpdates(bool on) {
+    setFlag(m_productUpdates, on);
+}
 
 void LoginViewModel::submit() {
     if (!primaryEnabled()) return;

@@ -150,6 +150,7 @@ MainShellScreen::MainShellScreen(ShellState& state, const SectionScreens& screen
     auto* drawerLayout = new QHBoxLayout(m_drawer);
     drawerLayout->setContentsMargins(0, 0, 0, 0);
     m_drawerPanel = new SideNavigation(m_drawer);
+    m_drawerPanel->setObjectName(QStringLiteral("drawerNavigation"));
     drawerLayout->addWidget(m_drawerPanel);
     drawerLayout->addStretch(1);
     m_drawer->hide();
@@ -180,7 +181,9 @@ bool MainShellScreen::openNavigationSection(int sectionId) {
     return m_vm->openNavigationSection(sectionId);
 }
 
-bool MainShellScreen::isDrawerOpen() const { return m_drawer->isVisible(); }
+bool MainShellScreen::isDrawerOpen() const {
+    return m_drawer->isVisible();
+}
 
 void MainShellScreen::openDrawer() {
     if (m_wide) return;
@@ -189,7 +192,9 @@ void MainShellScreen::openDrawer() {
     m_drawer->raise();
 }
 
-void MainShellScreen::closeDrawer() { m_drawer->hide(); }
+void MainShellScreen::closeDrawer() {
+    m_drawer->hide();
+}
 
 void MainShellScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -245,8 +250,8 @@ void MainShellScreen::rebuildBottomBar() {
         connect(button, &QToolButton::clicked, this, [this, id] { openNavigationSection(id); });
         m_bottomItems->addWidget(button);
     }
-    auto* more = bottomItem(glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(),
-                            m_bottomBar);
+    auto* more =
+        bottomItem(glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(), m_bottomBar);
     connect(more, &QToolButton::clicked, this, [this] {
         openDrawer();
         rebuildBottomBar();  // keeps the highlight where the section is, not on the click
@@ -262,14 +267,15 @@ void MainShellScreen::showSection(int sectionId) {
         m_sectionScreen->hide();
         m_sectionScreen->deleteLater();
     }
-    const SectionContext context{m_state,
-                                 [this](int id) { return openNavigationSection(id); }};
+    const SectionContext context{m_state, [this](int id) { return openNavigationSection(id); }};
     m_sectionScreen = m_screens.create(sectionId, context, this);
     m_sectionScreen->setProperty("sectionId", sectionId);
     m_sectionHost->addWidget(m_sectionScreen);
     m_sectionScreen->show();
 }
 
-void MainShellScreen::signOut() { m_signOut.trigger(); }
+void MainShellScreen::signOut() {
+    m_signOut.trigger();
+}
 
 }  // namespace korvina::shell

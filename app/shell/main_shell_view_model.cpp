@@ -53,7 +53,9 @@ bool MainShellViewModel::openNavigationSection(int id) {
     return true;
 }
 
-QList<int> MainShellViewModel::bottomBarSections() const { return compactBarSections(m_visible); }
+QList<int> MainShellViewModel::bottomBarSections() const {
+    return compactBarSections(m_visible);
+}
 
 int MainShellViewModel::highlightedBottomItem() const {
     const auto bar = bottomBarSections();
@@ -61,7 +63,9 @@ int MainShellViewModel::highlightedBottomItem() const {
     return index < 0 ? static_cast<int>(bar.size()) : static_cast<int>(index);
 }
 
-bool MainShellViewModel::showsSyncProgress() const { return m_state.syncing(); }
+bool MainShellViewModel::showsSyncProgress() const {
+    return m_state.syncing();
+}
 
 std::optional<QString> MainShellViewModel::bannerMessage() const {
     auto message = m_state.syncMessage();
@@ -69,7 +73,9 @@ std::optional<QString> MainShellViewModel::bannerMessage() const {
     return message;
 }
 
-bool MainShellViewModel::bannerOffersRetry() const { return !m_state.syncing(); }
+bool MainShellViewModel::bannerOffersRetry() const {
+    return !m_state.syncing();
+}
 
 void MainShellViewModel::retrySync() {
     if (m_state.syncing()) return;

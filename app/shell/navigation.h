@@ -82,6 +82,8 @@ struct NavigationSection {
 
 // The wide layout (side panel) applies from this window width.
 inline constexpr int kWideLayoutMinWidth = 1000;
-[[nodiscard]] inline bool useWideLayout(int width) { return width >= kWideLayoutMinWidth; }
+[[nodiscard]] inline bool useWideLayout(int width) {
+    return width >= kWideLayoutMinWidth;
+}
 
 }  // namespace korvina::shell

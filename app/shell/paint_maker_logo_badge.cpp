@@ -51,21 +51,21 @@ void PaintMakerLogoBadge::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(0, 0, 0, 26), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, m_look.cornerRadius, m_look.cornerRadius);
-    const QRectF inner = box.adjusted(m_look.innerMargin, m_look.innerMargin,
-                                      -m_look.innerMargin, -m_look.innerMargin);
+    const QRectF inner = box.adjusted(m_look.innerMargin, m_look.innerMargin, -m_look.innerMargin,
+                                      -m_look.innerMargin);
     if (m_look.vector) {
         QSvgRenderer svg(m_maker->assetPath);
         if (!svg.isValid()) return;
         QSizeF fitted = QSizeF(svg.defaultSize()).scaled(inner.size(), Qt::KeepAspectRatio);
-        svg.render(&p, QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
-                              fitted));
+        svg.render(
+            &p, QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted));
     } else {
         const QImage image(m_maker->assetPath);
         if (image.isNull()) return;
         const QSizeF fitted = QSizeF(image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-        p.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
-                           fitted),
-                    image);
+        p.drawImage(
+            QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+            image);
     }
 }
 

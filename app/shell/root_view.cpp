@@ -44,7 +44,9 @@ RootView::RootView(ShellState& state, AccountActions& actions, const SectionScre
     showScreen(m_vm->screen());
 }
 
-QWidget* RootView::currentScreen() const { return m_frame->content(); }
+QWidget* RootView::currentScreen() const {
+    return m_frame->content();
+}
 
 void RootView::showScreen(RootScreen screen) {
     QWidget* next = nullptr;

@@ -72,7 +72,8 @@ void SectionPage::applyMetrics(const SectionPageMetrics& metrics) {
     m_applied = true;
     m_metrics = metrics;
     m_outer->setContentsMargins(metrics.padding, metrics.padding, metrics.padding, 32);
-    m_title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 800;").arg(metrics.titleSize));
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: %1px; font-weight: 800;").arg(metrics.titleSize));
     m_header->setDirection(metrics.actionBeside ? QBoxLayout::LeftToRight
                                                 : QBoxLayout::TopToBottom);
     if (m_action)

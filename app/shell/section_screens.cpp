@@ -11,7 +11,9 @@ void SectionScreens::setFactory(int sectionId, SectionFactory factory) {
     m_factories.insert(sectionId, std::move(factory));
 }
 
-bool SectionScreens::hasFactory(int sectionId) const { return m_factories.contains(sectionId); }
+bool SectionScreens::hasFactory(int sectionId) const {
+    return m_factories.contains(sectionId);
+}
 
 QWidget* SectionScreens::create(int sectionId, const SectionContext& context,
                                 QWidget* parent) const {

@@ -97,8 +97,9 @@ SideNavigation::SideNavigation(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                         "{ background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                       "{ background: transparent; }"));
     auto* list = new QWidget;
     m_entries = new QVBoxLayout(list);
     m_entries->setContentsMargins(0, 0, 0, 0);
@@ -135,7 +136,9 @@ void SideNavigation::setEntries(const QList<int>& sectionIds, int selectedPositi
     }
 }
 
-void SideNavigation::setSignOutEnabled(bool enabled) { m_signOut->setEnabled(enabled); }
+void SideNavigation::setSignOutEnabled(bool enabled) {
+    m_signOut->setEnabled(enabled);
+}
 
 void SideNavigation::paintEvent(QPaintEvent*) {
     QPainter p(this);

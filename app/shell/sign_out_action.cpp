@@ -27,7 +27,9 @@ std::optional<QString> signOutQuestion(int unsentCount) {
 SignOutAction::SignOutAction(ShellState& state, Confirm confirm)
     : m_state(state), m_confirm(std::move(confirm)) {}
 
-bool SignOutAction::enabled() const { return !m_state.busy(); }
+bool SignOutAction::enabled() const {
+    return !m_state.busy();
+}
 
 bool SignOutAction::trigger() {
     if (!enabled()) return false;

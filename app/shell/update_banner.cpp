@@ -51,7 +51,9 @@ void UpdateBannerFrame::setContent(QWidget* content) {
     }
 }
 
-bool UpdateBannerFrame::barShown() const { return !m_bar->isHidden(); }
+bool UpdateBannerFrame::barShown() const {
+    return !m_bar->isHidden();
+}
 
 void UpdateBannerFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -66,15 +68,16 @@ void UpdateBannerFrame::refresh() {
         m_bar->hide();
         return;
     }
-    m_text->setText(QStringLiteral("Dostępna nowa wersja Korvina <b>%1</b>")
-                        .arg(version->toHtmlEscaped()));
+    m_text->setText(
+        QStringLiteral("Dostępna nowa wersja Korvina <b>%1</b>").arg(version->toHtmlEscaped()));
     if (!m_bar->isHidden()) return;
     m_bar->show();
     auto* grow = new QPropertyAnimation(m_bar, "maximumHeight", m_bar);
     grow->setDuration(200);
     grow->setStartValue(0);
     grow->setEndValue(m_bar->sizeHint().height());
-    connect(grow, &QPropertyAnimation::finished, m_bar, [this] { m_bar->setMaximumHeight(QWIDGETSIZE_MAX); });
+    connect(grow, &QPropertyAnimation::finished, m_bar,
+            [this] { m_bar->setMaximumHeight(QWIDGETSIZE_MAX); });
     grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

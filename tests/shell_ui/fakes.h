@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/shell/account_actions.h"
+#include "app/shell/shell_state.h"
+
+#include <QStringList>
+
+namespace korvina::shell::test {
+
+// A state whose fields tests set directly; notify() plays the state's change notification.
+class FakeShellState : public ShellState {
+public:
+    bool session = false;
+    bool staffAccount = false;
+    std::optional<QString> company;
+    QString name = QStringLiteral("Lakiernia Test");
+    MemberAccess memberAccess;
+    bool isBusy = false;
+    bool isSyncing = false;
+    std::optional<QString> sync;
+    std::optional<QString> error;
+    std::optional<QString> notice;
+    int unsent = 0;
+    QString savedEmail;
+    bool remember = true;
+    int syncCalls = 0;
+    int signOutCalls = 0;
+
+    void notify() { Q_EMIT changed(); }
+    void signInWithCompany(MemberAccess a = {}) {
+        session = true;
+        company = QStringLiteral("c1");
+        a.companySet = true;
+        memberAccess = a;
+    }
+
+    bool hasSession() const override { return session; }
+    bool isStaffAccountSession() const override { return staffAccount; }
+    std::optional<QString> companyId() const override { return company; }
+    QString companyName() const override { return name; }
+    MemberAccess access() const override { return memberAccess; }
+    bool busy() const override { return isBusy; }
+    bool syncing() const override { return isSyncing; }
+    std::optional<QString> syncMessage() const override { return sync; }
+    std::optional<QString> lastError() const override { return error; }
+    std::optional<QString> lastNotice() const override { return notice; }
+    int unsentChangeCount() const override { return unsent; }
+    QString savedLoginEmail() const override { return savedEmail; }
+    bool rememberLogin() const override { return remember; }
+
+    QCoro::Task<void> syncCompany() override {
+        ++syncCalls;
+        co_return;
+    }
+    // Like the real reset: the session and the queue go.
+    QCoro::Task<void> signOut() override {
+        ++signOutCalls;
+        session = false;
+        company.reset();
+        unsent = 0;
+        notify();
+        co_return;
+    }
+};
+
+// Records each call as "name|arg|arg..." and answers with `result`.
+class FakeAccountActions : public AccountActions {
+public:
+    QStringList calls;
+    std::optional<QString> result;
+
+    QCoro::Task<std::optional<QString>> signInAccount(QString email, QString password,
+                                                      bool remember) override {
+        calls << QStringList{QStringLiteral("signInAccount"), email, password, flag(remember)}.join(
+            u'|');
+        co_return result;
+    }
+    QCoro::Task<std::optional<QString>> signInStaffWithPin(QString code, QString pin,
+                                                           bool remember) override {
+        calls << QStringList{QStringLiteral("signInStaffWithPin"), code, pin, flag(remember)}.join(
+            u'|');
+        co_return result;
+    }
+    QCoro::Task<std::optional<QString>> activateStaffAccount(bool acceptPrivacy, bool acceptTerms,
+                                                             QString code, QString fullName,
+                                                             QString pin) override {
+        calls << QStringList{QStringLiteral("activateStaffAccount"),
+                             flag(acceptPrivacy),
+                             flag(acceptTerms),
+                             code,
+                             fullName,
+                             pin}
+                     .join(u'|');
+        co_return result;
+    }
+    QCoro::Task<std::optional<QString>> signUpOwner(QString email, QString password,
+                                                    bool acceptPrivacy, bool acceptTerms,
+                                                    bool productUpdates) override {
+        calls << QStringList{QStringLiteral("signUpOwner"),
+                             email,
+                             password,
+                             flag(acceptPrivacy),
+                             flag(acceptTerms),
+                             flag(productUpdates)}
+                     .join(u'|');
+        co_return result;
+    }
+    QCoro::Task<std::optional<QString>> createCompany(QString name) override {
+        calls << QStringList{QStringLiteral("createCompany"), name}.join(u'|');
+        co_return result;
+    }
+
+private:
+    static QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+};
+
+inline MemberAccess ownerAccess() {
+    MemberAccess a;
+    a.role = QStringLiteral("owner");
+    a.companySet = true;
+    a.canViewStatistics = a.canViewPrices = a.canManageCustomers = a.canManageInventory =
+        a.canEditOrders = a.canManageInternalProduction = a.canManageEmployees = true;
+    return a;
+}
+
+}  // namespace korvina::shell::test

@@ -1,0 +1,279 @@
+#include "app/shell/access_screens.h"
+#include "app/shell/error_banner.h"
+#include "app/shell/login_screen.h"
+#include "app/shell/main_shell_screen.h"
+#include "app/shell/main_shell_view_model.h"
+#include "app/shell/root_view.h"
+#include "app/shell/section_screens.h"
+#include "app/shell/side_navigation.h"
+
+#include "tests/shell_ui/fakes.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvina::shell {
+namespace {
+
+void flushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Shows a widget and lets its layouts run, so clicks land inside laid-out children.
+void showLaidOut(QWidget& widget) {
+    widget.show();
+    QCoreApplication::processEvents();
+}
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    auto* w = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QAbstractButton* entryFor(QWidget* panel, int sectionId) {
+    for (auto* b : panel->findChildren<QAbstractButton*>())
+        if (b->property("sectionId").toInt() == sectionId && b->isCheckable()) return b;
+    return nullptr;
+}
+
+struct MainShellFixture : ::testing::Test {
+    test::FakeShellState state;
+    SectionScreens screens;
+    int asked = 0;
+    bool answer = false;
+    std::unique_ptr<MainShellScreen> window;
+
+    void build() {
+        window = std::make_unique<MainShellScreen>(state, screens, [this](const QString&) {
+            ++asked;
+            return answer;
+        });
+    }
+};
+
+TEST_F(MainShellFixture, switchesBetweenWideAndCompactLayoutAtThousandPixels) {
+    state.signInWithCompany();
+    build();
+    window->resize(1000, 700);
+    showLaidOut(*window);
+    EXPECT_TRUE(window->isWideLayout());
+    EXPECT_TRUE(child<QWidget>(window.get(), "sideNavigation")->isVisible());
+    EXPECT_FALSE(child<QWidget>(window.get(), "bottomBar")->isVisible());
+    EXPECT_FALSE(child<QWidget>(window.get(), "compactTopBar")->isVisible());
+
+    window->resize(999, 700);
+    EXPECT_FALSE(window->isWideLayout());
+    EXPECT_FALSE(child<QWidget>(window.get(), "sideNavigation")->isVisible());
+    EXPECT_TRUE(child<QWidget>(window.get(), "bottomBar")->isVisible());
+    EXPECT_EQ(child<QLabel>(window.get(), "compactTitle")->text(), QStringLiteral("Start"));
+}
+
+TEST_F(MainShellFixture, drawerEntryClosesDrawerThenSelects) {
+    state.signInWithCompany();
+    build();
+    window->resize(600, 800);
+    showLaidOut(*window);
+    QTest::mouseClick(child<QPushButton>(window.get(), "drawerButton"), Qt::LeftButton);
+    ASSERT_TRUE(window->isDrawerOpen());
+    auto* drawer = child<QWidget>(window.get(), "drawerNavigation");
+    auto* customers = entryFor(drawer, section::Customers);
+    ASSERT_NE(customers, nullptr);
+    QTest::mouseClick(customers, Qt::LeftButton);
+    EXPECT_FALSE(window->isDrawerOpen());
+    EXPECT_EQ(window->viewModel().selectedSectionId(), section::Customers);
+    EXPECT_EQ(child<QLabel>(window.get(), "compactTitle")->text(), QStringLiteral("Klienci"));
+}
+
+TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
+    state.signInWithCompany();
+    int created = 0;
+    int destroyed = 0;
+    for (int id : {section::Start, section::Orders, section::Customers, section::Help})
+        screens.setFactory(id, [&](const SectionContext&, QWidget* parent) {
+            auto* w = new QWidget(parent);
+            ++created;
+            QObject::connect(w, &QObject::destroyed, [&] { ++destroyed; });
+            return w;
+        });
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    window->openNavigationSection(section::Orders);
+    window->openNavigationSection(section::Customers);
+    window->openNavigationSection(section::Help);
+    window->openNavigationSection(section::Paints);  // not visible: nothing happens
+    flushDeletes();
+    EXPECT_EQ(created, 4);
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").toInt(), section::Help);
+}
+
+TEST_F(MainShellFixture, sectionWithoutScreenShowsItsFrameAndEmptyCard) {
+    state.signInWithCompany();
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    ASSERT_TRUE(window->openNavigationSection(section::Account));
+    auto* screen = window->currentSectionScreen();
+    EXPECT_TRUE(screen->property("pendingSection").toBool());
+    EXPECT_EQ(child<QLabel>(screen, "sectionTitle")->text(),
+              QStringLiteral("Konto i synchronizacja"));
+    EXPECT_NE(child<QLabel>(screen, "emptyStateMessage"), nullptr);
+}
+
+TEST_F(MainShellFixture, signOutAsksAboutUnsentChangesAndKeepsThemOnCancel) {
+    state.signInWithCompany();
+    state.unsent = 2;
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    auto* signOut =
+        child<QPushButton>(child<QWidget>(window.get(), "sideNavigation"), "sideSignOut");
+    QTest::mouseClick(signOut, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(state.signOutCalls, 0);
+    EXPECT_EQ(state.unsent, 2);
+
+    state.isBusy = true;
+    state.notify();
+    EXPECT_FALSE(signOut->isEnabled());
+}
+
+TEST_F(MainShellFixture, errorBannerHasNoRetryWhileSyncing) {
+    state.signInWithCompany();
+    state.sync = QStringLiteral("Nie udało się zsynchronizować danych.");
+    state.isSyncing = true;
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    auto* banner = child<ErrorBanner>(window.get(), "errorBanner");
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_FALSE(child<QPushButton>(banner, "errorBannerRetry")->isVisible());
+    EXPECT_TRUE(child<QWidget>(window.get(), "syncProgress")->isVisible());
+    state.isSyncing = false;
+    state.notify();
+    auto* retry = child<QPushButton>(banner, "errorBannerRetry");
+    ASSERT_TRUE(retry->isVisible());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(state.syncCalls, 1);
+    EXPECT_FALSE(child<QWidget>(window.get(), "syncProgress")->isVisible());
+}
+
+TEST(LoginScreenTest, fieldsFilterTypingAndConsentsEnableTheButton) {
+    test::FakeShellState state;
+    test::FakeAccountActions actions;
+    LoginScreen screen(state, actions);
+    screen.resize(700, 900);
+    showLaidOut(screen);
+    auto* code = child<QLineEdit>(&screen, "employeeCode");
+    QTest::keyClicks(code, QStringLiteral("ab-c d12"));
+    EXPECT_EQ(code->text(), QStringLiteral("ABCD12"));
+    QTest::keyClicks(code, QStringLiteral("3456789"));
+    EXPECT_EQ(code->text(), QStringLiteral("ABCD123456"));
+    auto* pin = child<QLineEdit>(&screen, "pin");
+    QTest::keyClicks(pin, QStringLiteral("12a34567"));
+    EXPECT_EQ(pin->text(), QStringLiteral("123456"));
+
+    auto* primary = child<QPushButton>(&screen, "loginPrimary");
+    EXPECT_EQ(primary->text(), QStringLiteral("Zaloguj jako pracownik"));
+    EXPECT_TRUE(primary->isEnabled());
+    QTest::mouseClick(child<QPushButton>(&screen, "loginToggle"), Qt::LeftButton);
+    EXPECT_EQ(primary->text(), QStringLiteral("Aktywuj i dołącz"));
+    EXPECT_FALSE(primary->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(&screen, "fullName")->isVisible());
+    child<QCheckBox>(&screen, "acceptTerms")->click();
+    EXPECT_FALSE(primary->isEnabled());
+    child<QCheckBox>(&screen, "acceptPrivacy")->click();
+    EXPECT_TRUE(primary->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(&screen, "ownerSegment"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(&screen, "loginTitle")->text(),
+              QStringLiteral("Logowanie właściciela"));
+    EXPECT_TRUE(child<QLineEdit>(&screen, "email")->isVisible());
+    EXPECT_FALSE(code->isVisible());
+}
+
+TEST(LoginScreenTest, busyStateDisablesEveryControl) {
+    test::FakeShellState state;
+    test::FakeAccountActions actions;
+    LoginScreen screen(state, actions);
+    showLaidOut(screen);
+    state.isBusy = true;
+    state.error = QStringLiteral("Nieprawidłowy e-mail lub hasło.");
+    state.notify();
+    auto* primary = child<QPushButton>(&screen, "loginPrimary");
+    EXPECT_EQ(primary->text(), QStringLiteral("Proszę czekać…"));
+    EXPECT_FALSE(primary->isEnabled());
+    for (const char* name : {"loginToggle", "employeeSegment", "ownerSegment"})
+        EXPECT_FALSE(child<QPushButton>(&screen, name)->isEnabled()) << name;
+    for (auto* box : screen.findChildren<QCheckBox*>()) EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(child<QLabel>(&screen, "loginError")->text(), *state.error);
+    QTest::mouseClick(primary, Qt::LeftButton);
+    EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
+    test::FakeShellState state;
+    test::FakeAccountActions actions;
+    SectionScreens screens;
+    RootView root(state, actions, screens, nullptr, [](const QString&) { return true; });
+    root.resize(1200, 800);
+    showLaidOut(root);
+    EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);
+    QPointer<QWidget> login = root.currentScreen();
+
+    state.session = true;
+    state.notify();
+    EXPECT_NE(qobject_cast<CreateShopScreen*>(root.currentScreen()), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(login.isNull());
+
+    state.staffAccount = true;
+    state.notify();
+    ASSERT_NE(qobject_cast<NoShopAccessScreen*>(root.currentScreen()), nullptr);
+    auto* signOut = child<QPushButton>(root.currentScreen(), "noAccessSignOut");
+    state.isBusy = true;
+    state.notify();
+    EXPECT_FALSE(signOut->isEnabled());
+    state.isBusy = false;
+    state.notify();
+    ASSERT_TRUE(signOut->isEnabled());
+
+    state.company = QStringLiteral("c1");
+    state.notify();
+    EXPECT_NE(qobject_cast<MainShellScreen*>(root.currentScreen()), nullptr);
+
+    // Signing out from the main window brings back the sign-in screen.
+    QCoreApplication::processEvents();
+    auto* side = child<QWidget>(root.currentScreen(), "sideNavigation");
+    QTest::mouseClick(child<QPushButton>(side, "sideSignOut"), Qt::LeftButton);
+    EXPECT_EQ(state.signOutCalls, 1);
+    EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);
+    flushDeletes();
+}
+
+TEST(CreateShopScreenTest, buttonFollowsTheName) {
+    test::FakeShellState state;
+    test::FakeAccountActions actions;
+    CreateShopScreen screen(state, actions);
+    showLaidOut(screen);
+    auto* button = child<QPushButton>(&screen, "createShopButton");
+    EXPECT_FALSE(button->isEnabled());
+    QTest::keyClicks(child<QLineEdit>(&screen, "shopName"), QStringLiteral("Lakiernia Nowak"));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(actions.calls, QStringList{QStringLiteral("createCompany|Lakiernia Nowak")});
+}
+
+}  // namespace
+}  // namespace korvina::shell
