@@ -148,6 +148,30 @@ begin
 end;
 $$;
 
+-- The order of a company locked for a change by a caller who may edit it.
+create or replace function private.lock_order_for_edit(p_company uuid, p_order uuid)
+returns public.orders
+language plpgsql
+security definer
+set search_path = public
+as $$
+declare
+  v_order public.orders;
+begin
+  perform private.require_permission(p_company);
+  select * into v_order from public.orders o
+  where o.id = p_order and o.company_id = p_company
+  for update;
+  if not found then
+    raise exception 'Nie znaleziono zlecenia.' using errcode = 'P0002', detail = 'order_not_found';
+  end if;
+  perform private.require_order_edit(p_company, v_order.is_internal);
+  return v_order;
+end;
+$$;
+
+revoke all on function private.lock_order_for_edit(uuid, uuid) from public;
+
 -- Columns that patch_order may change; reservations, the number and the kind of order have
 -- their own operations.
 create or replace function private.patchable_order_columns()
@@ -176,20 +200,11 @@ security definer
 set search_path = public
 as $$
 declare
-  v_internal boolean;
   v_unknown text;
   v_sets text;
   v_result jsonb;
 begin
-  perform private.require_permission(target_company_id);
-  select o.is_internal into v_internal
-  from public.orders o
-  where o.id = target_order_id and o.company_id = target_company_id
-  for update;
-  if not found then
-    raise exception 'Nie znaleziono zlecenia.' using errcode = 'P0002', detail = 'order_not_found';
-  end if;
-  perform private.require_order_edit(target_company_id, v_internal);
+  perform private.lock_order_for_edit(target_company_id, target_order_id);
 
   if jsonb_typeof(changes) is distinct from 'object' then
     raise exception 'Nieprawidłowe zmiany zlecenia.' using errcode = '22023', detail = 'invalid_changes';

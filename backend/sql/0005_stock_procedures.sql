@@ -100,14 +100,7 @@ declare
   v_powder public.powders;
   v_other numeric := 0;
 begin
-  perform private.require_permission(p_company);
-  select * into v_order from public.orders o
-  where o.id = p_order and o.company_id = p_company
-  for update;
-  if not found then
-    raise exception 'Nie znaleziono zlecenia.' using errcode = 'P0002', detail = 'order_not_found';
-  end if;
-  perform private.require_order_edit(p_company, v_order.is_internal);
+  v_order := private.lock_order_for_edit(p_company, p_order);
   perform private.require_amount(p_kg, 'target_reserved_kg');
 
   if p_powder is not null then
@@ -239,14 +232,7 @@ begin
   if v_previous is not null then
     return v_previous;
   end if;
-  perform private.require_permission(target_company_id);
-  select * into v_order from public.orders o
-  where o.id = target_order_id and o.company_id = target_company_id
-  for update;
-  if not found then
-    raise exception 'Nie znaleziono zlecenia.' using errcode = 'P0002', detail = 'order_not_found';
-  end if;
-  perform private.require_order_edit(target_company_id, v_order.is_internal);
+  v_order := private.lock_order_for_edit(target_company_id, target_order_id);
 
   v_previous := private.claim_operation(v_op, 'complete_order_painting', target_company_id);
   if v_previous is not null then
@@ -332,14 +318,7 @@ begin
   if v_previous is not null then
     return v_previous;
   end if;
-  perform private.require_permission(target_company_id);
-  select * into v_order from public.orders o
-  where o.id = target_order_id and o.company_id = target_company_id
-  for update;
-  if not found then
-    raise exception 'Nie znaleziono zlecenia.' using errcode = 'P0002', detail = 'order_not_found';
-  end if;
-  perform private.require_order_edit(target_company_id, v_order.is_internal);
+  v_order := private.lock_order_for_edit(target_company_id, target_order_id);
   perform private.require_amount(area_m2, 'area_m2');
   perform private.require_amount(powder_used_kg, 'powder_used_kg');
   perform private.require_amount(coalesce(primer_used_kg, 0), 'primer_used_kg');
