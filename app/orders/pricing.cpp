@@ -33,34 +33,34 @@ bool billsPerHour(const QString& mode) {
     return mode == QLatin1String(kBillingPerHour);
 }
 
-double orderPaintingAmount(const PricingInput& in) {
+double orderPaintingAmount(const core::Order& in) {
     return core::roundToGrosze(billsPerItem(in.paintingBillingMode)
                                    ? in.quantity * in.paintingPricePerItem
                                    : in.areaM2 * in.paintingPricePerM2);
 }
 
-double orderPrimerAmount(const PricingInput& in) {
+double orderPrimerAmount(const core::Order& in) {
     if (!in.requiresPrimer) return 0.0;
     return core::roundToGrosze(billsPerItem(in.primerBillingMode)
                                    ? in.quantity * in.primerPricePerItem
                                    : in.areaM2 * in.primerPricePerM2);
 }
 
-double orderSandblastingAmount(const PricingInput& in) {
+double orderSandblastingAmount(const core::Order& in) {
     if (!in.requiresSandblasting) return 0.0;
     return core::roundToGrosze(billsPerHour(in.sandblastingBillingMode)
                                    ? in.sandblastingHours * in.sandblastingHourlyRate
                                    : in.areaM2 * in.sandblastingPricePerM2);
 }
 
-double orderSurfacePreparationAmount(const PricingInput& in) {
+double orderSurfacePreparationAmount(const core::Order& in) {
     if (!in.requiresSurfacePreparation) return 0.0;
     return core::roundToGrosze(billsPerHour(in.surfacePreparationBillingMode)
                                    ? in.surfacePreparationHours * in.surfacePreparationHourlyRate
                                    : in.areaM2 * in.surfacePreparationPricePerM2);
 }
 
-OrderTotals computeOrderTotals(const PricingInput& in) {
+OrderTotals computeOrderTotals(const core::Order& in) {
     OrderTotals t;
     t.painting = orderPaintingAmount(in);
     t.primer = orderPrimerAmount(in);
@@ -75,33 +75,8 @@ OrderTotals computeOrderTotals(const PricingInput& in) {
     return t;
 }
 
-PricingInput pricingInputOf(const core::Order& o) {
-    PricingInput in;
-    in.quantity = o.quantity;
-    in.areaM2 = o.areaM2;
-    in.paintingBillingMode = o.paintingBillingMode;
-    in.paintingPricePerM2 = o.paintingPricePerM2;
-    in.paintingPricePerItem = o.paintingPricePerItem;
-    in.requiresPrimer = o.requiresPrimer;
-    in.primerBillingMode = o.primerBillingMode;
-    in.primerPricePerM2 = o.primerPricePerM2;
-    in.primerPricePerItem = o.primerPricePerItem;
-    in.requiresSandblasting = o.requiresSandblasting;
-    in.sandblastingBillingMode = o.sandblastingBillingMode;
-    in.sandblastingPricePerM2 = o.sandblastingPricePerM2;
-    in.sandblastingHourlyRate = o.sandblastingHourlyRate;
-    in.sandblastingHours = o.sandblastingHours;
-    in.requiresSurfacePreparation = o.requiresSurfacePreparation;
-    in.surfacePreparationBillingMode = o.surfacePreparationBillingMode;
-    in.surfacePreparationPricePerM2 = o.surfacePreparationPricePerM2;
-    in.surfacePreparationHourlyRate = o.surfacePreparationHourlyRate;
-    in.surfacePreparationHours = o.surfacePreparationHours;
-    in.addVat = o.addVat;
-    return in;
-}
-
 double orderNetPrice(const core::Order& order) {
-    return computeOrderTotals(pricingInputOf(order)).net;
+    return computeOrderTotals(order).net;
 }
 
 double plannedPowderKg(double powderKgPerM2, double areaM2) {
@@ -114,7 +89,7 @@ double orderPowderCost(double reservedPowderKg, double topCoatUnitCost, double p
                                primerPowderKg * primerUnitCost);
 }
 
-QString orderPrimerPriceLine(const PricingInput& in) {
+QString orderPrimerPriceLine(const core::Order& in) {
     if (billsPerItem(in.primerBillingMode)) {
         return QString::number(in.quantity) + QStringLiteral(" szt.") + kTimes +
                money(in.primerPricePerItem) + QStringLiteral(" zł/szt.");
@@ -122,19 +97,19 @@ QString orderPrimerPriceLine(const PricingInput& in) {
     return areaLine(in.areaM2, in.primerPricePerM2);
 }
 
-QString orderSandblastingPriceLine(const PricingInput& in) {
+QString orderSandblastingPriceLine(const core::Order& in) {
     return billsPerHour(in.sandblastingBillingMode)
                ? hourLine(in.sandblastingHours, in.sandblastingHourlyRate)
                : areaLine(in.areaM2, in.sandblastingPricePerM2);
 }
 
-QString orderSurfacePreparationPriceLine(const PricingInput& in) {
+QString orderSurfacePreparationPriceLine(const core::Order& in) {
     return billsPerHour(in.surfacePreparationBillingMode)
                ? hourLine(in.surfacePreparationHours, in.surfacePreparationHourlyRate)
                : areaLine(in.areaM2, in.surfacePreparationPricePerM2);
 }
 
-QString liveOrderPriceSummary(const PricingInput& in) {
+QString liveOrderPriceSummary(const core::Order& in) {
     const OrderTotals t = computeOrderTotals(in);
     if (!in.addVat) return QStringLiteral("Cena netto: ") + money(t.net) + QStringLiteral(" zł");
     return QStringLiteral("Netto: ") + money(t.net) + QStringLiteral(" zł  •  VAT: ") +
@@ -148,7 +123,7 @@ QString savedOrderPriceText(double net, double revenueGross, bool addVat) {
            money(revenueGross) + QStringLiteral(" zł");
 }
 
-QString primerTotalHint(const PricingInput& in) {
+QString primerTotalHint(const core::Order& in) {
     return QStringLiteral("Podkład razem: ") + money(orderPrimerAmount(in)) + QStringLiteral(" zł");
 }
 

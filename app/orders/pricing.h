@@ -19,42 +19,16 @@ inline constexpr auto kBillingPerHour = "hour";
 [[nodiscard]] bool billsPerItem(const QString& mode);
 [[nodiscard]] bool billsPerHour(const QString& mode);
 
-// Everything the prices of an order depend on: the fields of a saved order or the values read
-// from the new-order form. Money in zł (net), areas in m².
-struct PricingInput {
-    int quantity = 0;
-    double areaM2 = 0.0;
-
-    QString paintingBillingMode = QStringLiteral("m2");
-    double paintingPricePerM2 = 0.0;
-    double paintingPricePerItem = 0.0;
-
-    bool requiresPrimer = false;
-    QString primerBillingMode = QStringLiteral("m2");
-    double primerPricePerM2 = 0.0;
-    double primerPricePerItem = 0.0;
-
-    bool requiresSandblasting = false;
-    QString sandblastingBillingMode = QStringLiteral("m2");
-    double sandblastingPricePerM2 = 0.0;
-    double sandblastingHourlyRate = 0.0;
-    double sandblastingHours = 0.0;
-
-    bool requiresSurfacePreparation = false;
-    QString surfacePreparationBillingMode = QStringLiteral("m2");
-    double surfacePreparationPricePerM2 = 0.0;
-    double surfacePreparationHourlyRate = 0.0;
-    double surfacePreparationHours = 0.0;
-
-    bool addVat = true;
-};
-
+// The rules read the pricing fields of an order: of a saved one, or of the draft the new-order
+// form fills from the typed values (quantity, area, billing modes, prices, hours, the three
+// switches and `addVat`).
+//
 // Each amount is rounded to grosze when computed, so the lines shown add up to the net and the
 // stored gross is a whole number of grosze. A switched-off service contributes 0.
-[[nodiscard]] double orderPaintingAmount(const PricingInput& in);
-[[nodiscard]] double orderPrimerAmount(const PricingInput& in);
-[[nodiscard]] double orderSandblastingAmount(const PricingInput& in);
-[[nodiscard]] double orderSurfacePreparationAmount(const PricingInput& in);
+[[nodiscard]] double orderPaintingAmount(const core::Order& in);
+[[nodiscard]] double orderPrimerAmount(const core::Order& in);
+[[nodiscard]] double orderSandblastingAmount(const core::Order& in);
+[[nodiscard]] double orderSurfacePreparationAmount(const core::Order& in);
 
 struct OrderTotals {
     double painting = 0.0;
@@ -66,10 +40,8 @@ struct OrderTotals {
     double gross = 0.0;  // what an order stores as `revenueGross`
 };
 
-[[nodiscard]] OrderTotals computeOrderTotals(const PricingInput& in);
+[[nodiscard]] OrderTotals computeOrderTotals(const core::Order& in);
 
-// The pricing fields of a saved order.
-[[nodiscard]] PricingInput pricingInputOf(const core::Order& order);
 // A saved order's net by the rules (its stored gross is `revenueGross`).
 [[nodiscard]] double orderNetPrice(const core::Order& order);
 
@@ -82,15 +54,15 @@ struct OrderTotals {
                                      double primerPowderKg, double primerUnitCost);
 
 // Service lines: "2.50 godz. × 120.00 zł/godz." or "4.00 m² × 40.00 zł/m²".
-[[nodiscard]] QString orderPrimerPriceLine(const PricingInput& in);
-[[nodiscard]] QString orderSandblastingPriceLine(const PricingInput& in);
-[[nodiscard]] QString orderSurfacePreparationPriceLine(const PricingInput& in);
+[[nodiscard]] QString orderPrimerPriceLine(const core::Order& in);
+[[nodiscard]] QString orderSandblastingPriceLine(const core::Order& in);
+[[nodiscard]] QString orderSurfacePreparationPriceLine(const core::Order& in);
 
 // The new-order form's live summary (two lines with VAT, one without).
-[[nodiscard]] QString liveOrderPriceSummary(const PricingInput& in);
+[[nodiscard]] QString liveOrderPriceSummary(const core::Order& in);
 // A saved order's price line from its net (computed) and stored gross.
 [[nodiscard]] QString savedOrderPriceText(double net, double revenueGross, bool addVat);
-[[nodiscard]] QString primerTotalHint(const PricingInput& in);
+[[nodiscard]] QString primerTotalHint(const core::Order& in);
 [[nodiscard]] QString topCoatNeedLine(double needKg, double powderKgPerM2);
 [[nodiscard]] QString primerNeedLine(double needKg);
 // The label of the form's VAT switch, "Dolicz VAT 23%".

@@ -83,7 +83,7 @@ TEST(PricingOfOrder, usesTheStoredFields) {
     o.sandblastingHourlyRate = 120;
     o.addVat = true;
     EXPECT_DOUBLE_EQ(orderNetPrice(o), 480);
-    EXPECT_DOUBLE_EQ(computeOrderTotals(pricingInputOf(o)).gross, 590.4);
+    EXPECT_DOUBLE_EQ(computeOrderTotals(o).gross, 590.4);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace korvina::orders {
 namespace {
 
-PricingInput base() {
-    PricingInput in;
+core::Order base() {
+    core::Order in;
     in.quantity = 12;
     in.areaM2 = 4.5;
     in.paintingPricePerM2 = 40.0;
@@ -18,7 +18,7 @@ PricingInput base() {
 
 struct AmountCase {
     const char* name;
-    PricingInput input;
+    core::Order input;
     double painting, primer, surface, sandblasting, net, vat, gross;
 };
 
@@ -37,7 +37,7 @@ TEST_P(PricingAmounts, computesEachServiceAndTotals) {
 }
 
 AmountCase perItem() {
-    PricingInput in = base();
+    core::Order in = base();
     in.paintingBillingMode = QStringLiteral("item");
     in.paintingPricePerItem = 15.0;
     in.areaM2 = 99.0;  // ignored per piece
@@ -45,21 +45,21 @@ AmountCase perItem() {
 }
 
 AmountCase unknownModeBillsPerM2() {
-    PricingInput in = base();
+    core::Order in = base();
     in.paintingBillingMode = QStringLiteral("hour");
     in.quantity = 1000;
     return {"unknownModeBillsPerM2", in, 180, 0, 0, 0, 180, 0, 180};
 }
 
 AmountCase primerByArea() {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresPrimer = true;
     in.primerPricePerM2 = 10.0;
     return {"primerByArea", in, 180, 45, 0, 0, 225, 0, 225};
 }
 
 AmountCase primerPerPiece() {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresPrimer = true;
     in.primerBillingMode = QStringLiteral("item");
     in.primerPricePerItem = 2.5;
@@ -67,13 +67,13 @@ AmountCase primerPerPiece() {
 }
 
 AmountCase primerOffKeepsPrice() {
-    PricingInput in = base();
+    core::Order in = base();
     in.primerPricePerM2 = 10.0;
     return {"primerOffContributesNothing", in, 180, 0, 0, 0, 180, 0, 180};
 }
 
 AmountCase sandblastingPerHour() {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresSandblasting = true;
     in.sandblastingBillingMode = QStringLiteral("hour");
     in.sandblastingHours = 2.5;
@@ -83,14 +83,14 @@ AmountCase sandblastingPerHour() {
 }
 
 AmountCase sandblastingByArea() {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresSandblasting = true;
     in.sandblastingPricePerM2 = 20.0;
     return {"sandblastingByArea", in, 180, 0, 0, 90, 270, 0, 270};
 }
 
 AmountCase surfacePerHourAndArea() {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresSurfacePreparation = true;
     in.surfacePreparationBillingMode = QStringLiteral("hour");
     in.surfacePreparationHours = 1.5;
@@ -99,14 +99,14 @@ AmountCase surfacePerHourAndArea() {
 }
 
 AmountCase surfaceByArea() {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresSurfacePreparation = true;
     in.surfacePreparationPricePerM2 = 4.0;
     return {"surfacePreparationByArea", in, 180, 0, 18, 0, 198, 0, 198};
 }
 
 AmountCase withVat() {
-    PricingInput in = base();
+    core::Order in = base();
     in.areaM2 = 2.5;
     in.addVat = true;
     return {"withVatOnHundred", in, 100, 0, 0, 0, 100, 23, 123};
@@ -114,7 +114,7 @@ AmountCase withVat() {
 
 AmountCase grossRoundedToGrosze() {
     // 10.01 × 1.23 is 12.3123: the stored gross is 12.31, not the unrounded product.
-    PricingInput in = base();
+    core::Order in = base();
     in.areaM2 = 1.0;
     in.paintingPricePerM2 = 10.01;
     in.addVat = true;
@@ -123,7 +123,7 @@ AmountCase grossRoundedToGrosze() {
 
 AmountCase amountRoundedWhenComputed() {
     // 1.005 m² × 1 zł is half a grosz that binary arithmetic keeps just below: rounds up.
-    PricingInput in = base();
+    core::Order in = base();
     in.areaM2 = 1.005;
     in.paintingPricePerM2 = 1.0;
     in.addVat = true;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PricingAmounts,
 
 TEST(Pricing, grossAgreesWithPaidAmountTypedFromIt) {
     // The "Klient zapłacił całość" path: the gross shown with 2 decimals, read back, is equal.
-    PricingInput in = base();
+    core::Order in = base();
     in.areaM2 = 1.0;
     in.paintingPricePerM2 = 10.01;
     in.addVat = true;
@@ -149,7 +149,7 @@ TEST(Pricing, grossAgreesWithPaidAmountTypedFromIt) {
 }
 
 TEST(Pricing, serviceLinesAndSummaries) {
-    PricingInput in = base();
+    core::Order in = base();
     in.requiresSandblasting = true;
     in.sandblastingBillingMode = QStringLiteral("hour");
     in.sandblastingHours = 2.5;
@@ -163,7 +163,7 @@ TEST(Pricing, serviceLinesAndSummaries) {
     EXPECT_EQ(orderPrimerPriceLine(in), QStringLiteral("12 szt. × 3.00 zł/szt."));
     EXPECT_EQ(primerTotalHint(in), QStringLiteral("Podkład razem: 36.00 zł"));
 
-    PricingInput hundred = base();
+    core::Order hundred = base();
     hundred.areaM2 = 2.5;
     hundred.addVat = true;
     EXPECT_EQ(liveOrderPriceSummary(hundred),
