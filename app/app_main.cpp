@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/platform/diagnostic_log.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
 
@@ -38,8 +40,11 @@ protected:
     }
 };
 
-// What start-up makes that lives until the program ends.
+// What start-up makes that lives until the program ends, in the order it is torn down
+// backwards: the state, then the client, then the network it uses.
 struct Runtime {
+    std::unique_ptr<QNetworkAccessManager> network;
+    std::shared_ptr<core::backend::BackendClient> client;
     std::unique_ptr<core::AppState> state;
     std::unique_ptr<core::AutomaticBackupSchedule> backups;
 };
@@ -50,11 +55,15 @@ Runtime& runtime() {
 }
 
 QCoro::Task<void> startUp(PlatformRegistry* platform) {
-    // The backend client, session store and company sync plug in here as they arrive.
+    Runtime& r = runtime();
+    r.network = std::make_unique<QNetworkAccessManager>();
+    r.client = std::make_shared<core::backend::BackendClient>(
+        core::backend::backendConfigFromBuildSettings(), *r.network, platform->clock());
+    // The session store and the company sync plug in here as they arrive.
     core::StartupHooks hooks;
+    hooks.client = r.client;
     QCoro::Task<std::unique_ptr<core::AppState>> build = core::buildAppState(*platform, hooks);
     std::unique_ptr<core::AppState> state = co_await std::move(build);
-    Runtime& r = runtime();
     r.state = std::move(state);
     // Disposed before the static runtime goes, while the event loop's objects still exist.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {

@@ -1,5 +1,6 @@
 #include "app/core/app_state.h"
 
+#include "app/core/backend/backend_client.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
 
@@ -110,6 +111,7 @@ void AppState::dispose() {
     m_authSubscription.reset();
     m_syncTimer.reset();
     m_companyChannel.reset();
+    if (m_client) m_client->dispose();
     disconnect(this, &AppState::changed, nullptr, nullptr);
 }
 

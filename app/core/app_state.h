@@ -22,6 +22,9 @@ class Timer;
 namespace korvina::core {
 
 class SnapshotFileWriter;
+namespace backend {
+class BackendClient;
+}
 
 // The one store of the signed-in company's records, settings and permissions, the offline
 // queue and the status of background work. Screens read `data()`, change it through
@@ -79,6 +82,12 @@ public:
     // True when the backend's auth client holds a current session.
     [[nodiscard]] bool isSignedIn() const;
     [[nodiscard]] BackendLink* backend() const { return m_backend.get(); }
+    // The backend client for tables, procedures, storage and functions; null in tests and
+    // before start-up installs it. Disposed with the state.
+    [[nodiscard]] backend::BackendClient* backendClient() const { return m_client.get(); }
+    void setBackendClient(std::shared_ptr<backend::BackendClient> client) {
+        m_client = std::move(client);
+    }
 
     // The company sync the timer, start-up and screens run; none until one is installed.
     void setCompanySync(std::shared_ptr<CompanySync> sync) { m_companySync = std::move(sync); }
@@ -101,7 +110,7 @@ public:
     [[nodiscard]] SnapshotFileWriter& dataFile() { return *m_dataFile; }
 
     // Ends the state's background life: no more notifications, saves or syncs; drops the
-    // auth subscription, the sync timer and the realtime channel.
+    // auth subscription, the sync timer and the realtime channel; disposes the backend client.
     void dispose();
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
 
@@ -126,6 +135,7 @@ private:
 
     Clock& m_clock;
     std::shared_ptr<BackendLink> m_backend;
+    std::shared_ptr<backend::BackendClient> m_client;
     std::shared_ptr<CompanySync> m_companySync;
     std::unique_ptr<CompanyChannel> m_companyChannel;
     std::unique_ptr<AuthSubscription> m_authSubscription;

@@ -2,9 +2,15 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace korvina::core {
 
 class AppState;
+
+namespace backend {
+class BackendClient;
+}
 
 // What the state needs of the backend's auth client: whether a session is held, and the
 // user's own sign-out. The backend client provides the real one.
@@ -15,6 +21,9 @@ public:
     // Signs out with the user-initiated reason.
     virtual QCoro::Task<void> signOut() = 0;
 };
+
+// The link over the program's backend client; the client must outlive it.
+[[nodiscard]] std::shared_ptr<BackendLink> makeBackendLink(backend::BackendClient& client);
 
 // Loads the signed-in company from the backend into the state. Never fails to its caller:
 // it reports into the state (syncMessage, lastSyncedAt) and to the diagnostic log.

@@ -1,5 +1,6 @@
 #include "app/core/error_messages.h"
 
+#include "app/core/backend/backend_error.h"
 #include "app/platform/app_error.h"
 
 namespace korvina::core {
@@ -22,6 +23,56 @@ std::optional<QString> edgeFunctionMessage(const json::value& details) {
 }
 
 }  // namespace
+
+Failure describeBackendError(const backend::BackendError& e) {
+    using backend::ErrorKind;
+    using backend::Service;
+    Failure f;
+    f.message = e.message();
+    f.code = e.code();
+    f.httpStatus = e.httpStatus();
+    f.details = e.body();
+    f.text = QString::fromUtf8(e.what());
+    switch (e.kind()) {
+        case ErrorKind::ConnectionRefused:
+        case ErrorKind::ConnectionReset:
+        case ErrorKind::HostLookup:
+        case ErrorKind::Network:
+            f.kind = FailureKind::Connection;
+            break;
+        case ErrorKind::Tls:
+            f.kind = FailureKind::Tls;
+            break;
+        case ErrorKind::Timeout:
+            f.kind = FailureKind::Timeout;
+            break;
+        case ErrorKind::NoSession:
+            // Its message asks the user to sign in again, like the auth client's own errors.
+            f.kind = FailureKind::Auth;
+            break;
+        case ErrorKind::Answered:
+            switch (e.service()) {
+                case Service::Auth:
+                    f.kind = FailureKind::Auth;
+                    break;
+                case Service::Rest:
+                    f.kind = FailureKind::Rest;
+                    break;
+                case Service::Functions:
+                    f.kind = FailureKind::EdgeFunction;
+                    break;
+                case Service::Storage:
+                case Service::Realtime:
+                    f.kind = FailureKind::Other;
+                    break;
+            }
+            break;
+        case ErrorKind::InvalidAnswer:
+            f.kind = FailureKind::Other;
+            break;
+    }
+    return f;
+}
 
 FailureMessage messageForFailure(const Failure& failure) {
     switch (failure.kind) {
@@ -70,10 +121,9 @@ Failure describeFailure(const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
         failure.text = QStringLiteral("unknown error");
-    }
-    // The backend client's error is sorted here by its own kind (answered-with-error, refused,
-    // TLS, time-out) before the AppError clause, once that client is part of the build.
-    catch (const AppError& e) {
+    } catch (const backend::BackendError& e) {
+        failure = describeBackendError(e);
+    } catch (const AppError& e) {
         failure.kind = FailureKind::State;
         failure.message = e.userMessage();
         failure.text = e.userMessage();

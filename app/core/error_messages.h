@@ -9,6 +9,10 @@
 
 namespace korvina::core {
 
+namespace backend {
+class BackendError;
+}
+
 // What kind of failure an operation ended with, as far as the user's message depends on it.
 enum class FailureKind {
     Auth,          // the auth client refused (wrong password, expired session, ...)
@@ -44,8 +48,9 @@ struct FailureMessage {
 // The program's one mapping of failures to Polish messages; the first matching row wins.
 [[nodiscard]] FailureMessage messageForFailure(const Failure& failure);
 
-// Sorts a caught exception into the table's input. AppError is the program's own state
-// error; other exceptions are technical.
+// Sorts a caught exception into the table's input: the backend client's error by its kind
+// and service, AppError as the program's own state error, anything else as technical.
 [[nodiscard]] Failure describeFailure(const std::exception_ptr& error);
+[[nodiscard]] Failure describeBackendError(const backend::BackendError& error);
 
 }  // namespace korvina::core

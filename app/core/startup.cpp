@@ -1,5 +1,6 @@
 #include "app/core/startup.h"
 
+#include "app/core/backend/backend_client.h"
 #include "app/core/build_settings.h"
 #include "app/core/data_file.h"
 #include "app/core/serial_task.h"
@@ -60,7 +61,10 @@ QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& pla
                                                      StartupHooks hooks) {
     const QString path = dataFilePath(platform.directories(), buildSettings());
     Clock& clock = platform.clock();
-    auto state = std::make_unique<AppState>(path, clock, hooks.backend);
+    std::shared_ptr<BackendLink> link = hooks.backend;
+    if (!link && hooks.client) link = makeBackendLink(*hooks.client);
+    auto state = std::make_unique<AppState>(path, clock, std::move(link));
+    state->setBackendClient(hooks.client);
     state->setCompanySync(hooks.companySync);
     QCoro::Task<void> load = loadAppStateFromDataFile(*state);
     co_await std::move(load);

@@ -18,6 +18,10 @@ class Timer;
 
 namespace korvina::core {
 
+namespace backend {
+class BackendClient;
+}
+
 inline constexpr std::chrono::seconds kSyncInterval{20};
 inline constexpr std::chrono::hours kAutomaticBackupInterval{6};
 inline constexpr std::chrono::seconds kNotificationCheckDelay{2};
@@ -27,6 +31,8 @@ inline constexpr std::chrono::seconds kFirstSyncBound{5};
 
 // What start-up plugs into the state; every piece may be missing (then that step is skipped).
 struct StartupHooks {
+    // The backend client; the state keeps it and, unless `backend` is given, links to it.
+    std::shared_ptr<backend::BackendClient> client;
     std::shared_ptr<BackendLink> backend;
     std::shared_ptr<CompanySync> companySync;
     // Restores the stored login session; never fails.

@@ -1,6 +1,7 @@
 #include "app/core/app_state_task.h"
 
 #include "app/core/app_state.h"
+#include "app/core/backend/backend_error.h"
 #include "app/core/error_messages.h"
 #include "app/core/serial_task.h"
 #include "app/platform/app_error.h"
@@ -88,6 +89,44 @@ TEST(MessageTable, sortsTheProgramsOwnErrorApartFromTechnicalOnes) {
     const Failure other = describeFailure(std::make_exception_ptr(std::runtime_error("bad")));
     EXPECT_EQ(other.kind, FailureKind::Other);
     EXPECT_EQ(messageForFailure(other).message, QStringLiteral("Wystąpił błąd techniczny: bad"));
+}
+
+TEST(MessageTable, readsTheBackendClientsErrorsByKindAndService) {
+    using backend::BackendError;
+    using backend::ErrorKind;
+    using backend::Service;
+    const auto answered = [](Service service, const char* message, json::value body = nullptr) {
+        BackendError::Answer a;
+        a.httpStatus = 400;
+        a.message = QString::fromUtf8(message);
+        a.body = std::move(body);
+        return BackendError::answered(service, std::move(a));
+    };
+    struct Case {
+        BackendError error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {answered(Service::Auth, "Invalid login credentials"), "Invalid login credentials"},
+        {answered(Service::Rest, "NOT_ENOUGH_POWDER"),
+         "Za mało farby nawierzchniowej w magazynie."},
+        {answered(Service::Functions, "x", json::object{{"error", "pin_invalid"}}),
+         "PIN powinien mieć dokładnie 6 cyfr."},
+        {BackendError::transport(ErrorKind::ConnectionRefused, Service::Rest, "POST /rest/v1/rpc"),
+         "Brak połączenia z serwerem. Sprawdź internet i spróbuj ponownie."},
+        {BackendError::transport(ErrorKind::HostLookup, Service::Auth, "POST /auth/v1/token"),
+         "Brak połączenia z serwerem. Sprawdź internet i spróbuj ponownie."},
+        {BackendError::transport(ErrorKind::Tls, Service::Rest, "GET /rest/v1/orders"),
+         "Nie udało się utworzyć bezpiecznego połączenia z serwerem."},
+        {BackendError::transport(ErrorKind::Timeout, Service::Rest, "GET /rest/v1/orders"),
+         "Serwer nie odpowiedział na czas. Spróbuj ponownie."},
+        {BackendError::noSession(Service::Rest), "Brak aktywnej sesji. Zaloguj się ponownie."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(messageForFailure(describeFailure(std::make_exception_ptr(c.error))).message,
+                  QString::fromUtf8(c.message))
+            << c.error.what();
+    }
 }
 
 class GuardedTaskTest : public test::TempDirTest {

@@ -148,7 +148,7 @@ TEST_F(StartupTest, automaticBackupRunsAtStartAndEverySixHoursFromStart) {
 
 TEST_F(StartupTest, withoutASessionStartUpShowsTheCachedDataWithoutSyncing) {
     m_backend->session = false;
-    StartupHooks hooks{m_backend, m_sync, {}, {}, kFirstSyncBound};
+    StartupHooks hooks{{}, m_backend, m_sync, {}, {}, kFirstSyncBound};
     auto state = test::waitFor(buildAppState(m_platform.registry, hooks));
     EXPECT_EQ(m_sync->runs, 0);
     EXPECT_TRUE(state->dataFile().path().startsWith(m_platform.directories->applicationSupport()));
@@ -157,7 +157,8 @@ TEST_F(StartupTest, withoutASessionStartUpShowsTheCachedDataWithoutSyncing) {
 
 TEST_F(StartupTest, withASessionStartUpWaitsForTheFirstSyncOnlyForAShortTime) {
     bool restored = false;
-    StartupHooks hooks{m_backend,
+    StartupHooks hooks{{},
+                       m_backend,
                        m_sync,
                        [&](AppState&) -> QCoro::Task<void> {
                            restored = true;
@@ -177,7 +178,7 @@ TEST_F(StartupTest, withASessionStartUpWaitsForTheFirstSyncOnlyForAShortTime) {
 }
 
 TEST_F(StartupTest, aQuickFirstSyncIsAwaited) {
-    StartupHooks hooks{m_backend, m_sync, {}, {}, kFirstSyncBound};
+    StartupHooks hooks{{}, m_backend, m_sync, {}, {}, kFirstSyncBound};
     auto building = buildAppState(m_platform.registry, hooks);
     m_sync->releaseAll();
     auto state = test::waitFor(std::move(building));

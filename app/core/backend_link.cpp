@@ -1,0 +1,25 @@
+#include "app/core/backend_link.h"
+
+#include "app/core/backend/backend_client.h"
+
+namespace korvina::core {
+
+namespace {
+
+class ClientLink final : public BackendLink {
+public:
+    explicit ClientLink(backend::BackendClient& client) : m_client(client) {}
+    [[nodiscard]] bool hasSession() const override { return m_client.auth().hasSession(); }
+    QCoro::Task<void> signOut() override { return m_client.auth().signOut(); }
+
+private:
+    backend::BackendClient& m_client;
+};
+
+}  // namespace
+
+std::shared_ptr<BackendLink> makeBackendLink(backend::BackendClient& client) {
+    return std::make_shared<ClientLink>(client);
+}
+
+}  // namespace korvina::core
