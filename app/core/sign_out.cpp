@@ -5,19 +5,8 @@
 
 namespace korvina::core {
 
-std::optional<SignOutQuestion> signOutQuestion(const AppState& state) {
-    const int count = static_cast<int>(state.data().pendingOperations.size());
-    if (count == 0) return std::nullopt;
-    return SignOutQuestion{
-        count,
-        QStringLiteral("Niewysłane zmiany"),
-        QStringLiteral("Liczba zmian, które nie trafiły jeszcze na serwer: %1. Po wylogowaniu "
-                       "zostaną usunięte z tego urządzenia. Połącz się z internetem i poczekaj "
-                       "na synchronizację albo wyloguj się mimo to.")
-            .arg(count),
-        QStringLiteral("Wyloguj mimo to"),
-        QStringLiteral("Anuluj"),
-    };
+int unsentChangeCount(const AppState& state) {
+    return static_cast<int>(state.data().pendingOperations.size());
 }
 
 QCoro::Task<void> signOutAndResetAppState(AppState& state) {

@@ -186,7 +186,7 @@ TEST_F(StartupTest, aQuickFirstSyncIsAwaited) {
     processPostedEvents();
 }
 
-TEST_F(StartupTest, signOutAsksAboutUnsentChangesAndTheResetKeepsPreferences) {
+TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
     auto state = makeState();
     bool channelRemoved = false;
     state->setCompanyChannel(std::make_unique<FakeChannel>(&channelRemoved));
@@ -204,10 +204,7 @@ TEST_F(StartupTest, signOutAsksAboutUnsentChangesAndTheResetKeepsPreferences) {
     channelRemoved = false;
     state->setCompanyChannel(std::make_unique<FakeChannel>(&channelRemoved));
 
-    const auto question = signOutQuestion(*state);
-    ASSERT_TRUE(question);
-    EXPECT_EQ(question->unsentCount, 2);
-    EXPECT_TRUE(question->text.contains(QStringLiteral("2")));
+    EXPECT_EQ(unsentChangeCount(*state), 2);
 
     test::waitFor(signOutAndResetAppState(*state));
     EXPECT_EQ(m_backend->signOuts, 1);
@@ -220,7 +217,7 @@ TEST_F(StartupTest, signOutAsksAboutUnsentChangesAndTheResetKeepsPreferences) {
     EXPECT_TRUE(d.orders.isEmpty());
     EXPECT_TRUE(d.pendingOperations.isEmpty());
     EXPECT_TRUE(d.login.legalAcceptedTermsVersion.isEmpty());
-    EXPECT_FALSE(signOutQuestion(*state));
+    EXPECT_EQ(unsentChangeCount(*state), 0);
     EXPECT_TRUE(QFile::exists(state->dataFile().path()));
 }
 
