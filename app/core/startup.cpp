@@ -27,7 +27,37 @@ QCoro::Task<void> finishThenOpen(QCoro::Task<void> task, std::shared_ptr<detail:
     }
 }
 
+class ConnectionSubscription final : public AuthSubscription {
+public:
+    explicit ConnectionSubscription(QMetaObject::Connection connection)
+        : m_connection(connection) {}
+    ~ConnectionSubscription() override { QObject::disconnect(m_connection); }
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+QCoro::Task<void> handleAuthEvent(AppState* state, AuthEventHandler handler,
+                                  backend::AuthStateChange change) {
+    if (handler) {
+        QCoro::Task<void> handling = handler(*state, change);
+        co_await std::move(handling);
+    }
+    state->notify();
+}
+
 }  // namespace
+
+void subscribeToAuthChanges(AppState& state, backend::AuthClient& auth, AuthEventHandler handler) {
+    AppState* s = &state;
+    const QMetaObject::Connection connection =
+        QObject::connect(&auth, &backend::AuthClient::authStateChanged, &state,
+                         [s, handler](const backend::AuthStateChange& change) {
+                             launchDetached(handleAuthEvent(s, handler, change),
+                                            QStringLiteral("Auth event error: "));
+                         });
+    state.setAuthSubscription(std::make_unique<ConnectionSubscription>(connection));
+}
 
 QCoro::Task<bool> awaitAtMost(QCoro::Task<void> task, Clock& clock, std::chrono::milliseconds bound,
                               QString logPrefix) {
@@ -72,7 +102,7 @@ QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& pla
         QCoro::Task<void> restore = hooks.restoreLoginSession(*state);
         co_await std::move(restore);
     }
-    if (hooks.subscribeToAuthChanges) hooks.subscribeToAuthChanges(*state);
+    if (hooks.client) subscribeToAuthChanges(*state, hooks.client->auth(), hooks.onAuthEvent);
     startPeriodicSync(*state);
     if (state->isSignedIn() && state->hasCompanySync()) {
         QCoro::Task<bool> first =

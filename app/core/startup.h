@@ -19,8 +19,13 @@ class Timer;
 namespace korvina::core {
 
 namespace backend {
+class AuthClient;
 class BackendClient;
-}
+struct AuthStateChange;
+}  // namespace backend
+
+using AuthEventHandler =
+    std::function<QCoro::Task<void>(AppState&, const backend::AuthStateChange&)>;
 
 inline constexpr std::chrono::seconds kSyncInterval{20};
 inline constexpr std::chrono::hours kAutomaticBackupInterval{6};
@@ -37,8 +42,9 @@ struct StartupHooks {
     std::shared_ptr<CompanySync> companySync;
     // Restores the stored login session; never fails.
     std::function<QCoro::Task<void>(AppState&)> restoreLoginSession;
-    // Subscribes the state to the auth client's events (setAuthSubscription).
-    std::function<void(AppState&)> subscribeToAuthChanges;
+    // Runs for every event of the client's auth state (keeping the session in secure
+    // storage); the state notifies after it.
+    AuthEventHandler onAuthEvent;
     std::chrono::milliseconds firstSyncBound = kFirstSyncBound;
 };
 
@@ -48,6 +54,12 @@ struct StartupHooks {
 // most `firstSyncBound`.
 QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& platform,
                                                      StartupHooks hooks);
+
+// Subscribes the state to the auth client's events and keeps the subscription in the state:
+// each event runs `handler` (when given), then the state notifies. Failures of the handler
+// go to the diagnostic log.
+void subscribeToAuthChanges(AppState& state, backend::AuthClient& auth,
+                            AuthEventHandler handler = {});
 
 // Replaces the state's sync timer by a new 20-second one. A tick starts the company sync only
 // when signed in, not syncing and no guarded task runs; otherwise it is skipped, not queued.

@@ -1,6 +1,7 @@
 #include "app/core/startup.h"
 
 #include "app/core/app_state_task.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
 #include "app/core/serial_task.h"
 #include "app/core/sign_out.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,31 @@ TEST_F(StartupTest, aQuickFirstSyncIsAwaited) {
     auto state = test::waitFor(std::move(building));
     EXPECT_FALSE(state->isSyncing());
     processPostedEvents();
+}
+
+TEST_F(StartupTest, authEventsRunTheHandlerThenNotifyUntilDisposed) {
+    QNetworkAccessManager network;
+    auto client = std::make_shared<backend::BackendClient>(
+        backend::BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key")},
+        network, m_clock);
+    std::vector<backend::AuthEvent> seen;
+    StartupHooks hooks;
+    hooks.client = client;
+    hooks.onAuthEvent = [&](AppState&,
+                            const backend::AuthStateChange& change) -> QCoro::Task<void> {
+        seen.push_back(change.event);
+        co_return;
+    };
+    auto state = test::waitFor(buildAppState(m_platform.registry, hooks));
+    EXPECT_EQ(state->backendClient(), client.get());
+    EXPECT_FALSE(state->isSignedIn());
+    QSignalSpy changed(state.get(), &AppState::changed);
+    emit client->auth().authStateChanged({backend::AuthEvent::SignedOut, std::nullopt});
+    EXPECT_EQ(seen, std::vector<backend::AuthEvent>{backend::AuthEvent::SignedOut});
+    EXPECT_EQ(changed.count(), 1);
+    state->dispose();
+    emit client->auth().authStateChanged({backend::AuthEvent::SignedOut, std::nullopt});
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
