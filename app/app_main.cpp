@@ -7,9 +7,14 @@
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/shell/app_state_shell_state.h"
+#include "app/shell/pending_account_actions.h"
+#include "app/shell/root_view.h"
+#include "app/shell/section_screens.h"
+#include "app/shell/theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -19,14 +24,12 @@ namespace korvina {
 
 namespace {
 
-// Keeps the window's size and place between runs.
+// Shows the root view; keeps the window's size and place between runs.
 class MainWindow final : public QMainWindow {
 public:
-    MainWindow() {
+    explicit MainWindow(QWidget* root) {
         setWindowTitle(QStringLiteral("Korvina"));
-        auto* label = new QLabel(QStringLiteral("Korvina"), this);
-        label->setAlignment(Qt::AlignCenter);
-        setCentralWidget(label);
+        setCentralWidget(root);
         QSettings settings;
         if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray()))
             resize(1200, 800);
@@ -46,6 +49,11 @@ struct Runtime {
     std::unique_ptr<QNetworkAccessManager> network;
     std::shared_ptr<core::backend::BackendClient> client;
     std::unique_ptr<core::AppState> state;
+    std::unique_ptr<shell::AppStateShellState> shellState;
+    // Replaced by the account operations once they are part of the program.
+    std::unique_ptr<shell::AccountActions> accountActions;
+    // Features register their section screens here; the others show their empty frame.
+    shell::SectionScreens sectionScreens;
     std::unique_ptr<core::AutomaticBackupSchedule> backups;
 };
 
@@ -74,7 +82,12 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
         rt.state->dispose();
     });
 
-    auto* window = new MainWindow;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        shell::applyLightTheme(*app);
+    r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
+    r.accountActions = std::make_unique<shell::PendingAccountActions>(*r.state);
+    auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
+    auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 

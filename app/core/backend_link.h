@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/json.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -20,6 +22,9 @@ public:
     [[nodiscard]] virtual bool hasSession() const = 0;
     // Signs out with the user-initiated reason.
     virtual QCoro::Task<void> signOut() = 0;
+    // The signed-in user's `user_metadata` (empty without a session); the shell reads
+    // `staff_account` from it.
+    [[nodiscard]] virtual json::object sessionUserMetadata() const { return {}; }
 };
 
 // The link over the program's backend client; the client must outlive it.

@@ -6,6 +6,7 @@
 #include "app/shell/shell_state.h"
 #include "app/shell/theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,12 +25,17 @@ QFrame* addCentredCard(QWidget* page, int maxWidth) {
     auto* holder = new QWidget;
     auto* centre = new QVBoxLayout(holder);
     centre->setContentsMargins(16, 32, 16, 32);
+    auto* row = new QHBoxLayout;
     auto* card = new QFrame(holder);
     setStyleRole(card, "card");
+    // Grows with the window up to its widest, then stays centred.
     card->setMaximumWidth(maxWidth);
-    card->setMinimumWidth(qMin(maxWidth, 320));
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
     centre->addStretch(1);
-    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addLayout(row);
     centre->addStretch(1);
     scroll->setWidget(holder);
     return card;
@@ -68,6 +74,7 @@ CreateShopScreen::CreateShopScreen(ShellState& state, AccountActions& actions, Q
     m_name = new QLineEdit(card);
     m_name->setObjectName(QStringLiteral("shopName"));
     m_name->setAccessibleName(QStringLiteral("Nazwa lakierni"));
+    m_name->setMinimumHeight(44);
     caption->setBuddy(m_name);
     layout->addWidget(caption);
     layout->addWidget(m_name);

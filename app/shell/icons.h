@@ -11,12 +11,12 @@ namespace glyph {
 inline const QString menu = QStringLiteral("☰");
 inline const QString logout = QStringLiteral("⇦");
 inline const QString error = QStringLiteral("⚠");
-inline const QString key = QStringLiteral("⚿");
+inline const QString key = QStringLiteral("⚷");
 inline const QString person = QStringLiteral("☺");
 inline const QString personOff = QStringLiteral("⊘");
 inline const QString update = QStringLiteral("⟳");
 inline const QString inbox = QStringLiteral("▢");
-inline const QString truck = QStringLiteral("➜");
+inline const QString truck = QStringLiteral("➔");
 }  // namespace glyph
 
 // The glyph standing for a section's icon.

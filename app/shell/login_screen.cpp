@@ -1,5 +1,6 @@
 #include "app/shell/login_screen.h"
 
+#include "app/shell/access_screens.h"
 #include "app/shell/brand_header.h"
 #include "app/shell/filter_validator.h"
 #include "app/shell/icons.h"
@@ -69,24 +70,7 @@ QWidget* consentRow(QCheckBox* box, const QString& prefix, const QString& link,
 LoginScreen::LoginScreen(ShellState& state, AccountActions& actions, QWidget* parent)
     : QWidget(parent), m_vm(new LoginViewModel(state, actions, this)) {
     setObjectName(QStringLiteral("loginScreen"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* holder = new QWidget;
-    auto* centre = new QVBoxLayout(holder);
-    centre->setContentsMargins(16, 32, 16, 32);
-    scroll->setWidget(holder);
-
-    auto* card = new QFrame(holder);
-    setStyleRole(card, "card");
-    card->setMaximumWidth(500);
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    centre->addStretch(1);
-    centre->addWidget(card, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
+    auto* card = addCentredCard(this, 500);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(12);
@@ -230,6 +214,7 @@ QWidget* LoginScreen::fieldRow(const QString& label, QLineEdit* edit, const QStr
     layout->addWidget(caption);
     layout->addWidget(edit);
     edit->setAccessibleName(label);
+    edit->setMinimumHeight(44);
     return row;
 }
 

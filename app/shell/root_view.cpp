@@ -14,13 +14,13 @@ namespace korvina::shell {
 
 SignOutAction::Confirm signOutDialog(QWidget* parent) {
     QPointer<QWidget> guard(parent);
-    return [guard](const QString& question) {
+    return [guard](const core::SignOutQuestion& question) {
         QMessageBox box(guard ? guard->window() : nullptr);
-        box.setWindowTitle(QStringLiteral("Wylogowanie"));
+        box.setWindowTitle(question.title);
         box.setIcon(QMessageBox::Warning);
-        box.setText(question);
-        auto* yes = box.addButton(QStringLiteral("Wyloguj"), QMessageBox::DestructiveRole);
-        auto* no = box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+        box.setText(question.text);
+        auto* yes = box.addButton(question.confirmLabel, QMessageBox::DestructiveRole);
+        auto* no = box.addButton(question.cancelLabel, QMessageBox::RejectRole);
         box.setDefaultButton(no);
         box.exec();
         return box.clickedButton() == yes;

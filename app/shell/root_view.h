@@ -13,7 +13,7 @@ class ShellState;
 class UpdateBannerFrame;
 class UpdateNotice;
 
-// Asks the user a yes/no question in a dialog over `parent` ("Wyloguj" / "Anuluj").
+// Asks the sign-out question in a dialog over `parent`; true when the user confirms.
 [[nodiscard]] SignOutAction::Confirm signOutDialog(QWidget* parent);
 
 // The window's one top-level screen: the update frame around whichever of sign-in, no-access,

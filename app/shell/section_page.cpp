@@ -27,7 +27,11 @@ SectionPage::SectionPage(const QString& title, const QString& subtitle, QWidget*
     centring->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget(holder);
     m_content->setMaximumWidth(kSectionPageMaxContentWidth);
-    centring->addWidget(m_content, 1, Qt::AlignTop | Qt::AlignHCenter);
+    m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Fills the width up to its widest, then stays centred.
+    centring->addStretch(1);
+    centring->addWidget(m_content, 100);
+    centring->addStretch(1);
 
     m_outer = new QVBoxLayout(m_content);
     m_outer->setSpacing(0);

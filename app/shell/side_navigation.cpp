@@ -35,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF tile = QRectF(rect()).adjusted(12, 3, -12, -3);
+        const QRectF tile = QRectF(rect()).adjusted(10, 3, -6, -3);
         QColor text(0xFF, 0xFF, 0xFF);
         QColor icon(0xB8, 0xC0, 0xC8);
         if (m_selected) {
@@ -55,13 +55,13 @@ protected:
         f.setPixelSize(22);
         p.setFont(f);
         p.setPen(icon);
-        p.drawText(QRectF(tile.left() + 20, tile.top(), 30, tile.height()), Qt::AlignCenter,
+        p.drawText(QRectF(tile.left() + 16, tile.top(), 30, tile.height()), Qt::AlignCenter,
                    sectionGlyph(m_section.icon));
         f.setPixelSize(15);
         f.setWeight(m_selected ? QFont::ExtraBold : QFont::Medium);
         p.setFont(f);
         p.setPen(text);
-        p.drawText(tile.adjusted(60, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_section.label);
+        p.drawText(tile.adjusted(54, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_section.label);
     }
 
 private:
@@ -97,6 +97,8 @@ SideNavigation::SideNavigation(QWidget* parent) : QWidget(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The wheel scrolls a long list; a bar would only narrow the labels.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
                        "{ background: transparent; }"));

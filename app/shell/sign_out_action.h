@@ -1,24 +1,19 @@
 #pragma once
 
-#include <QString>
+#include "app/core/sign_out.h"
 
 #include <functional>
-#include <optional>
 
 namespace korvina::shell {
 
 class ShellState;
-
-// The question asked before signing out while `unsentCount` changes are still queued (they are
-// lost by the sign-out); none when nothing is queued.
-[[nodiscard]] std::optional<QString> signOutQuestion(int unsentCount);
 
 // The one sign-out of every screen ("Wyloguj"): disabled while busy, asks first when changes
 // are unsent and keeps them when the user says no.
 class SignOutAction {
 public:
     // `confirm` shows the question and returns true to go on.
-    using Confirm = std::function<bool(const QString& question)>;
+    using Confirm = std::function<bool(const core::SignOutQuestion& question)>;
 
     SignOutAction(ShellState& state, Confirm confirm);
 

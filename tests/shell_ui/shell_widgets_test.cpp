@@ -6,6 +6,7 @@
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/side_navigation.h"
+#include "app/shell/update_banner.h"
 
 #include "tests/shell_ui/fakes.h"
 
@@ -54,10 +55,11 @@ struct MainShellFixture : ::testing::Test {
     std::unique_ptr<MainShellScreen> window;
 
     void build() {
-        window = std::make_unique<MainShellScreen>(state, screens, [this](const QString&) {
-            ++asked;
-            return answer;
-        });
+        window =
+            std::make_unique<MainShellScreen>(state, screens, [this](const core::SignOutQuestion&) {
+                ++asked;
+                return answer;
+            });
     }
 };
 
@@ -226,7 +228,8 @@ TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
     test::FakeShellState state;
     test::FakeAccountActions actions;
     SectionScreens screens;
-    RootView root(state, actions, screens, nullptr, [](const QString&) { return true; });
+    RootView root(state, actions, screens, nullptr,
+                  [](const core::SignOutQuestion&) { return true; });
     root.resize(1200, 800);
     showLaidOut(root);
     EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);
@@ -273,6 +276,43 @@ TEST(CreateShopScreenTest, buttonFollowsTheName) {
     EXPECT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(actions.calls, QStringList{QStringLiteral("createCompany|Lakiernia Nowak")});
+}
+
+}  // namespace
+}  // namespace korvina::shell
+
+namespace korvina::shell {
+namespace {
+
+class FakeUpdateNotice : public UpdateNotice {
+public:
+    std::optional<QString> version;
+    int checks = 0;
+    std::optional<QString> availableVersion() const override { return version; }
+    void checkForUpdate() override { ++checks; }
+    void openUpdateDialog(QWidget*) override {}
+    void remindLater() override {
+        version.reset();
+        Q_EMIT changed();
+    }
+};
+
+TEST(UpdateBannerTest, barShowsAnAvailableReleaseUntilRemindedLater) {
+    FakeUpdateNotice notice;
+    UpdateBannerFrame frame(&notice);
+    frame.setContent(new QLabel(QStringLiteral("ekran")));
+    showLaidOut(frame);
+    EXPECT_EQ(notice.checks, 1);
+    EXPECT_FALSE(frame.barShown());
+    notice.version = QStringLiteral("1.4.0");
+    Q_EMIT notice.changed();
+    ASSERT_TRUE(frame.barShown());
+    QPushButton* later = nullptr;
+    for (auto* b : frame.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Przypomnij później")) later = b;
+    ASSERT_NE(later, nullptr);
+    later->click();
+    EXPECT_FALSE(frame.barShown());
 }
 
 }  // namespace

@@ -7,25 +7,11 @@
 namespace korvina::shell {
 namespace {
 
-TEST(SignOutActionTest, questionNamesTheUnsentChangesInPolish) {
-    EXPECT_FALSE(signOutQuestion(0).has_value());
-    const std::pair<int, const char*> cases[] = {
-        {1, "Masz 1 niewysłaną zmianę."},    {2, "Masz 2 niewysłane zmiany."},
-        {4, "Masz 4 niewysłane zmiany."},    {5, "Masz 5 niewysłanych zmian."},
-        {12, "Masz 12 niewysłanych zmian."}, {22, "Masz 22 niewysłane zmiany."},
-    };
-    for (const auto& [n, start] : cases) {
-        const auto q = signOutQuestion(n);
-        ASSERT_TRUE(q.has_value());
-        EXPECT_TRUE(q->startsWith(QString::fromUtf8(start))) << q->toStdString();
-    }
-}
-
 TEST(SignOutActionTest, signsOutAtOnceWhenNothingIsQueued) {
     test::FakeShellState state;
     state.session = true;
     int asked = 0;
-    SignOutAction action(state, [&](const QString&) { return ++asked, false; });
+    SignOutAction action(state, [&](const core::SignOutQuestion&) { return ++asked, false; });
     EXPECT_TRUE(action.trigger());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(state.signOutCalls, 1);
@@ -35,13 +21,13 @@ TEST(SignOutActionTest, cancellingKeepsSessionAndQueue) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 3;
-    QString question;
-    SignOutAction action(state, [&](const QString& q) {
-        question = q;
+    int askedAbout = 0;
+    SignOutAction action(state, [&](const core::SignOutQuestion& q) {
+        askedAbout = q.unsentCount;
         return false;
     });
     EXPECT_FALSE(action.trigger());
-    EXPECT_TRUE(question.contains(QStringLiteral("3 niewysłane zmiany")));
+    EXPECT_EQ(askedAbout, 3);
     EXPECT_EQ(state.signOutCalls, 0);
     EXPECT_EQ(state.unsent, 3);
     EXPECT_TRUE(state.session);
@@ -51,7 +37,7 @@ TEST(SignOutActionTest, confirmingSignsOut) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 1;
-    SignOutAction action(state, [](const QString&) { return true; });
+    SignOutAction action(state, [](const core::SignOutQuestion&) { return true; });
     EXPECT_TRUE(action.trigger());
     EXPECT_EQ(state.signOutCalls, 1);
     EXPECT_FALSE(state.session);
@@ -61,7 +47,7 @@ TEST(SignOutActionTest, disabledWhileBusy) {
     test::FakeShellState state;
     state.session = true;
     state.isBusy = true;
-    SignOutAction action(state, [](const QString&) { return true; });
+    SignOutAction action(state, [](const core::SignOutQuestion&) { return true; });
     EXPECT_FALSE(action.enabled());
     EXPECT_FALSE(action.trigger());
     EXPECT_EQ(state.signOutCalls, 0);
@@ -71,7 +57,7 @@ TEST(SignOutActionTest, doesNotSignOutWhenATaskStartedDuringTheQuestion) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 2;
-    SignOutAction action(state, [&](const QString&) {
+    SignOutAction action(state, [&](const core::SignOutQuestion&) {
         state.isBusy = true;
         return true;
     });

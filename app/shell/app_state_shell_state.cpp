@@ -1,0 +1,84 @@
+#include "app/shell/app_state_shell_state.h"
+
+#include "app/core/app_state.h"
+#include "app/core/permissions.h"
+#include "app/shell/root_view_model.h"
+
+namespace korvina::shell {
+
+AppStateShellState::AppStateShellState(core::AppState& state, QObject* parent)
+    : ShellState(parent), m_state(state) {
+    connect(&m_state, &core::AppState::changed, this, &ShellState::changed);
+}
+
+bool AppStateShellState::hasSession() const {
+    return m_state.isSignedIn();
+}
+
+bool AppStateShellState::isStaffAccountSession() const {
+    const auto* backend = m_state.backend();
+    return backend && backend->hasSession() &&
+           isStaffAccountMetadata(backend->sessionUserMetadata());
+}
+
+std::optional<QString> AppStateShellState::companyId() const {
+    return m_state.company().companyId;
+}
+
+QString AppStateShellState::companyName() const {
+    return m_state.company().companyName.value_or(QString());
+}
+
+MemberAccess AppStateShellState::access() const {
+    const auto& m = m_state.member();
+    MemberAccess a;
+    a.role = m.memberRole;
+    a.companySet = m_state.company().companyId.has_value();
+    a.canViewStatistics = m.canViewStatistics;
+    a.canViewPrices = m.canViewPrices;
+    a.canManageCustomers = m.canManageCustomers;
+    a.canManageInventory = m.canManageInventory;
+    a.canEditOrders = m.canEditOrders;
+    a.canManageInternalProduction = m.canManageInternalProduction;
+    a.canManageEmployees = m.canManageEmployees;
+    // The workspace store decides this for members; until it reports, only the owner reads.
+    a.canReadProductionWorkspace = core::isOwner(m);
+    return a;
+}
+
+bool AppStateShellState::busy() const {
+    return m_state.isBusy();
+}
+bool AppStateShellState::syncing() const {
+    return m_state.isSyncing();
+}
+std::optional<QString> AppStateShellState::syncMessage() const {
+    return m_state.syncMessage();
+}
+std::optional<QString> AppStateShellState::lastError() const {
+    return m_state.lastError();
+}
+std::optional<QString> AppStateShellState::lastNotice() const {
+    return m_state.lastNotice();
+}
+
+std::optional<core::SignOutQuestion> AppStateShellState::signOutQuestion() const {
+    return core::signOutQuestion(m_state);
+}
+
+QString AppStateShellState::savedLoginEmail() const {
+    return m_state.data().login.savedLoginEmail;
+}
+bool AppStateShellState::rememberLogin() const {
+    return m_state.data().login.rememberLogin;
+}
+
+QCoro::Task<void> AppStateShellState::syncCompany() {
+    return m_state.syncCompany();
+}
+
+QCoro::Task<void> AppStateShellState::signOut() {
+    return core::signOutAndResetAppState(m_state);
+}
+
+}  // namespace korvina::shell
