@@ -1,6 +1,7 @@
 #include "app/shell/app_state_shell_state.h"
 
 #include "app/core/app_state.h"
+#include "app/core/sign_out.h"
 #include "app/core/permissions.h"
 #include "app/shell/root_view_model.h"
 
@@ -62,8 +63,8 @@ std::optional<QString> AppStateShellState::lastNotice() const {
     return m_state.lastNotice();
 }
 
-std::optional<core::SignOutQuestion> AppStateShellState::signOutQuestion() const {
-    return core::signOutQuestion(m_state);
+std::optional<SignOutQuestion> AppStateShellState::signOutQuestion() const {
+    return signOutQuestionFor(core::unsentChangeCount(m_state));
 }
 
 QString AppStateShellState::savedLoginEmail() const {

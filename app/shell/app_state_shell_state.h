@@ -26,7 +26,7 @@ public:
     [[nodiscard]] std::optional<QString> syncMessage() const override;
     [[nodiscard]] std::optional<QString> lastError() const override;
     [[nodiscard]] std::optional<QString> lastNotice() const override;
-    [[nodiscard]] std::optional<core::SignOutQuestion> signOutQuestion() const override;
+    [[nodiscard]] std::optional<SignOutQuestion> signOutQuestion() const override;
     [[nodiscard]] QString savedLoginEmail() const override;
     [[nodiscard]] bool rememberLogin() const override;
     QCoro::Task<void> syncCompany() override;

@@ -14,7 +14,7 @@ namespace korvina::shell {
 
 SignOutAction::Confirm signOutDialog(QWidget* parent) {
     QPointer<QWidget> guard(parent);
-    return [guard](const core::SignOutQuestion& question) {
+    return [guard](const SignOutQuestion& question) {
         QMessageBox box(guard ? guard->window() : nullptr);
         box.setWindowTitle(question.title);
         box.setIcon(QMessageBox::Warning);

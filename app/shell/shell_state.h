@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/sign_out.h"
+#include "app/shell/sign_out_question.h"
 #include "app/shell/navigation.h"
 
 #include <QObject>
@@ -38,7 +38,7 @@ public:
     [[nodiscard]] virtual std::optional<QString> lastNotice() const = 0;
     // What to ask before signing out while offline changes wait (a sign-out discards them);
     // none when nothing waits.
-    [[nodiscard]] virtual std::optional<core::SignOutQuestion> signOutQuestion() const = 0;
+    [[nodiscard]] virtual std::optional<SignOutQuestion> signOutQuestion() const = 0;
 
     [[nodiscard]] virtual QString savedLoginEmail() const = 0;
     [[nodiscard]] virtual bool rememberLogin() const = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/sign_out.h"
+#include "app/shell/sign_out_question.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class ShellState;
 class SignOutAction {
 public:
     // `confirm` shows the question and returns true to go on.
-    using Confirm = std::function<bool(const core::SignOutQuestion& question)>;
+    using Confirm = std::function<bool(const SignOutQuestion& question)>;
 
     SignOutAction(ShellState& state, Confirm confirm);
 

@@ -44,9 +44,9 @@ public:
     std::optional<QString> syncMessage() const override { return sync; }
     std::optional<QString> lastError() const override { return error; }
     std::optional<QString> lastNotice() const override { return notice; }
-    std::optional<core::SignOutQuestion> signOutQuestion() const override {
+    std::optional<SignOutQuestion> signOutQuestion() const override {
         if (unsent == 0) return std::nullopt;
-        return core::SignOutQuestion{unsent, QStringLiteral("Niewysłane zmiany"),
+        return SignOutQuestion{unsent, QStringLiteral("Niewysłane zmiany"),
                                      QStringLiteral("%1 zmian").arg(unsent),
                                      QStringLiteral("Wyloguj mimo to"), QStringLiteral("Anuluj")};
     }

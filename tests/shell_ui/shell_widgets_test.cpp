@@ -56,7 +56,7 @@ struct MainShellFixture : ::testing::Test {
 
     void build() {
         window =
-            std::make_unique<MainShellScreen>(state, screens, [this](const core::SignOutQuestion&) {
+            std::make_unique<MainShellScreen>(state, screens, [this](const SignOutQuestion&) {
                 ++asked;
                 return answer;
             });
@@ -229,7 +229,7 @@ TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
     test::FakeAccountActions actions;
     SectionScreens screens;
     RootView root(state, actions, screens, nullptr,
-                  [](const core::SignOutQuestion&) { return true; });
+                  [](const SignOutQuestion&) { return true; });
     root.resize(1200, 800);
     showLaidOut(root);
     EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);

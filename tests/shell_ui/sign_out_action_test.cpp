@@ -11,7 +11,7 @@ TEST(SignOutActionTest, signsOutAtOnceWhenNothingIsQueued) {
     test::FakeShellState state;
     state.session = true;
     int asked = 0;
-    SignOutAction action(state, [&](const core::SignOutQuestion&) { return ++asked, false; });
+    SignOutAction action(state, [&](const SignOutQuestion&) { return ++asked, false; });
     EXPECT_TRUE(action.trigger());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(state.signOutCalls, 1);
@@ -22,7 +22,7 @@ TEST(SignOutActionTest, cancellingKeepsSessionAndQueue) {
     state.session = true;
     state.unsent = 3;
     int askedAbout = 0;
-    SignOutAction action(state, [&](const core::SignOutQuestion& q) {
+    SignOutAction action(state, [&](const SignOutQuestion& q) {
         askedAbout = q.unsentCount;
         return false;
     });
@@ -37,7 +37,7 @@ TEST(SignOutActionTest, confirmingSignsOut) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 1;
-    SignOutAction action(state, [](const core::SignOutQuestion&) { return true; });
+    SignOutAction action(state, [](const SignOutQuestion&) { return true; });
     EXPECT_TRUE(action.trigger());
     EXPECT_EQ(state.signOutCalls, 1);
     EXPECT_FALSE(state.session);
@@ -47,7 +47,7 @@ TEST(SignOutActionTest, disabledWhileBusy) {
     test::FakeShellState state;
     state.session = true;
     state.isBusy = true;
-    SignOutAction action(state, [](const core::SignOutQuestion&) { return true; });
+    SignOutAction action(state, [](const SignOutQuestion&) { return true; });
     EXPECT_FALSE(action.enabled());
     EXPECT_FALSE(action.trigger());
     EXPECT_EQ(state.signOutCalls, 0);
@@ -57,7 +57,7 @@ TEST(SignOutActionTest, doesNotSignOutWhenATaskStartedDuringTheQuestion) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 2;
-    SignOutAction action(state, [&](const core::SignOutQuestion&) {
+    SignOutAction action(state, [&](const SignOutQuestion&) {
         state.isBusy = true;
         return true;
     });
