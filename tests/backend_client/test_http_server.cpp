@@ -41,6 +41,11 @@ TestHttpServer::TestHttpServer() {
     });
 }
 
+TestHttpServer::~TestHttpServer() {
+    // The sockets outlive the members their handlers use.
+    for (QObject* child : children()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 QUrl TestHttpServer::baseUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
 }

@@ -41,6 +41,7 @@ class TestHttpServer : public QObject {
     Q_OBJECT
 public:
     TestHttpServer();
+    ~TestHttpServer() override;
 
     [[nodiscard]] QUrl baseUrl() const;
     void enqueue(CannedResponse response) { m_responses.append(std::move(response)); }

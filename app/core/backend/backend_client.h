@@ -4,6 +4,7 @@
 #include "app/core/backend/backend_config.h"
 #include "app/core/backend/functions_client.h"
 #include "app/core/backend/http_transport.h"
+#include "app/core/backend/realtime_client.h"
 #include "app/core/backend/rest_client.h"
 #include "app/core/backend/storage_client.h"
 #include "app/platform/clock.h"
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] RestClient& rest() { return m_rest; }
     [[nodiscard]] StorageClient& storage() { return m_storage; }
     [[nodiscard]] FunctionsClient& functions() { return m_functions; }
+    // Follows the auth state: joins carry the signed-in user's token.
+    [[nodiscard]] RealtimeClient& realtime() { return m_realtime; }
     [[nodiscard]] HttpTransport& transport() { return m_transport; }
 
     // Shortcuts for the calls made most.
@@ -49,6 +52,7 @@ private:
     RestClient m_rest;
     StorageClient m_storage;
     FunctionsClient m_functions;
+    RealtimeClient m_realtime;
 };
 
 }  // namespace korvina::core::backend
