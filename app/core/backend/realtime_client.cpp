@@ -3,6 +3,7 @@
 #include "app/platform/diagnostic_log.h"
 
 #include <QNetworkRequest>
+#include <QWebSocket>
 
 #include <algorithm>
 #include <array>
@@ -76,26 +77,28 @@ RealtimeClient::RealtimeClient(const QUrl& baseUrl, QString apiKey, Clock& clock
       m_socketUrl(realtimeSocketUrl(baseUrl, apiKey)),
       m_apiKey(std::move(apiKey)),
       m_clock(&clock),
+      m_socket(std::make_unique<QWebSocket>()),
       m_heartbeatTimer(clock.createTimer()),
       m_reconnectTimer(clock.createTimer()) {
     m_heartbeatTimer->setCallback([this] { onHeartbeatTick(); });
     m_reconnectTimer->setCallback([this] { open(); });
-    connect(&m_socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
-    connect(&m_socket, &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
-        // A failed opening may end without a disconnected signal.
-        if (!m_connected && m_opening) {
-            m_opening = false;
-            scheduleReconnect();
-        }
-    });
+    connect(m_socket.get(), &QWebSocket::connected, this, &RealtimeClient::onConnected);
+    connect(m_socket.get(), &QWebSocket::disconnected, this, &RealtimeClient::onDisconnected);
+    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
+    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this] {
+                // A failed opening may end without a disconnected signal.
+                if (!m_connected && m_opening) {
+                    m_opening = false;
+                    scheduleReconnect();
+                }
+            });
 }
 
 RealtimeClient::~RealtimeClient() {
     m_wantOpen = false;
-    QObject::disconnect(&m_socket, nullptr, this, nullptr);
-    m_socket.abort();
+    QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
+    m_socket->abort();
 }
 
 RealtimeChannel* RealtimeClient::channel(const QString& name) {
@@ -140,14 +143,14 @@ void RealtimeClient::close() {
         c->m_joinTimer->stop();
         c->m_rejoinTimer->stop();
     }
-    if (m_connected || m_opening) m_socket.close();
+    if (m_connected || m_opening) m_socket->close();
 }
 
 void RealtimeClient::open() {
     m_wantOpen = true;
     if (m_connected || m_opening) return;
     m_opening = true;
-    m_socket.open(QNetworkRequest(m_socketUrl));
+    m_socket->open(QNetworkRequest(m_socketUrl));
 }
 
 void RealtimeClient::onConnected() {
@@ -189,7 +192,7 @@ void RealtimeClient::onHeartbeatTick() {
         // The last heartbeat went unanswered: the connection is dead even if the socket
         // has not noticed.
         logDiagnostic(QStringLiteral("Realtime heartbeat timed out; reconnecting"));
-        m_socket.abort();
+        m_socket->abort();
         return;
     }
     m_pendingHeartbeat = nextRef();
@@ -294,7 +297,7 @@ void RealtimeClient::handleChannelMessage(RealtimeChannel& c, const PhoenixMessa
 }
 
 void RealtimeClient::send(const PhoenixMessage& message) {
-    m_socket.sendTextMessage(QString::fromUtf8(encodePhoenixMessage(message)));
+    m_socket->sendTextMessage(QString::fromUtf8(encodePhoenixMessage(message)));
 }
 
 QString RealtimeClient::nextRef() {

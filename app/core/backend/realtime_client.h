@@ -6,12 +6,13 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
-#include <QWebSocket>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+class QWebSocket;
 
 namespace korvina::core::backend {
 
@@ -110,7 +111,7 @@ private:
     QString m_apiKey;
     QString m_accessToken;
     Clock* m_clock;
-    QWebSocket m_socket;
+    std::unique_ptr<QWebSocket> m_socket;  // kept out of the header: users need no WebSockets
     QList<RealtimeChannel*> m_channels;
     bool m_connected = false;
     bool m_opening = false;
