@@ -98,8 +98,11 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
 }  // namespace
 
 void appMain(PlatformRegistry& platform) {
-    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "),
-                   [](std::exception_ptr) { QCoreApplication::exit(1); });
+    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr) {
+        // Queued: the failure may come before the event loop has started.
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace korvina
