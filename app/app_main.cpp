@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
+#include "app/core/backup_files.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/platform/diagnostic_log.h"
@@ -92,7 +93,9 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     window->show();
 
     r.backups = std::make_unique<core::AutomaticBackupSchedule>(
-        platform->clock(), *r.state, core::AutomaticBackupSchedule::Backup{});
+        platform->clock(), *r.state, [platform](core::AppState& s) {
+            return core::runAutomaticBackup(s, platform->directories());
+        });
 }
 
 }  // namespace
