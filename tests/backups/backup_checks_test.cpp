@@ -36,6 +36,11 @@ struct CheckCase {
     std::optional<QString> expected;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void noChange(AppState&) {}
 void keep(json::object&) {}
 

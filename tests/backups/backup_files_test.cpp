@@ -168,6 +168,10 @@ struct AutomaticCase {
     bool written;
 };
 
+void PrintTo(const AutomaticCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AutomaticBackupConditions : public ::testing::TestWithParam<AutomaticCase> {};
 
 TEST_P(AutomaticBackupConditions, writeOnlyForTheSignedInOwnerWhenIdle) {
