@@ -9,7 +9,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libqrencode-dev libzxing-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql-15 postgresql-client-15
+  postgresql-15 postgresql-client-15 libpq-dev curl
   xvfb xauth fonts-dejavu-core
 )
 

@@ -1,0 +1,10 @@
+#include "auth_api.h"
+
+namespace korvina::localbackend {
+
+HttpResponse AuthApi::handle(const HttpRequest&, const QString&) {
+    (void)m_ctx;
+    return HttpResponse::json(501, R"({"message":"not implemented"})");
+}
+
+}  // namespace korvina::localbackend

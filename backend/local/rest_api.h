@@ -1,0 +1,16 @@
+#pragma once
+
+#include "server.h"
+
+namespace korvina::localbackend {
+
+class RestApi {
+public:
+    explicit RestApi(ServerContext& ctx) : m_ctx(ctx) {}
+    HttpResponse handle(const HttpRequest& request, const QString& path);
+
+private:
+    ServerContext& m_ctx;
+};
+
+}  // namespace korvina::localbackend
