@@ -98,6 +98,9 @@ struct AppData {
 
     // Queued offline operations, each the operation's map as it was queued.
     JsonRecordList pendingOperations;
+    // Queued operations the backend refused for good, each with its message; kept until the
+    // user deals with them so nothing is dropped silently.
+    JsonRecordList rejectedOperations;
     RecordList<Customer> customers;
     RecordList<Order> orders;
     RecordList<Powder> powders;

@@ -239,6 +239,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
         recordsKey(
             "coatingRecords", [](auto& d) -> auto& { return d.coatingRecords; },
             coatingRecordFromJson, coatingRecordToJson),
+        recordsKey(
+            "rejectedOperations", [](auto& d) -> auto& { return d.rejectedOperations; },
+            sameObject, sameObject),
     };
     return keys;
 }

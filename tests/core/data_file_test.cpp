@@ -63,7 +63,8 @@ const std::vector<std::string> kExpectedKeys = {"productionWorkspace",
                                                 "workshopSuppliers",
                                                 "powderPurchaseOrders",
                                                 "applicators",
-                                                "coatingRecords"};
+                                                "coatingRecords",
+                                                "rejectedOperations"};
 
 Customer customer(const char* id) {
     Customer c;
@@ -105,6 +106,7 @@ AppData everyFieldSet() {
     d.notificationsEnabled = false;
     d.sentNotificationKeys = {QStringLiteral("overdue:b,a"), QStringLiteral("low:p1")};
     d.pendingOperations = {json::object{{"id", "op-1"}, {"type", "upsert"}}};
+    d.rejectedOperations = {json::object{{"id", "op-0"}, {"message", "Odrzucono"}}};
     const QDateTime at(QDate(2026, 1, 10), QTime(8, 30));
     d.customers = {customer("k1"), customer("k2")};
     Order order;

@@ -1,0 +1,159 @@
+#include "app/core/session_store.h"
+
+#include "app/core/build_settings.h"
+#include "app/core/data_file.h"
+#include "app/core/json.h"
+#include "app/platform/diagnostic_log.h"
+#include "app/platform/secure_storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace korvina::core {
+
+namespace {
+
+const QString kSessionKeyBase = QStringLiteral("korvina_supabase_session_v1");
+
+std::optional<QString> issuerOf(const QString& storedText) {
+    const json::value root = parseJson(storedText.toUtf8());
+    if (!root.is_object()) return std::nullopt;
+    const auto token = optionalString(root.get_object(), "access_token");
+    if (!token) return std::nullopt;
+    const QStringList parts = token->split(QLatin1Char('.'));
+    if (parts.size() != 3) return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        parts[1].toLatin1(),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    const json::value claims = parseJson(*decoded);
+    if (!claims.is_object()) return std::nullopt;
+    return optionalString(claims.get_object(), "iss");
+}
+
+QCoro::Task<void> forgetStoredSession(SecureStorage& storage, const SessionLocation& location,
+                                      bool alsoLegacyFile) {
+    try {
+        QCoro::Task<void> removal = storage.remove(location.storageKey);
+        co_await std::move(removal);
+    } catch (...) {
+        logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
+    }
+    if (alsoLegacyFile && location.legacyFilePath && QFileInfo::exists(*location.legacyFilePath))
+        QFile::remove(*location.legacyFilePath);
+}
+
+// Moves a legacy session file into the secure storage; the file goes only once the storage
+// holds its text.
+QCoro::Task<std::optional<QString>> migrateLegacyFile(SecureStorage& storage,
+                                                      const SessionLocation& location) {
+    if (!location.legacyFilePath || !QFileInfo::exists(*location.legacyFilePath))
+        co_return std::nullopt;
+    QFile file(*location.legacyFilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logDiagnostic(QStringLiteral("Session storage error: legacy session file unreadable"));
+        co_return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QCoro::Task<void> write = storage.write(location.storageKey, text);
+    co_await std::move(write);
+    QFile::remove(*location.legacyFilePath);
+    co_return text;
+}
+
+}  // namespace
+
+QString sessionStorageKey(const QString& projectRef, const QString& legacyProjectRef) {
+    return projectRef == legacyProjectRef ? kSessionKeyBase
+                                          : kSessionKeyBase + QStringLiteral("_") + projectRef;
+}
+
+std::optional<QString> legacySessionFilePath(const QString& dataFilePath, const QString& projectRef,
+                                             const QString& legacyProjectRef) {
+    if (projectRef != legacyProjectRef) return std::nullopt;
+    return QFileInfo(dataFilePath).dir().filePath(QStringLiteral("session.json"));
+}
+
+bool sessionIssuerMatches(const QString& storedText, const QString& backendUrl) {
+    try {
+        const auto iss = issuerOf(storedText);
+        if (!iss) return false;
+        const QUrl issuer(*iss, QUrl::StrictMode);
+        const QUrl backend(backendUrl, QUrl::StrictMode);
+        if (!issuer.isValid() || !backend.isValid() || issuer.host().isEmpty()) return false;
+        QString path = issuer.path();
+        while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+        return issuer.host() == backend.host() && path == QLatin1String("/auth/v1");
+    } catch (...) {
+        return false;
+    }
+}
+
+SessionLocation sessionLocation(const QString& dataFilePath, const BuildSettings& settings) {
+    const QString ref = projectReference(settings.backendUrl);
+    return {sessionStorageKey(ref, settings.legacyProjectRef),
+            legacySessionFilePath(dataFilePath, ref, settings.legacyProjectRef),
+            settings.backendUrl};
+}
+
+QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation location,
+                                       RecoverSession recover) {
+    std::optional<QString> stored;
+    try {
+        QCoro::Task<std::optional<QString>> read = storage.read(location.storageKey);
+        stored = co_await std::move(read);
+        if (!stored) {
+            QCoro::Task<std::optional<QString>> migrated = migrateLegacyFile(storage, location);
+            stored = co_await std::move(migrated);
+        }
+    } catch (...) {
+        // The storage itself failed: that says nothing about the session, so keep it.
+        logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
+        co_return;
+    }
+    if (!stored) co_return;
+
+    if (!sessionIssuerMatches(*stored, location.backendUrl)) {
+        logDiagnostic(QStringLiteral("Stored session dropped: another backend or unreadable"));
+        QCoro::Task<void> forget = forgetStoredSession(storage, location, false);
+        co_await std::move(forget);
+        co_return;
+    }
+
+    SessionRecovery outcome = SessionRecovery::KeptForLater;
+    try {
+        QCoro::Task<SessionRecovery> recovery = recover(stored->toUtf8());
+        outcome = co_await std::move(recovery);
+    } catch (...) {
+        logDiagnosticError(QStringLiteral("Session restore error: "), std::current_exception());
+        outcome = SessionRecovery::KeptForLater;
+    }
+    if (outcome == SessionRecovery::Refused) {
+        logDiagnostic(QStringLiteral("Stored session dropped: refused by the backend"));
+        QCoro::Task<void> forget = forgetStoredSession(storage, location, true);
+        co_await std::move(forget);
+    } else if (outcome == SessionRecovery::KeptForLater) {
+        logDiagnostic(QStringLiteral("Stored session kept: backend not reachable"));
+    }
+}
+
+QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
+                                             std::optional<QByteArray> sessionJson,
+                                             bool rememberLogin) {
+    try {
+        if (sessionJson && rememberLogin) {
+            QCoro::Task<void> write = storage.write(storageKey, QString::fromUtf8(*sessionJson));
+            co_await std::move(write);
+        } else {
+            QCoro::Task<void> removal = storage.remove(storageKey);
+            co_await std::move(removal);
+        }
+    } catch (...) {
+        logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
+    }
+}
+
+}  // namespace korvina::core

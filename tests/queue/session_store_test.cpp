@@ -1,0 +1,150 @@
+#include "app/core/session_store.h"
+
+#include "tests/support/fake_platform.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace korvina::core {
+namespace {
+
+const QString kBackend = QStringLiteral("https://abcd1234.supabase.co");
+const QString kKey = QStringLiteral("korvina_supabase_session_v1_abcd1234");
+
+QByteArray b64url(const QByteArray& raw) {
+    return raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QString tokenWithIssuer(const QString& iss) {
+    return QString::fromLatin1(b64url(R"({"alg":"HS256"})") + '.' +
+                               b64url(R"({"sub":"u1","iss":")" + iss.toUtf8() + R"("})") + ".c2ln");
+}
+
+QString storedSession(const QString& token) {
+    return QStringLiteral(R"({"access_token":"%1","refresh_token":"r1"})").arg(token);
+}
+
+TEST(SessionStore, keyAndLegacyFileFollowTheProjectReference) {
+    EXPECT_EQ(sessionStorageKey(QStringLiteral("old"), QStringLiteral("old")),
+              QStringLiteral("korvina_supabase_session_v1"));
+    EXPECT_EQ(sessionStorageKey(QStringLiteral("abcd1234"), QStringLiteral("old")), kKey);
+    EXPECT_EQ(legacySessionFilePath(QStringLiteral("/d/korvina_data_v2.json"),
+                                    QStringLiteral("old"), QStringLiteral("old")),
+              QStringLiteral("/d/session.json"));
+    EXPECT_FALSE(legacySessionFilePath(QStringLiteral("/d/korvina_data_v2_x.json"),
+                                       QStringLiteral("x"), QStringLiteral("old")));
+}
+
+TEST(SessionStore, issuerMatchesOnlyThisBackendsAuthPath) {
+    const struct {
+        QString stored;
+        bool matches;
+    } cases[] = {
+        {storedSession(tokenWithIssuer(kBackend + "/auth/v1")), true},
+        {storedSession(tokenWithIssuer(kBackend + "/auth/v1/")), true},
+        {storedSession(tokenWithIssuer(kBackend + "/auth/v1//")), true},
+        {storedSession(tokenWithIssuer("http://abcd1234.supabase.co:8080/auth/v1")), true},
+        {storedSession(tokenWithIssuer("https://other.supabase.co/auth/v1")), false},
+        {storedSession(tokenWithIssuer(kBackend + "/auth/v2")), false},
+        {storedSession(tokenWithIssuer(kBackend)), false},
+        {storedSession(tokenWithIssuer("not a url")), false},
+        {storedSession(QStringLiteral("aaa.bbb")), false},
+        {storedSession(tokenWithIssuer(kBackend + "/auth/v1") + ".more"), false},
+        {storedSession(QStringLiteral("a.!!!.c")), false},
+        {storedSession(QString::fromLatin1("a." + b64url("[1,2]") + ".c")), false},
+        {QStringLiteral(R"({"refresh_token":"r1"})"), false},
+        {QStringLiteral("[]"), false},
+        {QStringLiteral("{not json"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sessionIssuerMatches(c.stored, kBackend), c.matches) << c.stored.toStdString();
+}
+
+class SessionRestore : public test::TempDirTest {
+protected:
+    SessionLocation location(bool legacy = false) const {
+        return {kKey, legacy ? std::optional<QString>(path("session.json")) : std::nullopt,
+                kBackend};
+    }
+    RecoverSession answering(SessionRecovery outcome) {
+        return [this, outcome](QByteArray json) -> QCoro::Task<SessionRecovery> {
+            recovered << QString::fromUtf8(json);
+            co_return outcome;
+        };
+    }
+    void writeLegacyFile(const QString& text) const {
+        QFile f(path("session.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    test::FakeSecureStorage storage;
+    QStringList recovered;
+    const QString good = storedSession(tokenWithIssuer(kBackend + "/auth/v1"));
+};
+
+TEST_F(SessionRestore, legacyFileMovesIntoSecureStorageOnce) {
+    writeLegacyFile(good);
+    test::waitFor(
+        restoreStoredSession(storage, location(true), answering(SessionRecovery::Recovered)));
+    EXPECT_EQ(storage.values.value(kKey), good);
+    EXPECT_FALSE(QFile::exists(path("session.json")));
+    EXPECT_EQ(recovered, QStringList{good});
+}
+
+TEST_F(SessionRestore, keepsOrDropsTheSessionByWhatHappened) {
+    const QString foreign = storedSession(tokenWithIssuer("https://x.supabase.co/auth/v1"));
+    const struct {
+        QString stored;
+        SessionRecovery outcome;
+        bool kept;
+        int recoveries;
+    } cases[] = {
+        {good, SessionRecovery::Recovered, true, 1},
+        {good, SessionRecovery::KeptForLater, true, 1},
+        {good, SessionRecovery::Refused, false, 1},
+        {foreign, SessionRecovery::Recovered, false, 0},
+        {QStringLiteral("garbage"), SessionRecovery::Recovered, false, 0},
+    };
+    for (const auto& c : cases) {
+        storage.values = {{kKey, c.stored}};
+        recovered.clear();
+        test::waitFor(restoreStoredSession(storage, location(), answering(c.outcome)));
+        EXPECT_EQ(storage.values.contains(kKey), c.kept) << c.stored.toStdString();
+        EXPECT_EQ(recovered.size(), c.recoveries);
+    }
+}
+
+TEST_F(SessionRestore, aRefusalAlsoRemovesALegacyFileLeftBehind) {
+    storage.values = {{kKey, good}};
+    writeLegacyFile(good);
+    test::waitFor(
+        restoreStoredSession(storage, location(true), answering(SessionRecovery::Refused)));
+    EXPECT_TRUE(storage.values.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("session.json")));
+}
+
+TEST_F(SessionRestore, aFailingStorageLosesNothing) {
+    writeLegacyFile(good);
+    storage.failWith = QStringLiteral("Pęk kluczy jest zablokowany.");
+    test::waitFor(
+        restoreStoredSession(storage, location(true), answering(SessionRecovery::Recovered)));
+    EXPECT_TRUE(QFile::exists(path("session.json")));
+    EXPECT_TRUE(recovered.isEmpty());
+}
+
+TEST_F(SessionRestore, authEventsWriteOnlyWhenTheUserStaysSignedIn) {
+    test::waitFor(storeSessionAfterAuthEvent(storage, kKey, good.toUtf8(), false));
+    EXPECT_TRUE(storage.values.isEmpty());
+    test::waitFor(storeSessionAfterAuthEvent(storage, kKey, good.toUtf8(), true));
+    EXPECT_EQ(storage.values.value(kKey), good);
+    test::waitFor(storeSessionAfterAuthEvent(storage, kKey, std::nullopt, true));
+    EXPECT_TRUE(storage.values.isEmpty());
+}
+
+}  // namespace
+}  // namespace korvina::core
