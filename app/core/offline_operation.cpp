@@ -1,6 +1,6 @@
 #include "app/core/offline_operation.h"
 
-#include "app/core/app_data.h"
+#include "app/core/backend/backend_error.h"
 #include "app/core/uuid.h"
 #include "app/platform/app_error.h"
 
@@ -37,6 +37,12 @@ constexpr std::array<std::string_view, 10> kQueueableTables{
     "applicators",
     "order_items",
     "order_photos",
+};
+
+// Texts that name connection trouble in failures from outside the backend client.
+constexpr std::array<std::string_view, 7> kConnectionTexts{
+    "socket",           "failed host lookup",    "connection refused",    "connection reset",
+    "network is unreachable", "clientexception", "xmlhttprequest error",
 };
 
 QString entryText(const json::object& entry, std::string_view key) {
@@ -115,9 +121,21 @@ json::object rejectedOperationJson(const json::object& entry, const QString& mes
     return out;
 }
 
-OfflineQueueCounts offlineQueueCounts(const AppData& data) {
-    return {static_cast<int>(data.pendingOperations.size()),
-            static_cast<int>(data.rejectedOperations.size())};
+bool isConnectionFailure(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const backend::BackendError& e) {
+        return backend::isConnectionError(e);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what()).toLower();
+        for (std::string_view t : kConnectionTexts)
+            if (text.contains(QLatin1String(t.data(), static_cast<qsizetype>(t.size()))))
+                return true;
+        return false;
+    } catch (...) {
+        return false;
+    }
 }
 
 std::optional<QString> rejectedChangesText(int rejectedCount) {

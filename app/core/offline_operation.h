@@ -6,12 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <string_view>
 
 namespace korvina::core {
-
-struct AppData;
 
 // The kinds of change the offline queue can hold, each with its name in the data file.
 enum class OfflineOperationType {
@@ -72,15 +71,15 @@ struct OfflineOperation {
 [[nodiscard]] json::object rejectedOperationJson(const json::object& entry, const QString& message,
                                                  const QDateTime& rejectedAt);
 
-// How many changes wait to be sent and how many the backend refused, for the sync status.
-struct OfflineQueueCounts {
-    int unsent = 0;
-    int rejected = 0;
-};
-[[nodiscard]] OfflineQueueCounts offlineQueueCounts(const AppData& data);
-
 // The sync status line about refused changes, or nothing when there are none.
 [[nodiscard]] std::optional<QString> rejectedChangesText(int rejectedCount);
+
+// True when the failure means the backend could not be reached: a refused or reset
+// connection, a failed host lookup, a time-out, a TLS or other transport failure of the backend
+// client, or, for a failure that is not the backend client's own, a text naming such trouble
+// ("socket", "failed host lookup", "connection refused", ...). An answer of the backend is
+// never one, whatever its text. Such changes are queued; every other failure reaches the caller.
+[[nodiscard]] bool isConnectionFailure(const std::exception_ptr& error);
 
 // The notice shown after a change was queued.
 inline const QString kOfflineQueuedMessage =

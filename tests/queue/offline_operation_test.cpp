@@ -1,6 +1,6 @@
 #include "app/core/offline_operation.h"
 
-#include "app/core/app_data.h"
+#include "app/core/backend/backend_error.h"
 #include "app/platform/app_error.h"
 
 #include <gtest/gtest.h>
@@ -79,13 +79,44 @@ TEST(OfflineOperation, rejectedEntryKeepsTheEntryAndItsMessage) {
     EXPECT_EQ(toQString(rejected.at("message").as_string()), QStringLiteral("Brak uprawnień."));
     EXPECT_EQ(rejected.at("rejectedAt").as_string(), "2026-03-02T10:00:00.000Z");
 
-    AppData data;
-    data.pendingOperations = {entry, entry};
-    data.rejectedOperations = {rejected};
-    EXPECT_EQ(offlineQueueCounts(data).unsent, 2);
-    EXPECT_EQ(offlineQueueCounts(data).rejected, 1);
     EXPECT_EQ(rejectedChangesText(1), QStringLiteral("Zmiany odrzucone przez serwer: 1."));
     EXPECT_FALSE(rejectedChangesText(0));
+}
+
+TEST(OfflineOperation, onlyUnreachableBackendsCountAsConnectionFailures) {
+    using backend::BackendError;
+    using backend::ErrorKind;
+    using backend::Service;
+    BackendError::Answer refusal;
+    refusal.httpStatus = 500;
+    refusal.message = QStringLiteral("could not connect: connection refused by socket");
+    const struct {
+        std::exception_ptr error;
+        bool connection;
+    } cases[] = {
+        {std::make_exception_ptr(BackendError::transport(ErrorKind::ConnectionRefused,
+                                                         Service::Rest, "POST /rpc")), true},
+        {std::make_exception_ptr(BackendError::transport(ErrorKind::ConnectionReset,
+                                                         Service::Storage, "PUT /o")), true},
+        {std::make_exception_ptr(BackendError::transport(ErrorKind::HostLookup, Service::Rest,
+                                                         "GET /orders")), true},
+        {std::make_exception_ptr(BackendError::transport(ErrorKind::Timeout, Service::Rest,
+                                                         "GET /orders")), true},
+        {std::make_exception_ptr(BackendError::transport(ErrorKind::Tls, Service::Auth,
+                                                         "POST /token")), true},
+        {std::make_exception_ptr(BackendError::answered(Service::Rest, refusal)), false},
+        {std::make_exception_ptr(BackendError::noSession(Service::Rest)), false},
+        {std::make_exception_ptr(std::runtime_error("SocketException: Broken pipe")), true},
+        {std::make_exception_ptr(std::runtime_error("ClientException: Failed host lookup")), true},
+        {std::make_exception_ptr(std::runtime_error("Network is unreachable")), true},
+        {std::make_exception_ptr(std::runtime_error("permission denied for table orders")),
+         false},
+        {std::make_exception_ptr(AppError(QStringLiteral("Brak uprawnień."))), false},
+        {std::make_exception_ptr(42), false},
+        {nullptr, false},
+    };
+    int i = 0;
+    for (const auto& c : cases) EXPECT_EQ(isConnectionFailure(c.error), c.connection) << i++;
 }
 
 }  // namespace

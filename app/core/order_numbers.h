@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+
+namespace korvina::core {
+
+class AppState;
+
+// "ZL/<year>/" and the running number padded with "0" to at least 4 digits.
+[[nodiscard]] QString formatOrderNumber(int year, std::int64_t sequence);
+
+// The next free order number of the current local year: one above the largest running number
+// of that year among the local orders and, when signed in with a company selected, among the
+// company's orders on the backend. When the backend cannot be reached the local orders decide;
+// any other failure of the query is raised.
+QCoro::Task<QString> nextOrderNumber(AppState& state);
+
+}  // namespace korvina::core
