@@ -66,6 +66,9 @@ struct LoginPreferences {
     bool pendingTermsAcceptance = false;
     bool pendingPrivacyAcceptance = false;
     bool pendingProductUpdates = false;
+    // The e-mail the pending consents were given for (lower case); they are recorded only
+    // when that account signs in.
+    QString pendingAcceptanceEmail;
     QString legalAcceptedTermsVersion;
     QString legalAcceptedPrivacyVersion;
     bool productUpdatesConsent = false;

@@ -130,6 +130,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
             "pendingProductUpdates",
             [](auto& d) -> auto& { return d.login.pendingProductUpdates; }),
         textKey(
+            "pendingAcceptanceEmail",
+            [](auto& d) -> auto& { return d.login.pendingAcceptanceEmail; }),
+        textKey(
             "legalAcceptedTermsVersion",
             [](auto& d) -> auto& { return d.login.legalAcceptedTermsVersion; }),
         textKey(

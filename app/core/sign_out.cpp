@@ -26,6 +26,7 @@ QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
     fresh.login.pendingTermsAcceptance = old.login.pendingTermsAcceptance;
     fresh.login.pendingPrivacyAcceptance = old.login.pendingPrivacyAcceptance;
     fresh.login.pendingProductUpdates = old.login.pendingProductUpdates;
+    fresh.login.pendingAcceptanceEmail = old.login.pendingAcceptanceEmail;
     fresh.readySmsTemplate = old.readySmsTemplate;
     fresh.notificationsEnabled = old.notificationsEnabled;
     state.dropCompanyChannel();

@@ -17,7 +17,7 @@ class AppState;
 QCoro::Task<void> signOutAndResetAppState(AppState& state);
 
 // Returns the state to its defaults for the next user and saves it. Kept: the saved e-mail,
-// remember-me, the three pending consent flags, the SMS template, the notification switch
+// remember-me, the pending consents with their e-mail, the SMS template, the notification switch
 // and the partner content. The realtime channel of the old company is dropped.
 QCoro::Task<void> resetAppStateToDefaults(AppState& state);
 
