@@ -9,7 +9,7 @@
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/shell/app_state_shell_state.h"
-#include "app/shell/pending_account_actions.h"
+#include "app/shell/account_operations.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/theme.h"
@@ -51,7 +51,6 @@ struct Runtime {
     std::shared_ptr<core::backend::BackendClient> client;
     std::unique_ptr<core::AppState> state;
     std::unique_ptr<shell::AppStateShellState> shellState;
-    // Replaced by the account operations once they are part of the program.
     std::unique_ptr<shell::AccountActions> accountActions;
     // Features register their section screens here; the others show their empty frame.
     shell::SectionScreens sectionScreens;
@@ -86,7 +85,7 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         shell::applyLightTheme(*app);
     r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
-    r.accountActions = std::make_unique<shell::PendingAccountActions>(*r.state);
+    r.accountActions = std::make_unique<shell::AccountOperations>(*r.state);
     auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/app_data.h"
 #include "app/shell/account_actions.h"
 
 #include <QString>
@@ -11,13 +12,12 @@
 
 namespace korvina::core {
 class AppState;
+namespace backend {
+class BackendClient;
 }
+}  // namespace korvina::core
 
 namespace korvina::shell {
-
-// The versions of the legal texts an acceptance records.
-inline constexpr auto kTermsVersion = "1.3-2026-10-13";
-inline constexpr auto kPrivacyVersion = "1.6-2026-10-19";
 
 // The account operations of the program's state: owner sign-in and sign-up, employee
 // activation and PIN sign-in, shop creation. Calls go through the state's backend client.
@@ -48,9 +48,30 @@ public:
     QCoro::Task<std::optional<QString>> createCompany(QString name) override;
 
 private:
+    // The guarded part of both sign-ins; `staff` sign-ins never record consents.
+    static QCoro::Task<void> passwordSignIn(core::AppState* state, Options options, QString email,
+                                            QString password, bool remember, bool staff);
+    static QCoro::Task<void> activate(core::AppState* state, Options options, bool acceptPrivacy,
+                                      bool acceptTerms, QString code, QString fullName,
+                                      QString pin);
+    static QCoro::Task<void> signUp(core::AppState* state, QString email, QString password,
+                                    bool acceptPrivacy, bool acceptTerms, bool productUpdates);
+    static QCoro::Task<void> insertCompany(core::AppState* state, QString name);
+
     core::AppState& m_state;
     Options m_options;
 };
+
+// The state's backend client; throws AppError when the program has none.
+[[nodiscard]] core::backend::BackendClient& requireBackendClient(core::AppState& state);
+// The signed-in user's id; throws AppError without a session.
+[[nodiscard]] QString requireSignedInUserId(core::AppState& state);
+
+// Whether consents kept from a sign-up belong to the account that just signed in: both
+// acceptances are pending, they were given for this e-mail (case and blanks ignored) and the
+// account is not a staff account.
+[[nodiscard]] bool pendingConsentsBelongTo(const core::LoginPreferences& login,
+                                           const QString& signedInEmail, bool staffAccount);
 
 // Writes the signed-in user's acceptance of the current legal texts (merged into an existing
 // row) and keeps the versions and the consent in the state. The caller saves the data file.

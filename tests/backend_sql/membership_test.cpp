@@ -131,7 +131,8 @@ TEST_F(MembershipTest, MemberRightsChangeOnlyByOthersAndNeverTheOwnersRow) {
     const QString manager = db.createUser();
     const QString company = db.createCompany(owner);
     db.addMember(company, worker, QStringLiteral("worker"));
-    db.addMember(company, manager, QStringLiteral("manager"), {{"can_manage_employees", true}});
+    db.addMember(company, manager, QStringLiteral("manager"),
+                 {{"can_manage_employees", true}, {"can_view_prices", true}});
     const QString update = QStringLiteral(
         "with u as (update company_members set can_view_prices = true, role = ? "
         "where company_id = ?::uuid and user_id = ?::uuid returning 1) select count(*) from u");
@@ -167,9 +168,92 @@ TEST_F(MembershipTest, InviteIsValidForSevenDaysWhateverTheRequestSays) {
     const auto created = db.asUser(owner, invite, {company, inviteCode(), false});
     ASSERT_TRUE(created.ok) << created;
     EXPECT_EQ(created.value, QStringLiteral("7"));
-    // Only the owner hands out the right to manage employees.
-    EXPECT_EQ(db.asUser(manager, invite, {company, inviteCode(), true}).code,
+    // A manager hands out only the rights they hold.
+    EXPECT_TRUE(db.asUser(manager, invite, {company, inviteCode(), true}).ok);
+}
+
+TEST_F(MembershipTest, TeamManagersGrantOnlyRightsTheyHold) {
+    const QString owner = db.createUser();
+    const QString worker = db.createUser();
+    const QString manager = db.createUser();
+    const QString company = db.createCompany(owner);
+    db.addMember(company, worker, QStringLiteral("worker"));
+    db.addMember(company, manager, QStringLiteral("manager"),
+                 {{"can_manage_employees", true}, {"can_manage_inventory", true}});
+
+    struct Case {
+        const char* what;
+        QString caller;
+        QString target;
+        const char* flag;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"a right the manager holds", manager, worker, "can_manage_inventory", true},
+        {"a right the manager lacks", manager, worker, "can_view_prices", false},
+        {"the manager's own row", manager, manager, "can_manage_inventory", false},
+        {"the owner grants anything", owner, worker, "can_view_prices", true},
+        {"a worker grants nothing", worker, worker, "can_manage_inventory", false},
+    };
+    for (const Case& c : cases) {
+        const auto out = db.asUser(
+            c.caller,
+            QStringLiteral("with u as (update company_members set %1 = true "
+                           "where company_id = ?::uuid and user_id = ?::uuid returning 1) "
+                           "select count(*) from u")
+                .arg(QString::fromLatin1(c.flag)),
+            {company, c.target});
+        EXPECT_EQ(out.ok && out.value == QStringLiteral("1"), c.allowed) << c.what << ": " << out;
+    }
+    const QString invite = QStringLiteral(
+        "insert into company_invites (company_id, code, role, %1) values (?::uuid, ?, 'manager', "
+        "true) returning code");
+    EXPECT_TRUE(db.asUser(manager, invite.arg("can_manage_inventory"), {company, inviteCode()}).ok);
+    EXPECT_EQ(db.asUser(manager, invite.arg("can_view_prices"), {company, inviteCode()}).code,
               QStringLiteral("42501"));
+    EXPECT_EQ(db.asUser(worker, invite.arg("can_edit_orders"), {company, inviteCode()}).code,
+              QStringLiteral("42501"));
+}
+
+TEST_F(MembershipTest, InviteActivatesOnceBeforeItExpires) {
+    const QString owner = db.createUser();
+    const QString company = db.createCompany(owner);
+    const QString code = inviteCode();
+    const QString expired = inviteCode();
+    for (const QString& c : {code, expired}) {
+        ASSERT_TRUE(db.asUser(owner,
+                              QStringLiteral("insert into company_invites (company_id, code, role, "
+                                             "can_view_prices) values (?::uuid, ?, 'worker', true)"),
+                              {company, c})
+                        .ok);
+    }
+    ASSERT_TRUE(db.asAdmin(QStringLiteral("update company_invites set expires_at = now() - "
+                                          "interval '1 minute' where code = ?"),
+                           {expired})
+                    .ok);
+    const QString activate = QStringLiteral(
+        "select private.activate_staff_invite(?, ?::uuid, ' Jan Nowak ', 't1', 'p1')");
+
+    const QString staff = db.createUser();
+    const auto first = db.asAdmin(activate, {code, staff});
+    ASSERT_TRUE(first.ok) << first;
+    EXPECT_EQ(first.value, company);
+    const auto member = db.asAdmin(
+        QStringLiteral("select role || '/' || display_name || '/' || staff_login_code || '/' || "
+                       "can_view_prices from company_members where user_id = ?::uuid"),
+        {staff});
+    EXPECT_EQ(member.value, QStringLiteral("worker/Jan Nowak/") + code + QStringLiteral("/true"));
+    EXPECT_EQ(db.asUser(staff, QStringLiteral("select terms_version from legal_acceptances")).value,
+              QStringLiteral("t1"));
+
+    for (const QString& c : {code, expired, QStringLiteral("ZZZZZZZZZZ")}) {
+        const auto refused = db.asAdmin(activate, {c, db.createUser()});
+        EXPECT_FALSE(refused.ok) << c.toStdString();
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("invite_invalid_or_expired")))
+            << refused;
+    }
+    // Only the backend's function may activate.
+    EXPECT_EQ(db.asUser(owner, activate, {inviteCode(), owner}).code, QStringLiteral("42501"));
 }
 
 }  // namespace

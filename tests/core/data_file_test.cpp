@@ -78,8 +78,8 @@ Customer customer(const char* id) {
 AppData everyFieldSet() {
     AppData d;
     d.login = {
-        QStringLiteral("jan@lakiernia.pl"), false, true, true, true, QStringLiteral("2025-01"),
-        QStringLiteral("2025-02"),          true};
+        QStringLiteral("jan@lakiernia.pl"), false, true, true, true, QStringLiteral("jan@lakiernia.pl"),
+        QStringLiteral("2025-01"), QStringLiteral("2025-02"), true};
     d.readySmsTemplate = QStringLiteral("Gotowe: {zlecenie}");
     d.company.companyId = QStringLiteral("c-1");
     d.company.companyName = QStringLiteral("Lakiernia Łódź");

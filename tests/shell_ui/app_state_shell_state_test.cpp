@@ -2,7 +2,6 @@
 
 #include "app/core/app_state.h"
 #include "app/platform/clock.h"
-#include "app/shell/pending_account_actions.h"
 #include "app/shell/root_view_model.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -72,15 +71,6 @@ TEST_F(AppStateShellStateTest, signOutAsksAboutQueuedChangesAndTheResetDropsThem
     EXPECT_FALSE(m_shell.companyId().has_value());
     EXPECT_FALSE(m_shell.signOutQuestion().has_value());
     EXPECT_EQ(m_shell.savedLoginEmail(), QStringLiteral("anna@lakiernia.pl"));
-}
-
-TEST_F(AppStateShellStateTest, pendingAccountActionsSayTheyAreNotAvailable) {
-    PendingAccountActions actions(m_state);
-    const auto message = test::waitFor(actions.signInAccount(QStringLiteral("anna@lakiernia.pl"),
-                                                             QStringLiteral("haslo1234"), true));
-    EXPECT_EQ(message, PendingAccountActions::message());
-    EXPECT_EQ(m_shell.lastError(), PendingAccountActions::message());
-    EXPECT_FALSE(m_shell.busy());
 }
 
 }  // namespace
