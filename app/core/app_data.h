@@ -11,6 +11,7 @@
 #include "app/core/records/powder_purchase_order.h"
 #include "app/core/records/supplier_ad.h"
 #include "app/core/records/workshop_supplier.h"
+#include "app/core/workspace_data.h"
 
 #include <QList>
 #include <QString>
@@ -92,6 +93,8 @@ using JsonRecordList = RecordList<json::object>;
 // A plain value: AppState holds one and the save takes a copy of it.
 struct AppData {
     LoginPreferences login;
+    // The user the company data below was loaded for; empty before the first sync.
+    QString syncedUserId;
     CompanySettings company;
     MemberPermissions member;
     bool notificationsEnabled = true;
@@ -113,9 +116,8 @@ struct AppData {
     RecordList<Applicator> applicators;
     RecordList<CoatingRecord> coatingRecords;
 
-    // The production workspace as last written; kept whole until its store takes it over.
-    // Shared and immutable, so copying the data stays cheap.
-    std::shared_ptr<const json::object> productionWorkspace;
+    // The saved part of the production workspace (workspace.h holds the rest).
+    WorkspaceData productionWorkspace;
 };
 
 }  // namespace korvina::core

@@ -2,6 +2,7 @@
 
 #include "app/core/backend/backend_client.h"
 #include "app/core/snapshot_file_writer.h"
+#include "app/core/workspace.h"
 #include "app/platform/clock.h"
 
 namespace korvina::core {
@@ -11,7 +12,8 @@ AppState::AppState(QString dataFilePath, Clock& clock, std::shared_ptr<BackendLi
     : QObject(parent),
       m_clock(clock),
       m_backend(std::move(backend)),
-      m_dataFile(std::make_unique<SnapshotFileWriter>(std::move(dataFilePath))) {}
+      m_dataFile(std::make_unique<SnapshotFileWriter>(std::move(dataFilePath))),
+      m_workspace(std::make_unique<ProductionWorkspace>(*this)) {}
 
 AppState::~AppState() = default;
 
@@ -26,6 +28,10 @@ void AppState::change(const std::function<void(AppData&)>& edit) {
 
 void AppState::replaceData(AppData data) {
     change([&](AppData& d) { d = std::move(data); });
+}
+
+void AppState::changeWorkspaceData(const std::function<void(WorkspaceData&)>& edit) {
+    edit(m_data.productionWorkspace);
 }
 
 void AppState::setSyncing(bool syncing) {
@@ -108,6 +114,7 @@ void AppState::setSyncTimer(std::unique_ptr<Timer> timer) {
 void AppState::dispose() {
     if (m_disposed) return;
     m_disposed = true;
+    m_workspace->dispose();
     m_authSubscription.reset();
     m_syncTimer.reset();
     m_companyChannel.reset();

@@ -21,7 +21,9 @@ class Timer;
 
 namespace korvina::core {
 
+class ProductionWorkspace;
 class SnapshotFileWriter;
+class SyncBackend;
 namespace backend {
 class BackendClient;
 }
@@ -50,6 +52,12 @@ public:
     void change(const std::function<void(AppData&)>& edit);
     // Replaces the whole data (loading, reset) with the same rules as change().
     void replaceData(AppData data);
+    // Changes the saved part of the production workspace without notifying the state's
+    // listeners; the workspace notifies its own (ProductionWorkspace::edit).
+    void changeWorkspaceData(const std::function<void(WorkspaceData&)>& edit);
+
+    // The production centre's store, made with the state and closed with it.
+    [[nodiscard]] ProductionWorkspace& productionWorkspace() const { return *m_workspace; }
 
     // Background status, never saved. Each setter notifies.
     [[nodiscard]] bool isSyncing() const { return m_syncing; }
@@ -87,6 +95,12 @@ public:
     [[nodiscard]] backend::BackendClient* backendClient() const { return m_client.get(); }
     void setBackendClient(std::shared_ptr<backend::BackendClient> client) {
         m_client = std::move(client);
+    }
+
+    // The backend calls of the company and workspace syncs; none until start-up installs it.
+    [[nodiscard]] const std::shared_ptr<SyncBackend>& syncBackend() const { return m_syncBackend; }
+    void setSyncBackend(std::shared_ptr<SyncBackend> backend) {
+        m_syncBackend = std::move(backend);
     }
 
     // The company sync the timer, start-up and screens run; none until one is installed.
@@ -136,12 +150,14 @@ private:
     Clock& m_clock;
     std::shared_ptr<BackendLink> m_backend;
     std::shared_ptr<backend::BackendClient> m_client;
+    std::shared_ptr<SyncBackend> m_syncBackend;
     std::shared_ptr<CompanySync> m_companySync;
     std::unique_ptr<CompanyChannel> m_companyChannel;
     std::unique_ptr<AuthSubscription> m_authSubscription;
     std::unique_ptr<Timer> m_syncTimer;
     SerialChain m_statusChangeChain;
     std::unique_ptr<SnapshotFileWriter> m_dataFile;
+    std::unique_ptr<ProductionWorkspace> m_workspace;
 };
 
 }  // namespace korvina::core

@@ -11,6 +11,10 @@ public:
     explicit ClientLink(backend::BackendClient& client) : m_client(client) {}
     [[nodiscard]] bool hasSession() const override { return m_client.auth().hasSession(); }
     QCoro::Task<void> signOut() override { return m_client.auth().signOut(); }
+    [[nodiscard]] QString currentUserId() const override {
+        const auto& session = m_client.auth().currentSession();
+        return session ? session->user.id : QString();
+    }
 
 private:
     backend::BackendClient& m_client;

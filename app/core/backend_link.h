@@ -25,6 +25,8 @@ public:
     // The signed-in user's `user_metadata` (empty without a session); the shell reads
     // `staff_account` from it.
     [[nodiscard]] virtual json::object sessionUserMetadata() const { return {}; }
+    // The signed-in user's id, empty without a session.
+    [[nodiscard]] virtual QString currentUserId() const { return {}; }
 };
 
 // The link over the program's backend client; the client must outlive it.

@@ -107,14 +107,11 @@ json::object sameObject(const json::object& o) {
 const std::vector<DataFileKey>& dataFileKeys() {
     static const std::vector<DataFileKey> keys = {
         {"productionWorkspace",
-         [](const AppData& d) {
-             return d.productionWorkspace ? json::value(*d.productionWorkspace)
-                                          : json::value(nullptr);
-         },
-         [](const json::object& root, std::string_view k, AppData& d, QStringList&) {
+         [](const AppData& d) { return json::value(workspaceToJson(d.productionWorkspace)); },
+         [](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {
              const json::value* v = findValue(root, k);
              if (v && v->is_object())
-                 d.productionWorkspace = std::make_shared<const json::object>(v->get_object());
+                 d.productionWorkspace = restoreWorkspaceFromJson(v->get_object(), &problems);
          }},
         textKey(
             "savedLoginEmail", [](auto& d) -> auto& { return d.login.savedLoginEmail; }),
@@ -147,6 +144,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
             "companyId", [](auto& d) -> auto& { return d.company.companyId; }),
         optionalTextKey(
             "companyName", [](auto& d) -> auto& { return d.company.companyName; }),
+        // Whose company data this is, so that another user's sign-in never inherits it.
+        textKey(
+            "syncedUserId", [](auto& d) -> auto& { return d.syncedUserId; }),
         numberKey(
             "powderKgPerM2", [](auto& d) -> auto& { return d.company.powderKgPerM2; }),
         numberKey(
@@ -251,13 +251,14 @@ const std::vector<DataFileKey>& dataFileKeys() {
 
 constexpr std::string_view kWorkspaceKey = "productionWorkspace";
 
-// Keeps the file as it was before anything overwrites it; the name carries the time so a
-// second bad start does not replace the first copy.
-QString keepUnreadableCopy(const QString& path, const QDateTime& now) {
+// Keeps the file as it is now beside it; the name carries the time so that a later copy does
+// not replace an earlier one.
+QString keepCopy(const QString& path, const QDateTime& now, const QString& tag) {
     const QFileInfo info(path);
-    const QString copy = info.dir().filePath(
-        info.completeBaseName() + QStringLiteral("_nieczytelny_") +
-        now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".json"));
+    const QString copy = info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + tag +
+                                             QLatin1Char('_') +
+                                             now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                                             QStringLiteral(".json"));
     QFile::remove(copy);
     if (!QFile::copy(path, copy)) {
         logDiagnostic(QStringLiteral("Data file error: could not keep a copy at ") + copy);
@@ -337,11 +338,17 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
     for (const QString& problem : problems)
         logDiagnostic(QStringLiteral("Data file skipped: ") + problem);
     if (!problems.isEmpty()) {
-        const QString copy = keepUnreadableCopy(path, state.clock().now());
+        const QString copy = keepCopy(path, state.clock().now(), QStringLiteral("nieczytelny"));
         if (!copy.isEmpty())
             logDiagnostic(QStringLiteral("Data file kept as read before any save: ") + copy);
     }
     if (read) state.replaceData(std::move(read->data));
+}
+
+QString keepDataFileCopy(AppState& state, const QString& tag) {
+    const QString path = state.dataFile().path();
+    if (!QFileInfo::exists(path)) return {};
+    return keepCopy(path, state.clock().now(), tag);
 }
 
 QCoro::Task<void> saveAppStateToDataFile(AppState& state) {

@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
+#include "app/core/workspace.h"
 
 namespace korvina::core {
 
@@ -31,6 +32,7 @@ QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
     fresh.notificationsEnabled = old.notificationsEnabled;
     state.dropCompanyChannel();
     state.replaceData(std::move(fresh));
+    state.productionWorkspace().reset();
     state.setLastSyncedAt(std::nullopt);
     state.setSyncMessage(std::nullopt);
     QCoro::Task<void> save = saveAppStateToDataFile(state);

@@ -4,6 +4,7 @@
 #include "app/core/build_settings.h"
 #include "app/core/data_file.h"
 #include "app/core/serial_task.h"
+#include "app/core/sync_backend.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
@@ -95,6 +96,7 @@ QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& pla
     if (!link && hooks.client) link = makeBackendLink(*hooks.client);
     auto state = std::make_unique<AppState>(path, clock, std::move(link));
     state->setBackendClient(hooks.client);
+    if (hooks.client) state->setSyncBackend(makeSyncBackend(*hooks.client));
     state->setCompanySync(hooks.companySync);
     QCoro::Task<void> load = loadAppStateFromDataFile(*state);
     co_await std::move(load);

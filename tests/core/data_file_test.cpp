@@ -32,6 +32,7 @@ const std::vector<std::string> kExpectedKeys = {"productionWorkspace",
                                                 "readySmsTemplate",
                                                 "companyId",
                                                 "companyName",
+                                                "syncedUserId",
                                                 "powderKgPerM2",
                                                 "companyFuelCostPerM2",
                                                 "companyLaborCostPerM2",
@@ -83,6 +84,7 @@ AppData everyFieldSet() {
     d.readySmsTemplate = QStringLiteral("Gotowe: {zlecenie}");
     d.company.companyId = QStringLiteral("c-1");
     d.company.companyName = QStringLiteral("Lakiernia Łódź");
+    d.syncedUserId = QStringLiteral("u-1");
     d.company.powderKgPerM2 = 0.3;
     d.company.fuelCostPerM2 = 1.5;
     d.company.taxId = QStringLiteral("5260250274");
@@ -136,8 +138,11 @@ AppData everyFieldSet() {
     coating.orderId = QStringLiteral("o1");
     coating.createdAt = at;
     d.coatingRecords = {coating};
-    d.productionWorkspace =
-        std::make_shared<const json::object>(json::object{{"records", json::array{}}});
+    d.productionWorkspace.company = QStringLiteral("c1");
+    d.productionWorkspace.records.put(newWorkspaceRecord(
+        QStringLiteral("w1"), QStringLiteral("batch"), json::object{{"code", "P-1"}},
+        WorkspaceRevision{3}, WorkspaceGeneration{4}));
+    d.productionWorkspace.pending = {QStringLiteral("w1")};
     return d;
 }
 
@@ -249,7 +254,7 @@ TEST_F(DataFileTest, missingOrNullValuesReadAsTheirDefaults) {
     EXPECT_EQ(d.company.vatRate, 23.0);
     EXPECT_EQ(d.company.areaUnit, QStringLiteral("m²"));
     EXPECT_EQ(d.readySmsTemplate, kDefaultReadySmsTemplate);
-    EXPECT_FALSE(d.productionWorkspace);
+    EXPECT_EQ(d.productionWorkspace, WorkspaceData{});
     EXPECT_TRUE(copiesKeptAside().isEmpty());
 }
 
@@ -272,7 +277,7 @@ TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) 
     EXPECT_EQ(d.customers.size(), 2);
     EXPECT_EQ(d.orders.size(), 1);
     EXPECT_EQ(d.coatingRecords.size(), 1);
-    EXPECT_TRUE(d.productionWorkspace);
+    EXPECT_EQ(d.productionWorkspace.records.size(), 1);
     ASSERT_EQ(g_log.size(), 4);  // three problems, then where the copy went
     EXPECT_TRUE(g_log[0].contains(QStringLiteral("memberRole")));
     EXPECT_TRUE(g_log[1].contains(QStringLiteral("customers[1]")));

@@ -1,0 +1,384 @@
+#include "app/core/sync.h"
+
+#include "app/core/app_state.h"
+#include "app/core/data_file.h"
+#include "app/core/permissions.h"
+#include "app/core/sync_backend.h"
+#include "app/core/workspace.h"
+#include "app/core/workspace_sync.h"
+#include "app/platform/clock.h"
+#include "app/platform/diagnostic_log.h"
+#include "app/platform/safe_launch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <vector>
+
+namespace korvina::core {
+
+namespace {
+
+using backend::Direction;
+using backend::Nulls;
+using backend::Query;
+
+constexpr std::chrono::seconds kLogoUrlValidity{3600};
+
+const QString kSyncErrorPrefix = QStringLiteral("Sync error: ");
+
+json::object companyIdArg(const QString& companyId, const char* resource) {
+    return json::object{{"target_company_id", toJsonString(companyId)}, {"resource", resource}};
+}
+
+// Every ordering of the reads: descending, nulls last.
+Query& newestFirst(Query& q, std::string_view column) {
+    return q.order(column, Direction::Descending, Nulls::Last);
+}
+
+// Plain code-unit order of one text field, keeping the reply's order among equals.
+template <typename T, typename Field>
+void sortByText(RecordList<T>& list, Field field) {
+    std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) {
+        return QString::compare(field(a), field(b), Qt::CaseSensitive) < 0;
+    });
+}
+
+// Reads every row on its own: one its reader rejects is skipped and logged, the rest stay.
+template <typename T, typename Reader>
+RecordList<T> readRows(const json::value& answer, std::string_view what, Reader reader) {
+    const json::array& rows = asArray(answer, what);
+    RecordList<T> out;
+    out.reserve(static_cast<qsizetype>(rows.size()));
+    std::size_t index = 0;
+    for (const json::value& row : rows) {
+        try {
+            out.append(reader(asObject(row, "row")));
+        } catch (const std::exception& e) {
+            logDiagnostic(QStringLiteral("Sync skipped %1[%2]: %3")
+                              .arg(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())))
+                              .arg(index)
+                              .arg(QString::fromUtf8(e.what())));
+        }
+        ++index;
+    }
+    return out;
+}
+
+// The eleven reads, in the order their answers are applied.
+enum Read {
+    Customers,
+    Orders,
+    Powders,
+    Applicators,
+    CoatingRuns,
+    LegalAcceptances,
+    PaintSuppliers,
+    PurchaseOrders,
+    Adverts,
+    WorkshopSuppliers,
+    Partners,
+    ReadCount
+};
+
+std::vector<Query> tableQueries(const QString& companyId, const QString& userId) {
+    std::vector<Query> q;
+    Query applicators = Query::from("applicators");
+    applicators.select("*").eq("company_id", companyId);
+    q.push_back(std::move(newestFirst(applicators, "name")));
+    Query runs = Query::from("coating_runs");
+    runs.select("order_id, created_at, area_m2, powder_used_kg").eq("company_id", companyId);
+    q.push_back(std::move(newestFirst(runs, "created_at")));
+    Query legal = Query::from("legal_acceptances");
+    legal.select("*").eq("user_id", userId).maybeSingle();
+    q.push_back(std::move(legal));
+    Query suppliers = Query::from("paint_suppliers");
+    suppliers.select("*").eq("company_id", companyId);
+    q.push_back(std::move(newestFirst(suppliers, "name")));
+    Query purchases = Query::from("powder_purchase_orders");
+    purchases.select("*").eq("company_id", companyId);
+    q.push_back(std::move(newestFirst(purchases, "created_at")));
+    Query adverts = Query::from("supplier_advertisements");
+    adverts.select("*");
+    newestFirst(adverts, "display_order");
+    q.push_back(std::move(newestFirst(adverts, "created_at")));
+    Query workshop = Query::from("workshop_suppliers");
+    workshop.select("*").eq("company_id", companyId);
+    newestFirst(workshop, "preferred");
+    q.push_back(std::move(newestFirst(workshop, "name")));
+    Query partners = Query::from("business_partners");
+    partners.select("id, name, description, logo_url, website_url").eq("active", true);
+    newestFirst(partners, "display_order");
+    q.push_back(std::move(newestFirst(partners, "name")));
+    return q;
+}
+
+// Runs every read at once and waits for all of them; the first failure is passed on only
+// after the others have ended, so nothing is left running against a finished sync.
+QCoro::Task<std::vector<json::value>> readAll(std::shared_ptr<SyncBackend> backend,
+                                              QString companyId, QString userId) {
+    std::vector<QCoro::Task<json::value>> tasks;
+    tasks.reserve(ReadCount);
+    for (const char* resource : {"customers", "orders", "powders"})
+        tasks.push_back(backend->rpc(QStringLiteral("read_company_records"),
+                                     companyIdArg(companyId, resource)));
+    for (Query& q : tableQueries(companyId, userId)) tasks.push_back(backend->fetch(std::move(q)));
+    std::vector<json::value> answers(tasks.size());
+    std::exception_ptr first;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        try {
+            answers[i] = co_await std::move(tasks[i]);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+    co_return answers;
+}
+
+struct CompanyLists {
+    RecordList<Customer> customers;
+    RecordList<Order> orders;
+    RecordList<Powder> powders;
+    RecordList<Applicator> applicators;
+    RecordList<CoatingRecord> coatingRecords;
+    std::optional<json::object> legal;
+    RecordList<PaintSupplier> paintSuppliers;
+    RecordList<PowderPurchaseOrder> purchaseOrders;
+    RecordList<SupplierAd> adverts;
+    RecordList<WorkshopSupplier> workshopSuppliers;
+    RecordList<BusinessPartner> partners;
+};
+
+// Reads every answer before anything is replaced: an answer of the wrong shape fails the
+// sync with every local list untouched.
+CompanyLists readLists(const std::vector<json::value>& a) {
+    CompanyLists l;
+    l.customers = readRows<Customer>(a[Customers], "customers", customerFromBackendRow);
+    sortByText(l.customers, [](const Customer& c) -> const QString& { return c.name; });
+    l.orders = readRows<Order>(a[Orders], "orders", orderFromBackendRow);
+    l.powders = readRows<Powder>(a[Powders], "powders", powderFromBackendRow);
+    sortByText(l.powders, [](const Powder& p) -> const QString& { return p.ralColor; });
+    l.applicators = readRows<Applicator>(a[Applicators], "applicators", applicatorFromBackendRow);
+    l.coatingRecords =
+        readRows<CoatingRecord>(a[CoatingRuns], "coating_runs", coatingRecordFromBackendRow);
+    if (a[LegalAcceptances].is_object()) l.legal = a[LegalAcceptances].get_object();
+    l.paintSuppliers =
+        readRows<PaintSupplier>(a[PaintSuppliers], "paint_suppliers", paintSupplierFromBackendRow);
+    l.purchaseOrders = readRows<PowderPurchaseOrder>(a[PurchaseOrders], "powder_purchase_orders",
+                                                     powderPurchaseOrderFromBackendRow);
+    l.adverts = readRows<SupplierAd>(a[Adverts], "supplier_advertisements", supplierAdFromBackendRow);
+    l.workshopSuppliers = readRows<WorkshopSupplier>(a[WorkshopSuppliers], "workshop_suppliers",
+                                                     workshopSupplierFromBackendRow);
+    l.partners =
+        readRows<BusinessPartner>(a[Partners], "business_partners", businessPartnerFromBackendRow);
+    return l;
+}
+
+// Ends a sync whose state went away meanwhile.
+struct Disposed {};
+
+class CompanySyncRun {
+public:
+    CompanySyncRun(AppState& state, const CompanySyncHooks& hooks) : m_state(state), m_hooks(hooks) {}
+    QCoro::Task<void> run();
+
+private:
+    void requireLive() const {
+        if (m_state.isDisposed()) throw Disposed{};
+    }
+    QCoro::Task<void> forgetOtherUsersData(const QString& userId);
+
+    AppState& m_state;
+    const CompanySyncHooks& m_hooks;
+};
+
+QCoro::Task<void> CompanySyncRun::forgetOtherUsersData(const QString& userId) {
+    const QString& synced = m_state.data().syncedUserId;
+    if (synced.isEmpty() || synced == userId) co_return;
+    // The queue and lists are the other user's: never send them under this user's name. The
+    // file as it was stays beside the data file.
+    const QString copy = keepDataFileCopy(m_state, QStringLiteral("poprzedni_uzytkownik"));
+    logDiagnostic(QStringLiteral("Sync: another user signed in; the previous data was kept at ") +
+                  copy);
+    m_state.change([&](AppData& d) {
+        clearCompanyData(d);
+        d.pendingOperations.clear();
+        d.login.legalAcceptedTermsVersion.clear();
+        d.login.legalAcceptedPrivacyVersion.clear();
+        d.login.productUpdatesConsent = false;
+        d.syncedUserId = userId;
+    });
+    m_state.productionWorkspace().reset();
+    QCoro::Task<void> saving = saveAppStateToDataFile(m_state);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> CompanySyncRun::run() {
+    BackendLink* link = m_state.backend();
+    std::shared_ptr<SyncBackend> backend = m_state.syncBackend();
+    if (!link || !backend) throw std::runtime_error("no backend for the company sync");
+    const QString userId = link->currentUserId();
+    if (userId.isEmpty()) throw std::runtime_error("the session has no user id");
+
+    QCoro::Task<void> forgetting = forgetOtherUsersData(userId);
+    co_await std::move(forgetting);
+    requireLive();
+
+    if (!m_state.data().pendingOperations.isEmpty()) {
+        // Reading first would replace the lists while their queued changes are still unsent.
+        if (!m_hooks.replayPendingOperations)
+            throw std::runtime_error("queued operations but no way to send them");
+        QCoro::Task<void> replay = m_hooks.replayPendingOperations(m_state);
+        co_await std::move(replay);
+        requireLive();
+    }
+
+    QCoro::Task<json::value> membershipRead = backend->fetch(membershipQuery(userId));
+    const json::value membership = co_await std::move(membershipRead);
+    requireLive();
+    if (!membership.is_object()) {
+        // No longer a member: nothing of the company stays on this computer.
+        m_state.change([&](AppData& d) {
+            clearCompanyData(d);
+            d.syncedUserId = userId;
+        });
+        m_state.productionWorkspace().reset();
+        QCoro::Task<void> saving = saveAppStateToDataFile(m_state);
+        co_await std::move(saving);
+        co_return;
+    }
+    const json::object& row = membership.get_object();
+    const QString companyId = requireString(row, "company_id");
+    const MemberPermissions member = memberPermissionsFromRow(row);
+    std::optional<CompanySettings> company;
+    if (const json::value* embedded = findValue(row, "companies"); embedded && embedded->is_object())
+        company = companySettingsFromRow(embedded->get_object(), companyId);
+    if (company && !company->logoPath.isEmpty()) {
+        QCoro::Task<QString> signing = backend->signedUrl(QStringLiteral("company-assets"),
+                                                          company->logoPath, kLogoUrlValidity);
+        company->logoUrl = co_await std::move(signing);
+        requireLive();
+    }
+    m_state.change([&](AppData& d) {
+        d.member = member;
+        if (company)
+            d.company = *company;
+        else
+            d.company.companyId = companyId;
+        d.syncedUserId = userId;
+    });
+
+    QCoro::Task<std::vector<json::value>> reading = readAll(backend, companyId, userId);
+    std::vector<json::value> answers = co_await std::move(reading);
+    requireLive();
+    CompanyLists lists = readLists(answers);
+    m_state.change([&](AppData& d) {
+        d.customers = std::move(lists.customers);
+        d.orders = std::move(lists.orders);
+        d.powders = std::move(lists.powders);
+        d.applicators = std::move(lists.applicators);
+        d.coatingRecords = std::move(lists.coatingRecords);
+        if (lists.legal) {
+            d.login.legalAcceptedTermsVersion =
+                optionalString(*lists.legal, "terms_version").value_or(QString());
+            d.login.legalAcceptedPrivacyVersion =
+                optionalString(*lists.legal, "privacy_version").value_or(QString());
+            d.login.productUpdatesConsent =
+                optionalBool(*lists.legal, "optional_product_updates").value_or(false);
+        }
+        d.paintSuppliers = std::move(lists.paintSuppliers);
+        d.powderPurchaseOrders = std::move(lists.purchaseOrders);
+        d.workshopSuppliers = std::move(lists.workshopSuppliers);
+    });
+    m_state.setPartnerContent(std::move(lists.adverts), std::move(lists.partners));
+
+    QCoro::Task<void> workspace = syncProductionWorkspace(m_state.productionWorkspace());
+    co_await std::move(workspace);
+    requireLive();
+    QCoro::Task<void> saving = saveAppStateToDataFile(m_state);
+    co_await std::move(saving);
+    requireLive();
+    subscribeToCompanyChanges(m_state, m_hooks);
+    m_state.setLastSyncedAt(m_state.clock().now());
+    m_state.setSyncMessage(std::nullopt);
+}
+
+QCoro::Task<void> runCompanySync(AppState* state, CompanySyncHooks hooks) {
+    if (state->isDisposed() || !state->isSignedIn() || state->isSyncing()) co_return;
+    state->setSyncing(true);
+    try {
+        CompanySyncRun sync(*state, hooks);
+        QCoro::Task<void> running = sync.run();
+        co_await std::move(running);
+    } catch (const Disposed&) {
+    } catch (const std::exception& e) {
+        if (!state->isDisposed()) {
+            logDiagnostic(kSyncErrorPrefix + QString::fromUtf8(e.what()));
+            state->setSyncMessage(kSyncFailedMessage);
+        }
+    }
+    state->setSyncing(false);
+}
+
+}  // namespace
+
+QCoro::Task<void> BackendCompanySync::syncCompanyFromBackend(AppState& state) {
+    return runCompanySync(&state, m_hooks);
+}
+
+Query membershipQuery(const QString& userId) {
+    Query q = Query::from("company_members");
+    q.select("company_id, role, can_view_statistics, can_view_prices, can_manage_customers, "
+             "can_manage_inventory, can_edit_orders, can_manage_internal_production, "
+             "display_name, can_manage_employees, companies(*)")
+        .eq("user_id", userId)
+        .limit(1)
+        .maybeSingle();
+    return q;
+}
+
+CompanySettings companySettingsFromRow(const json::object& c, std::optional<QString> companyId) {
+    CompanySettings s;
+    s.companyId = std::move(companyId);
+    s.companyName = optionalString(c, "name");
+    s.taxId = optionalString(c, "tax_id").value_or(QString());
+    s.address = optionalString(c, "address").value_or(QString());
+    s.phone = optionalString(c, "phone").value_or(QString());
+    s.email = optionalString(c, "email").value_or(QString());
+    s.vatRate = optionalNumber(c, "vat_rate").value_or(23.0);
+    s.powderKgPerM2 = optionalNumber(c, "powder_kg_per_m2").value_or(0.25);
+    s.fuelCostPerM2 = optionalNumber(c, "fuel_cost_per_m2").value_or(0.0);
+    s.laborCostPerM2 = 0.0;
+    s.currency = optionalString(c, "currency").value_or(QStringLiteral("PLN"));
+    s.areaUnit = optionalString(c, "area_unit").value_or(QStringLiteral("m²"));
+    s.weightUnit = optionalString(c, "weight_unit").value_or(QStringLiteral("kg"));
+    s.fuelUnit = optionalString(c, "fuel_unit").value_or(QStringLiteral("m³"));
+    s.logoPath = optionalString(c, "logo_path").value_or(QString());
+    return s;
+}
+
+void subscribeToCompanyChanges(AppState& state, const CompanySyncHooks& hooks) {
+    const std::optional<QString>& companyId = state.company().companyId;
+    if (state.isDisposed() || state.hasCompanyChannel() || !companyId || !hooks.openCompanyChannel)
+        return;
+    AppState* s = &state;
+    // The channel belongs to the state, so the state outlives every call of `onChange`.
+    state.setCompanyChannel(hooks.openCompanyChannel(*companyId, [s] { syncCompanyOnRealtimeChange(*s); }));
+}
+
+void syncCompanyOnRealtimeChange(AppState& state) {
+    launchDetached(state.syncCompany(), kSyncErrorPrefix);
+}
+
+void clearCompanyData(AppData& data) {
+    AppData fresh;
+    fresh.login = data.login;
+    fresh.notificationsEnabled = data.notificationsEnabled;
+    fresh.readySmsTemplate = data.readySmsTemplate;
+    fresh.pendingOperations = data.pendingOperations;
+    fresh.syncedUserId = data.syncedUserId;
+    data = std::move(fresh);
+}
+
+}  // namespace korvina::core
