@@ -6,6 +6,7 @@
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/core/sync.h"
+#include "app/core/sync_realtime.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
@@ -68,10 +69,12 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     r.network = std::make_unique<QNetworkAccessManager>();
     r.client = std::make_shared<core::backend::BackendClient>(
         core::backend::backendConfigFromBuildSettings(), *r.network, platform->clock());
-    // The session store, the offline queue and the realtime channel plug in here as they arrive.
+    // The session store and the offline queue plug in here as they arrive.
     core::StartupHooks hooks;
     hooks.client = r.client;
-    hooks.companySync = std::make_shared<core::BackendCompanySync>(core::CompanySyncHooks{});
+    core::CompanySyncHooks syncHooks;
+    syncHooks.openCompanyChannel = core::realtimeCompanyChannels(*r.client);
+    hooks.companySync = std::make_shared<core::BackendCompanySync>(std::move(syncHooks));
     QCoro::Task<std::unique_ptr<core::AppState>> build = core::buildAppState(*platform, hooks);
     std::unique_ptr<core::AppState> state = co_await std::move(build);
     r.state = std::move(state);

@@ -22,10 +22,11 @@ struct CompanySyncHooks {
     // Sends the offline queue, oldest first; a failure stops the sync before anything is read.
     std::function<QCoro::Task<void>(AppState&)> replayPendingOperations;
     // Opens the realtime channel "powder-shop-<companyId>" on order_items, applicators and
-    // coating_runs of the company; `onChange` runs for every change it reports.
-    std::function<std::unique_ptr<CompanyChannel>(const QString& companyId,
-                                                  std::function<void()> onChange)>
-        openCompanyChannel;
+    // coating_runs of the company; `onChange` runs for every change it reports
+    // (realtimeCompanyChannels in sync_realtime.h).
+    using OpenChannel = std::function<std::unique_ptr<CompanyChannel>(
+        const QString& companyId, std::function<void()> onChange)>;
+    OpenChannel openCompanyChannel;
 };
 
 // syncCompanyFromBackend: replaces the local copy of the signed-in user's company with the

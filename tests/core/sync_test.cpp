@@ -1,5 +1,8 @@
 #include "app/core/sync.h"
 
+#include "app/core/backend/backend_client.h"
+#include "app/core/sync_realtime.h"
+
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
 #include "app/core/snapshot_file_writer.h"
@@ -13,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -380,6 +384,30 @@ TEST_F(CompanySyncTest, anotherUsersDataIsKeptAsideAndNotSentUnderThisUser) {
     QFile kept(QDir(root()).filePath(copies.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(parseJson(kept.readAll()).as_object().at("pendingOperations").as_array().size(), 1u);
+}
+
+TEST(CompanyChannel, listensToTheCompanysThreeTablesAndLeavesWhenDropped) {
+    QNetworkAccessManager network;
+    ManualClock clock;
+    backend::BackendClient client(
+        backend::BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key")},
+        network, clock);
+    int changes = 0;
+    auto channel = realtimeCompanyChannels(client)(QStringLiteral("c1"), [&] { ++changes; });
+    ASSERT_EQ(client.realtime().channels().size(), 1);
+    const backend::RealtimeChannel* opened = client.realtime().channels().front();
+    EXPECT_EQ(opened->name(), QStringLiteral("powder-shop-c1"));
+    QStringList tables;
+    for (const backend::PostgresChangesFilter& f : opened->filters()) {
+        tables << f.table;
+        EXPECT_EQ(f.event, QStringLiteral("*"));
+        EXPECT_EQ(f.schema, QStringLiteral("public"));
+        EXPECT_EQ(f.filter, QStringLiteral("company_id=eq.c1"));
+    }
+    EXPECT_EQ(tables, (QStringList{"order_items", "applicators", "coating_runs"}));
+    channel.reset();
+    EXPECT_TRUE(client.realtime().channels().isEmpty());
+    client.dispose();
 }
 
 }  // namespace
