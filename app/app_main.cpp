@@ -1,12 +1,16 @@
 #include "app/app_main.h"
 
 #include "app/core/app_state.h"
+#include "app/core/build_settings.h"
+#include "app/core/data_file.h"
+#include "app/core/session_store.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/core/sync.h"
 #include "app/core/sync_realtime.h"
+#include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
@@ -64,6 +68,22 @@ Runtime& runtime() {
     return r;
 }
 
+// Sign-in without "remember me" removes the stored login session right away.
+shell::AccountOperations::Options accountOptions(const PlatformRegistry& platform) {
+    const core::BuildSettings settings = core::buildSettings();
+    shell::AccountOperations::Options options{settings.staffPasswordPrefix, {}};
+    SecureStorage* storage = nullptr;
+    try {
+        storage = &platform.secureStorage();
+    } catch (const AppError&) {
+        return options;  // no secure storage: no session is ever stored
+    }
+    const QString key = core::sessionStorageKey(core::projectReference(settings.backendUrl),
+                                                settings.legacyProjectRef);
+    options.forgetStoredSession = [storage, key]() { return storage->remove(key); };
+    return options;
+}
+
 QCoro::Task<void> startUp(PlatformRegistry* platform) {
     Runtime& r = runtime();
     r.network = std::make_unique<QNetworkAccessManager>();
@@ -90,7 +110,7 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         shell::applyLightTheme(*app);
     r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
-    r.accountActions = std::make_unique<shell::AccountOperations>(*r.state);
+    r.accountActions = std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
     auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);
