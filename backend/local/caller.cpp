@@ -45,6 +45,20 @@ QByteArray bearerToken(const HttpRequest& request) {
     return {};
 }
 
+std::optional<HttpResponse> apiKeyRefusal(const JwtSigner& signer, const HttpRequest& request,
+                                          long long now) {
+    QByteArray key = request.header("apikey");
+    if (key.isEmpty()) key = request.queryValue("apikey").toUtf8();
+    if (key.isEmpty()) {
+        return HttpResponse::json(401, R"({"message":"No API key found in request",)"
+                                       R"("hint":"No `apikey` request header or url param was found."})");
+    }
+    const auto keyCaller = callerFromToken(signer, key, now);
+    if (keyCaller.caller && !keyCaller.caller->isUser()) return std::nullopt;
+    return HttpResponse::json(401, R"({"message":"Invalid API key",)"
+                                   R"("hint":"Double check your Supabase `anon` or `service_role` API key."})");
+}
+
 CallerResult callerFromRequest(const JwtSigner& signer, const HttpRequest& request, long long now) {
     QByteArray key = request.header("apikey");
     if (key.isEmpty()) key = request.queryValue("apikey").toUtf8();

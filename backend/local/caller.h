@@ -35,6 +35,11 @@ CallerResult callerFromToken(const JwtSigner& signer, const QByteArray& token, l
 // that is a token we signed (and not the key itself) makes the call the user's.
 CallerResult callerFromRequest(const JwtSigner& signer, const HttpRequest& request, long long now);
 
+// The gateway's refusal (401) of a request without one of our API keys in the `apikey` header
+// or query parameter; none when the key is good.
+std::optional<HttpResponse> apiKeyRefusal(const JwtSigner& signer, const HttpRequest& request,
+                                          long long now);
+
 // The bearer token of the request, or empty.
 QByteArray bearerToken(const HttpRequest& request);
 

@@ -2,8 +2,8 @@
 
 #include "app/core/json.h"
 #include "app/core/uuid.h"
+#include "tests/support/local_backend.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -38,25 +38,15 @@ std::ostream& operator<<(std::ostream& out, const SqlOutcome& outcome) {
 
 SqlSession::SqlSession()
     : m_connection(QStringLiteral("backend_sql_%1").arg(connectionCounter.fetch_add(1))) {
-    QFile file(QStringLiteral(KORVINA_LOCAL_BACKEND_INFO));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("no local backend info at ") + file.fileName();
-        return;
-    }
+    const auto info = readLocalBackendInfo(&m_error);
+    if (!info) return;
     m_available = true;
-    try {
-        const auto info = core::parseJson(file.readAll());
-        const auto& db = core::requireObject(core::asObject(info, "backend info"), "db");
-        auto conn = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
-        conn.setHostName(core::requireString(db, "host"));
-        conn.setPort(static_cast<int>(core::requireInt(db, "port")));
-        conn.setDatabaseName(core::requireString(db, "name"));
-        conn.setUserName(core::requireString(db, "user"));
-        if (auto password = core::optionalString(db, "password")) conn.setPassword(*password);
-        if (!conn.open()) m_error = conn.lastError().text();
-    } catch (const std::exception& e) {
-        m_error = QString::fromUtf8(e.what());
-    }
+    auto conn = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    conn.setHostName(info->dbHost);
+    conn.setPort(info->dbPort);
+    conn.setDatabaseName(info->dbName);
+    conn.setUserName(info->dbUser);
+    if (!conn.open()) m_error = conn.lastError().text();
 }
 
 SqlSession::~SqlSession() {
