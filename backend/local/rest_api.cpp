@@ -991,7 +991,9 @@ HttpResponse RestApi::handle(const HttpRequest& request, const QString& path) {
                 "set_config('request.jwt.claim.sub', $3, true), "
                 "set_config('request.jwt.claim.role', $1, true), "
                 "set_config('request.method', $4, true), set_config('request.path', $5, true), "
-                "set_config('search_path', 'public, extensions', true)",
+                "set_config('search_path', 'public, extensions', true), "
+                // As the hosted roles have: one stuck statement must not hold up every caller.
+                "set_config('statement_timeout', '8s', true)",
                 {caller.role.toUtf8(), caller.claimsJson, caller.userId.toUtf8(), request.method,
                  ("/rest/v1" + path).toUtf8()});
         if (path.startsWith(QLatin1String("/rpc/"))) {

@@ -39,8 +39,8 @@ std::ostream& operator<<(std::ostream& out, const SqlOutcome& outcome) {
 SqlSession::SqlSession()
     : m_connection(QStringLiteral("backend_sql_%1").arg(connectionCounter.fetch_add(1))) {
     const auto info = readLocalBackendInfo(&m_error);
+    m_available = localBackendInfoPresent();
     if (!info) return;
-    m_available = true;
     auto conn = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
     conn.setHostName(info->dbHost);
     conn.setPort(info->dbPort);

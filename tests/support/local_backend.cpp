@@ -218,8 +218,15 @@ HttpAnswer LocalBackend::call(const QByteArray& method, const QString& path,
     return answer;
 }
 
+bool localBackendInfoPresent() {
+    return QFile::exists(QStringLiteral(KORVINA_LOCAL_BACKEND_INFO));
+}
+
 void LocalBackendTest::SetUp() {
-    if (!backend.available()) GTEST_SKIP() << backend.error().toStdString();
+    if (backend.available()) return;
+    // A backend that describes itself badly is a failure, not a reason to skip.
+    if (localBackendInfoPresent()) FAIL() << backend.error().toStdString();
+    GTEST_SKIP() << backend.error().toStdString();
 }
 
 }  // namespace korvina::test

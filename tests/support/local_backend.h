@@ -41,8 +41,10 @@ struct LocalBackendInfo {
     QString dbUser;
 };
 
-// None when no backend was started for this run.
+// None when no backend was started for this run (or its description cannot be read).
 std::optional<LocalBackendInfo> readLocalBackendInfo(QString* error = nullptr);
+// Whether the run started a backend at all (its description exists).
+bool localBackendInfoPresent();
 
 // A confirmed account of the local backend.
 struct TestUser {
