@@ -1,5 +1,6 @@
-#include "app/core/backend/realtime_client.h"
 #include "app/core/backend/backend_client.h"
+#include "app/core/backend/company_channel.h"
+#include "app/core/backend/realtime_client.h"
 
 #include <QTest>
 #include <QWebSocket>
@@ -120,20 +121,21 @@ PhoenixMessage changeMessage(const QString& table, std::int64_t id) {
 
 struct Fixture {
     explicit Fixture(QUrl base) : client(BackendConfig{base, "anon-key"}, network, clock) {}
+    // The program's company channel, as the company sync opens it.
     RealtimeChannel* openCompanyChannel() {
-        RealtimeChannel* c = client.realtime().channel(QStringLiteral("powder-shop-c1"));
-        c->onPostgresChanges(companyFilter("order_items"))
-            .onPostgresChanges(companyFilter("applicators"))
-            .onPostgresChanges(companyFilter("coating_runs"));
+        handle = backend::openCompanyChannel(client.realtime(), QStringLiteral("c1"),
+                                             [this] { ++notified; });
+        RealtimeChannel* c = client.realtime().channels().back();
         QObject::connect(c, &RealtimeChannel::postgresChange,
                          [this](const PostgresChange& change) { changes.push_back(change); });
-        c->subscribe();
         return c;
     }
     QNetworkAccessManager network;
     ManualClock clock;
     BackendClient client;
+    std::unique_ptr<CompanyChannel> handle;
     std::vector<PostgresChange> changes;
+    int notified = 0;
 };
 
 bool waitForStatus(RealtimeChannel* c, ChannelStatus status) {
@@ -203,6 +205,7 @@ TEST(RealtimeClient, joinsSubscribesAndDeliversMatchingChanges) {
     EXPECT_EQ(f.changes[0].type, "UPDATE");
     EXPECT_EQ(f.changes[0].record.at("id").as_string(), "a1");
     EXPECT_EQ(f.changes[1].table, "coating_runs");
+    EXPECT_EQ(f.notified, 2);
 }
 
 TEST(RealtimeClient, heartbeatOnTheClockAndReconnectWhenItGoesUnanswered) {
@@ -275,7 +278,7 @@ TEST(RealtimeClient, removedChannelLeaves) {
     RealtimeChannel* c = f.openCompanyChannel();
     ASSERT_TRUE(waitForStatus(c, ChannelStatus::Subscribed));
     const auto joinRef = server.received("phx_join").front().joinRef;
-    f.client.realtime().removeChannel(c);
+    f.handle.reset();
     ASSERT_TRUE(server.waitForCount("phx_leave", 1));
     const auto leave = server.received("phx_leave").front();
     EXPECT_EQ(leave.topic, "realtime:powder-shop-c1");
