@@ -6,6 +6,7 @@
 #include "app/core/session_store.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
+#include "app/core/offline_queue.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/core/sync.h"
@@ -68,16 +69,20 @@ Runtime& runtime() {
     return r;
 }
 
+SecureStorage* optionalSecureStorage(const PlatformRegistry& platform) {
+    try {
+        return &platform.secureStorage();
+    } catch (const AppError&) {
+        return nullptr;
+    }
+}
+
 // Sign-in without "remember me" removes the stored login session right away.
 shell::AccountOperations::Options accountOptions(const PlatformRegistry& platform) {
     const core::BuildSettings settings = core::buildSettings();
     shell::AccountOperations::Options options{settings.staffPasswordPrefix, {}};
-    SecureStorage* storage = nullptr;
-    try {
-        storage = &platform.secureStorage();
-    } catch (const AppError&) {
-        return options;  // no secure storage: no session is ever stored
-    }
+    SecureStorage* storage = optionalSecureStorage(platform);
+    if (!storage) return options;  // no secure storage: no session is ever stored
     const QString key = core::sessionStorageKey(core::projectReference(settings.backendUrl),
                                                 settings.legacyProjectRef);
     options.forgetStoredSession = [storage, key]() { return storage->remove(key); };
@@ -89,12 +94,19 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     r.network = std::make_unique<QNetworkAccessManager>();
     r.client = std::make_shared<core::backend::BackendClient>(
         core::backend::backendConfigFromBuildSettings(), *r.network, platform->clock());
-    // The session store and the offline queue plug in here as they arrive.
     core::StartupHooks hooks;
     hooks.client = r.client;
     core::CompanySyncHooks syncHooks;
+    syncHooks.replayPendingOperations = [](core::AppState& state) {
+        return core::replayPendingOperations(state);
+    };
     syncHooks.openCompanyChannel = core::realtimeCompanyChannels(*r.client);
     hooks.companySync = std::make_shared<core::BackendCompanySync>(std::move(syncHooks));
+    if (SecureStorage* storage = optionalSecureStorage(*platform)) {
+        hooks.restoreLoginSession =
+            core::loginSessionRestorer(*storage, core::buildSettings(), r.client->auth());
+        hooks.onAuthEvent = core::loginSessionKeeper(*storage, core::buildSettings());
+    }
     QCoro::Task<std::unique_ptr<core::AppState>> build = core::buildAppState(*platform, hooks);
     std::unique_ptr<core::AppState> state = co_await std::move(build);
     r.state = std::move(state);

@@ -26,7 +26,7 @@ constexpr std::array<std::pair<OfflineOperationType, std::string_view>, 11> kTyp
 }};
 
 // Every table the program itself upserts into or deletes from through the queue.
-constexpr std::array<std::string_view, 10> kQueueableTables{
+constexpr std::array<std::string_view, 9> kQueueableTables{
     "customers",
     "orders",
     "powders",
@@ -36,7 +36,6 @@ constexpr std::array<std::string_view, 10> kQueueableTables{
     "powder_purchase_orders",
     "applicators",
     "order_items",
-    "order_photos",
 };
 
 // Texts that name connection trouble in failures from outside the backend client.

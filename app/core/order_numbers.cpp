@@ -59,4 +59,20 @@ QCoro::Task<QString> nextOrderNumber(AppState& state) {
     co_return formatOrderNumber(year, largest + 1);
 }
 
+bool isDuplicateOrderNumber(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const backend::BackendError& e) {
+        if (e.kind() != backend::ErrorKind::Answered || e.code() != QLatin1String("23505"))
+            return false;
+        const QString text =
+            QStringList{e.message(), e.code(), e.details(), e.hint()}.join(QLatin1Char(' ')).toLower();
+        return text.contains(QLatin1String("orders_company_id_order_number_key")) ||
+               text.contains(QLatin1String("order_number"));
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace korvina::core

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <exception>
 
 namespace korvina::core {
 
@@ -18,5 +19,11 @@ class AppState;
 // company's orders on the backend. When the backend cannot be reached the local orders decide;
 // any other failure of the query is raised.
 QCoro::Task<QString> nextOrderNumber(AppState& state);
+
+// True when the backend refused an order row because its number is taken: code "23505" and
+// the whole description (message, code, details and hint), in lower case, naming the constraint
+// "orders_company_id_order_number_key" or the column "order_number". The one test of order
+// creation and of the queue's replay.
+[[nodiscard]] bool isDuplicateOrderNumber(const std::exception_ptr& error);
 
 }  // namespace korvina::core

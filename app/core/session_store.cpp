@@ -1,8 +1,12 @@
 #include "app/core/session_store.h"
 
+#include "app/core/app_state.h"
+#include "app/core/backend/auth_client.h"
 #include "app/core/build_settings.h"
+#include "app/core/snapshot_file_writer.h"
 #include "app/core/data_file.h"
 #include "app/core/json.h"
+#include "app/core/backend/backend_error.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/secure_storage.h"
 
@@ -62,6 +66,38 @@ QCoro::Task<std::optional<QString>> migrateLegacyFile(SecureStorage& storage,
     co_await std::move(write);
     QFile::remove(*location.legacyFilePath);
     co_return text;
+}
+
+// Only an answer of the auth service refusing the session, or a text that is no session, may
+// cost the user the stored sign-in; anything else (no network, passing server trouble) keeps it.
+bool isExplicitRefusal(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const backend::BackendError& e) {
+        return e.kind() == backend::ErrorKind::Answered && !backend::isRetryableStatus(e.httpStatus());
+    } catch (const JsonError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<void> restoreIntoClient(SecureStorage* storage, SessionLocation location,
+                                    backend::AuthClient* auth) {
+    RecoverSession recover = [auth](QByteArray json) {
+        return recoverWithAuthClient(auth, std::move(json));
+    };
+    QCoro::Task<void> restore = restoreStoredSession(*storage, std::move(location), recover);
+    co_await std::move(restore);
+}
+
+QCoro::Task<void> keepSession(SecureStorage* storage, QString storageKey, bool rememberLogin,
+                              backend::AuthStateChange change) {
+    std::optional<QByteArray> json;
+    if (change.session) json = backend::sessionToJsonText(*change.session);
+    QCoro::Task<void> store =
+        storeSessionAfterAuthEvent(*storage, std::move(storageKey), std::move(json), rememberLogin);
+    co_await std::move(store);
 }
 
 }  // namespace
@@ -154,6 +190,39 @@ QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString sto
     } catch (...) {
         logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
     }
+}
+
+QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
+                                                   QByteArray sessionJson) {
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<backend::Session> recovery = auth->recoverSession(std::move(sessionJson));
+        co_await std::move(recovery);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return SessionRecovery::Recovered;
+    logDiagnosticError(QStringLiteral("Session restore error: "), failure);
+    co_return isExplicitRefusal(failure) ? SessionRecovery::Refused
+                                         : SessionRecovery::KeptForLater;
+}
+
+std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& storage,
+                                                                 BuildSettings settings,
+                                                                 backend::AuthClient& auth) {
+    SecureStorage* s = &storage;
+    backend::AuthClient* a = &auth;
+    return [s, settings, a](AppState& state) {
+        return restoreIntoClient(s, sessionLocation(state.dataFile().path(), settings), a);
+    };
+}
+
+AuthEventHandler loginSessionKeeper(SecureStorage& storage, BuildSettings settings) {
+    SecureStorage* s = &storage;
+    return [s, settings](AppState& state, const backend::AuthStateChange& change) {
+        return keepSession(s, sessionLocation(state.dataFile().path(), settings).storageKey,
+                           state.data().login.rememberLogin, change);
+    };
 }
 
 }  // namespace korvina::core

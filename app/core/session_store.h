@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/build_settings.h"
+#include "app/core/startup.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +16,6 @@ class SecureStorage;
 }
 
 namespace korvina::core {
-
-struct BuildSettings;
 
 // "korvina_supabase_session_v1" for the legacy project, else that and "_" + the project
 // reference (the same rule as the data file's name).
@@ -60,5 +61,21 @@ QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation l
 QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
                                              std::optional<QByteArray> sessionJson,
                                              bool rememberLogin);
+
+// What the auth client makes of a stored session: Recovered when it became current (also when
+// the client keeps it for a later refresh because the backend cannot be reached), KeptForLater
+// when the recovery failed for lack of connection, Refused when the backend refused it or the
+// text cannot be read.
+QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
+                                                   QByteArray sessionJson);
+
+// The start-up hooks of the login session of this build, over the platform's secure storage
+// and the backend client's auth; both must outlive the returned functions. The session's place
+// follows the state's data file (sessionLocation).
+[[nodiscard]] std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(
+    SecureStorage& storage, BuildSettings settings, backend::AuthClient& auth);
+// Keeps the session of every auth event (storeSessionAfterAuthEvent with the state's
+// rememberLogin).
+[[nodiscard]] AuthEventHandler loginSessionKeeper(SecureStorage& storage, BuildSettings settings);
 
 }  // namespace korvina::core

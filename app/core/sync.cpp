@@ -377,6 +377,7 @@ void clearCompanyData(AppData& data) {
     fresh.notificationsEnabled = data.notificationsEnabled;
     fresh.readySmsTemplate = data.readySmsTemplate;
     fresh.pendingOperations = data.pendingOperations;
+    fresh.rejectedOperations = data.rejectedOperations;
     fresh.syncedUserId = data.syncedUserId;
     data = std::move(fresh);
 }

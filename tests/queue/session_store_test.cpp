@@ -1,10 +1,14 @@
 #include "app/core/session_store.h"
 
+#include "app/core/backend/backend_client.h"
+#include "app/platform/clock.h"
+#include "tests/queue/queue_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +148,37 @@ TEST_F(SessionRestore, authEventsWriteOnlyWhenTheUserStaysSignedIn) {
     EXPECT_EQ(storage.values.value(kKey), good);
     test::waitFor(storeSessionAfterAuthEvent(storage, kKey, std::nullopt, true));
     EXPECT_TRUE(storage.values.isEmpty());
+}
+
+// The real auth client with the backend out of reach: an expired stored session is kept (and
+// held by the client for a later refresh); one the client cannot read is dropped.
+TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
+    QNetworkAccessManager network;
+    ManualClock clock;
+    const QUrl url = test::closedPortUrl();
+    const QString token = tokenWithIssuer(url.toString() + "/auth/v1");
+    const QString expired =
+        QStringLiteral(R"({"access_token":"%1","refresh_token":"r1","expires_in":3600,)"
+                       R"("expires_at":%2,"user":{"id":"u1"}})")
+            .arg(token)
+            .arg(clock.now().toSecsSinceEpoch() - 60);
+    const QString noRefreshToken = QStringLiteral(R"({"access_token":"%1"})").arg(token);
+    const struct {
+        QString stored;
+        bool kept;
+    } cases[] = {{expired, true}, {noRefreshToken, false}};
+    for (const auto& c : cases) {
+        backend::BackendClient client(
+            backend::BackendConfig{url, "anon-key", std::chrono::seconds(5)}, network, clock);
+        test::FakeSecureStorage storage;
+        storage.values = {{kKey, c.stored}};
+        RecoverSession recover = [&client](QByteArray json) {
+            return recoverWithAuthClient(&client.auth(), std::move(json));
+        };
+        test::waitFor(restoreStoredSession(storage, {kKey, std::nullopt, url.toString()}, recover));
+        EXPECT_EQ(storage.values.contains(kKey), c.kept) << c.stored.toStdString();
+        EXPECT_EQ(client.auth().hasSession(), c.kept);
+    }
 }
 
 }  // namespace

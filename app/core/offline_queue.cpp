@@ -1,0 +1,304 @@
+#include "app/core/offline_queue.h"
+
+#include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
+#include "app/core/data_file.h"
+#include "app/core/error_messages.h"
+#include "app/core/offline_operation.h"
+#include "app/core/order_numbers.h"
+#include "app/platform/app_error.h"
+#include "app/platform/clock.h"
+#include "app/platform/diagnostic_log.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace korvina::core {
+
+namespace {
+
+constexpr int kOrderAttempts = 5;
+constexpr std::string_view kPhotoBucket = "order-photos";
+
+// Tables written through the procedure `save_company_record`, which checks the member's rights.
+constexpr std::array<std::string_view, 4> kProcedureTables{"orders", "customers", "powders",
+                                                           "quality_issues"};
+
+// Queued types replayed by calling the backend procedure of this name with the payload.
+constexpr std::array<std::pair<OfflineOperationType, std::string_view>, 7> kProcedureTypes{{
+    {OfflineOperationType::PatchOrder, "patch_order"},
+    {OfflineOperationType::RecordCoating, "record_coating_run_reconciled"},
+    {OfflineOperationType::CompleteOrderPainting, "complete_order_painting"},
+    {OfflineOperationType::ReserveOrderPowder, "set_order_powder_reservation"},
+    {OfflineOperationType::ReserveOrderPrimerPowder, "set_order_primer_powder_reservation"},
+    {OfflineOperationType::AdjustPowderStockOnce, "adjust_powder_stock_once"},
+    {OfflineOperationType::RecordPowderPurchase, "record_powder_purchase"},
+}};
+
+QLatin1String latin1(std::string_view s) {
+    return QLatin1String(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+backend::BackendClient& clientOf(const AppState& state) {
+    backend::BackendClient* client = state.backendClient();
+    if (!client) throw backend::BackendError::noSession(backend::Service::Rest);
+    return *client;
+}
+
+QCoro::Task<void> upsertRows(backend::BackendClient* client, QString table, json::value rows) {
+    backend::Query query = backend::Query::from(table.toStdString());
+    query.upsert(std::move(rows));
+    QCoro::Task<backend::RestResult> run = client->execute(query);
+    co_await std::move(run);
+}
+
+QCoro::Task<void> deleteRow(backend::BackendClient* client, QString table, QString id) {
+    backend::Query query = backend::Query::from(table.toStdString());
+    query.remove().eq("id", id);
+    QCoro::Task<backend::RestResult> run = client->execute(query);
+    co_await std::move(run);
+}
+
+QCoro::Task<void> callProcedure(backend::BackendClient* client, std::string_view name,
+                                json::object args) {
+    QCoro::Task<json::value> call = client->rpc(name, std::move(args));
+    co_await std::move(call);
+}
+
+QCoro::Task<void> replayOrderCreation(AppState& state, json::object payload) {
+    json::object order = requireObject(payload, "order");
+    json::array items;
+    if (const json::array* queued = optionalArray(payload, "items")) {
+        for (const json::value& item : *queued) items.push_back(asObject(item, "items"));
+    }
+    const QString orderId = requireString(order, "id");
+    QCoro::Task<QString> save = saveOrderWithRenumbering(state, std::move(order), std::move(items));
+    const QString number = co_await std::move(save);
+    if (number.isEmpty()) co_return;
+    const auto& orders = state.data().orders;
+    const bool renumbered = std::any_of(orders.begin(), orders.end(), [&](const Order& o) {
+        return o.id == orderId && o.number != number;
+    });
+    if (!renumbered) co_return;
+    state.change([&](AppData& d) {
+        for (Order& o : d.orders)
+            if (o.id == orderId) o.number = number;
+    });
+}
+
+QCoro::Task<void> replayPhoto(AppState& state, json::object payload) {
+    const QString base64 = requireString(payload, "bytes");
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw AppError(QStringLiteral("Zdjęcie w zmianie offline jest uszkodzone."),
+                       QStringLiteral("queued photo bytes are not base64"));
+    const QString path = requireString(payload, "storage_path");
+    json::object row;
+    for (std::string_view key : {"id", "company_id", "order_id", "storage_path", "photo_type"})
+        row[key] = toJsonString(requireString(payload, key));
+
+    backend::BackendClient& client = clientOf(state);
+    backend::UploadOptions options;
+    options.cacheControl = QStringLiteral("3600");
+    options.upsert = true;
+    QCoro::Task<QString> upload = client.storage().upload(kPhotoBucket, path, *decoded, options);
+    co_await std::move(upload);
+    QCoro::Task<void> insert =
+        upsertRows(&client, QStringLiteral("order_photos"), json::value(std::move(row)));
+    co_await std::move(insert);
+}
+
+// A failure after which the entry may well go through later: the backend out of reach, the
+// session gone, or passing trouble of the backend. The replay stops and keeps the entry.
+bool isPassingFailure(const std::exception_ptr& error) {
+    if (isConnectionFailure(error)) return true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const backend::BackendError& e) {
+        if (e.kind() == backend::ErrorKind::NoSession) return true;
+        const int status = e.httpStatus();
+        return e.kind() == backend::ErrorKind::Answered &&
+               (status == 401 || status == 408 || status == 429 ||
+                backend::isRetryableStatus(status));
+    } catch (...) {
+        return false;
+    }
+}
+
+// The first queued entry of this user and company, or nothing.
+std::optional<json::object> firstOwnEntry(const AppState& state, const QString& userId,
+                                          const QString& companyId) {
+    for (const json::object& entry : state.data().pendingOperations)
+        if (offlineOperationBelongsTo(entry, userId, companyId)) return entry;
+    return std::nullopt;
+}
+
+void removeEntry(AppData& data, const json::object& entry) {
+    auto& queue = data.pendingOperations;
+    const auto it = std::find(queue.begin(), queue.end(), entry);
+    if (it != queue.end()) queue.erase(it);
+}
+
+class ReplayingFlag {
+public:
+    explicit ReplayingFlag(AppState& state) : m_state(state) {
+        m_state.setReplayingOperations(true);
+    }
+    ~ReplayingFlag() { m_state.setReplayingOperations(false); }
+    ReplayingFlag(const ReplayingFlag&) = delete;
+    ReplayingFlag& operator=(const ReplayingFlag&) = delete;
+
+private:
+    AppState& m_state;
+};
+
+QString signedInUserId(const AppState& state) {
+    return state.isSignedIn() && state.backend() ? state.backend()->currentUserId() : QString();
+}
+
+}  // namespace
+
+QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json::object payload,
+                                             BackendAction action) {
+    if (state.isSignedIn()) {
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> sent = action();
+            co_await std::move(sent);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) co_return true;
+        if (!isConnectionFailure(failure)) std::rethrow_exception(failure);
+    }
+    const OfflineOperation op =
+        newOfflineOperation(type, std::move(payload), state.clock().now(), signedInUserId(state),
+                            state.company().companyId.value_or(QString()));
+    state.change([&](AppData& d) { d.pendingOperations.push_back(offlineOperationToJson(op)); });
+    state.setSyncMessage(kOfflineQueuedMessage);
+    QCoro::Task<void> save = saveAppStateToDataFile(state);
+    co_await std::move(save);
+    co_return false;
+}
+
+QCoro::Task<void> saveCompanyRecord(AppState& state, QString table, json::object row) {
+    backend::BackendClient& client = clientOf(state);
+    const bool throughProcedure =
+        std::any_of(kProcedureTables.begin(), kProcedureTables.end(),
+                    [&](std::string_view t) { return table == latin1(t); });
+    if (throughProcedure) {
+        json::object args;
+        args["resource"] = toJsonString(table);
+        args["record_data"] = std::move(row);
+        QCoro::Task<void> call = callProcedure(&client, "save_company_record", std::move(args));
+        co_await std::move(call);
+    } else {
+        QCoro::Task<void> upsert = upsertRows(&client, table, json::value(std::move(row)));
+        co_await std::move(upsert);
+    }
+}
+
+QCoro::Task<QString> saveOrderWithRenumbering(AppState& state, json::object orderRow,
+                                              json::array itemRows) {
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> save = saveCompanyRecord(state, QStringLiteral("orders"), orderRow);
+            co_await std::move(save);
+            if (!itemRows.empty()) {
+                QCoro::Task<void> items =
+                    upsertRows(&clientOf(state), QStringLiteral("order_items"), itemRows);
+                co_await std::move(items);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) co_return optionalString(orderRow, "order_number").value_or(QString());
+        if (attempt >= kOrderAttempts || !isDuplicateOrderNumber(failure))
+            std::rethrow_exception(failure);
+        QCoro::Task<QString> next = nextOrderNumber(state);
+        const QString number = co_await std::move(next);
+        orderRow["order_number"] = toJsonString(number);
+    }
+}
+
+QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
+    const QString typeName = requireString(entry, "type");
+    json::object payload = requireObject(entry, "payload");
+    const std::optional<OfflineOperationType> type = offlineOperationTypeFromName(typeName);
+    if (!type)
+        throw AppError(QStringLiteral("Nieznana operacja offline: ") + typeName,
+                       QStringLiteral("unknown queued operation type"));
+
+    for (const auto& [procedureType, procedure] : kProcedureTypes) {
+        if (procedureType != *type) continue;
+        QCoro::Task<void> call = callProcedure(&clientOf(state), procedure, std::move(payload));
+        co_await std::move(call);
+        co_return;
+    }
+    switch (*type) {
+        case OfflineOperationType::Upsert: {
+            const QString table = queuedTableName(payload);
+            json::object data = requireObject(payload, "data");
+            QCoro::Task<void> save = saveCompanyRecord(state, table, std::move(data));
+            co_await std::move(save);
+            break;
+        }
+        case OfflineOperationType::Delete: {
+            const QString table = queuedTableName(payload);
+            const QString id = requireString(payload, "id");
+            QCoro::Task<void> removal = deleteRow(&clientOf(state), table, id);
+            co_await std::move(removal);
+            break;
+        }
+        case OfflineOperationType::CreateOrder: {
+            QCoro::Task<void> create = replayOrderCreation(state, std::move(payload));
+            co_await std::move(create);
+            break;
+        }
+        case OfflineOperationType::UploadPhoto: {
+            QCoro::Task<void> photo = replayPhoto(state, std::move(payload));
+            co_await std::move(photo);
+            break;
+        }
+        default:
+            break;  // the procedure types, sent above
+    }
+}
+
+QCoro::Task<void> replayPendingOperations(AppState& state) {
+    if (state.isReplayingOperations() || state.data().pendingOperations.isEmpty()) co_return;
+    const QString userId = signedInUserId(state);
+    const QString companyId = state.company().companyId.value_or(QString());
+    if (userId.isEmpty() || companyId.isEmpty()) co_return;
+
+    ReplayingFlag replaying(state);
+    while (std::optional<json::object> entry = firstOwnEntry(state, userId, companyId)) {
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> replay = replayOfflineOperation(state, *entry);
+            co_await std::move(replay);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && isPassingFailure(failure)) std::rethrow_exception(failure);
+        if (failure) {
+            const QString message = messageForFailure(describeFailure(failure)).message;
+            logDiagnosticError(QStringLiteral("Queued change refused: "), failure);
+            const json::object rejected =
+                rejectedOperationJson(*entry, message, state.clock().now());
+            state.change([&](AppData& d) {
+                removeEntry(d, *entry);
+                d.rejectedOperations.push_back(rejected);
+            });
+        } else {
+            state.change([&](AppData& d) { removeEntry(d, *entry); });
+        }
+        QCoro::Task<void> save = saveAppStateToDataFile(state);
+        co_await std::move(save);
+    }
+}
+
+}  // namespace korvina::core
