@@ -32,6 +32,12 @@ struct RestError {
     refuse(400, "PGRST100", message, details);
 }
 
+// A singular answer (Accept: application/vnd.pgrst.object+json) needs exactly one row.
+[[noreturn]] void notSingular(long long rows) {
+    refuse(406, "PGRST116", QStringLiteral("Cannot coerce the result to a single JSON object"),
+           QStringLiteral("The result contains %1 rows").arg(rows));
+}
+
 json::value textOrNull(const QByteArray& utf8) {
     if (utf8.isEmpty()) return nullptr;
     return json::string(utf8.constData(), utf8.size());
@@ -50,8 +56,7 @@ HttpResponse errorResponse(int status, const QByteArray& code, const QByteArray&
 }
 
 HttpResponse errorResponse(const RestError& e) {
-    return errorResponse(e.status, e.code, e.message.toUtf8(), e.details.toUtf8(),
-                         e.hint.toUtf8());
+    return errorResponse(e.status, e.code, e.message.toUtf8(), e.details.toUtf8(), e.hint.toUtf8());
 }
 
 // The HTTP status the hosted service gives a database error.
@@ -71,9 +76,8 @@ int statusForSqlState(const QByteArray& state, bool anonymous) {
     const QByteArray cls = state.left(2);
     if (cls == "08" || cls == "53") return 503;
     if (cls == "0L" || cls == "0P" || cls == "28") return 403;
-    static const std::set<QByteArray> serverClasses = {"09", "25", "2D", "38", "39", "3B", "40",
-                                                       "54", "55", "57", "58", "F0", "HV", "P0",
-                                                       "XX"};
+    static const std::set<QByteArray> serverClasses = {
+        "09", "25", "2D", "38", "39", "3B", "40", "54", "55", "57", "58", "F0", "HV", "P0", "XX"};
     if (serverClasses.count(cls)) return 500;
     return 400;
 }
@@ -183,8 +187,9 @@ std::optional<Table> findTable(PgConnection& db, const QString& name) {
 Table requireTable(PgConnection& db, const QString& name) {
     auto table = findTable(db, name);
     if (!table) {
-        refuse(404, "PGRST205",
-               QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(name));
+        refuse(
+            404, "PGRST205",
+            QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(name));
     }
     return *table;
 }
@@ -380,9 +385,9 @@ QByteArray condition(Binds& binds, const QByteArray& column, const QString& expr
     if (quotedValues && op != QLatin1String("in")) value = unquote(value);
 
     static const std::map<QString, QByteArray> comparisons = {
-        {QStringLiteral("eq"), "="},   {QStringLiteral("neq"), "<>"},
-        {QStringLiteral("gt"), ">"},   {QStringLiteral("gte"), ">="},
-        {QStringLiteral("lt"), "<"},   {QStringLiteral("lte"), "<="},
+        {QStringLiteral("eq"), "="},      {QStringLiteral("neq"), "<>"},
+        {QStringLiteral("gt"), ">"},      {QStringLiteral("gte"), ">="},
+        {QStringLiteral("lt"), "<"},      {QStringLiteral("lte"), "<="},
         {QStringLiteral("like"), "like"}, {QStringLiteral("ilike"), "ilike"}};
     QByteArray sql;
     if (const auto it = comparisons.find(op); it != comparisons.end()) {
@@ -405,7 +410,8 @@ QByteArray condition(Binds& binds, const QByteArray& column, const QString& expr
             {QStringLiteral("false"), "false"},
             {QStringLiteral("unknown"), "unknown"}};
         const auto it = states.find(value.toLower());
-        if (it == states.end()) parseError(QStringLiteral("failed to parse filter (%1)").arg(expression));
+        if (it == states.end())
+            parseError(QStringLiteral("failed to parse filter (%1)").arg(expression));
         sql = column + " is " + it->second;
     } else {
         parseError(QStringLiteral("unknown operator \"%1\"").arg(op));
@@ -437,8 +443,7 @@ QByteArray logicTree(Binds& binds, const QByteArray& alias, const QString& op, b
                 condition(binds, alias + '.' + ident(part.left(dot)), part.mid(dot + 1), true));
         }
     }
-    const QByteArray joined =
-        '(' + parts.join(op == QLatin1String("and") ? " and " : " or ") + ')';
+    const QByteArray joined = '(' + parts.join(op == QLatin1String("and") ? " and " : " or ") + ')';
     return negate ? "not " + joined : joined;
 }
 
@@ -574,7 +579,8 @@ struct Rows {
 
 // Wraps the statement that yields rows into one returning their count and JSON.
 QByteArray rowsQuery(const QByteArray& rowsSql, const QByteArray& extraColumn = "null") {
-    return "select count(*)::text, coalesce(json_agg(_s), '[]')::text, (json_agg(_s) -> 0)::text, " +
+    return "select count(*)::text, coalesce(json_agg(_s), '[]')::text, (json_agg(_s) -> "
+           "0)::text, " +
            extraColumn + "::text from (" + rowsSql + ") as _s";
 }
 
@@ -584,16 +590,15 @@ Rows readRows(const PgResult& r) {
 
 HttpResponse rowsResponse(int status, const Rows& rows, bool single, bool withBody) {
     if (single && rows.count != 1) {
-        refuse(406, "PGRST116", QStringLiteral("Cannot coerce the result to a single JSON object"),
-               QStringLiteral("The result contains %1 rows").arg(rows.count));
+        notSingular(rows.count);
     }
     HttpResponse res;
     res.status = status;
     if (withBody) {
         res.body = single ? rows.first : rows.array;
-        res.headers.emplace_back("Content-Type", single
-                                                     ? "application/vnd.pgrst.object+json; charset=utf-8"
-                                                     : "application/json; charset=utf-8");
+        res.headers.emplace_back("Content-Type",
+                                 single ? "application/vnd.pgrst.object+json; charset=utf-8"
+                                        : "application/json; charset=utf-8");
     }
     return res;
 }
@@ -612,8 +617,8 @@ HttpResponse readTable(PgConnection& db, const HttpRequest& request, const Table
     const QByteArray from = " from " + table.sql() + " as _t0";
     const QByteArray total =
         prefer.count ? "(select count(*) from " + table.sql() + " as _t0" + where + ')' : "null";
-    const auto r = db.exec(rowsQuery("select " + list + from + where +
-                                         orderClause(request, "_t0") + windowClause(window),
+    const auto r = db.exec(rowsQuery("select " + list + from + where + orderClause(request, "_t0") +
+                                         windowClause(window),
                                      total),
                            binds.params());
     const Rows rows = readRows(r);
@@ -626,14 +631,14 @@ HttpResponse readTable(PgConnection& db, const HttpRequest& request, const Table
                    .arg(*count));
     }
     const bool partial = count && rows.count < *count;
-    HttpResponse res = rowsResponse(partial ? 206 : 200, rows, wantsSingle(request),
-                                    request.method != "HEAD");
+    HttpResponse res =
+        rowsResponse(partial ? 206 : 200, rows, wantsSingle(request), request.method != "HEAD");
     const QByteArray totalText = count ? QByteArray::number(*count) : QByteArray("*");
-    res.withHeader("Content-Range",
-                   rows.count == 0 ? "*/" + totalText
-                                   : QByteArray::number(window.offset) + '-' +
-                                         QByteArray::number(window.offset + rows.count - 1) + '/' +
-                                         totalText);
+    res.withHeader("Content-Range", rows.count == 0
+                                        ? "*/" + totalText
+                                        : QByteArray::number(window.offset) + '-' +
+                                              QByteArray::number(window.offset + rows.count - 1) +
+                                              '/' + totalText);
     return res;
 }
 
@@ -647,7 +652,8 @@ std::optional<json::value> requestBody(const HttpRequest& request) {
 QStringList writtenColumns(const HttpRequest& request, const json::array& rows) {
     QStringList out;
     if (request.hasQuery(QStringLiteral("columns"))) {
-        for (const QString& c : request.queryValue(QStringLiteral("columns")).split(QLatin1Char(','))) {
+        for (const QString& c :
+             request.queryValue(QStringLiteral("columns")).split(QLatin1Char(','))) {
             out.append(unquote(c.trimmed()));
         }
     } else {
@@ -680,9 +686,7 @@ HttpResponse runWrite(PgConnection& db, const HttpRequest& request, const Table&
         const auto r = db.exec(statement, binds.params());
         const long long affected = r.affected();
         if (single && affected != 1) {
-            refuse(406, "PGRST116",
-                   QStringLiteral("Cannot coerce the result to a single JSON object"),
-                   QStringLiteral("The result contains %1 rows").arg(affected));
+            notSingular(affected);
         }
         HttpResponse res;
         res.status = minimalStatus;
@@ -723,6 +727,14 @@ HttpResponse insertRows(PgConnection& db, const HttpRequest& request, const Tabl
         }
     }
     const Preferences prefer = preferencesOf(request);
+    if (rows.empty()) {
+        if (wantsSingle(request)) {
+            notSingular(0);
+        }
+        HttpResponse res = prefer.representation ? HttpResponse::json(201, "[]") : HttpResponse();
+        res.status = 201;
+        return res.withHeader("Content-Range", "*/*");
+    }
     const QStringList columns = writtenColumns(request, rows);
     Binds binds;
     QByteArray statement = "insert into " + table.sql() + " as _t0 ";
@@ -733,8 +745,9 @@ HttpResponse insertRows(PgConnection& db, const HttpRequest& request, const Tabl
         statement += "default values";
     } else {
         const QByteArray names = quotedList(columns);
-        statement += '(' + names + ") select " + names + " from json_populate_recordset(null::" +
-                     table.sql() + ", " + binds.add(rowsJson) + "::json)";
+        statement += '(' + names + ") select " + names +
+                     " from json_populate_recordset(null::" + table.sql() + ", " +
+                     binds.add(rowsJson) + "::json)";
     }
     if (prefer.mergeDuplicates || prefer.ignoreDuplicates) {
         QStringList target;
@@ -781,8 +794,8 @@ HttpResponse updateRows(PgConnection& db, const HttpRequest& request, const Tabl
     }
     const QByteArray bodyParam = binds.add(request.body);
     const QByteArray statement = "update " + table.sql() + " as _t0 set " + sets.join(", ") +
-                " from json_populate_record(null::" + table.sql() + ", " + bodyParam +
-                "::json) as _j" + whereClause(binds, request, "_t0");
+                                 " from json_populate_record(null::" + table.sql() + ", " +
+                                 bodyParam + "::json) as _j" + whereClause(binds, request, "_t0");
     return runWrite(db, request, table, statement, binds, 200, 204);
 }
 
@@ -815,7 +828,8 @@ std::vector<Function> findFunctions(PgConnection& db, const QString& name) {
         "    'name', coalesce(a.name, ''), 'type', pg_catalog.format_type(a.type, null), "
         "    'mode', a.mode) order by a.ord) "
         "  from unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]), "
-        "              coalesce(p.proargmodes::text[], array_fill('i'::text, array[p.pronargs::int])), "
+        "              coalesce(p.proargmodes::text[], array_fill('i'::text, "
+        "array[p.pronargs::int])), "
         "              coalesce(p.proargnames, array_fill(''::text, array[p.pronargs::int]))) "
         "       with ordinality as a(type, mode, name, ord)), '[]')::text "
         "from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace "
@@ -921,8 +935,7 @@ HttpResponse callFunction(PgConnection& db, const HttpRequest& request, const QS
             record.append(ident(a.name) + ' ' + a.type);
         }
         call += passed.join(", ");
-        from = "json_to_record(" + binds.add(argsJson) + "::json) as _a(" + record.join(", ") +
-               ')';
+        from = "json_to_record(" + binds.add(argsJson) + "::json) as _a(" + record.join(", ") + ')';
     }
     call += ')';
 
@@ -937,15 +950,17 @@ HttpResponse callFunction(PgConnection& db, const HttpRequest& request, const QS
     if (chosen->returnsSet) {
         const QByteArray source =
             from.isEmpty() ? call + " as _r" : from + " cross join lateral " + call + " as _r";
-        const auto r = db.exec("select count(*)::text, coalesce(json_agg(_r), '[]')::text, "
-                               "(json_agg(_r) -> 0)::text from " + source,
-                               binds.params());
+        const auto r = db.exec(
+            "select count(*)::text, coalesce(json_agg(_r), '[]')::text, "
+            "(json_agg(_r) -> 0)::text from " +
+                source,
+            binds.params());
         const Rows rows = readRows(r);
         res = rowsResponse(200, rows, wantsSingle(request), request.method != "HEAD");
     } else {
-        const auto r =
-            db.exec("select to_json(" + call + ")::text" + (from.isEmpty() ? QByteArray() : " from " + from),
-                    binds.params());
+        const auto r = db.exec("select to_json(" + call + ")::text" +
+                                   (from.isEmpty() ? QByteArray() : " from " + from),
+                               binds.params());
         res.status = 200;
         res.body = r.isNull(0, 0) ? QByteArray("null") : r.value(0, 0);
         res.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
@@ -979,23 +994,24 @@ HttpResponse RestApi::handle(const HttpRequest& request, const QString& path) {
     const bool reading = request.method == "GET" || request.method == "HEAD";
     const QByteArray profile = request.header(reading ? "accept-profile" : "content-profile");
     if (!profile.isEmpty() && profile != "public") {
-        return errorResponse(406, "PGRST106", "The schema must be one of the following: public",
-                             {}, {});
+        return errorResponse(406, "PGRST106", "The schema must be one of the following: public", {},
+                             {});
     }
 
     HttpResponse res;
     try {
         PgConnection& db = *m_ctx.api;
         PgTransaction tx(db, reading);
-        db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-                "set_config('request.jwt.claim.sub', $3, true), "
-                "set_config('request.jwt.claim.role', $1, true), "
-                "set_config('request.method', $4, true), set_config('request.path', $5, true), "
-                "set_config('search_path', 'public, extensions', true), "
-                // As the hosted roles have: one stuck statement must not hold up every caller.
-                "set_config('statement_timeout', '8s', true)",
-                {caller.role.toUtf8(), caller.claimsJson, caller.userId.toUtf8(), request.method,
-                 ("/rest/v1" + path).toUtf8()});
+        db.exec(
+            "select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+            "set_config('request.jwt.claim.sub', $3, true), "
+            "set_config('request.jwt.claim.role', $1, true), "
+            "set_config('request.method', $4, true), set_config('request.path', $5, true), "
+            "set_config('search_path', 'public, extensions', true), "
+            // As the hosted roles have: one stuck statement must not hold up every caller.
+            "set_config('statement_timeout', '8s', true)",
+            {caller.role.toUtf8(), caller.claimsJson, caller.userId.toUtf8(), request.method,
+             ("/rest/v1" + path).toUtf8()});
         if (path.startsWith(QLatin1String("/rpc/"))) {
             if (!reading && request.method != "POST") {
                 refuse(405, "PGRST101", QStringLiteral("Only GET, HEAD and POST call functions"));

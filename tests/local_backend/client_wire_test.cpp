@@ -100,11 +100,12 @@ TEST_F(ClientWireTest, UpsertReplacesTheRowAndOrderedReadCountsIt) {
 TEST_F(ClientWireTest, ProcedureErrorsReachTheClientWithCodeAndConstraint) {
     auto save = [&](const QString& id) {
         const json::object args{{"resource", "orders"},
-                                {"record_data", {{"id", id.toStdString()},
-                                                 {"company_id", company.toStdString()},
-                                                 {"order_number", "ZL/7/2026"},
-                                                 {"status", "accepted"},
-                                                 {"received_at", "2026-03-01T08:00:00+01:00"}}}};
+                                {"record_data",
+                                 {{"id", id.toStdString()},
+                                  {"company_id", company.toStdString()},
+                                  {"order_number", "ZL/7/2026"},
+                                  {"status", "accepted"},
+                                  {"received_at", "2026-03-01T08:00:00+01:00"}}}};
         return core::backend::readRpcAnswer(
             send(backend, core::backend::buildRpcRequest("save_company_record", args),
                  owner.accessToken));

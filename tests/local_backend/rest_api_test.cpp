@@ -57,15 +57,26 @@ protected:
     // Four powders that the filter cases tell apart; in name order (the database's collation
     // sorts capitals first).
     void addPowders() {
-        const json::array rows{
-            {{"product_name", "Alfa"}, {"ral_color", "RAL 9005"}, {"quantity_kg", 10},
-             {"is_primer", false}, {"finish", "mat"}},
-            {{"product_name", "Beta"}, {"ral_color", "RAL 9010"}, {"quantity_kg", 2.5},
-             {"is_primer", true}, {"finish", nullptr}},
-            {{"product_name", "Gamma, special"}, {"ral_color", "RAL 3020"}, {"quantity_kg", 0},
-             {"is_primer", false}, {"finish", "połysk"}},
-            {{"product_name", "delta"}, {"ral_color", "RAL 9005"}, {"quantity_kg", 7},
-             {"is_primer", false}, {"finish", "mat"}}};
+        const json::array rows{{{"product_name", "Alfa"},
+                                {"ral_color", "RAL 9005"},
+                                {"quantity_kg", 10},
+                                {"is_primer", false},
+                                {"finish", "mat"}},
+                               {{"product_name", "Beta"},
+                                {"ral_color", "RAL 9010"},
+                                {"quantity_kg", 2.5},
+                                {"is_primer", true},
+                                {"finish", nullptr}},
+                               {{"product_name", "Gamma, special"},
+                                {"ral_color", "RAL 3020"},
+                                {"quantity_kg", 0},
+                                {"is_primer", false},
+                                {"finish", "połysk"}},
+                               {{"product_name", "delta"},
+                                {"ral_color", "RAL 9005"},
+                                {"quantity_kg", 7},
+                                {"is_primer", false},
+                                {"finish", "mat"}}};
         json::array withCompany;
         for (auto row : rows) {
             row.as_object()["company_id"] = company.toStdString();
@@ -77,7 +88,8 @@ protected:
         EXPECT_TRUE(a.body.isEmpty());
     }
 
-    HttpAnswer powders(const QString& extra, const QList<std::pair<QByteArray, QByteArray>>& h = {}) {
+    HttpAnswer powders(const QString& extra,
+                       const QList<std::pair<QByteArray, QByteArray>>& h = {}) {
         return backend.call("GET",
                             QStringLiteral("rest/v1/powders?") +
                                 query({{"select", "product_name"},
@@ -115,7 +127,8 @@ TEST_F(RestApiTest, FiltersSelectTheRowsTheyName) {
         {{{"is_primer", "is.true"}}, {"Beta"}},
         {{{"finish", "eq.połysk"}}, {"Gamma, special"}},
         {{{"or", "(quantity_kg.gt.8,finish.is.null)"}}, {"Alfa", "Beta"}},
-        {{{"or", "(product_name.eq.\"Gamma, special\",and(ral_color.eq.RAL 9005,quantity_kg.lt.8))"}},
+        {{{"or",
+           "(product_name.eq.\"Gamma, special\",and(ral_color.eq.RAL 9005,quantity_kg.lt.8))"}},
          {"Gamma, special", "delta"}},
         {{{"not.or", "(quantity_kg.gt.8,finish.is.null)"}}, {"Gamma, special", "delta"}},
         {{{"product_name", "eq.x' or '1'='1"}}, {}},
@@ -130,8 +143,9 @@ TEST_F(RestApiTest, FiltersSelectTheRowsTheyName) {
 
 TEST_F(RestApiTest, OrderWindowAndCountFollowTheRequest) {
     addPowders();
-    const QString base = QStringLiteral("rest/v1/powders?") +
-                         query({{"select", "product_name,quantity_kg"}, {"company_id", "eq." + company}});
+    const QString base =
+        QStringLiteral("rest/v1/powders?") +
+        query({{"select", "product_name,quantity_kg"}, {"company_id", "eq." + company}});
     struct Case {
         QString extra;
         QList<std::pair<QByteArray, QByteArray>> headers;
@@ -141,14 +155,26 @@ TEST_F(RestApiTest, OrderWindowAndCountFollowTheRequest) {
     };
     const QList<std::pair<QByteArray, QByteArray>> count = {{"Prefer", "count=exact"}};
     const std::vector<Case> cases = {
-        {query({{"order", "quantity_kg.desc"}, {"limit", "2"}, {"offset", "1"}}), count, 206,
-         {"delta", "Beta"}, "1-2/4"},
-        {query({{"order", "finish.asc.nullsfirst,product_name.desc"}}), {}, 200,
-         {"Beta", "delta", "Alfa", "Gamma, special"}, "0-3/*"},
-        {query({{"order", "finish.desc.nullslast,product_name.asc"}}), {}, 200,
-         {"Gamma, special", "Alfa", "delta", "Beta"}, "0-3/*"},
-        {query({{"order", "product_name.asc"}}), {{"Range", "1-2"}, {"Prefer", "count=exact"}}, 206,
-         {"Beta", "Gamma, special"}, "1-2/4"},
+        {query({{"order", "quantity_kg.desc"}, {"limit", "2"}, {"offset", "1"}}),
+         count,
+         206,
+         {"delta", "Beta"},
+         "1-2/4"},
+        {query({{"order", "finish.asc.nullsfirst,product_name.desc"}}),
+         {},
+         200,
+         {"Beta", "delta", "Alfa", "Gamma, special"},
+         "0-3/*"},
+        {query({{"order", "finish.desc.nullslast,product_name.asc"}}),
+         {},
+         200,
+         {"Gamma, special", "Alfa", "delta", "Beta"},
+         "0-3/*"},
+        {query({{"order", "product_name.asc"}}),
+         {{"Range", "1-2"}, {"Prefer", "count=exact"}},
+         206,
+         {"Beta", "Gamma, special"},
+         "1-2/4"},
         {query({{"product_name", "eq.nikt"}}), count, 200, {}, "*/0"},
     };
     for (const auto& c : cases) {
@@ -165,12 +191,12 @@ TEST_F(RestApiTest, OrderWindowAndCountFollowTheRequest) {
 }
 
 TEST_F(RestApiTest, EmbedsFollowForeignKeysBothWays) {
-    const auto members = backend.call(
-        "GET",
-        QStringLiteral("rest/v1/company_members?") +
-            query({{"select", "role,company_id,shop:companies(name)"}, {"user_id", "eq." + owner.id},
-                   {"limit", "1"}}),
-        owner.accessToken);
+    const auto members = backend.call("GET",
+                                      QStringLiteral("rest/v1/company_members?") +
+                                          query({{"select", "role,company_id,shop:companies(name)"},
+                                                 {"user_id", "eq." + owner.id},
+                                                 {"limit", "1"}}),
+                                      owner.accessToken);
     ASSERT_EQ(members.status, 200) << members.body.toStdString();
     const auto memberRows = members.json();
     const auto& member = memberRows.as_array().at(0).as_object();
@@ -191,13 +217,20 @@ TEST_F(RestApiTest, EmbedsFollowForeignKeysBothWays) {
 
 TEST_F(RestApiTest, WritesUpsertsAndSingularAnswers) {
     const QString id = core::generateUuidV4();
-    const json::object row{{"id", id.toStdString()}, {"company_id", company.toStdString()},
-                           {"name", "Klient"}, {"phone", "500"}};
-    auto a = backend.call("POST", QStringLiteral("rest/v1/customers?select=id,name"),
-                          owner.accessToken, body(row), {{"Prefer", "return=representation"},
-                                                         {"Accept", "application/vnd.pgrst.object+json"}});
+    const json::object row{{"id", id.toStdString()},
+                           {"company_id", company.toStdString()},
+                           {"name", "Klient"},
+                           {"phone", "500"}};
+    auto a = backend.call(
+        "POST", QStringLiteral("rest/v1/customers?select=id,name"), owner.accessToken, body(row),
+        {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
     ASSERT_EQ(a.status, 201) << a.body.toStdString();
     EXPECT_EQ(a.json(), (json::value(json::object{{"id", id.toStdString()}, {"name", "Klient"}})));
+
+    // An empty list writes nothing and is no error.
+    a = backend.call("POST", QStringLiteral("rest/v1/customers"), owner.accessToken, "[]", kRows);
+    EXPECT_EQ(a.status, 201);
+    EXPECT_EQ(a.body, "[]");
 
     // Merge replaces the named columns and keeps the others; ignore keeps the stored row.
     json::object changed = row;
@@ -252,14 +285,15 @@ TEST_F(RestApiTest, WritesUpsertsAndSingularAnswers) {
 
 TEST_F(RestApiTest, ProceduresTakeNamedArgumentsAndApplyAnOperationOnce) {
     const QString powder = core::generateUuidV4();
-    const auto saved = backend.call(
-        "POST", QStringLiteral("rest/v1/rpc/save_company_record"), owner.accessToken,
-        body(json::object{{"resource", "powders"},
-                          {"record_data", {{"id", powder.toStdString()},
-                                           {"company_id", company.toStdString()},
-                                           {"product_name", "Czarny"},
-                                           {"ral_color", "RAL 9005"},
-                                           {"quantity_kg", 5}}}}));
+    const auto saved =
+        backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"), owner.accessToken,
+                     body(json::object{{"resource", "powders"},
+                                       {"record_data",
+                                        {{"id", powder.toStdString()},
+                                         {"company_id", company.toStdString()},
+                                         {"product_name", "Czarny"},
+                                         {"ral_color", "RAL 9005"},
+                                         {"quantity_kg", 5}}}}));
     ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
 
     // movement_note has a default and is left out.
@@ -284,24 +318,27 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
     const TestUser other = backend.createUser();
     const QString otherCompany = backend.createCompany(other);
     const QString powder = core::generateUuidV4();
-    ASSERT_EQ(backend.call("POST", QStringLiteral("rest/v1/powders"), owner.accessToken,
-                           body(json::object{{"id", powder.toStdString()},
-                                             {"company_id", company.toStdString()},
-                                             {"product_name", "P"},
-                                             {"ral_color", "RAL 1000"},
-                                             {"quantity_kg", 1}}))
+    ASSERT_EQ(backend
+                  .call("POST", QStringLiteral("rest/v1/powders"), owner.accessToken,
+                        body(json::object{{"id", powder.toStdString()},
+                                          {"company_id", company.toStdString()},
+                                          {"product_name", "P"},
+                                          {"ral_color", "RAL 1000"},
+                                          {"quantity_kg", 1}}))
                   .status,
               201);
     auto order = [&](const QString& id) {
         return body(json::object{{"resource", "orders"},
-                                 {"record_data", {{"id", id.toStdString()},
-                                                  {"company_id", company.toStdString()},
-                                                  {"order_number", "ZL/1"},
-                                                  {"status", "accepted"},
-                                                  {"received_at", "2026-01-02T10:00:00Z"}}}});
+                                 {"record_data",
+                                  {{"id", id.toStdString()},
+                                   {"company_id", company.toStdString()},
+                                   {"order_number", "ZL/1"},
+                                   {"status", "accepted"},
+                                   {"received_at", "2026-01-02T10:00:00Z"}}}});
     };
-    ASSERT_EQ(backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
-                           owner.accessToken, order(core::generateUuidV4()))
+    ASSERT_EQ(backend
+                  .call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
+                        owner.accessToken, order(core::generateUuidV4()))
                   .status,
               200);
 
@@ -318,39 +355,125 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
     };
     const QByteArray user = owner.accessToken;
     const std::vector<Case> cases = {
-        {"unknown table", "GET", "rest/v1/nothing_here", user, {}, {}, 404, "PGRST205", "nothing_here"},
+        {"unknown table",
+         "GET",
+         "rest/v1/nothing_here",
+         user,
+         {},
+         {},
+         404,
+         "PGRST205",
+         "nothing_here"},
         {"bad value", "GET", "rest/v1/powders?id=eq.x", user, {}, {}, 400, "22P02", "uuid"},
-        {"unknown column", "GET", "rest/v1/powders?select=colour", user, {}, {}, 400, "42703", "colour"},
-        {"unknown operator", "GET", "rest/v1/powders?id=near.1", user, {}, {}, 400, "PGRST100", "near"},
-        {"name that is not a name", "GET", "rest/v1/powders?select=" +
+        {"unknown column",
+         "GET",
+         "rest/v1/powders?select=colour",
+         user,
+         {},
+         {},
+         400,
+         "42703",
+         "colour"},
+        {"unknown operator",
+         "GET",
+         "rest/v1/powders?id=near.1",
+         user,
+         {},
+         {},
+         400,
+         "PGRST100",
+         "near"},
+        {"name that is not a name",
+         "GET",
+         "rest/v1/powders?select=" +
              QString::fromLatin1(QUrl::toPercentEncoding("id;drop table powders")),
-         user, {}, {}, 400, "PGRST100", "valid name"},
+         user,
+         {},
+         {},
+         400,
+         "PGRST100",
+         "valid name"},
         {"bad body", "POST", "rest/v1/powders", user, "{nope", {}, 400, "PGRST102", ""},
-        {"duplicate order number", "POST", "rest/v1/rpc/save_company_record", user,
-         order(core::generateUuidV4()), {}, 409, "23505", "orders_company_id_order_number_key"},
-        {"row for another company", "POST", "rest/v1/powders", user,
-         body(json::object{{"company_id", otherCompany.toStdString()}, {"product_name", "P"},
+        {"duplicate order number",
+         "POST",
+         "rest/v1/rpc/save_company_record",
+         user,
+         order(core::generateUuidV4()),
+         {},
+         409,
+         "23505",
+         "orders_company_id_order_number_key"},
+        {"row for another company",
+         "POST",
+         "rest/v1/powders",
+         user,
+         body(json::object{{"company_id", otherCompany.toStdString()},
+                           {"product_name", "P"},
                            {"ral_color", "RAL 1000"}}),
-         {}, 403, "42501", "row-level security"},
-        {"anonymous write", "POST", "rest/v1/powders", {},
-         body(json::object{{"company_id", company.toStdString()}, {"product_name", "P"},
+         {},
+         403,
+         "42501",
+         "row-level security"},
+        {"anonymous write",
+         "POST",
+         "rest/v1/powders",
+         {},
+         body(json::object{{"company_id", company.toStdString()},
+                           {"product_name", "P"},
                            {"ral_color", "RAL 1000"}}),
-         {}, 401, "42501", ""},
-        {"raised by a procedure", "POST", "rest/v1/rpc/adjust_powder_stock_once", user,
+         {},
+         401,
+         "42501",
+         ""},
+        {"raised by a procedure",
+         "POST",
+         "rest/v1/rpc/adjust_powder_stock_once",
+         user,
          body(json::object{{"operation_id", core::generateUuidV4().toStdString()},
                            {"target_company_id", company.toStdString()},
                            {"target_powder_id", powder.toStdString()},
                            {"delta_kg", -5},
                            {"movement_kind", "correction"}}),
-         {}, 400, "P0001", "not_enough_powder"},
-        {"unknown procedure", "POST", "rest/v1/rpc/no_such_thing", user, "{}", {}, 404, "PGRST202",
+         {},
+         400,
+         "P0001",
+         "not_enough_powder"},
+        {"unknown procedure",
+         "POST",
+         "rest/v1/rpc/no_such_thing",
+         user,
+         "{}",
+         {},
+         404,
+         "PGRST202",
          "no_such_thing"},
-        {"unknown argument", "POST", "rest/v1/rpc/business_production_access", user,
-         R"({"company":"x"})", {}, 404, "PGRST202", "business_production_access"},
-        {"other schema", "GET", "rest/v1/powders", user, {}, {{"Accept-Profile", "auth"}}, 406,
-         "PGRST106", ""},
-        {"forged token", "GET", "rest/v1/powders", user.left(user.size() - 4) + "AAAA", {}, {}, 401,
-         "PGRST301", ""},
+        {"unknown argument",
+         "POST",
+         "rest/v1/rpc/business_production_access",
+         user,
+         R"({"company":"x"})",
+         {},
+         404,
+         "PGRST202",
+         "business_production_access"},
+        {"other schema",
+         "GET",
+         "rest/v1/powders",
+         user,
+         {},
+         {{"Accept-Profile", "auth"}},
+         406,
+         "PGRST106",
+         ""},
+        {"forged token",
+         "GET",
+         "rest/v1/powders",
+         user.left(user.size() - 4) + "AAAA",
+         {},
+         {},
+         401,
+         "PGRST301",
+         ""},
     };
     for (const auto& c : cases) {
         const auto a = backend.call(c.method, c.path, c.token, c.body, c.headers);
@@ -361,8 +484,8 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
         for (const char* key : {"code", "message", "details", "hint"}) {
             EXPECT_TRUE(parsed.as_object().contains(key)) << c.what << " lacks " << key;
         }
-        EXPECT_TRUE(QString::fromUtf8(a.body).contains(c.messagePart)) << c.what << ": "
-                                                                        << a.body.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(a.body).contains(c.messagePart))
+            << c.what << ": " << a.body.toStdString();
     }
     EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from powders where company_id = $1"),
                           {otherCompany}),
@@ -376,8 +499,9 @@ TEST_F(RestApiTest, MembersReachOnlyTheirOwnCompanysRows) {
     const QString mine = QStringLiteral("rest/v1/powders?company_id=eq.") + company;
 
     EXPECT_EQ(backend.call("GET", mine, other.accessToken).body, "[]");
-    EXPECT_EQ(backend.call("GET", QStringLiteral("rest/v1/powders?select=id"), other.accessToken).body,
-              "[]");
+    EXPECT_EQ(
+        backend.call("GET", QStringLiteral("rest/v1/powders?select=id"), other.accessToken).body,
+        "[]");
     auto a = backend.call("PATCH", mine, other.accessToken,
                           body(json::object{{"quantity_kg", 999}}), kRows);
     EXPECT_EQ(a.status, 200);
@@ -392,8 +516,8 @@ TEST_F(RestApiTest, MembersReachOnlyTheirOwnCompanysRows) {
                                          "where company_id = $1"),
                           {company}),
               "4/10");
-    const auto own = backend.call("GET", QStringLiteral("rest/v1/companies?select=id"),
-                                  other.accessToken);
+    const auto own =
+        backend.call("GET", QStringLiteral("rest/v1/companies?select=id"), other.accessToken);
     EXPECT_EQ(texts(own.json(), "id"), QStringList{otherCompany});
 }
 

@@ -40,7 +40,7 @@ PGconn* adminConnection(const LocalBackendInfo& info) {
     const QByteArray user = info.dbUser.toUtf8();
     const char* keys[] = {"host", "port", "dbname", "user", "application_name", nullptr};
     const char* values[] = {host.constData(), port.constData(), name.constData(),
-                            user.constData(), "korvina-tests", nullptr};
+                            user.constData(), "korvina-tests",  nullptr};
     conn = PQconnectdbParams(keys, values, 0);
     return conn;
 }
@@ -120,7 +120,8 @@ QString LocalBackend::sql(const QString& statement, const QStringList& params) {
     const auto status = PQresultStatus(r);
     QString out;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        ADD_FAILURE() << "SQL failed: " << PQresultErrorMessage(r) << "in: " << statement.toStdString();
+        ADD_FAILURE() << "SQL failed: " << PQresultErrorMessage(r)
+                      << "in: " << statement.toStdString();
     } else if (PQntuples(r) > 0 && PQnfields(r) > 0) {
         out = QString::fromUtf8(PQgetvalue(r, 0, 0));
     }
@@ -145,9 +146,9 @@ QByteArray LocalBackend::accessTokenFor(const QString& userId, const QString& em
         {"amr", json::array{json::object{{"method", "password"}, {"timestamp", now}}}},
         {"is_anonymous", false}};
     // The auth service checks that the token's session exists.
-    const QString session = sql(
-        QStringLiteral("insert into auth.sessions (user_id) values ($1::uuid) returning id"),
-        {userId});
+    const QString session =
+        sql(QStringLiteral("insert into auth.sessions (user_id) values ($1::uuid) returning id"),
+            {userId});
     claims["session_id"] = session.toStdString();
     const QByteArray input = base64Url(R"({"alg":"HS256","typ":"JWT"})") + '.' +
                              base64Url(QByteArray::fromStdString(json::serialize(claims)));
@@ -160,11 +161,11 @@ TestUser LocalBackend::createUser() {
     TestUser user;
     user.email = QStringLiteral("test-%1@example.invalid").arg(randomText(12).toLower());
     user.password = randomText(16);
-    user.id = sql(QStringLiteral(
-                      "insert into auth.users (email, encrypted_password, email_confirmed_at) "
-                      "values ($1, extensions.crypt($2, extensions.gen_salt('bf', 4)), now()) "
-                      "returning id"),
-                  {user.email, user.password});
+    user.id =
+        sql(QStringLiteral("insert into auth.users (email, encrypted_password, email_confirmed_at) "
+                           "values ($1, extensions.crypt($2, extensions.gen_salt('bf', 4)), now()) "
+                           "returning id"),
+            {user.email, user.password});
     user.accessToken = accessTokenFor(user.id, user.email);
     return user;
 }
@@ -172,9 +173,8 @@ TestUser LocalBackend::createUser() {
 json::value LocalBackend::signIn(const TestUser& user) {
     const json::object body{{"email", user.email.toStdString()},
                             {"password", user.password.toStdString()}};
-    const auto answer =
-        call("POST", QStringLiteral("auth/v1/token?grant_type=password"), {},
-             QByteArray::fromStdString(json::serialize(body)));
+    const auto answer = call("POST", QStringLiteral("auth/v1/token?grant_type=password"), {},
+                             QByteArray::fromStdString(json::serialize(body)));
     if (answer.status != 200) {
         ADD_FAILURE() << "sign-in answered " << answer.status << ": " << answer.body.toStdString();
         return nullptr;
@@ -184,13 +184,14 @@ json::value LocalBackend::signIn(const TestUser& user) {
 
 QString LocalBackend::createCompany(const TestUser& owner, const QString& name) {
     const json::object body{{"name", name.toStdString()}};
-    const auto answer = call("POST", QStringLiteral("rest/v1/companies?select=id"),
-                             owner.accessToken, QByteArray::fromStdString(json::serialize(body)),
-                             {{"Prefer", "return=representation"},
-                              {"Accept", "application/vnd.pgrst.object+json"}});
+    const auto answer = call(
+        "POST", QStringLiteral("rest/v1/companies?select=id"), owner.accessToken,
+        QByteArray::fromStdString(json::serialize(body)),
+        {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
     const auto parsed = answer.json();
     if (answer.status != 201 || !parsed.is_object() || !parsed.as_object().contains("id")) {
-        ADD_FAILURE() << "company not created: " << answer.status << " " << answer.body.toStdString();
+        ADD_FAILURE() << "company not created: " << answer.status << " "
+                      << answer.body.toStdString();
         return {};
     }
     return QString::fromUtf8(parsed.as_object().at("id").as_string().c_str());
@@ -212,7 +213,8 @@ HttpAnswer LocalBackend::call(const QByteArray& method, const QString& path,
     if (!reply->isFinished()) loop.exec();
     HttpAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    for (const auto& [name, value] : reply->rawHeaderPairs()) answer.headers[name.toLower()] = value;
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        answer.headers[name.toLower()] = value;
     answer.body = reply->readAll();
     reply->deleteLater();
     return answer;

@@ -57,7 +57,7 @@ struct TestUser {
 };
 
 struct HttpAnswer {
-    int status = 0;  // 0: no answer (connection failed)
+    int status = 0;                        // 0: no answer (connection failed)
     QMap<QByteArray, QByteArray> headers;  // names lower case
     QByteArray body;
     [[nodiscard]] boost::json::value json() const;  // null when the body is not JSON
