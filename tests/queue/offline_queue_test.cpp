@@ -4,6 +4,7 @@
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
 #include "app/core/offline_operation.h"
+#include "app/core/order_numbers.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -180,6 +181,13 @@ TEST_F(OfflineQueue, badlyShapedEntriesAreRejectedNotSent) {
     ASSERT_EQ(state.data().rejectedOperations.size(), 3);
     EXPECT_EQ(toQString(state.data().rejectedOperations[2].at("message").as_string()),
               QStringLiteral("Zdjęcie w zmianie offline jest uszkodzone."));
+}
+
+TEST_F(OfflineQueue, offlineTheNextOrderNumberFollowsTheLocalOrders) {
+    Order local;
+    local.number = QStringLiteral("ZL/2026/0005");
+    state.change([&](AppData& d) { d.orders = {local}; });
+    EXPECT_EQ(test::waitFor(nextOrderNumber(state)), QStringLiteral("ZL/2026/0006"));
 }
 
 TEST_F(OfflineQueue, replayDoesNothingWhileAnotherRunsOrWhenSignedOut) {
