@@ -1,0 +1,244 @@
+#include "app/orders/order_pricing_edit.h"
+
+#include "app/core/app_state.h"
+#include "app/core/app_state_task.h"
+#include "app/core/data_file.h"
+#include "app/orders/order_copy.h"
+#include "app/orders/order_stage.h"
+#include "app/orders/order_writes.h"
+#include "app/orders/pricing.h"
+#include "app/orders/typed_numbers.h"
+#include "app/platform/app_error.h"
+
+#include <algorithm>
+
+namespace korvina::orders {
+
+namespace {
+
+QString amountText(double value) {
+    return value == 0.0 ? QString() : formatDecimal(value, 2);
+}
+
+std::optional<QString> powderOfKind(const QList<core::Powder>& powders,
+                                    const std::optional<QString>& id, bool primer) {
+    if (!id) return std::nullopt;
+    const auto powder = core::findPowderById(powders, *id);
+    if (!powder || powder->isPrimer != primer) return std::nullopt;
+    return id;
+}
+
+double unitCostOf(const QList<core::Powder>& powders, const std::optional<QString>& id) {
+    if (!id) return 0.0;
+    const auto powder = core::findPowderById(powders, *id);
+    return powder ? powder->unitCost : 0.0;
+}
+
+QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, OrderPricingForm form) {
+    const bool keepPowders = orderPowdersSettled(state->data(), order);
+    const core::Order edited = editedOrderPricing(order, form, state->data().powders,
+                                                  state->company().powderKgPerM2, keepPowders);
+    QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, pricingChanges(edited, !keepPowders));
+    co_await std::move(patch);
+    if (!keepPowders) {
+        if (edited.primerPowderId != order.primerPowderId ||
+            edited.primerPowderKg != order.primerPowderKg) {
+            QCoro::Task<bool> primer = reserveOrderPrimerPowder(
+                *state, edited.primerPowderId, order.id, edited.primerPowderKg);
+            co_await std::move(primer);
+        }
+        if (edited.reservedPowderId != order.reservedPowderId ||
+            edited.reservedPowderKg != order.reservedPowderKg) {
+            QCoro::Task<bool> top = reserveOrderTopCoatPowder(
+                *state, edited.reservedPowderId, order.id, edited.reservedPowderKg);
+            co_await std::move(top);
+        }
+    }
+    replaceOrder(*state, edited);
+    QCoro::Task<void> save = core::saveAppStateToDataFile(*state);
+    co_await std::move(save);
+}
+
+}  // namespace
+
+OrderPricingForm orderPricingFormFor(const core::Order& order,
+                                     const QList<core::Powder>& powders) {
+    OrderPricingForm f;
+    f.customerId = order.customerId;
+    f.dueAt = order.dueAt;
+    f.notes = order.notes;
+    f.surfacePreparation = order.requiresSurfacePreparation;
+    f.surfacePreparationMode = order.surfacePreparationBillingMode;
+    f.surfacePreparationRate = amountText(billsPerHour(order.surfacePreparationBillingMode)
+                                              ? order.surfacePreparationHourlyRate
+                                              : order.surfacePreparationPricePerM2);
+    f.surfacePreparationHours = amountText(order.surfacePreparationHours);
+    f.sandblasting = order.requiresSandblasting;
+    f.sandblastingMode = order.sandblastingBillingMode;
+    f.sandblastingRate = amountText(billsPerHour(order.sandblastingBillingMode)
+                                        ? order.sandblastingHourlyRate
+                                        : order.sandblastingPricePerM2);
+    f.sandblastingHours = amountText(order.sandblastingHours);
+    f.primer = order.requiresPrimer;
+    f.primerMode = order.primerBillingMode;
+    f.primerPrice = amountText(billsPerItem(order.primerBillingMode) ? order.primerPricePerItem
+                                                                     : order.primerPricePerM2);
+    f.primerPowderId = powderOfKind(powders, order.primerPowderId, true);
+    f.topCoatPowderId = powderOfKind(powders, order.reservedPowderId, false);
+    f.addVat = order.addVat;
+    f.paintingMode = order.paintingBillingMode;
+    f.paintingPrice = amountText(billsPerItem(order.paintingBillingMode)
+                                     ? order.paintingPricePerItem
+                                     : order.paintingPricePerM2);
+    return f;
+}
+
+DayRange orderDueDateRange(const core::Order& order, const OrderPricingForm& form,
+                           const QDateTime& now) {
+    DayRange r;
+    r.first = order.receivedAt.date();
+    r.last = now.date().addDays(730);
+    r.initial = (form.dueAt ? *form.dueAt : now).date();
+    return r;
+}
+
+std::optional<QString> checkOrderPricingForm(const OrderPricingForm& f) {
+    if (f.surfacePreparation &&
+        (readDecimalInput(f.surfacePreparationRate) <= 0 ||
+         (billsPerHour(f.surfacePreparationMode) && readDecimalInput(f.surfacePreparationHours) <= 0))) {
+        return QStringLiteral("Podaj prawidłową stawkę i czas przygotowania elementu.");
+    }
+    if (f.sandblasting &&
+        (readDecimalInput(f.sandblastingRate) <= 0 ||
+         (billsPerHour(f.sandblastingMode) && readDecimalInput(f.sandblastingHours) <= 0))) {
+        return QStringLiteral("Podaj prawidłową stawkę i czas piaskowania.");
+    }
+    if (readDecimalInput(f.paintingPrice) <= 0) {
+        return billsPerItem(f.paintingMode) ? QStringLiteral("Podaj cenę malowania za 1 sztukę.")
+                                            : QStringLiteral("Podaj cenę malowania za 1 m².");
+    }
+    if (f.primer && readDecimalInput(f.primerPrice) <= 0) {
+        return billsPerItem(f.primerMode) ? QStringLiteral("Podaj cenę podkładu za 1 sztukę.")
+                                          : QStringLiteral("Podaj cenę podkładu za 1 m².");
+    }
+    return std::nullopt;
+}
+
+core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm& f,
+                               const QList<core::Powder>& powders, double powderKgPerM2,
+                               bool keepPowders) {
+    if (f.topCoatPowderId) {
+        const auto top = core::findPowderById(powders, *f.topCoatPowderId);
+        if (!top || top->isPrimer) throw AppError(QString::fromUtf8(kTopCoatKindError));
+    }
+    const std::optional<QString> primerId = f.primer ? f.primerPowderId : std::nullopt;
+    if (primerId) {
+        const auto primer = core::findPowderById(powders, *primerId);
+        if (!primer || !primer->isPrimer) throw AppError(QString::fromUtf8(kPrimerKindError));
+    }
+
+    const double paintingPrice = readDecimalInput(f.paintingPrice);
+    const double primerPrice = f.primer ? readDecimalInput(f.primerPrice) : 0.0;
+    const double prepRate = f.surfacePreparation ? readDecimalInput(f.surfacePreparationRate) : 0.0;
+    const double blastRate = f.sandblasting ? readDecimalInput(f.sandblastingRate) : 0.0;
+    const bool prepHourly = billsPerHour(f.surfacePreparationMode);
+    const bool blastHourly = billsPerHour(f.sandblastingMode);
+
+    OrderReplacements c;
+    c.customerId = f.customerId;
+    if (f.dueAt) c.dueAt = *f.dueAt;
+    c.notes = f.notes;
+    c.requiresSurfacePreparation = f.surfacePreparation;
+    c.surfacePreparationBillingMode = f.surfacePreparationMode;
+    c.surfacePreparationPricePerM2 = prepHourly ? 0.0 : prepRate;
+    c.surfacePreparationHourlyRate = prepHourly ? prepRate : 0.0;
+    c.surfacePreparationHours =
+        f.surfacePreparation && prepHourly ? readDecimalInput(f.surfacePreparationHours) : 0.0;
+    c.requiresSandblasting = f.sandblasting;
+    c.sandblastingBillingMode = f.sandblastingMode;
+    c.sandblastingPricePerM2 = blastHourly ? 0.0 : blastRate;
+    c.sandblastingHourlyRate = blastHourly ? blastRate : 0.0;
+    c.sandblastingHours =
+        f.sandblasting && blastHourly ? readDecimalInput(f.sandblastingHours) : 0.0;
+    c.paintingBillingMode = f.paintingMode;
+    c.paintingPricePerItem = billsPerItem(f.paintingMode) ? paintingPrice : 0.0;
+    c.paintingPricePerM2 = billsPerItem(f.paintingMode) ? 0.0 : paintingPrice;
+    c.requiresPrimer = f.primer;
+    c.primerBillingMode = f.primerMode;
+    c.primerPricePerItem = billsPerItem(f.primerMode) ? primerPrice : 0.0;
+    c.primerPricePerM2 = billsPerItem(f.primerMode) ? 0.0 : primerPrice;
+    c.addVat = f.addVat;
+
+    if (!keepPowders) {
+        const double topKg = f.topCoatPowderId ? plannedPowderKg(powderKgPerM2, order.areaM2) : 0.0;
+        const double primerKg = primerId ? plannedPowderKg(powderKgPerM2, order.areaM2) : 0.0;
+        const double cost = order.powderCost -
+                            order.reservedPowderKg * unitCostOf(powders, order.reservedPowderId) +
+                            topKg * unitCostOf(powders, f.topCoatPowderId) -
+                            order.primerPowderKg * unitCostOf(powders, order.primerPowderId) +
+                            primerKg * unitCostOf(powders, primerId);
+        c.powderCost = std::max(cost, 0.0);
+        if (f.topCoatPowderId) {
+            c.reservedPowderId = *f.topCoatPowderId;
+        } else {
+            c.clearReservedPowder = true;
+        }
+        c.reservedPowderKg = topKg;
+        if (primerId) {
+            c.primerPowderId = *primerId;
+        } else {
+            c.clearPrimerPowder = true;
+        }
+        c.primerPowderKg = primerKg;
+    }
+
+    core::Order edited = copyOrderWith(order, c);
+    // Without a picked day the order keeps having no due date.
+    if (!f.dueAt) edited.dueAt.reset();
+    edited.revenueGross = computeOrderTotals(edited).gross;
+    return edited;
+}
+
+bool orderPowdersSettled(const core::AppData& data, const core::Order& order) {
+    return order.status != core::OrderStatus::accepted || hasCoatingRecord(data, order.id);
+}
+
+core::json::object pricingChanges(const core::Order& e, bool withPowderCost) {
+    core::JsonWriter w;
+    w.put("customer_id", e.customerId.isEmpty() ? std::optional<QString>{} : e.customerId)
+        .put("due_at", e.dueAt ? std::optional<QString>(core::formatIsoDateTime(*e.dueAt))
+                               : std::optional<QString>{})
+        .put("internal_notes", e.notes)
+        .put("requires_sandblasting", e.requiresSandblasting)
+        .put("sandblasting_price_per_m2", e.sandblastingPricePerM2)
+        .put("sandblasting_billing_mode", e.sandblastingBillingMode)
+        .put("sandblasting_hourly_rate", e.sandblastingHourlyRate)
+        .put("sandblasting_hours", e.sandblastingHours)
+        .put("requires_surface_preparation", e.requiresSurfacePreparation)
+        .put("surface_preparation_billing_mode", e.surfacePreparationBillingMode)
+        .put("surface_preparation_price_per_m2", e.surfacePreparationPricePerM2)
+        .put("surface_preparation_hourly_rate", e.surfacePreparationHourlyRate)
+        .put("surface_preparation_hours", e.surfacePreparationHours)
+        .put("painting_price_per_m2", e.paintingPricePerM2)
+        .put("painting_billing_mode", e.paintingBillingMode)
+        .put("painting_price_per_item", e.paintingPricePerItem)
+        .put("add_vat", e.addVat)
+        .put("revenue_gross", e.revenueGross)
+        .put("requires_primer", e.requiresPrimer)
+        .put("primer_price_per_m2", e.primerPricePerM2)
+        .put("primer_billing_mode", e.primerBillingMode)
+        .put("primer_price_per_item", e.primerPricePerItem);
+    if (withPowderCost) w.put("powder_cost", e.powderCost);
+    return w.take();
+}
+
+QCoro::Task<std::optional<QString>> saveOrderPricing(core::AppState& state, core::Order order,
+                                                     OrderPricingForm form) {
+    if (auto invalid = checkOrderPricingForm(form)) co_return invalid;
+    core::AppState* s = &state;
+    QCoro::Task<std::optional<QString>> task = core::runAppStateTask(
+        state, [s, order, form]() { return savePricingNow(s, order, form); });
+    co_return co_await std::move(task);
+}
+
+}  // namespace korvina::orders
