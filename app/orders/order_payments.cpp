@@ -11,6 +11,7 @@
 #include "app/orders/payment.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
+#include "app/platform/clock.h"
 
 namespace korvina::orders {
 

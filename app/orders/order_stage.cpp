@@ -10,6 +10,7 @@
 #include "app/orders/paint_check.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
+#include "app/platform/clock.h"
 
 namespace korvina::orders {
 
