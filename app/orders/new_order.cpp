@@ -2,7 +2,6 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_error.h"
-#include "app/core/order_numbers.h"
 #include "app/core/uuid.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
@@ -43,8 +42,6 @@ QCoro::Task<CreatedOrder> saveNewOrderFromDialog(core::AppState& state, NewOrder
     core::Order order =
         newOrderFromForm(form, core::generateUuidV4(), state.clock().now(), acceptedByName,
                          state.data().powders, state.company().powderKgPerM2);
-    QCoro::Task<QString> numbering = core::nextOrderNumber(state);
-    order.number = co_await std::move(numbering);
     QCoro::Task<CreatedOrder> create = createOrder(state, order);
     co_return co_await std::move(create);
 }

@@ -34,15 +34,15 @@ struct NewOrderForm {
 // the checks of the price editor.
 [[nodiscard]] std::optional<QString> checkNewOrderForm(const NewOrderForm& form);
 
-// The order the form describes, not yet numbered: accepted now, its gross revenue, planned
+// The order the form describes, without a number: accepted now, its gross revenue, planned
 // powders and their cost. AppError with the powder-kind text for a powder of the wrong kind.
 [[nodiscard]] core::Order newOrderFromForm(const NewOrderForm& form, const QString& id,
                                            const QDateTime& now, const QString& acceptedByName,
                                            const QList<core::Powder>& powders,
                                            double powderKgPerM2);
 
-// "Przyjmij": checks the form (AppError with its text), builds the order, numbers it and
-// stores it with createOrder.
+// "Przyjmij": checks the form (AppError with its text), builds the order and stores it with
+// createOrder, which numbers it.
 QCoro::Task<CreatedOrder> saveNewOrderFromDialog(core::AppState& state, NewOrderForm form,
                                                  QString acceptedByName);
 

@@ -2,7 +2,6 @@
 
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
-#include "app/core/backend/backend_error.h"
 #include "app/core/data_file.h"
 #include "app/core/error_messages.h"
 #include "app/core/offline_queue.h"
@@ -36,29 +35,11 @@ constexpr const char* kNewOrderColumns[] = {
     // The planned powder cost goes with the order, or the backend never hears of it.
     "powder_cost"};
 
-QCoro::Task<void> storeOrderRemotely(core::AppState* state, std::shared_ptr<object> row,
-                                     array items) {
-    for (int attempt = 1;; ++attempt) {
-        bool taken = false;
-        try {
-            QCoro::Task<void> save = core::saveCompanyRecord(*state, QStringLiteral("orders"), *row);
-            co_await std::move(save);
-            if (!items.empty()) {
-                QCoro::Task<void> upsert =
-                    detail::upsertRows(detail::backendClient(*state), "order_items", items);
-                co_await std::move(upsert);
-            }
-            co_return;
-        } catch (const core::backend::BackendError& error) {
-            if (!isDuplicateOrderNumber(error) || attempt >= kOrderNumberAttempts) throw;
-            taken = true;
-        }
-        if (taken) {
-            QCoro::Task<QString> next = core::nextOrderNumber(*state);
-            const QString number = co_await std::move(next);
-            (*row)["order_number"] = core::toJsonString(number);
-        }
-    }
+QCoro::Task<void> storeOrderRemotely(core::AppState* state, object row, array items,
+                                     std::shared_ptr<QString> number) {
+    QCoro::Task<QString> store =
+        core::saveOrderWithRenumbering(*state, std::move(row), std::move(items));
+    *number = co_await std::move(store);
 }
 
 QCoro::Task<bool> reserve(core::AppState& state, const char* type, const char* procedure,
@@ -181,15 +162,6 @@ object reservationPayload(const QString& companyId, const QString& orderId,
     return w.take();
 }
 
-bool isDuplicateOrderNumber(const core::backend::BackendError& error) {
-    if (error.code() != QStringLiteral("23505")) return false;
-    const QString all =
-        (error.message() + u' ' + error.code() + u' ' + error.details() + u' ' + error.hint())
-            .toLower();
-    return all.contains(QStringLiteral("orders_company_id_order_number_key")) ||
-           all.contains(QStringLiteral("order_number"));
-}
-
 QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) {
     const core::MemberPermissions& member = state.member();
     if (order.isInternal && !(core::canEditOrdersOrOwner(member) &&
@@ -206,19 +178,25 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
         if (!powder || !powder->isPrimer) throw AppError(QString::fromUtf8(kPrimerKindError));
     }
     const QString companyId = detail::requireCompanyId(state);
+    if (order.number.isEmpty()) {
+        QCoro::Task<QString> numbering = core::nextOrderNumber(state);
+        order.number = co_await std::move(numbering);
+    }
 
     order.items = itemsForNewOrder(order);
-    auto row = std::make_shared<object>(newOrderRow(order, companyId));
+    object row = newOrderRow(order, companyId);
     array items = orderItemRows(order.items, companyId, order.id);
-    object payload{{"order", *row}, {"items", items}};
+    object payload{{"order", row}, {"items", items}};
+    // The number as finally stored: a taken one is replaced on the way.
+    auto number = std::make_shared<QString>(order.number);
     core::AppState* s = &state;
-    auto action = [s, row, items]() { return storeOrderRemotely(s, row, items); };
+    auto action = [s, row, items, number]() { return storeOrderRemotely(s, row, items, number); };
     QCoro::Task<bool> gate =
         detail::sendOrQueue(state, QStringLiteral("create_order"), std::move(payload), action);
     const bool sent = co_await std::move(gate);
 
     core::Order stored = order;
-    stored.number = core::toQString(row->at("order_number").as_string());
+    stored.number = *number;
     stored.fuelUsed = 0.0;
     stored.fuelUnit = QStringLiteral("m³");
     stored.energyCost = 0.0;

@@ -11,10 +11,7 @@
 
 namespace korvina::core {
 class AppState;
-namespace backend {
-class BackendError;
 }
-}  // namespace korvina::core
 
 namespace korvina::orders {
 
@@ -46,13 +43,6 @@ inline constexpr auto kSmsNeedsConnection = "Połącz się z internetem, aby prz
                                                     const std::optional<QString>& powderId,
                                                     double kg);
 
-// A refusal of the order's number as taken: code 23505 naming the order number constraint or
-// column anywhere in its message, details or hint.
-[[nodiscard]] bool isDuplicateOrderNumber(const core::backend::BackendError& error);
-
-// At most this many numbers are tried for one new order.
-inline constexpr int kOrderNumberAttempts = 5;
-
 // What creating an order gave: the order as listed, whether it reached the backend at once
 // (false: queued), and a warning when a reservation failed after the order was stored.
 struct CreatedOrder {
@@ -62,7 +52,8 @@ struct CreatedOrder {
 };
 
 // Stores a new order: checks the rights and powder kinds (AppError with the Polish text),
-// sends or queues "create_order" (a taken number is replaced and retried, 5 attempts in all),
+// numbers it when it has no number yet, sends or queues "create_order" (a taken number is
+// replaced and retried, 5 attempts in all),
 // lists the order first, reserves its powders and saves the data file. Once the order is stored
 // or queued a failed reservation no longer fails the save: it becomes the warning (also the
 // state's notice). A backend refusal of the order itself is raised and nothing is stored.

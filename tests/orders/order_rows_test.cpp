@@ -1,6 +1,5 @@
 // The pure parts of the order writes: rows and payloads, the duplicate-number test, the element,
 // settlement and photo forms and the photo cover cache.
-#include "app/core/backend/backend_error.h"
 #include "app/orders/order_elements.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_photos.h"
@@ -57,35 +56,6 @@ TEST(ItemsForNewOrder, makesOneManualItemOrGivesItemsTheirIds) {
     const QList<core::OrderItem> given = itemsForNewOrder(o);
     EXPECT_EQ(given.front().id, QStringLiteral("i1"));
     EXPECT_FALSE(given.back().id.isEmpty());
-}
-
-TEST(DuplicateOrderNumber, isCode23505NamingTheNumberAnywhereInItsDescription) {
-    struct Case {
-        const char* code;
-        const char* message;
-        const char* details;
-        const char* hint;
-        bool duplicate;
-    };
-    const Case cases[] = {
-        {"23505", "duplicate key value violates unique constraint "
-                  "\"orders_company_id_order_number_key\"", "", "", true},
-        {"23505", "duplicate key", "Key (company_id, order_number)=(…) already exists.", "", true},
-        {"23505", "duplicate key", "", "ORDER_NUMBER", true},
-        {"23505", "duplicate key value violates unique constraint \"orders_pkey\"", "", "", false},
-        {"P0001", "order_number is taken", "", "", false},
-    };
-    for (const Case& c : cases) {
-        core::backend::BackendError::Answer a;
-        a.httpStatus = 409;
-        a.code = QString::fromUtf8(c.code);
-        a.message = QString::fromUtf8(c.message);
-        a.details = QString::fromUtf8(c.details);
-        a.hint = QString::fromUtf8(c.hint);
-        const auto error =
-            core::backend::BackendError::answered(core::backend::Service::Rest, a);
-        EXPECT_EQ(isDuplicateOrderNumber(error), c.duplicate) << c.message << c.details << c.hint;
-    }
 }
 
 TEST(ReservationPayload, releasesWithNoPowder) {
