@@ -141,7 +141,7 @@ QCoro::Task<void> uploadOrderPhoto(core::AppState& state, OrderPhotoCovers& cove
             QCoro::Task<QString> sign = signedUrl(detail::backendClient(state), path);
             url = co_await std::move(sign);
         } catch (...) {
-            logDiagnosticError(QStringLiteral("Order photo address failed"),
+            logDiagnosticError(QStringLiteral("Order photo address failed: "),
                                std::current_exception());
         }
         if (url) covers.setCoverUrl(order.id, url);

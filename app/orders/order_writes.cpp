@@ -227,7 +227,7 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
         reservationFailure = std::current_exception();
     }
     if (reservationFailure) {
-        logDiagnosticError(QStringLiteral("Order reservation failed after the order was stored"),
+        logDiagnosticError(QStringLiteral("Order reservation failed after the order was stored: "),
                            reservationFailure);
         result.reservationWarning =
             QString::fromUtf8(kReservationFailedPrefix) + failureText(reservationFailure);
