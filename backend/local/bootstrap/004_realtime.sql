@@ -18,6 +18,9 @@ create table realtime.changes (
   type text not null,
   record jsonb,
   old_record jsonb,
+  -- What subscribers get as old_record: the whole row only under replica identity full,
+  -- otherwise the primary key, as the hosted service sends it.
+  old_key jsonb,
   columns jsonb not null,
   commit_timestamp timestamptz not null default now()
 );
@@ -27,11 +30,20 @@ language plpgsql security definer set search_path = pg_catalog as $$
 declare
   change_id bigint;
 begin
-  insert into realtime.changes (schema_name, table_name, type, record, old_record, columns)
+  insert into realtime.changes (schema_name, table_name, type, record, old_record, old_key,
+                                columns)
   values (
     tg_table_schema, tg_table_name, tg_op,
     case when tg_op in ('INSERT', 'UPDATE') then to_jsonb(new) end,
     case when tg_op in ('UPDATE', 'DELETE') then to_jsonb(old) end,
+    case when tg_op in ('UPDATE', 'DELETE') then
+      case when (select relreplident from pg_class where oid = tg_relid) = 'f' then to_jsonb(old)
+      else (select coalesce(jsonb_object_agg(a.attname, to_jsonb(old) -> a.attname), '{}')
+              from pg_index i
+              join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)
+             where i.indrelid = tg_relid and i.indisprimary)
+      end
+    end,
     (select jsonb_agg(jsonb_build_object('name', a.attname, 'type', t.typname) order by a.attnum)
        from pg_attribute a join pg_type t on t.oid = a.atttypid
       where a.attrelid = tg_relid and a.attnum > 0 and not a.attisdropped))
