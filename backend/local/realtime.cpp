@@ -151,33 +151,38 @@ void RealtimeHub::onNotified() {
     }
 }
 
+std::optional<HttpResponse> RealtimeHub::refusal(const HttpRequest& request) const {
+    auto refuse = [](int status, const char* error) {
+        return HttpResponse::json(status, R"({"error":")" + QByteArray(error) + R"("})");
+    };
+    if (request.path != kSocketPath) return refuse(404, "Not found");
+    if (request.header("upgrade").toLower() != "websocket") {
+        return refuse(400, "Expected a websocket upgrade");
+    }
+    QByteArray key = request.queryValue("apikey").toUtf8();
+    if (key.isEmpty()) key = request.header("apikey");
+    if (key.isEmpty()) return refuse(401, "API key is missing");
+    const auto keyCaller = callerFromToken(m_ctx.signer, key, ServerContext::now());
+    if (!keyCaller.caller || keyCaller.caller->isUser()) return refuse(401, "Invalid API key");
+    const QString vsn = request.queryValue("vsn");
+    if (!vsn.isEmpty() && vsn != "1.0.0" && vsn != "2.0.0") {
+        return refuse(403, "Unsupported serializer version");
+    }
+    return std::nullopt;
+}
+
+// The handshake passed refusal(); the socket is served until it closes.
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> owned) {
     QWebSocket* socket = owned.release();
     socket->setParent(this);
-    const QUrl url = socket->requestUrl();
-    const QUrlQuery query(url);
-    const QByteArray key = query.queryItemValue("apikey", QUrl::FullyDecoded).toUtf8();
-    const QString vsn = query.queryItemValue("vsn");
-    QString refusal;
-    if (url.path() != kSocketPath) {
-        refusal = QStringLiteral("Not found");
-    } else if (key.isEmpty()) {
-        refusal = QStringLiteral("API key is missing");
-    } else if (const auto keyCaller = callerFromToken(m_ctx.signer, key, ServerContext::now());
-               !keyCaller.caller || keyCaller.caller->isUser()) {
-        refusal = QStringLiteral("Invalid API key");
-    } else if (!vsn.isEmpty() && vsn != "1.0.0" && vsn != "2.0.0") {
-        refusal = QStringLiteral("Unsupported serializer version");
-    }
-    if (!refusal.isEmpty()) {
-        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, refusal);
-        socket->deleteLater();
-        return;
-    }
+    const QUrlQuery query(socket->requestUrl());
     auto client = std::make_unique<Client>();
     client->socket = socket;
-    client->arrays = vsn == "2.0.0";
-    client->apiKey = key;
+    client->arrays = query.queryItemValue("vsn") == "2.0.0";
+    client->apiKey = query.queryItemValue("apikey", QUrl::FullyDecoded).toUtf8();
+    if (client->apiKey.isEmpty()) {
+        client->apiKey = socket->request().rawHeader("apikey");
+    }
     Client* raw = client.get();
     m_clients.push_back(std::move(client));
     connect(socket, &QWebSocket::textMessageReceived, this,

@@ -27,6 +27,10 @@ class RealtimeHub : public QObject {
 public:
     explicit RealtimeHub(ServerContext& ctx);
     ~RealtimeHub() override;
+
+    // The HTTP answer refusing a realtime request (as the service answers a bad handshake), or
+    // none when it is a websocket handshake with a valid key, which then goes on to accept().
+    [[nodiscard]] std::optional<HttpResponse> refusal(const HttpRequest& request) const;
     void accept(std::unique_ptr<QWebSocket> socket);
 
 private:

@@ -86,6 +86,9 @@ quint16 LocalServer::start(quint16 port) {
 
 bool LocalServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     const HttpRequest req = toRequest(request);
+    // A realtime handshake the hub accepts is answered by nothing here: "handled" lets the
+    // server go on to the websocket upgrade.
+    if (req.path.startsWith("/realtime/v1/") && !m_realtime->refusal(req)) return true;
     HttpResponse res;
     try {
         res = dispatch(req);
@@ -129,6 +132,9 @@ HttpResponse LocalServer::dispatch(const HttpRequest& request) {
     if (path.startsWith("/rest/v1/")) return m_rest->handle(request, path.mid(8));
     if (path.startsWith("/storage/v1/")) return m_storage->handle(request, path.mid(11));
     if (path.startsWith("/functions/v1/")) return m_functions->handle(request, path.mid(14));
+    if (path.startsWith("/realtime/v1/")) {
+        return m_realtime->refusal(request).value_or(HttpResponse::json(404, R"({"message":"Not found"})"));
+    }
     return HttpResponse::json(404, R"({"message":"Not found"})");
 }
 

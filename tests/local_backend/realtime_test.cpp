@@ -1,0 +1,247 @@
+// The program's realtime client against the local backend's realtime hub: joins, hears the
+// rows other members of its company write, never hears another company's rows, and comes back
+// after the server side drops the socket.
+#include "app/core/backend/company_channel.h"
+#include "app/core/backend/realtime_client.h"
+#include "app/core/json.h"
+#include "app/platform/clock.h"
+#include "tests/support/local_backend.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace korvina::test {
+namespace {
+
+namespace json = boost::json;
+using core::backend::ChannelStatus;
+using core::backend::PostgresChange;
+using core::backend::PostgresChangesFilter;
+using core::backend::RealtimeChannel;
+using core::backend::RealtimeClient;
+
+// Runs the event loop until `done` holds; the deadline only guards against a hang.
+bool waitUntil(const std::function<bool()>& done) {
+    QDeadlineTimer guard(30000);
+    while (!done()) {
+        if (guard.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Stands between the client and the server so that the test can drop the connection the way
+// a server restart or a network fault does.
+class DroppingProxy : public QObject {
+public:
+    explicit DroppingProxy(const QUrl& target) : m_target(target) {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* in = m_server.nextPendingConnection()) {
+                auto* out = new QTcpSocket(in);
+                // Bytes wait in `in` until the connection to the server is up.
+                connect(in, &QTcpSocket::readyRead, out, [in, out] {
+                    if (out->state() == QAbstractSocket::ConnectedState) out->write(in->readAll());
+                });
+                connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                connect(out, &QTcpSocket::connected, out, [in, out] { out->write(in->readAll()); });
+                connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
+                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
+                out->connectToHost(m_target.host(), quint16(m_target.port()));
+                m_open.push_back(in);
+            }
+        });
+    }
+    [[nodiscard]] QUrl url() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    }
+    void dropAll() {
+        for (auto& socket : m_open) {
+            if (socket) socket->abort();
+        }
+        m_open.clear();
+    }
+
+private:
+    QUrl m_target;
+    QTcpServer m_server;
+    std::vector<QPointer<QTcpSocket>> m_open;
+};
+
+// One device listening on one channel, keeping every change it hears.
+struct Listener {
+    Listener(const QUrl& url, const QByteArray& key, const QByteArray& token)
+        : client(url, QString::fromLatin1(key), clock) {
+        client.setAccessToken(QString::fromLatin1(token));
+    }
+    // The program's own company channel.
+    RealtimeChannel* openCompany(const QString& companyId) {
+        companyChannel = core::backend::openCompanyChannel(client, companyId, [] {});
+        return watch(QStringLiteral("powder-shop-") + companyId, client.channels().back());
+    }
+    RealtimeChannel* open(const QString& name, const QList<PostgresChangesFilter>& filters) {
+        RealtimeChannel* channel = client.channel(name);
+        for (const auto& f : filters) channel->onPostgresChanges(f);
+        channel->subscribe();
+        return watch(name, channel);
+    }
+    RealtimeChannel* watch(const QString& name, RealtimeChannel* channel) {
+        QObject::connect(channel, &RealtimeChannel::postgresChange, channel,
+                         [this, name](const PostgresChange& change) {
+                             heard.emplace_back(name, change);
+                         });
+        return channel;
+    }
+    [[nodiscard]] bool heardName(const QString& channel, const QString& rowName) const {
+        return std::any_of(heard.begin(), heard.end(), [&](const auto& h) {
+            return h.first == channel && core::optionalString(h.second.record, "name") == rowName;
+        });
+    }
+    [[nodiscard]] int countFrom(const QString& channel, const QString& companyId) const {
+        return int(std::count_if(heard.begin(), heard.end(), [&](const auto& h) {
+            return h.first == channel &&
+                   core::optionalString(h.second.record, "company_id") == companyId;
+        }));
+    }
+
+    ManualClock clock;
+    RealtimeClient client;
+    std::unique_ptr<core::CompanyChannel> companyChannel;
+    std::vector<std::pair<QString, PostgresChange>> heard;
+};
+
+class RealtimeHubTest : public LocalBackendTest {
+protected:
+    void SetUp() override {
+        LocalBackendTest::SetUp();
+        if (IsSkipped()) return;
+        url = QUrl(backend.info().url);
+        owner = backend.createUser();
+        worker = backend.createUser();
+        company = backend.createCompany(owner);
+        ASSERT_FALSE(company.isEmpty());
+        backend.sql(QStringLiteral("insert into company_members (company_id, user_id, role, "
+                                   "can_manage_inventory) values ($1::uuid, $2::uuid, 'worker', true)"),
+                    {company, worker.id});
+        otherOwner = backend.createUser();
+        otherCompany = backend.createCompany(otherOwner);
+        ASSERT_FALSE(otherCompany.isEmpty());
+    }
+
+    // An applicator written by the user through the REST interface, as the program writes it;
+    // its id.
+    QString insertApplicator(const TestUser& user, const QString& companyId, const QString& name) {
+        const json::object row{{"company_id", companyId.toStdString()}, {"name", name.toStdString()}};
+        const auto answer = backend.call("POST", QStringLiteral("rest/v1/applicators?select=id"),
+                                         user.accessToken,
+                                         QByteArray::fromStdString(json::serialize(row)),
+                                         {{"Prefer", "return=representation"},
+                                          {"Accept", "application/vnd.pgrst.object+json"}});
+        EXPECT_EQ(answer.status, 201) << answer.body.toStdString();
+        return core::optionalString(core::asObject(answer.json(), "row"), "id").value_or(QString());
+    }
+
+    QUrl url;
+    TestUser owner, worker, otherOwner;
+    QString company, otherCompany;
+};
+
+TEST_F(RealtimeHubTest, memberHearsTheCompanysChangesAndNoOtherCompanys) {
+    Listener device(url, backend.info().anonKey, owner.accessToken);
+    const QString own = QStringLiteral("powder-shop-") + company;
+    // A subscriber asking for another company's rows, by filter or by no filter at all, still
+    // gets only what the table's policies let it read.
+    const QString foreign = QStringLiteral("powder-shop-") + otherCompany;
+    const QString everything = QStringLiteral("every-applicator");
+    const QList<RealtimeChannel*> channels{
+        device.openCompany(company),
+        device.open(foreign, core::backend::companyChangeFilters(otherCompany)),
+        device.open(everything, {{QStringLiteral("INSERT"), QStringLiteral("public"),
+                                  QStringLiteral("applicators"), QString()}})};
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(channels.begin(), channels.end(),
+                           [](auto* c) { return c->status() == ChannelStatus::Subscribed; });
+    }));
+
+    insertApplicator(otherOwner, otherCompany, QStringLiteral("Pistolet obcej firmy"));
+    insertApplicator(worker, company, QStringLiteral("Pistolet pracownika"));
+    // Changes reach a socket in commit order, so once the second one is heard the first one
+    // would have been heard too.
+    ASSERT_TRUE(waitUntil([&] {
+        return device.heardName(own, QStringLiteral("Pistolet pracownika")) &&
+               device.heardName(everything, QStringLiteral("Pistolet pracownika"));
+    }));
+    EXPECT_EQ(device.countFrom(own, company), 1);
+    EXPECT_EQ(device.countFrom(foreign, otherCompany), 0);
+    EXPECT_EQ(device.countFrom(everything, otherCompany), 0);
+
+    const auto& change = device.heard.front().second;
+    EXPECT_EQ(change.type, "INSERT");
+    EXPECT_EQ(change.table, "applicators");
+}
+
+TEST_F(RealtimeHubTest, updateAndDeleteGiveOnlyTheKeyOfTheOldRow) {
+    Listener device(url, backend.info().anonKey, owner.accessToken);
+    RealtimeChannel* channel = device.openCompany(company);
+    ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
+
+    const QString id = insertApplicator(worker, company, QStringLiteral("Pistolet"));
+    ASSERT_FALSE(id.isEmpty());
+    const QString path = QStringLiteral("rest/v1/applicators?id=eq.") + id;
+    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100, 2);
+    EXPECT_EQ(backend.call("DELETE", path, worker.accessToken).status / 100, 2);
+    ASSERT_TRUE(waitUntil([&] { return device.heard.size() == 3; }));
+    const QStringList types{device.heard[0].second.type, device.heard[1].second.type,
+                            device.heard[2].second.type};
+    EXPECT_EQ(types, QStringList({"INSERT", "UPDATE", "DELETE"}));
+    EXPECT_EQ(core::optionalString(device.heard[1].second.record, "notes"), "serwis");
+    for (int i : {1, 2}) {
+        const auto& old = device.heard[i].second.oldRecord;
+        EXPECT_EQ(old.size(), 1u) << json::serialize(old);
+        EXPECT_EQ(core::optionalString(old, "id"), id);
+    }
+}
+
+TEST_F(RealtimeHubTest, clientRejoinsAfterTheServerDropsTheSocket) {
+    DroppingProxy proxy(url);
+    Listener device(proxy.url(), backend.info().anonKey, owner.accessToken);
+    RealtimeChannel* channel = device.openCompany(company);
+    ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
+
+    proxy.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !device.client.isConnected(); }));
+    device.clock.advance(RealtimeClient::backoff(0));
+    ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
+
+    insertApplicator(worker, company, QStringLiteral("Pistolet po przerwie"));
+    ASSERT_TRUE(waitUntil([&] {
+        return device.heardName(QStringLiteral("powder-shop-") + company,
+                                QStringLiteral("Pistolet po przerwie"));
+    }));
+}
+
+TEST_F(RealtimeHubTest, joinWithATokenTheServiceDidNotSignIsRefusedWithTheReason) {
+    QByteArray forged = owner.accessToken;
+    forged[forged.size() - 2] = forged[forged.size() - 2] == 'A' ? 'B' : 'A';
+    Listener device(url, backend.info().anonKey, forged);
+    RealtimeChannel* channel = device.openCompany(company);
+    QString reason;
+    QObject::connect(channel, &RealtimeChannel::statusChanged, channel,
+                     [&reason](ChannelStatus status, const QString& message) {
+                         if (status == ChannelStatus::ChannelError) reason = message;
+                     });
+    ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }));
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("InvalidJWTToken"))) << reason.toStdString();
+}
+
+}  // namespace
+}  // namespace korvina::test
