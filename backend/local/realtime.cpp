@@ -225,7 +225,12 @@ void RealtimeHub::onText(Client& client, const QString& frame) {
         return;
     }
     if (m.event == "phx_join") {
-        join(client, m);
+        try {
+            join(client, m);
+        } catch (const PgError& e) {
+            qWarning("realtime: join failed: %s", e.message.constData());
+            reply(client, m, false, {{"reason", "internal database error"}});
+        }
         return;
     }
     const auto it = std::find_if(client.channels.begin(), client.channels.end(),

@@ -52,7 +52,9 @@ public:
                 connect(in, &QTcpSocket::readyRead, out, [in, out] {
                     if (out->state() == QAbstractSocket::ConnectedState) out->write(in->readAll());
                 });
-                connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                connect(out, &QTcpSocket::readyRead, in, [in, out] {
+                    if (in->state() == QAbstractSocket::ConnectedState) in->write(out->readAll());
+                });
                 connect(out, &QTcpSocket::connected, out, [in, out] { out->write(in->readAll()); });
                 connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
                 connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
