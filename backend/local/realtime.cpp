@@ -159,11 +159,8 @@ std::optional<HttpResponse> RealtimeHub::refusal(const HttpRequest& request) con
     if (request.header("upgrade").toLower() != "websocket") {
         return refuse(400, "Expected a websocket upgrade");
     }
-    QByteArray key = request.queryValue("apikey").toUtf8();
-    if (key.isEmpty()) key = request.header("apikey");
-    if (key.isEmpty()) return refuse(401, "API key is missing");
-    const auto keyCaller = callerFromToken(m_ctx.signer, key, ServerContext::now());
-    if (!keyCaller.caller || keyCaller.caller->isUser()) return refuse(401, "Invalid API key");
+    // The gateway in front of the service checks the key first.
+    if (auto refused = apiKeyRefusal(m_ctx.signer, request, ServerContext::now())) return refused;
     const QString vsn = request.queryValue("vsn");
     if (!vsn.isEmpty() && vsn != "1.0.0" && vsn != "2.0.0") {
         return refuse(403, "Unsupported serializer version");
