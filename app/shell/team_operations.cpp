@@ -21,36 +21,22 @@ QString requireCompany(const core::AppState& state, const QString& message) {
     return *id;
 }
 
-// A row the backend's rules keep out of reach is simply not matched: no rows back means
-// nothing was changed.
-void requireChanged(const core::json::value& rows, const QString& message) {
+// Runs a change of the member's row of the current company. A row the backend's rules keep
+// out of reach is simply not matched: no rows back means nothing was changed.
+QCoro::Task<void> changeMemberRow(core::AppState* state, QString userId,
+                                  std::optional<core::MemberPermissions> access,
+                                  QString refusal) {
+    const QString company = requireCompany(*state, QStringLiteral("Brak lakierni"));
+    auto query = be::Query::from("company_members");
+    if (access)
+        query.update(accessColumns(*access));
+    else
+        query.remove();
+    query.eq("company_id", company).eq("user_id", userId).select("user_id");
+    QCoro::Task<core::json::value> changing = requireBackendClient(*state).fetch(query);
+    const core::json::value rows = co_await std::move(changing);
     if (!rows.is_array() || rows.as_array().empty())
-        throw AppError(message, QStringLiteral("company_members change matched no row"));
-}
-
-QCoro::Task<void> removeMember(core::AppState* state, QString userId) {
-    const QString company = requireCompany(*state, QStringLiteral("Brak lakierni"));
-    auto query = be::Query::from("company_members")
-                     .remove()
-                     .eq("company_id", company)
-                     .eq("user_id", userId)
-                     .select("user_id");
-    QCoro::Task<core::json::value> removing = requireBackendClient(*state).fetch(query);
-    const core::json::value rows = co_await std::move(removing);
-    requireChanged(rows, QStringLiteral("Nie możesz usunąć tej osoby z zespołu."));
-}
-
-QCoro::Task<void> updateMember(core::AppState* state, QString userId,
-                               core::MemberPermissions access) {
-    const QString company = requireCompany(*state, QStringLiteral("Brak lakierni"));
-    auto query = be::Query::from("company_members")
-                     .update(accessColumns(access))
-                     .eq("company_id", company)
-                     .eq("user_id", userId)
-                     .select("user_id");
-    QCoro::Task<core::json::value> updating = requireBackendClient(*state).fetch(query);
-    const core::json::value rows = co_await std::move(updating);
-    requireChanged(rows, QStringLiteral("Nie możesz zmienić dostępu tej osoby."));
+        throw AppError(refusal, QStringLiteral("company_members change matched no row"));
 }
 
 }  // namespace
@@ -103,14 +89,19 @@ QCoro::Task<QString> createEmployeeInvite(core::AppState& state, core::MemberPer
 
 QCoro::Task<std::optional<QString>> removeCompanyMember(core::AppState& state, QString userId) {
     core::AppState* s = &state;
-    return core::runAppStateTask(state, [s, userId]() { return removeMember(s, userId); });
+    return core::runAppStateTask(state, [s, userId]() {
+        return changeMemberRow(s, userId, std::nullopt,
+                               QStringLiteral("Nie możesz usunąć tej osoby z zespołu."));
+    });
 }
 
 QCoro::Task<std::optional<QString>> updateMemberAccess(core::AppState& state, QString userId,
                                                        core::MemberPermissions access) {
     core::AppState* s = &state;
-    return core::runAppStateTask(
-        state, [s, userId, access]() { return updateMember(s, userId, access); });
+    return core::runAppStateTask(state, [s, userId, access]() {
+        return changeMemberRow(s, userId, access,
+                               QStringLiteral("Nie możesz zmienić dostępu tej osoby."));
+    });
 }
 
 }  // namespace korvina::shell
