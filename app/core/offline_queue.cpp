@@ -275,7 +275,9 @@ QCoro::Task<void> replayPendingOperations(AppState& state) {
     if (userId.isEmpty() || companyId.isEmpty()) co_return;
 
     ReplayingFlag replaying(state);
-    while (std::optional<json::object> entry = firstOwnEntry(state, userId, companyId)) {
+    while (!state.isDisposed()) {
+        const std::optional<json::object> entry = firstOwnEntry(state, userId, companyId);
+        if (!entry) break;
         std::exception_ptr failure;
         try {
             QCoro::Task<void> replay = replayOfflineOperation(state, *entry);

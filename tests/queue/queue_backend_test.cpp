@@ -229,5 +229,35 @@ TEST_F(QueueBackend, theNextNumberCountsTheCompanysOrdersOnTheBackend) {
     EXPECT_EQ(test::waitFor(nextOrderNumber(*state)), QStringLiteral("ZL/2026/0008"));
 }
 
+TEST_F(QueueBackend, aQueuedPhotoIsUploadedAndListedAndMayBeSentAgain) {
+    if (backend.call("GET", QStringLiteral("storage/v1/bucket"), owner.accessToken).status == 501)
+        GTEST_SKIP() << "the local backend does not serve storage yet";
+    const QString orderId = backend.sql(
+        QStringLiteral("insert into public.orders (company_id, order_number) values ($1, "
+                       "'ZL/2026/0001') returning id"),
+        {company});
+    const QString photoId = generateUuidV4();
+    const QString path = company + "/" + orderId + "/" + photoId + ".jpg";
+    const QByteArray bytes("\xFF\xD8\xFF\xE0 zdjecie \x00\x01", 15);
+    const json::object entry =
+        queued("upload_photo",
+               json::object{{"bytes", text(QString::fromLatin1(bytes.toBase64()))},
+                            {"storage_path", text(path)},
+                            {"id", text(photoId)},
+                            {"company_id", text(company)},
+                            {"order_id", text(orderId)},
+                            {"photo_type", "completed"}},
+               owner.id);
+
+    for (int run = 0; run < 2; ++run) test::waitFor(replayOfflineOperation(*state, entry));
+
+    const QByteArray stored = test::waitFor(client->storage().download("order-photos", path));
+    EXPECT_EQ(stored, bytes);
+    EXPECT_EQ(backend.sql(QStringLiteral("select photo_type || ' ' || storage_path from "
+                                         "public.order_photos where id = $1"),
+                          {photoId}),
+              QStringLiteral("completed ") + path);
+}
+
 }  // namespace
 }  // namespace korvina::core
