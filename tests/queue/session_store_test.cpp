@@ -1,5 +1,6 @@
 #include "app/core/session_store.h"
 
+#include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
 #include "tests/queue/queue_test_support.h"
@@ -148,6 +149,23 @@ TEST_F(SessionRestore, authEventsWriteOnlyWhenTheUserStaysSignedIn) {
     EXPECT_EQ(storage.values.value(kKey), good);
     test::waitFor(storeSessionAfterAuthEvent(storage, kKey, std::nullopt, true));
     EXPECT_TRUE(storage.values.isEmpty());
+}
+
+TEST_F(SessionRestore, theKeeperFollowsTheStatesRememberLogin) {
+    ManualClock clock;
+    AppState state(path("korvina_data_v2_abcd1234.json"), clock);
+    const AuthEventHandler keeper =
+        loginSessionKeeper(storage, BuildSettings{kBackend, "key", "old", "prefix"});
+    backend::AuthStateChange signedIn{backend::AuthEvent::SignedIn, backend::Session{}};
+    signedIn.session->accessToken = QStringLiteral("a1");
+    signedIn.session->refreshToken = QStringLiteral("r1");
+    signedIn.session->user.id = QStringLiteral("u1");
+
+    test::waitFor(keeper(state, signedIn));
+    EXPECT_TRUE(storage.values.value(kKey).contains(QStringLiteral(R"("access_token":"a1")")));
+    state.change([](AppData& d) { d.login.rememberLogin = false; });
+    test::waitFor(keeper(state, signedIn));
+    EXPECT_FALSE(storage.values.contains(kKey));
 }
 
 // The real auth client with the backend out of reach: an expired stored session is kept (and
