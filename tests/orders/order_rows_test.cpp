@@ -1,9 +1,12 @@
 // The pure parts of the order writes: rows and payloads, the duplicate-number test, the element,
 // settlement and photo forms and the photo cover cache.
 #include "app/orders/order_elements.h"
+#include "app/orders/order_links.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_photos.h"
 #include "app/orders/order_writes.h"
+
+#include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,27 @@ TEST(OrderPhotoCovers, aDropMakesTheLoadInProgressStale) {
     covers.keepLocalCover(order, "first");
     covers.keepLocalCover(order, "second");
     EXPECT_EQ(covers.localCover(order), QByteArray("first"));
+}
+
+TEST(OpenHttpsLink, opensOnlyHttpsAddresses) {
+    struct Case {
+        const char* text;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"  https://korvina.example/pomoc  ", true},
+        {"http://korvina.example", false},
+        {"mailto:biuro@korvina.example", false},
+        {"HTTPS://KORVINA.EXAMPLE", true},  // schemes are read in lower case
+        {"https://", false},
+        {"javascript:alert(1)", false},
+        {"nie link", false},
+    };
+    for (const Case& c : cases) {
+        test::FakeUrlLauncher launcher;
+        EXPECT_EQ(openHttpsLink(launcher, QString::fromUtf8(c.text)), c.opened) << c.text;
+        EXPECT_EQ(launcher.opened.size(), c.opened ? 1 : 0) << c.text;
+    }
 }
 
 }  // namespace
