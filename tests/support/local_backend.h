@@ -101,8 +101,9 @@ public:
                     const QList<std::pair<QByteArray, QByteArray>>& headers = {});
 
 private:
-    std::optional<LocalBackendInfo> m_info;
+    // The error first: the info's reader fills it while the info is being made.
     QString m_error;
+    std::optional<LocalBackendInfo> m_info;
 };
 
 // Tests of this fixture skip when the run has no local backend.
