@@ -221,6 +221,49 @@ TEST_F(OrderWritesBackend, aFullPaymentIsPaidOnTheBackend) {
     EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("paid"));
 }
 
+TEST_F(OrderWritesBackend, theOrdersHistoryAndTheShopsActivityComeNewestFirst) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    ASSERT_EQ(test::waitFor(saveOrderPayment(*state, order, 20.0, std::nullopt)), std::nullopt);
+
+    const QList<object> history = test::waitFor(fetchOrderActivity(*state, order.id));
+    ASSERT_GE(history.size(), 2);
+    EXPECT_EQ(history.front().at("event_type").as_string(), "payment_changed");
+    EXPECT_EQ(history.back().at("event_type").as_string(), "accepted");
+    EXPECT_FALSE(history.front().contains("order_id"));
+
+    const QList<object> shop = test::waitFor(
+        fetchCompanyOrderActivity(*state, QDateTime::currentDateTimeUtc().addSecs(-600)));
+    ASSERT_EQ(shop.size(), history.size());
+    EXPECT_EQ(core::toQString(shop.front().at("order_id").as_string()), order.id);
+    EXPECT_TRUE(test::waitFor(
+                    fetchCompanyOrderActivity(*state, QDateTime::currentDateTimeUtc().addSecs(600)))
+                    .isEmpty());
+}
+
+TEST_F(OrderWritesBackend, aDefectIsRecordedAndAMessageHandedToThePhone) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    EXPECT_EQ(test::waitFor(recordQualityIssue(*state, order, QString::fromLatin1(kIssueRework),
+                                               QStringLiteral("Zaciek"), 0.5, 12.0)),
+              std::nullopt);
+    EXPECT_EQ(count("quality_issues", "order_id", order.id), 1);
+
+    test::waitFor(forwardSmsToPhone(*state, QString(), QStringLiteral(" Gotowe do odbioru "),
+                                    order.id, QStringLiteral(" 600 100 200 ")));
+    backend::Query sms = backend::Query::from("outbound_sms_drafts");
+    sms.select("phone, message").eq("order_id", order.id).single();
+    const object row = test::waitFor(client->fetch(sms)).as_object();
+    EXPECT_EQ(row.at("phone").as_string(), "600 100 200");
+    EXPECT_EQ(row.at("message").as_string(), "Gotowe do odbioru");
+
+    auto offline = offlineState();
+    offline->setBackendClient({});
+    EXPECT_THROW(test::waitFor(forwardSmsToPhone(*offline, QString(), QStringLiteral("x"),
+                                                 order.id, QStringLiteral("1"))),
+                 AppError);
+}
+
 TEST_F(OrderWritesBackend, anElementTheBackendRefusesIsNotAppliedLocally) {
     const core::Powder top = addPowder(10.0, 60.0);
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
