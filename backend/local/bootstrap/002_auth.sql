@@ -26,17 +26,26 @@ create table auth.sessions (
   updated_at timestamptz not null default now()
 );
 
+-- Only a digest of each refresh token is kept: a copy of the table signs nobody in.
 create table auth.refresh_tokens (
   id bigserial primary key,
-  token text not null unique,
+  token_hash text not null unique,
   user_id uuid not null references auth.users (id) on delete cascade,
   session_id uuid not null references auth.sessions (id) on delete cascade,
   revoked boolean not null default false,
-  parent text,
+  parent_id bigint references auth.refresh_tokens (id) on delete cascade,
   created_at timestamptz not null default now(),
   updated_at timestamptz not null default now()
 );
 create index on auth.refresh_tokens (session_id);
+
+-- Failed password sign-ins per identity (the lower-case e-mail, known or not), so that short
+-- secrets such as a staff PIN cannot be found by trying.
+create table auth.sign_in_failures (
+  identity text not null,
+  failed_at timestamptz not null default now()
+);
+create index on auth.sign_in_failures (identity, failed_at);
 
 create or replace function auth.jwt() returns jsonb
 language sql stable as $$

@@ -1,0 +1,227 @@
+#include "tests/local_backend/service_fixture.h"
+
+#include "tests/support/wait.h"
+
+using namespace std::chrono_literals;
+
+namespace korvina::localbackend::test {
+
+namespace {
+
+using backend::Service;
+
+class StorageApiTest : public LocalServiceTest {
+protected:
+    void SetUp() override {
+        LocalServiceTest::SetUp();
+        if (IsSkipped()) return;
+        owner = signUp(*client, uniqueEmail(QStringLiteral("owner")));
+        company = db().exec(
+                          "insert into public.companies (owner_user_id, name) "
+                          "values ($1::uuid, 'Lakiernia Testowa') returning id",
+                          {owner.user.id.toUtf8()})
+                      .text(0, 0);
+    }
+
+    // A signed-in member of the company with the given right to edit orders.
+    backend::Session member(bool canEditOrders) {
+        auto c = newClient();
+        const auto s = signUp(*c, uniqueEmail(QStringLiteral("worker")));
+        db().exec(
+            "insert into public.company_members (company_id, user_id, role, can_edit_orders) "
+            "values ($1::uuid, $2::uuid, 'worker', $3::boolean)",
+            {company.toUtf8(), s.user.id.toUtf8(), canEditOrders ? "t" : "f"});
+        return s;
+    }
+
+    backend::HttpResponse upload(const QString& token, const QByteArray& objectPath,
+                                 const QByteArray& bytes, bool upsert = false) {
+        auto r = request("POST", "storage/v1/object/" + objectPath, nullptr, token);
+        r.setHeader("Content-Type", "image/jpeg");
+        r.setHeader("x-upsert", upsert ? "true" : "false");
+        r.body = bytes;
+        return send(std::move(r));
+    }
+    backend::HttpResponse get(const QByteArray& path, const QString& token = {}) {
+        return send(request("GET", path, nullptr, token));
+    }
+    // A GET of a full address with no credentials at all.
+    backend::HttpResponse fetch(const QString& url) {
+        const QUrl full(url);
+        backend::HttpRequest r;
+        r.method = "GET";
+        r.path = full.path(QUrl::FullyEncoded).mid(1).toUtf8();
+        r.query = full.query(QUrl::FullyEncoded).toUtf8();
+        return send(std::move(r));
+    }
+    QString sign(const QByteArray& objectPath, const QString& token, int expiresIn = 60) {
+        const auto r = send(request("POST", "storage/v1/object/sign/" + objectPath,
+                                    json::object{{"expiresIn", expiresIn}}, token));
+        return r.status == 200 ? backend::signedUrlFromAnswer(info.url, r) : QString();
+    }
+    static QByteArray storageCode(const backend::HttpResponse& r) {
+        return answerError(Service::Storage, r).code().toUtf8();
+    }
+
+    backend::Session owner;
+    QString company;
+};
+
+TEST_F(StorageApiTest, uploadDownloadSignAndRemoveThroughTheProgramsClient) {
+    const QString path = company + QStringLiteral("/o1/zdjęcie 1.jpg");
+    const backend::UploadOptions options{QStringLiteral("image/jpeg"), QStringLiteral("3600"),
+                                         true};
+    EXPECT_EQ(
+        korvina::test::waitFor(client->storage().upload("order-photos", path, "JPEG-1", options)),
+        "order-photos/" + path);
+    // Upsert replaces the bytes.
+    korvina::test::waitFor(client->storage().upload("order-photos", path, "JPEG-2", options));
+    EXPECT_EQ(korvina::test::waitFor(client->storage().download("order-photos", path)), "JPEG-2");
+
+    const QString url =
+        korvina::test::waitFor(client->storage().createSignedUrl("order-photos", path, 3600s));
+    const auto fetched = fetch(url);
+    EXPECT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.body, "JPEG-2");
+    EXPECT_EQ(fetched.header("Content-Type"), QByteArray("image/jpeg"));
+    EXPECT_EQ(fetched.header("Cache-Control"), QByteArray("max-age=3600"));
+
+    korvina::test::waitFor(client->storage().remove("order-photos", {path}));
+    try {
+        korvina::test::waitFor(client->storage().download("order-photos", path));
+        ADD_FAILURE() << "the object is still there";
+    } catch (const backend::BackendError& e) {
+        EXPECT_EQ(e.code(), "NoSuchKey");
+        EXPECT_EQ(e.details(), "404");
+    }
+    EXPECT_EQ(fetch(url).status, 400);
+}
+
+TEST_F(StorageApiTest, bucketPoliciesDecideWhoReadsAndWrites) {
+    const QByteArray object = "order-photos/" + company.toUtf8() + "/o1/p.jpg";
+    ASSERT_EQ(upload(owner.accessToken, object, "JPEG").status, 200);
+    EXPECT_EQ(storageCode(upload(owner.accessToken, object, "JPEG")), "Duplicate");
+
+    auto outsiderClient = newClient();
+    const auto outsider = signUp(*outsiderClient, uniqueEmail(QStringLiteral("outsider")));
+    struct Case {
+        const char* name;
+        QString token;
+        bool reads;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"owner", owner.accessToken, true, true},
+        {"member who edits orders", member(true).accessToken, true, true},
+        {"member who does not", member(false).accessToken, true, false},
+        {"outsider", outsider.accessToken, false, false},
+        {"signed out", info.anonKey, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = get("storage/v1/object/" + object, c.token);
+        EXPECT_EQ(read.status == 200, c.reads);
+        if (!c.reads) {
+            EXPECT_EQ(storageCode(read), "NoSuchKey");
+        }
+        EXPECT_EQ(sign(object, c.token).isEmpty(), !c.reads);
+
+        const QByteArray mine =
+            "order-photos/" + company.toUtf8() + "/o2/" + QByteArray::number(++n);
+        const auto written = upload(c.token, mine, "JPEG");
+        EXPECT_EQ(written.status == 200, c.writes);
+        if (!c.writes) {
+            EXPECT_EQ(storageCode(written), "AccessDenied");
+            EXPECT_EQ(answerError(Service::Storage, written).details(), "403");
+        }
+        // Removing what one may not touch quietly removes nothing.
+        auto removal =
+            request("DELETE", "storage/v1/object/order-photos",
+                    json::object{{"prefixes", {(company + "/o1/p.jpg").toStdString()}}}, c.token);
+        if (!c.writes) {
+            EXPECT_EQ(send(std::move(removal)).body, "[]");
+        }
+    }
+    EXPECT_EQ(get("storage/v1/object/" + object, owner.accessToken).status, 200);
+
+    // Support attachments live in the folder of their user only.
+    const QByteArray attachment = "support-attachments/" + owner.user.id.toUtf8() + "/1.png";
+    EXPECT_EQ(upload(owner.accessToken, attachment, "PNG").status, 200);
+    EXPECT_EQ(storageCode(get("storage/v1/object/" + attachment, outsider.accessToken)),
+              "NoSuchKey");
+    EXPECT_EQ(storageCode(upload(outsider.accessToken, attachment + "x", "PNG")), "AccessDenied");
+}
+
+TEST_F(StorageApiTest, signedAddressesCheckTokenPathAndExpiry) {
+    const QByteArray object = "company-assets/" + company.toUtf8() + "/logo.png";
+    ASSERT_EQ(upload(owner.accessToken, object, "PNG").status, 200);
+    const QString url = sign(object, owner.accessToken);
+    ASSERT_FALSE(url.isEmpty());
+    const QString base = url.left(url.indexOf('?'));
+    const QString token = QUrl(url).query().mid(6);
+    const auto urlClaim = [&](const QByteArray& path) {
+        return json::string((path.mid(path.indexOf("company-assets"))).toStdString());
+    };
+    const QString expired =
+        signToken({{"url", urlClaim(object)}, {"scope", "download"}, {"iat", 1000}, {"exp", 2000}});
+    const QString otherPath =
+        signToken({{"url", urlClaim(object + "x")}, {"scope", "download"}, {"exp", 4000000000}});
+    struct Case {
+        const char* name;
+        QString address;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"valid", url, 200, ""},
+        {"expired", base + "?token=" + expired, 400, "InvalidJWT"},
+        {"another object's", base + "?token=" + otherPath, 400, "InvalidSignature"},
+        {"tampered", base + "?token=" + token.chopped(2) + "AA", 400, "InvalidJWT"},
+        {"an access token", base + "?token=" + owner.accessToken, 400, "InvalidSignature"},
+        {"no token", base, 400, "InvalidRequest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = fetch(c.address);
+        EXPECT_EQ(answer.status, c.status);
+        if (*c.code) {
+            EXPECT_EQ(storageCode(answer), c.code);
+        }
+    }
+    EXPECT_EQ(fetch(url).body, "PNG");
+    EXPECT_TRUE(sign(object + "-missing", owner.accessToken).isEmpty());
+    EXPECT_EQ(storageCode(send(request("POST", "storage/v1/object/sign/" + object,
+                                       json::object{{"expiresIn", 0}}, owner.accessToken))),
+              "InvalidRequest");
+}
+
+TEST_F(StorageApiTest, relativeAndControlSegmentsAreRefusedBeforeTheDisk) {
+    const QByteArray folder = "/storage/v1/object/order-photos/" + company.toUtf8();
+    const QByteArray names[] = {"/../x.jpg",  "/a/%2e%2e/%2E%2E/x.jpg",
+                                "/./x.jpg",   "/a%5Cx.jpg",
+                                "/a%00x.jpg", "/a%0Ax.jpg"};
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.constData());
+        for (const QByteArray method : {"POST", "PUT", "GET", "DELETE"}) {
+            SCOPED_TRACE(method.constData());
+            EXPECT_EQ(storageCode(sendVerbatim(method, folder + name, owner.accessToken, "X")),
+                      "InvalidKey");
+        }
+        EXPECT_EQ(
+            storageCode(sendVerbatim("POST", "/storage/v1/object/sign" + folder.mid(17) + name,
+                                     owner.accessToken, R"({"expiresIn":60})")),
+            "InvalidKey");
+    }
+    const auto removal = send(request("DELETE", "storage/v1/object/order-photos",
+                                      json::object{{"prefixes", {"../x.jpg"}}}, owner.accessToken));
+    EXPECT_EQ(storageCode(removal), "InvalidKey");
+    EXPECT_EQ(db().exec("select count(*) from storage.objects where owner = $1::uuid",
+                        {owner.user.id.toUtf8()})
+                  .value(0, 0),
+              "0");
+}
+
+}  // namespace
+
+}  // namespace korvina::localbackend::test
