@@ -1,5 +1,7 @@
 #include "caller.h"
 
+#include "pg.h"
+
 namespace korvina::localbackend {
 
 QByteArray makeApiKey(const JwtSigner& signer, const QString& role) {
@@ -37,6 +39,19 @@ CallerResult callerFromToken(const JwtSigner& signer, const QByteArray& token, l
     }
     out.caller = caller;
     return out;
+}
+
+void actAsCaller(PgConnection& db, const Caller& caller, const HttpRequest& request) {
+    db.exec(
+        "select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+        "set_config('request.jwt.claim.sub', $3, true), "
+        "set_config('request.jwt.claim.role', $1, true), "
+        "set_config('request.method', $4, true), set_config('request.path', $5, true), "
+        "set_config('search_path', 'public, extensions', true), "
+        // As the hosted roles have: one stuck statement must not hold up every caller.
+        "set_config('statement_timeout', '8s', true)",
+        {caller.role.toUtf8(), caller.claimsJson, caller.userId.toUtf8(), request.method,
+         request.path.toUtf8()});
 }
 
 QByteArray bearerToken(const HttpRequest& request) {

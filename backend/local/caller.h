@@ -40,6 +40,13 @@ CallerResult callerFromRequest(const JwtSigner& signer, const HttpRequest& reque
 std::optional<HttpResponse> apiKeyRefusal(const JwtSigner& signer, const HttpRequest& request,
                                           long long now);
 
+class PgConnection;
+
+// Makes the open transaction on `db` run as the caller, as the hosted REST gateway does: the
+// caller's role and claims (what auth.uid() and the policies read), the request's method and
+// path, and the public search path.
+void actAsCaller(PgConnection& db, const Caller& caller, const HttpRequest& request);
+
 // The bearer token of the request, or empty.
 QByteArray bearerToken(const HttpRequest& request);
 

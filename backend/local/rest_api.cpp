@@ -1002,16 +1002,7 @@ HttpResponse RestApi::handle(const HttpRequest& request, const QString& path) {
     try {
         PgConnection& db = *m_ctx.api;
         PgTransaction tx(db, reading);
-        db.exec(
-            "select set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-            "set_config('request.jwt.claim.sub', $3, true), "
-            "set_config('request.jwt.claim.role', $1, true), "
-            "set_config('request.method', $4, true), set_config('request.path', $5, true), "
-            "set_config('search_path', 'public, extensions', true), "
-            // As the hosted roles have: one stuck statement must not hold up every caller.
-            "set_config('statement_timeout', '8s', true)",
-            {caller.role.toUtf8(), caller.claimsJson, caller.userId.toUtf8(), request.method,
-             ("/rest/v1" + path).toUtf8()});
+        actAsCaller(db, caller, request);
         if (path.startsWith(QLatin1String("/rpc/"))) {
             if (!reading && request.method != "POST") {
                 refuse(405, "PGRST101", QStringLiteral("Only GET, HEAD and POST call functions"));

@@ -18,9 +18,9 @@ namespace {
 // Statements on the API connection run as the caller, so that row-level security applies.
 class CallerTransaction {
 public:
-    CallerTransaction(PgConnection& db, const Caller& caller) : m_db(db), m_tx(db) {
-        db.exec("select set_config('role', $1, true), set_config('request.jwt.claims', $2, true)",
-                {caller.role.toUtf8(), caller.claimsJson});
+    CallerTransaction(PgConnection& db, const Caller& caller, const HttpRequest& request)
+        : m_db(db), m_tx(db) {
+        actAsCaller(db, caller, request);
     }
     PgResult exec(const QByteArray& sql, const PgParams& params = {}) {
         return m_db.exec(sql, params);
@@ -212,7 +212,7 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const Caller& caller
 
     QString objectId;
     try {
-        CallerTransaction tx(*m_ctx.api, caller);
+        CallerTransaction tx(*m_ctx.api, caller, request);
         PgResult r =
             replace
                 ? tx.exec(
@@ -257,7 +257,7 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const Caller& caller
 HttpResponse StorageApi::download(const HttpRequest& request, const Caller& caller,
                                   const QString& bucket, const QString& name) {
     if (!bucketExists(bucket, false)) return bucketNotFound();
-    CallerTransaction tx(*m_ctx.api, caller);
+    CallerTransaction tx(*m_ctx.api, caller, request);
     const auto r =
         tx.exec("select id, metadata::text from storage.objects where bucket_id = $1 and name = $2",
                 {bucket.toUtf8(), name.toUtf8()});
@@ -292,7 +292,7 @@ HttpResponse StorageApi::sign(const HttpRequest& request, const Caller& caller,
                             QStringLiteral("expiresIn must be a positive number of seconds"));
     }
     if (!bucketExists(bucket, false)) return bucketNotFound();
-    CallerTransaction tx(*m_ctx.api, caller);
+    CallerTransaction tx(*m_ctx.api, caller, request);
     const auto r = tx.exec("select 1 from storage.objects where bucket_id = $1 and name = $2",
                            {bucket.toUtf8(), name.toUtf8()});
     if (r.rows() == 0) return objectNotFound();
@@ -339,12 +339,12 @@ HttpResponse StorageApi::signedDownload(const HttpRequest& request, const QStrin
     return serveObject(request, bucket, r.text(0, 0), r.value(0, 1));
 }
 
-HttpResponse StorageApi::remove(const HttpRequest&, const Caller& caller, const QString& bucket,
-                                const QStringList& names, bool single) {
+HttpResponse StorageApi::remove(const HttpRequest& request, const Caller& caller,
+                                const QString& bucket, const QStringList& names, bool single) {
     if (!bucketExists(bucket, false)) return bucketNotFound();
     json::array list;
     for (const QString& n : names) list.emplace_back(n.toStdString());
-    CallerTransaction tx(*m_ctx.api, caller);
+    CallerTransaction tx(*m_ctx.api, caller, request);
     // Rows the policies hide or that do not exist are silently left out, as the service does.
     const auto r = tx.exec(
         "with gone as (delete from storage.objects where bucket_id = $1 and name in "

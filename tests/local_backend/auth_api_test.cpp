@@ -9,7 +9,11 @@ namespace {
 using backend::Service;
 
 json::value parsed(const backend::HttpResponse& r) {
-    return parseJsonBody(r.body).value_or(json::value());
+    try {
+        return core::parseJson(r.body);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 QString text(const json::value& v, std::string_view key) {
@@ -43,14 +47,15 @@ TEST_F(AuthApiTest, signUpSignInAndSignOutThroughTheProgramsClient) {
     EXPECT_EQ(signedUp.session->user.userMetadata.at("display_name"), "Jan");
     const auto claims = backend::jwtClaims(signedUp.session->accessToken);
     ASSERT_TRUE(claims);
-    EXPECT_EQ(claims->at("iss").as_string(), (info.url.toString() + "/auth/v1").toStdString());
+    EXPECT_EQ(claims->at("iss").as_string(), (url.toString() + "/auth/v1").toStdString());
     EXPECT_EQ(claims->at("role"), "authenticated");
 
     // Only a bcrypt hash is stored.
-    const auto stored = db().exec("select encrypted_password from auth.users where email = $1",
-                                  {email.toLower().toUtf8()});
-    EXPECT_TRUE(stored.value(0, 0).startsWith("$2a$10$"));
-    EXPECT_FALSE(stored.value(0, 0).contains("haslo-123"));
+    const QString stored =
+        backend.sql(QStringLiteral("select encrypted_password from auth.users where email = $1"),
+                    {email.toLower()});
+    EXPECT_TRUE(stored.startsWith("$2a$10$"));
+    EXPECT_FALSE(stored.contains("haslo-123"));
 
     auto other = newClient();
     const auto session = korvina::test::waitFor(
@@ -163,10 +168,9 @@ TEST_F(AuthApiTest, repeatedWrongPasswordsLockTheIdentityForAWhile) {
     // Other identities are not affected.
     EXPECT_EQ(passwordGrant(other, QStringLiteral("123456")).status, 200);
 
-    db().exec(
-        "update auth.sign_in_failures set failed_at = now() - interval '16 minutes' "
-        "where identity = $1",
-        {email.toUtf8()});
+    backend.sql(QStringLiteral("update auth.sign_in_failures set failed_at = now() - "
+                               "interval '16 minutes' where identity = $1"),
+                {email});
     EXPECT_EQ(passwordGrant(email, QStringLiteral("123456")).status, 200);
 }
 
@@ -182,10 +186,9 @@ TEST_F(AuthApiTest, refreshTokensRotateAndAReusedOneEndsTheSession) {
     EXPECT_EQ(refresh(first.refreshToken).status, 200);
 
     // Later, the old token is a stolen copy: refused, and the whole session ends.
-    db().exec(
-        "update auth.refresh_tokens set updated_at = now() - interval '1 minute' "
-        "where user_id = $1::uuid and revoked",
-        {first.user.id.toUtf8()});
+    backend.sql(QStringLiteral("update auth.refresh_tokens set updated_at = now() - "
+                               "interval '1 minute' where user_id = $1::uuid and revoked"),
+                {first.user.id});
     const auto reused = refresh(first.refreshToken);
     EXPECT_EQ(reused.status, 400);
     EXPECT_EQ(answerError(Service::Auth, reused).code(), "refresh_token_already_used");
@@ -212,7 +215,7 @@ TEST_F(AuthApiTest, userEndpointChecksTheToken) {
         {"valid", session.accessToken, 200, ""},
         {"expired", signToken(claims), 403, "bad_jwt"},
         {"bad signature", forged, 403, "bad_jwt"},
-        {"API key", info.anonKey, 403, "bad_jwt"},
+        {"API key", anonKey, 403, "bad_jwt"},
         {"unknown user", signToken(deleted), 403, "user_not_found"},
     };
     for (const auto& c : cases) {
@@ -283,19 +286,18 @@ TEST_F(AuthApiTest, adminCallsNeedTheServiceRole) {
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(answerError(Service::Auth, refused).code(), "not_admin");
 
-    const auto created = send(request("POST", "auth/v1/admin/users", body, info.serviceKey));
+    const auto created = send(request("POST", "auth/v1/admin/users", body, serviceKey));
     ASSERT_EQ(created.status, 200);
     const QString id = text(parsed(created), "id");
     EXPECT_EQ(parsed(created).at("user_metadata").at("staff_account"), true);
-    const auto again = send(request("POST", "auth/v1/admin/users", body, info.serviceKey));
+    const auto again = send(request("POST", "auth/v1/admin/users", body, serviceKey));
     EXPECT_EQ(answerError(Service::Auth, again).code(), "email_exists");
     EXPECT_EQ(passwordGrant(email, QStringLiteral("staff-haslo-1")).status, 200);
 
     const QByteArray path = "auth/v1/admin/users/" + id.toUtf8();
-    EXPECT_EQ(send(request("DELETE", path, nullptr, info.serviceKey)).status, 200);
-    EXPECT_EQ(
-        answerError(Service::Auth, send(request("DELETE", path, nullptr, info.serviceKey))).code(),
-        "user_not_found");
+    EXPECT_EQ(send(request("DELETE", path, nullptr, serviceKey)).status, 200);
+    EXPECT_EQ(answerError(Service::Auth, send(request("DELETE", path, nullptr, serviceKey))).code(),
+              "user_not_found");
     EXPECT_EQ(passwordGrant(email, QStringLiteral("staff-haslo-1")).status, 400);
 }
 

@@ -69,7 +69,7 @@ TEST_F(FunctionsTest, theGatewayChecksNameAndToken) {
          "Invalid JWT"},
         {"foreign token", "functions/v1/lookup-company",
          session.accessToken.chopped(3) + QStringLiteral("abc"), 401, "Invalid JWT"},
-        {"signed out", "functions/v1/lookup-company", info.anonKey, 401,
+        {"signed out", "functions/v1/lookup-company", anonKey, 401,
          "Zaloguj się, aby pobrać dane firmy."},
         {"signed in", "functions/v1/lookup-company", session.accessToken, 200, ""},
     };

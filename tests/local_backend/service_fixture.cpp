@@ -3,42 +3,17 @@
 #include "jwt.h"
 #include "tests/support/wait.h"
 
-#include <QFile>
 #include <QTcpSocket>
 #include <QUuid>
 
 namespace korvina::localbackend::test {
 
-namespace {
-
-std::optional<LocalBackendInfo> readInfo() {
-    QFile file(QStringLiteral(KORVINA_LOCAL_BACKEND_INFO));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    auto parsed = parseJsonBody(file.readAll());
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    const auto& o = parsed->as_object();
-    auto text = [](const json::value& v) { return QString::fromUtf8(v.as_string().c_str()); };
-    LocalBackendInfo info;
-    info.url = QUrl(text(o.at("url")));
-    info.anonKey = text(o.at("anonKey"));
-    info.serviceKey = text(o.at("serviceKey"));
-    info.jwtSecret = text(o.at("jwtSecret")).toUtf8();
-    const auto& db = o.at("db").as_object();
-    info.dbConnInfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                          .arg(text(db.at("host")))
-                          .arg(db.at("port").as_int64())
-                          .arg(text(db.at("name")), text(db.at("user")))
-                          .toUtf8();
-    return info;
-}
-
-}  // namespace
-
 void LocalServiceTest::SetUp() {
-    const auto read = readInfo();
-    if (!read) GTEST_SKIP() << "the local backend is not running";
-    info = *read;
-    m_db = std::make_unique<PgConnection>(info.dbConnInfo);
+    LocalBackendTest::SetUp();
+    if (IsSkipped()) return;
+    url = QUrl(backend.info().url);
+    anonKey = QString::fromUtf8(backend.info().anonKey);
+    serviceKey = QString::fromUtf8(backend.info().serviceKey);
     client = newClient();
 }
 
@@ -48,8 +23,7 @@ QString LocalServiceTest::uniqueEmail(const QString& prefix) {
 }
 
 std::unique_ptr<backend::BackendClient> LocalServiceTest::newClient() {
-    return std::make_unique<backend::BackendClient>(backend::BackendConfig{info.url, info.anonKey},
-                                                    network, clock);
+    return std::make_unique<backend::BackendClient>(backend.clientConfig(), network, clock);
 }
 
 backend::Session LocalServiceTest::signUp(backend::BackendClient& c, const QString& email,
@@ -67,12 +41,12 @@ backend::HttpRequest LocalServiceTest::request(const QByteArray& method, const Q
     const auto query = path.indexOf('?');
     r.path = query < 0 ? path : path.left(query);
     if (query >= 0) r.query = path.mid(query + 1);
-    r.setHeader("apikey", info.anonKey.toUtf8());
-    r.setHeader("Authorization", "Bearer " + (bearer.isEmpty() ? info.anonKey : bearer).toUtf8());
+    r.setHeader("apikey", anonKey.toUtf8());
+    r.setHeader("Authorization", "Bearer " + (bearer.isEmpty() ? anonKey : bearer).toUtf8());
     r.setHeader("X-Supabase-Api-Version", "2024-01-01");
     if (!body.is_null()) {
         r.setHeader("Content-Type", "application/json");
-        r.body = localbackend::serialize(body);
+        r.body = core::serializeJson(body);
     }
     return r;
 }
@@ -89,10 +63,10 @@ backend::HttpResponse LocalServiceTest::sendVerbatim(const QByteArray& method,
                                                      const QString& bearer,
                                                      const QByteArray& body) {
     QTcpSocket socket;
-    socket.connectToHost(info.url.host(), quint16(info.url.port()));
+    socket.connectToHost(url.host(), quint16(url.port()));
     if (!socket.waitForConnected(10000)) throw std::runtime_error("no connection");
-    socket.write(method + ' ' + target + " HTTP/1.1\r\nHost: " + info.url.authority().toUtf8() +
-                 "\r\napikey: " + info.anonKey.toUtf8() + "\r\nAuthorization: Bearer " +
+    socket.write(method + ' ' + target + " HTTP/1.1\r\nHost: " + url.authority().toUtf8() +
+                 "\r\napikey: " + anonKey.toUtf8() + "\r\nAuthorization: Bearer " +
                  bearer.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     // The server keeps the connection open: read the head, then Content-Length bytes.
@@ -117,7 +91,7 @@ backend::HttpResponse LocalServiceTest::sendVerbatim(const QByteArray& method,
 }
 
 QString LocalServiceTest::signToken(const json::object& claims) const {
-    return QString::fromUtf8(JwtSigner(info.jwtSecret).sign(localbackend::serialize(claims)));
+    return QString::fromUtf8(JwtSigner(backend.info().jwtSecret).sign(core::serializeJson(claims)));
 }
 
 backend::BackendError answerError(backend::Service service, const backend::HttpResponse& r) {

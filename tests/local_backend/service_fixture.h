@@ -2,34 +2,21 @@
 
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
-#include "http.h"
-#include "pg.h"
+#include "tests/support/local_backend.h"
 
 #include <QNetworkAccessManager>
 
-#include <gtest/gtest.h>
-
 #include <memory>
-#include <optional>
 
 namespace korvina::localbackend::test {
 
 namespace backend = korvina::core::backend;
 namespace json = boost::json;
 
-// What scripts/backend wrote about the running local backend.
-struct LocalBackendInfo {
-    QUrl url;
-    QString anonKey;
-    QString serviceKey;
-    QByteArray jwtSecret;
-    QByteArray dbConnInfo;
-};
-
-// A test against the running local backend; skipped when it is not running. Gives the
-// program's backend client, raw requests and an owner connection to the database for setting
-// up rows and ageing them.
-class LocalServiceTest : public ::testing::Test {
+// Tests of the auth, storage and function services: the program's own backend client against
+// the running local backend, requests built by hand (through the client's transport) for what
+// the client never sends, and tokens signed with the backend's secret.
+class LocalServiceTest : public korvina::test::LocalBackendTest {
 protected:
     void SetUp() override;
 
@@ -41,8 +28,8 @@ protected:
     backend::Session signUp(backend::BackendClient& client, const QString& email,
                             const QString& password = QStringLiteral("haslo-123"));
 
-    // A request to the backend with the key as `apikey`, `bearer` (or the key) as Bearer and
-    // the auth service's version header; a JSON body unless it is null.
+    // A request with the anon key as `apikey`, `bearer` (or the key) as Bearer and the auth
+    // service's version header; a JSON body unless it is null.
     [[nodiscard]] backend::HttpRequest request(const QByteArray& method, const QByteArray& path,
                                                const json::value& body = nullptr,
                                                const QString& bearer = {}) const;
@@ -51,17 +38,15 @@ protected:
     // segments first); only the status and the body are read.
     backend::HttpResponse sendVerbatim(const QByteArray& method, const QByteArray& target,
                                        const QString& bearer, const QByteArray& body = {});
-    // A token signed with the backend's secret.
+    // A token with these claims signed with the backend's secret.
     [[nodiscard]] QString signToken(const json::object& claims) const;
-    PgConnection& db() { return *m_db; }
 
-    LocalBackendInfo info;
+    QUrl url;
+    QString anonKey;
+    QString serviceKey;
     QNetworkAccessManager network;
     SystemClock clock;
     std::unique_ptr<backend::BackendClient> client;
-
-private:
-    std::unique_ptr<PgConnection> m_db;
 };
 
 // The error of an answer as the program's client reads it.

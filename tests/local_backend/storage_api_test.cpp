@@ -15,23 +15,20 @@ protected:
     void SetUp() override {
         LocalServiceTest::SetUp();
         if (IsSkipped()) return;
-        owner = signUp(*client, uniqueEmail(QStringLiteral("owner")));
-        company = db().exec(
-                          "insert into public.companies (owner_user_id, name) "
-                          "values ($1::uuid, 'Lakiernia Testowa') returning id",
-                          {owner.user.id.toUtf8()})
-                      .text(0, 0);
+        owner = backend.createUser();
+        ownerToken = QString::fromUtf8(owner.accessToken);
+        company = backend.createCompany(owner);
+        ASSERT_FALSE(company.isEmpty());
     }
 
-    // A signed-in member of the company with the given right to edit orders.
-    backend::Session member(bool canEditOrders) {
-        auto c = newClient();
-        const auto s = signUp(*c, uniqueEmail(QStringLiteral("worker")));
-        db().exec(
-            "insert into public.company_members (company_id, user_id, role, can_edit_orders) "
-            "values ($1::uuid, $2::uuid, 'worker', $3::boolean)",
-            {company.toUtf8(), s.user.id.toUtf8(), canEditOrders ? "t" : "f"});
-        return s;
+    // The access token of a new member of the company with the given right to edit orders.
+    QString member(bool canEditOrders) {
+        const auto user = backend.createUser();
+        backend.sql(QStringLiteral("insert into public.company_members (company_id, user_id, "
+                                   "role, can_edit_orders) values ($1::uuid, $2::uuid, 'worker', "
+                                   "$3::boolean)"),
+                    {company, user.id, canEditOrders ? "t" : "f"});
+        return QString::fromUtf8(user.accessToken);
     }
 
     backend::HttpResponse upload(const QString& token, const QByteArray& objectPath,
@@ -57,18 +54,20 @@ protected:
     QString sign(const QByteArray& objectPath, const QString& token, int expiresIn = 60) {
         const auto r = send(request("POST", "storage/v1/object/sign/" + objectPath,
                                     json::object{{"expiresIn", expiresIn}}, token));
-        return r.status == 200 ? backend::signedUrlFromAnswer(info.url, r) : QString();
+        return r.status == 200 ? backend::signedUrlFromAnswer(url, r) : QString();
     }
     static QByteArray storageCode(const backend::HttpResponse& r) {
         return answerError(Service::Storage, r).code().toUtf8();
     }
 
-    backend::Session owner;
+    korvina::test::TestUser owner;
+    QString ownerToken;
     QString company;
 };
 
 TEST_F(StorageApiTest, uploadDownloadSignAndRemoveThroughTheProgramsClient) {
     const QString path = company + QStringLiteral("/o1/zdjęcie 1.jpg");
+    korvina::test::waitFor(client->auth().signInWithPassword(owner.email, owner.password));
     const backend::UploadOptions options{QStringLiteral("image/jpeg"), QStringLiteral("3600"),
                                          true};
     EXPECT_EQ(
@@ -99,11 +98,10 @@ TEST_F(StorageApiTest, uploadDownloadSignAndRemoveThroughTheProgramsClient) {
 
 TEST_F(StorageApiTest, bucketPoliciesDecideWhoReadsAndWrites) {
     const QByteArray object = "order-photos/" + company.toUtf8() + "/o1/p.jpg";
-    ASSERT_EQ(upload(owner.accessToken, object, "JPEG").status, 200);
-    EXPECT_EQ(storageCode(upload(owner.accessToken, object, "JPEG")), "Duplicate");
+    ASSERT_EQ(upload(ownerToken, object, "JPEG").status, 200);
+    EXPECT_EQ(storageCode(upload(ownerToken, object, "JPEG")), "Duplicate");
 
-    auto outsiderClient = newClient();
-    const auto outsider = signUp(*outsiderClient, uniqueEmail(QStringLiteral("outsider")));
+    const QString outsider = QString::fromUtf8(backend.createUser().accessToken);
     struct Case {
         const char* name;
         QString token;
@@ -111,11 +109,11 @@ TEST_F(StorageApiTest, bucketPoliciesDecideWhoReadsAndWrites) {
         bool writes;
     };
     const Case cases[] = {
-        {"owner", owner.accessToken, true, true},
-        {"member who edits orders", member(true).accessToken, true, true},
-        {"member who does not", member(false).accessToken, true, false},
-        {"outsider", outsider.accessToken, false, false},
-        {"signed out", info.anonKey, false, false},
+        {"owner", ownerToken, true, true},
+        {"member who edits orders", member(true), true, true},
+        {"member who does not", member(false), true, false},
+        {"outsider", outsider, false, false},
+        {"signed out", anonKey, false, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -143,20 +141,19 @@ TEST_F(StorageApiTest, bucketPoliciesDecideWhoReadsAndWrites) {
             EXPECT_EQ(send(std::move(removal)).body, "[]");
         }
     }
-    EXPECT_EQ(get("storage/v1/object/" + object, owner.accessToken).status, 200);
+    EXPECT_EQ(get("storage/v1/object/" + object, ownerToken).status, 200);
 
     // Support attachments live in the folder of their user only.
-    const QByteArray attachment = "support-attachments/" + owner.user.id.toUtf8() + "/1.png";
-    EXPECT_EQ(upload(owner.accessToken, attachment, "PNG").status, 200);
-    EXPECT_EQ(storageCode(get("storage/v1/object/" + attachment, outsider.accessToken)),
-              "NoSuchKey");
-    EXPECT_EQ(storageCode(upload(outsider.accessToken, attachment + "x", "PNG")), "AccessDenied");
+    const QByteArray attachment = "support-attachments/" + owner.id.toUtf8() + "/1.png";
+    EXPECT_EQ(upload(ownerToken, attachment, "PNG").status, 200);
+    EXPECT_EQ(storageCode(get("storage/v1/object/" + attachment, outsider)), "NoSuchKey");
+    EXPECT_EQ(storageCode(upload(outsider, attachment + "x", "PNG")), "AccessDenied");
 }
 
 TEST_F(StorageApiTest, signedAddressesCheckTokenPathAndExpiry) {
     const QByteArray object = "company-assets/" + company.toUtf8() + "/logo.png";
-    ASSERT_EQ(upload(owner.accessToken, object, "PNG").status, 200);
-    const QString url = sign(object, owner.accessToken);
+    ASSERT_EQ(upload(ownerToken, object, "PNG").status, 200);
+    const QString url = sign(object, ownerToken);
     ASSERT_FALSE(url.isEmpty());
     const QString base = url.left(url.indexOf('?'));
     const QString token = QUrl(url).query().mid(6);
@@ -178,7 +175,7 @@ TEST_F(StorageApiTest, signedAddressesCheckTokenPathAndExpiry) {
         {"expired", base + "?token=" + expired, 400, "InvalidJWT"},
         {"another object's", base + "?token=" + otherPath, 400, "InvalidSignature"},
         {"tampered", base + "?token=" + token.chopped(2) + "AA", 400, "InvalidJWT"},
-        {"an access token", base + "?token=" + owner.accessToken, 400, "InvalidSignature"},
+        {"an access token", base + "?token=" + ownerToken, 400, "InvalidSignature"},
         {"no token", base, 400, "InvalidRequest"},
     };
     for (const auto& c : cases) {
@@ -190,9 +187,9 @@ TEST_F(StorageApiTest, signedAddressesCheckTokenPathAndExpiry) {
         }
     }
     EXPECT_EQ(fetch(url).body, "PNG");
-    EXPECT_TRUE(sign(object + "-missing", owner.accessToken).isEmpty());
+    EXPECT_TRUE(sign(object + "-missing", ownerToken).isEmpty());
     EXPECT_EQ(storageCode(send(request("POST", "storage/v1/object/sign/" + object,
-                                       json::object{{"expiresIn", 0}}, owner.accessToken))),
+                                       json::object{{"expiresIn", 0}}, ownerToken))),
               "InvalidRequest");
 }
 
@@ -205,21 +202,21 @@ TEST_F(StorageApiTest, relativeAndControlSegmentsAreRefusedBeforeTheDisk) {
         SCOPED_TRACE(name.constData());
         for (const QByteArray method : {"POST", "PUT", "GET", "DELETE"}) {
             SCOPED_TRACE(method.constData());
-            EXPECT_EQ(storageCode(sendVerbatim(method, folder + name, owner.accessToken, "X")),
+            EXPECT_EQ(storageCode(sendVerbatim(method, folder + name, ownerToken, "X")),
                       "InvalidKey");
         }
         EXPECT_EQ(
             storageCode(sendVerbatim("POST", "/storage/v1/object/sign" + folder.mid(17) + name,
-                                     owner.accessToken, R"({"expiresIn":60})")),
+                                     ownerToken, R"({"expiresIn":60})")),
             "InvalidKey");
     }
     const auto removal = send(request("DELETE", "storage/v1/object/order-photos",
-                                      json::object{{"prefixes", {"../x.jpg"}}}, owner.accessToken));
+                                      json::object{{"prefixes", {"../x.jpg"}}}, ownerToken));
     EXPECT_EQ(storageCode(removal), "InvalidKey");
-    EXPECT_EQ(db().exec("select count(*) from storage.objects where owner = $1::uuid",
-                        {owner.user.id.toUtf8()})
-                  .value(0, 0),
-              "0");
+    EXPECT_EQ(
+        backend.sql(QStringLiteral("select count(*) from storage.objects where owner = $1::uuid"),
+                    {owner.id}),
+        "0");
 }
 
 }  // namespace
