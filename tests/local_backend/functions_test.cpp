@@ -20,6 +20,7 @@ TEST_F(FunctionsTest, lookupCompanyAnswersFromTheLocalRegistry) {
     const Case cases[] = {
         {"5260250274", "Malarnia Proszkowa Kolor Sp. z o.o.", ""},
         {"PL 774-000-14-54", "Stalbud Konstrukcje S.A.", ""},
+        {"1132853869", "Usługi Lakiernicze Anna Wiśniewska", ""},
         {"5260250275", "", "Nieprawidłowy numer NIP."},
         {"526025027", "", "Nieprawidłowy numer NIP."},
         {"1234563218", "", "Nie znaleziono firmy o numerze NIP 1234563218."},
@@ -34,13 +35,19 @@ TEST_F(FunctionsTest, lookupCompanyAnswersFromTheLocalRegistry) {
         if (*c.name) {
             EXPECT_EQ(o.at("name"), c.name);
             EXPECT_FALSE(o.contains("error"));
-            for (const char* key : {"nip", "regon", "address", "status", "source"}) {
+            EXPECT_EQ(o.at("source"), "Lokalny rejestr firm");
+            for (const char* key : {"nip", "regon", "address", "status"}) {
                 EXPECT_TRUE(o.contains(key)) << key;
             }
         } else {
             EXPECT_EQ(o.at("error"), c.error);
         }
     }
+    // An entry without REGON and status answers them as null.
+    const auto sparse = korvina::test::waitFor(
+        client->functions().invoke("lookup-company", json::object{{"nip", "1132853869"}}));
+    EXPECT_TRUE(sparse.data.at("regon").is_null());
+    EXPECT_TRUE(sparse.data.at("status").is_null());
     try {
         korvina::test::waitFor(client->functions().invoke("lookup-company", json::object{}));
         ADD_FAILURE() << "a request without a NIP was answered";

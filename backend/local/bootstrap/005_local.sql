@@ -15,5 +15,7 @@ insert into local_backend.company_registry (nip, name, regon, address, status) v
    'ul. Przemysłowa 12, 00-950 Warszawa', 'Czynny podatnik VAT'),
   ('7740001454', 'Stalbud Konstrukcje S.A.', '610188201',
    'ul. Hutnicza 5, 09-400 Płock', 'Czynny podatnik VAT'),
-  ('9542370419', 'Ogrodzenia Nowak Jan Nowak', '276543210',
-   'ul. Kowalska 3/1, 40-001 Katowice', 'Zwolniony z VAT');
+  ('9542370413', 'Ogrodzenia Nowak Jan Nowak', '276543210',
+   'ul. Kowalska 3/1, 40-001 Katowice', 'Zwolniony z VAT'),
+  -- A register entry without REGON and status.
+  ('1132853869', 'Usługi Lakiernicze Anna Wiśniewska', '', 'ul. Polna 1, 05-800 Pruszków', '');
