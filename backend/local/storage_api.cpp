@@ -269,11 +269,7 @@ HttpResponse StorageApi::download(const HttpRequest& request, const Caller& call
 HttpResponse StorageApi::publicDownload(const HttpRequest& request, const QString& bucket,
                                         const QString& name) {
     if (!bucketExists(bucket, true)) return bucketNotFound();
-    const auto r = m_ctx.admin->exec(
-        "select id, metadata::text from storage.objects where bucket_id = $1 and name = $2",
-        {bucket.toUtf8(), name.toUtf8()});
-    if (r.rows() == 0) return objectNotFound();
-    return serveObject(request, bucket, r.text(0, 0), r.value(0, 1));
+    return serveUnchecked(request, bucket, name);
 }
 
 HttpResponse StorageApi::sign(const HttpRequest& request, const Caller& caller,
@@ -332,11 +328,7 @@ HttpResponse StorageApi::signedDownload(const HttpRequest& request, const QStrin
         return storageError(400, "InvalidSignature", "Invalid Signature",
                             QStringLiteral("The url do not match the signature"));
     }
-    const auto r = m_ctx.admin->exec(
-        "select id, metadata::text from storage.objects where bucket_id = $1 and name = $2",
-        {bucket.toUtf8(), name.toUtf8()});
-    if (r.rows() == 0) return objectNotFound();
-    return serveObject(request, bucket, r.text(0, 0), r.value(0, 1));
+    return serveUnchecked(request, bucket, name);
 }
 
 HttpResponse StorageApi::remove(const HttpRequest& request, const Caller& caller,
@@ -365,6 +357,15 @@ HttpResponse StorageApi::remove(const HttpRequest& request, const Caller& caller
         return HttpResponse::json(200, R"({"message":"Successfully deleted"})");
     }
     return HttpResponse::json(200, '[' + rows.join(',') + ']');
+}
+
+HttpResponse StorageApi::serveUnchecked(const HttpRequest& request, const QString& bucket,
+                                        const QString& name) {
+    const auto r = m_ctx.admin->exec(
+        "select id, metadata::text from storage.objects where bucket_id = $1 and name = $2",
+        {bucket.toUtf8(), name.toUtf8()});
+    if (r.rows() == 0) return objectNotFound();
+    return serveObject(request, bucket, r.text(0, 0), r.value(0, 1));
 }
 
 HttpResponse StorageApi::serveObject(const HttpRequest& request, const QString& bucket,

@@ -38,6 +38,9 @@ private:
 
     [[nodiscard]] bool bucketExists(const QString& bucket, bool mustBePublic);
     [[nodiscard]] QString objectFile(const QString& bucket, const QString& objectId) const;
+    // The object without asking the policies (public buckets, signed addresses).
+    HttpResponse serveUnchecked(const HttpRequest& request, const QString& bucket,
+                                const QString& name);
     HttpResponse serveObject(const HttpRequest& request, const QString& bucket,
                              const QString& objectId, const QByteArray& metadataJson);
 
