@@ -82,13 +82,20 @@ bool isExplicitRefusal(const std::exception_ptr& failure) {
     }
 }
 
+// After the restore the client's session is written back: a refresh during the recovery
+// replaced the refresh token, and the stored one is no longer valid.
 QCoro::Task<void> restoreIntoClient(SecureStorage* storage, SessionLocation location,
-                                    backend::AuthClient* auth) {
+                                    backend::AuthClient* auth, bool rememberLogin) {
     RecoverSession recover = [auth](QByteArray json) {
         return recoverWithAuthClient(auth, std::move(json));
     };
+    const QString key = location.storageKey;
     QCoro::Task<void> restore = restoreStoredSession(*storage, std::move(location), recover);
     co_await std::move(restore);
+    if (!auth->hasSession()) co_return;
+    QCoro::Task<void> store = storeSessionAfterAuthEvent(
+        *storage, key, backend::sessionToJsonText(*auth->currentSession()), rememberLogin);
+    co_await std::move(store);
 }
 
 QCoro::Task<void> keepSession(SecureStorage* storage, QString storageKey, bool rememberLogin,
@@ -213,7 +220,8 @@ std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& 
     SecureStorage* s = &storage;
     backend::AuthClient* a = &auth;
     return [s, settings, a](AppState& state) {
-        return restoreIntoClient(s, sessionLocation(state.dataFile().path(), settings), a);
+        return restoreIntoClient(s, sessionLocation(state.dataFile().path(), settings), a,
+                                 state.data().login.rememberLogin);
     };
 }
 

@@ -1,14 +1,18 @@
 #include "app/core/session_store.h"
 
 #include "app/core/app_state.h"
+#include "app/core/snapshot_file_writer.h"
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
+#include "tests/backend_client/backend_test_util.h"
+#include "tests/backend_client/test_http_server.h"
 #include "tests/queue/queue_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -196,6 +200,51 @@ TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
         test::waitFor(restoreStoredSession(storage, {kKey, std::nullopt, url.toString()}, recover));
         EXPECT_EQ(storage.values.contains(kKey), c.kept) << c.stored.toStdString();
         EXPECT_EQ(client.auth().hasSession(), c.kept);
+    }
+}
+
+// The restore at start-up over a scripted auth service (the local backend has no auth service):
+// a refreshed session is written back, since its refresh token replaced the stored one; a
+// refusal removes the stored session.
+TEST(SessionWithClient, theRestoreKeepsTheRefreshedSessionAndDropsARefusedOne) {
+    QNetworkAccessManager network;
+    ManualClock clock;
+    const std::int64_t now = clock.now().toSecsSinceEpoch();
+    const struct {
+        backend::test::CannedResponse answer;
+        std::optional<QString> storedRefreshToken;
+    } cases[] = {
+        {backend::test::CannedResponse::json(
+             200, backend::test::sessionAnswer("access-2", "refresh-2", now)),
+         QStringLiteral("refresh-2")},
+        {backend::test::CannedResponse::json(
+             400, R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})"),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        backend::test::TestHttpServer server;
+        server.enqueue(c.answer);
+        const QString url = server.baseUrl().toString();
+        const BuildSettings settings{url, "anon-key", "old", "prefix"};
+        backend::BackendClient client(
+            backend::BackendConfig{server.baseUrl(), "anon-key", std::chrono::seconds(5)}, network,
+            clock);
+        QTemporaryDir dir;
+        AppState state(dir.filePath("korvina_data_v2_127.json"), clock);
+        const QString key = sessionLocation(state.dataFile().path(), settings).storageKey;
+        test::FakeSecureStorage storage;
+        storage.values = {{key, QString::fromUtf8(backend::test::sessionAnswer(
+                                    tokenWithIssuer(url + "/auth/v1"), "refresh-1", now, -10))}};
+
+        test::waitFor(loginSessionRestorer(storage, settings, client.auth())(state));
+
+        if (c.storedRefreshToken) {
+            ASSERT_TRUE(storage.values.contains(key));
+            const auto stored = parseJson(storage.values.value(key).toUtf8()).as_object();
+            EXPECT_EQ(toQString(stored.at("refresh_token").as_string()), *c.storedRefreshToken);
+        } else {
+            EXPECT_FALSE(storage.values.contains(key));
+        }
     }
 }
 
