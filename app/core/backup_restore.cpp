@@ -6,6 +6,8 @@
 #include "app/core/backup_files.h"
 #include "app/core/data_file.h"
 #include "app/core/error_messages.h"
+#include "app/core/file_names.h"
+#include "app/core/offline_queue.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/diagnostic_log.h"
@@ -39,6 +41,16 @@ QString messageOf(const std::exception_ptr& error) {
     const FailureMessage mapped = messageForFailure(describeFailure(error));
     if (mapped.logLine) logDiagnostic(*mapped.logLine);
     return mapped.message;
+}
+
+QCoro::Task<void> storeOrder(AppState* state, json::object order, json::array items) {
+    QCoro::Task<QString> stored = saveOrderWithRenumbering(*state, std::move(order), std::move(items));
+    co_await std::move(stored);
+}
+
+QCoro::Task<void> storeRow(AppState* state, QString table, json::object row) {
+    QCoro::Task<void> stored = saveCompanyRecord(*state, std::move(table), std::move(row));
+    co_await std::move(stored);
 }
 
 }  // namespace
@@ -89,6 +101,30 @@ QCoro::Task<void> applyBackupRestore(AppState& state, BackupContents backup,
     QCoro::Task<void> saved = saveAppStateToDataFile(state);
     co_await std::move(saved);
     state.setLastNotice(kRestored);
+}
+
+QCoro::Task<void> sendBackupWrite(AppState& state, BackupWrite write) {
+    AppState* s = &state;
+    BackendAction action;
+    if (write.type == QStringLiteral("create_order")) {
+        json::object order = write.payload.at("order").as_object();
+        json::array items = write.payload.at("items").as_array();
+        action = [s, order, items] { return storeOrder(s, order, items); };
+    } else {
+        QString table = toQString(write.payload.at("table").as_string());
+        json::object row = write.payload.at("data").as_object();
+        action = [s, table, row] { return storeRow(s, table, row); };
+    }
+    QCoro::Task<bool> gate =
+        runOrQueueOfflineOperation(state, write.type, std::move(write.payload), std::move(action));
+    co_await std::move(gate);
+}
+
+BackupRestoreTarget backupRestoreTarget(const StandardDirectories& directories) {
+    BackupRestoreTarget target;
+    target.privateDirectory = appPrivateDirectory(directories);
+    target.send = sendBackupWrite;
+    return target;
 }
 
 QCoro::Task<std::optional<QString>> validateBackupForRestore(AppState& state, QString text,

@@ -14,7 +14,8 @@
 
 namespace korvina {
 class FileDialogs;
-}
+class StandardDirectories;
+}  // namespace korvina
 
 namespace korvina::core {
 
@@ -63,12 +64,21 @@ using BackupWriteSender = std::function<QCoro::Task<void>(AppState&, BackupWrite
 QCoro::Task<void> applyBackupRestore(AppState& state, BackupContents backup,
                                      BackupWriteSender send);
 
+// The program's sender: each write through the offline queue's gate. Online, customers and
+// powders go through save_company_record, an order with its items is stored (renumbered when
+// another device took its number), an applicator is upserted; offline the write is queued.
+QCoro::Task<void> sendBackupWrite(AppState& state, BackupWrite write);
+
 // What a restore needs beyond the state: where the pre-restore copy goes and how writes
 // reach the backend.
 struct BackupRestoreTarget {
     QString privateDirectory;
     BackupWriteSender send;
 };
+
+// The program's target: the private folder (appPrivateDirectory; throws AppError when it
+// cannot be opened) and sendBackupWrite.
+[[nodiscard]] BackupRestoreTarget backupRestoreTarget(const StandardDirectories& directories);
 
 // Checks `text` (checkBackupForRestore); when it passes, writes the pre-restore copy of the
 // current lists and runs applyBackupRestore as a guarded task. Returns none on success or the

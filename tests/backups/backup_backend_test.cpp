@@ -1,13 +1,15 @@
+// A restore through the program's backend client against the local backend.
 #include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/backup_restore.h"
 #include "app/core/uuid.h"
-#include "app/platform/app_error.h"
 #include "app/platform/clock.h"
-#include "tests/backend_sql/sql_session.h"
 #include "tests/backups/shop_fixture.h"
+#include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
 #include <QHash>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -48,50 +50,9 @@ BackupContents shopOf(const QString& company) {
     return shop;
 }
 
-// Sends a restore's writes to the database the way the program's writes reach it: records
-// with a procedure through save_company_record as the signed-in owner, the rest as the REST
-// gateway's merging upsert.
-struct DatabaseWrites {
-    test::SqlSession* db;
-    QString owner;
-    QStringList failures;
-};
-
-void saveRecord(DatabaseWrites& to, const QString& table, const json::object& row) {
-    const test::SqlOutcome saved = to.db->asUser(
-        to.owner, QStringLiteral("select save_company_record(?, ?::jsonb)"),
-        {table, QString::fromUtf8(serializeJson(row))});
-    if (!saved.ok) to.failures << table + QStringLiteral(": ") + saved.message;
-}
-
-void upsertRow(DatabaseWrites& to, const QString& table, const json::object& row) {
-    const test::SqlOutcome saved = to.db->asAdmin(
-        QStringLiteral("select private.upsert_row(?::regclass, ?::jsonb)"),
-        {QStringLiteral("public.") + table, QString::fromUtf8(serializeJson(row))});
-    if (!saved.ok) to.failures << table + QStringLiteral(": ") + saved.message;
-}
-
-QCoro::Task<void> sendToDatabase(std::shared_ptr<DatabaseWrites> to, AppState&, BackupWrite w) {
-    if (w.type == QStringLiteral("create_order")) {
-        saveRecord(*to, QStringLiteral("orders"), w.payload.at("order").as_object());
-        for (const json::value& item : w.payload.at("items").as_array())
-            upsertRow(*to, QStringLiteral("order_items"), item.as_object());
-    } else {
-        const QString table = toQString(w.payload.at("table").as_string());
-        const json::object& row = w.payload.at("data").as_object();
-        if (table == QStringLiteral("applicators"))
-            upsertRow(*to, table, row);
-        else
-            saveRecord(*to, table, row);
-    }
-    co_return;
-}
-
 template <typename T, typename Reader>
-RecordList<T> readBack(const test::SqlOutcome& read, Reader fromRow) {
-    EXPECT_TRUE(read.ok) << read;
+RecordList<T> readBack(const json::value& rows, Reader fromRow) {
     RecordList<T> records;
-    const json::value rows = read.json();
     if (rows.is_array())
         for (const json::value& row : rows.as_array()) records.append(fromRow(row.as_object()));
     std::sort(records.begin(), records.end(), [](const T& a, const T& b) { return a.id < b.id; });
@@ -104,37 +65,74 @@ RecordList<T> byId(RecordList<T> records) {
     return records;
 }
 
-using BackupOnTheBackend = test::BackendSqlTest;
+std::string text(const QString& s) {
+    return s.toStdString();
+}
 
-TEST_F(BackupOnTheBackend, aRestoredShopReadsBackFromTheBackendAsItWasBackedUp) {
-    const QString owner = db.createUser();
-    const QString company = db.createCompany(owner);
-    const BackupContents shop = shopOf(company);
+class BackupOnTheBackend : public test::LocalBackendTest {
+protected:
+    void SetUp() override {
+        LocalBackendTest::SetUp();
+        if (IsSkipped()) return;
+        owner = backend.createUser();
+        company = backend.createCompany(owner);
+        ASSERT_FALSE(company.isEmpty());
+        client = std::make_shared<backend::BackendClient>(backend.clientConfig(), network, clock);
+        const json::object session{
+            {"access_token", text(QString::fromLatin1(owner.accessToken))},
+            {"token_type", "bearer"},
+            {"expires_in", 3600},
+            {"expires_at", clock.now().toSecsSinceEpoch() + 3600},
+            {"refresh_token", "unused"},
+            {"user", json::object{{"id", text(owner.id)}, {"email", text(owner.email)}}}};
+        (void)test::waitFor(client->auth().recoverSession(serializeJson(session)));
+        state = std::make_unique<AppState>(dir.filePath(QStringLiteral("data.json")), clock,
+                                           makeBackendLink(*client));
+        state->setBackendClient(client);
+        state->change([this](AppData& d) {
+            d.company.companyId = company;
+            d.member.memberRole = QStringLiteral("owner");
+        });
+    }
+
+    // The owner's read of one record list, as the program's company sync reads it.
+    json::value read(const char* resource) {
+        const json::object body{{"target_company_id", text(company)}, {"resource", resource}};
+        const test::HttpAnswer answer =
+            backend.call("POST", QStringLiteral("rest/v1/rpc/read_company_records"),
+                         owner.accessToken, serializeJson(body),
+                         {{"Content-Type", "application/json"}});
+        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+        return answer.json();
+    }
 
     QTemporaryDir dir;
-    ManualClock clock;
-    AppState state(dir.filePath(QStringLiteral("data.json")), clock);
-    state.change([&company](AppData& d) {
-        d.company.companyId = company;
-        d.member.memberRole = QStringLiteral("owner");
-    });
-    auto writes = std::make_shared<DatabaseWrites>(DatabaseWrites{&db, owner, {}});
-    const BackupRestoreTarget target{
-        dir.path(), [writes](AppState& s, BackupWrite w) { return sendToDatabase(writes, s, w); }};
-    const QString text = QString::fromUtf8(serializeJson(buildBackupDocument(shop, clock.now())));
+    QNetworkAccessManager network;
+    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    test::TestUser owner;
+    QString company;
+    std::shared_ptr<backend::BackendClient> client;
+    std::unique_ptr<AppState> state;
+};
 
-    ASSERT_EQ(test::waitFor(validateBackupForRestore(state, text, target)), std::nullopt);
-    ASSERT_TRUE(writes->failures.isEmpty()) << writes->failures.join('\n').toStdString();
+TEST_F(BackupOnTheBackend, aRestoredShopReadsBackFromTheBackendAsItWasBackedUp) {
+    const BackupContents shop = shopOf(company);
+    const BackupRestoreTarget target{dir.path(), sendBackupWrite};
+    const QString backup =
+        QString::fromUtf8(serializeJson(buildBackupDocument(shop, clock.now())));
 
-    const QString read = QStringLiteral("select read_company_records(?::uuid, ?)");
-    EXPECT_EQ(readBack<Customer>(db.asUser(owner, read, {company, "customers"}),
-                                 customerFromBackendRow),
-              byId(shop.customers));
-    EXPECT_EQ(readBack<Powder>(db.asUser(owner, read, {company, "powders"}), powderFromBackendRow),
-              byId(shop.powders));
-    const RecordList<Order> orders =
-        readBack<Order>(db.asUser(owner, read, {company, "orders"}), orderFromBackendRow);
-    const RecordList<Order> expectedOrders = byId(shop.orders);
+    ASSERT_EQ(test::waitFor(validateBackupForRestore(*state, backup, target)), std::nullopt);
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+
+    EXPECT_EQ(readBack<Customer>(read("customers"), customerFromBackendRow), byId(shop.customers));
+    EXPECT_EQ(readBack<Powder>(read("powders"), powderFromBackendRow), byId(shop.powders));
+    RecordList<Order> orders = readBack<Order>(read("orders"), orderFromBackendRow);
+    RecordList<Order> expectedOrders = byId(shop.orders);
+    // Items written together come back in id order.
+    for (RecordList<Order>* list : {&orders, &expectedOrders})
+        for (Order& o : *list)
+            std::sort(o.items.begin(), o.items.end(),
+                      [](const OrderItem& a, const OrderItem& b) { return a.id < b.id; });
     ASSERT_EQ(orders.size(), expectedOrders.size());
     // The backend derives an order's item summary from its items; every other field and the
     // items themselves come back as they were.
@@ -147,21 +145,18 @@ TEST_F(BackupOnTheBackend, aRestoredShopReadsBackFromTheBackendAsItWasBackedUp) 
                 << std::string(key);
         }
     }
-    EXPECT_EQ(readBack<Applicator>(
-                  db.asAdmin(QStringLiteral("select jsonb_agg(to_jsonb(a)) from applicators a "
-                                            "where a.company_id = ?::uuid"),
-                             {company}),
-                  applicatorFromBackendRow),
+    const QString applicators = backend.sql(
+        QStringLiteral("select jsonb_agg(to_jsonb(a)) from applicators a where a.company_id = $1"),
+        {company});
+    EXPECT_EQ(readBack<Applicator>(parseJson(applicators.toUtf8()), applicatorFromBackendRow),
               byId(shop.applicators));
 
     // Restoring the same backup again overwrites instead of doubling.
-    ASSERT_EQ(test::waitFor(validateBackupForRestore(state, text, target)), std::nullopt);
-    EXPECT_TRUE(writes->failures.isEmpty()) << writes->failures.join('\n').toStdString();
-    EXPECT_EQ(db.asAdmin(QStringLiteral("select count(*) from order_items where company_id = "
-                                        "?::uuid"),
-                         {company})
-                  .value,
+    ASSERT_EQ(test::waitFor(validateBackupForRestore(*state, backup, target)), std::nullopt);
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from order_items where company_id = $1"),
+                          {company}),
               QStringLiteral("2"));
+    EXPECT_EQ(state->data().orders.size(), 2);
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #include "app/core/backup_restore.h"
 
 #include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/backup_checks.h"
+#include "app/core/offline_operation.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
+#include "tests/queue/queue_test_support.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,38 @@ TEST_F(BackupRestore, withoutACompanyTheBackupIsOnlyMergedLocally) {
     ASSERT_EQ(test::waitFor(validateBackupForRestore(state, text, target())), std::nullopt);
     EXPECT_TRUE(sent->writes.isEmpty());
     EXPECT_EQ(state.data().coatingRecords, test::sampleShop().coatingRecords);
+}
+
+TEST_F(BackupRestore, offlineTheWritesAreQueuedInOrderAndTheBackupIsMerged) {
+    using namespace std::chrono_literals;
+    QNetworkAccessManager network;
+    auto link = std::make_shared<test::FakeLink>();
+    auto client = std::make_shared<backend::BackendClient>(
+        backend::BackendConfig{test::closedPortUrl(), "anon-key", 5s}, network, clock);
+    AppState offline(path(QStringLiteral("offline.json")), clock, link);
+    offline.setBackendClient(client);
+    offline.change([](AppData& d) {
+        d.company.companyId = QStringLiteral("firma-1");
+        d.member.memberRole = QStringLiteral("owner");
+    });
+    const BackupRestoreTarget program{root(), sendBackupWrite};
+
+    ASSERT_EQ(test::waitFor(validateBackupForRestore(offline, shopText(), program)), std::nullopt);
+
+    QStringList queued;
+    for (const json::object& entry : offline.data().pendingOperations) {
+        const OfflineOperation op = offlineOperationFromJson(entry);
+        EXPECT_EQ(op.userId, QStringLiteral("u1"));
+        EXPECT_EQ(op.companyId, QStringLiteral("firma-1"));
+        queued << (op.type == QStringLiteral("create_order")
+                       ? toQString(op.payload.at("order").as_object().at("id").as_string())
+                       : toQString(op.payload.at("data").as_object().at("id").as_string()));
+    }
+    EXPECT_EQ(queued, (QStringList{"c-2", "c-1", "p-1", "p-2", "o-1", "o-2", "a-1"}));
+    EXPECT_EQ(offline.syncMessage(),
+              QStringLiteral("Tryb offline — zmiany oczekują na synchronizację."));
+    EXPECT_EQ(offline.data().orders.size(), 2);
+    EXPECT_EQ(offline.lastNotice(), kRestored);
 }
 
 struct DialogCase {
