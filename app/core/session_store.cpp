@@ -7,6 +7,7 @@
 #include "app/core/data_file.h"
 #include "app/core/json.h"
 #include "app/core/backend/backend_error.h"
+#include "app/core/backend/session.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/secure_storage.h"
 
@@ -26,15 +27,9 @@ std::optional<QString> issuerOf(const QString& storedText) {
     if (!root.is_object()) return std::nullopt;
     const auto token = optionalString(root.get_object(), "access_token");
     if (!token) return std::nullopt;
-    const QStringList parts = token->split(QLatin1Char('.'));
-    if (parts.size() != 3) return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        parts[1].toLatin1(),
-        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::nullopt;
-    const json::value claims = parseJson(*decoded);
-    if (!claims.is_object()) return std::nullopt;
-    return optionalString(claims.get_object(), "iss");
+    const std::optional<json::object> claims = backend::jwtClaims(*token);
+    if (!claims) return std::nullopt;
+    return optionalString(*claims, "iss");
 }
 
 QCoro::Task<void> forgetStoredSession(SecureStorage& storage, const SessionLocation& location,
