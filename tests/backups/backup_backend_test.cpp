@@ -50,19 +50,18 @@ BackupContents shopOf(const QString& company) {
     return shop;
 }
 
+template <typename T>
+RecordList<T> byId(RecordList<T> records) {
+    std::sort(records.begin(), records.end(), [](const T& a, const T& b) { return a.id < b.id; });
+    return records;
+}
+
 template <typename T, typename Reader>
 RecordList<T> readBack(const json::value& rows, Reader fromRow) {
     RecordList<T> records;
     if (rows.is_array())
         for (const json::value& row : rows.as_array()) records.append(fromRow(row.as_object()));
-    std::sort(records.begin(), records.end(), [](const T& a, const T& b) { return a.id < b.id; });
-    return records;
-}
-
-template <typename T>
-RecordList<T> byId(RecordList<T> records) {
-    std::sort(records.begin(), records.end(), [](const T& a, const T& b) { return a.id < b.id; });
-    return records;
+    return byId(std::move(records));
 }
 
 std::string text(const QString& s) {
@@ -78,13 +77,9 @@ protected:
         company = backend.createCompany(owner);
         ASSERT_FALSE(company.isEmpty());
         client = std::make_shared<backend::BackendClient>(backend.clientConfig(), network, clock);
-        const json::object session{
-            {"access_token", text(QString::fromLatin1(owner.accessToken))},
-            {"token_type", "bearer"},
-            {"expires_in", 3600},
-            {"expires_at", clock.now().toSecsSinceEpoch() + 3600},
-            {"refresh_token", "unused"},
-            {"user", json::object{{"id", text(owner.id)}, {"email", text(owner.email)}}}};
+        // A real sign-in over the auth service, handed to the client as a stored session.
+        const json::value session = backend.signIn(owner);
+        ASSERT_TRUE(session.is_object());
         (void)test::waitFor(client->auth().recoverSession(serializeJson(session)));
         state = std::make_unique<AppState>(dir.filePath(QStringLiteral("data.json")), clock,
                                            makeBackendLink(*client));
