@@ -53,9 +53,8 @@ std::function<QCoro::Task<void>()> procedureAction(const core::AppState& state, 
 
 QCoro::Task<bool> sendOrQueue(core::AppState& state, QString type, core::json::object payload,
                               std::function<QCoro::Task<void>()> action) {
-    QCoro::Task<bool> gate =
-        core::runOrQueueOfflineOperation(state, std::move(type), std::move(payload),
-                                         std::move(action));
+    QCoro::Task<bool> gate = core::runOrQueueOfflineOperation(
+        state, std::move(type), std::move(payload), std::move(action));
     co_return co_await std::move(gate);
 }
 

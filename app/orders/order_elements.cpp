@@ -33,16 +33,18 @@ QCoro::Task<void> writeElement(
         if (removal) {
             object payload{{"table", "order_items"}, {"id", core::toJsonString(element.id)}};
             QString id = element.id;
-            return detail::sendOrQueue(state, QStringLiteral("delete"), std::move(payload), [s, id]() {
-                return detail::deleteRow(detail::backendClient(*s), "order_items", id);
-            });
+            return detail::sendOrQueue(
+                state, QStringLiteral("delete"), std::move(payload), [s, id]() {
+                    return detail::deleteRow(detail::backendClient(*s), "order_items", id);
+                });
         }
         object row = core::orderItemToRow(element, companyId, order.id);
         object payload{{"table", "order_items"}, {"data", row}};
         core::json::array rows{row};
-        return detail::sendOrQueue(state, QStringLiteral("upsert"), std::move(payload), [s, rows]() {
-            return detail::upsertRows(detail::backendClient(*s), "order_items", rows);
-        });
+        return detail::sendOrQueue(
+            state, QStringLiteral("upsert"), std::move(payload), [s, rows]() {
+                return detail::upsertRows(detail::backendClient(*s), "order_items", rows);
+            });
     }();
     // A refusal ends here, before anything local changes.
     co_await std::move(gate);
@@ -100,7 +102,8 @@ std::optional<core::OrderItem> readOrderElementForm(const OrderElementForm& form
     return item;
 }
 
-QCoro::Task<void> addOrderElement(core::AppState& state, core::Order order, core::OrderItem element) {
+QCoro::Task<void> addOrderElement(core::AppState& state, core::Order order,
+                                  core::OrderItem element) {
     if (element.id.isEmpty()) element.id = core::generateUuidV4();
     QCoro::Task<void> write =
         writeElement(state, order, element, false, [&](QList<core::OrderItem> items) {

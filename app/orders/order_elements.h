@@ -40,7 +40,8 @@ struct OrderElementForm {
 // and only then changes the order in the list, with the summary (name, pieces, area, colours)
 // derived from the new elements. A backend refusal is raised and nothing changes locally.
 // Update and delete do nothing for an element without an id. Each saves the data file.
-QCoro::Task<void> addOrderElement(core::AppState& state, core::Order order, core::OrderItem element);
+QCoro::Task<void> addOrderElement(core::AppState& state, core::Order order,
+                                  core::OrderItem element);
 QCoro::Task<void> updateOrderElement(core::AppState& state, core::Order order,
                                      core::OrderItem element);
 QCoro::Task<void> deleteOrderElement(core::AppState& state, core::Order order,

@@ -24,7 +24,10 @@ QString amountOrEmpty(double value) {
 QCoro::Task<bool> hasIssuedInvoice(core::backend::BackendClient* client, QString companyId,
                                    QString orderId) {
     core::backend::Query query = core::backend::Query::from("sales_invoices");
-    query.select("id").eq("company_id", companyId).eq("order_id", orderId).eq("state", "issued")
+    query.select("id")
+        .eq("company_id", companyId)
+        .eq("order_id", orderId)
+        .eq("state", "issued")
         .limit(1);
     QCoro::Task<core::json::value> read = client->fetch(query);
     const core::json::value rows = co_await std::move(read);
@@ -35,7 +38,8 @@ QCoro::Task<void> savePaymentNow(core::AppState* state, core::Order order, doubl
                                  std::optional<QDate> due) {
     const QString status =
         paymentStatusFor(amount, order.revenueGross, due, state->clock().now().date());
-    QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, paymentChanges(amount, due, status));
+    QCoro::Task<bool> patch =
+        queuePatchOrder(*state, order.id, paymentChanges(amount, due, status));
     co_await std::move(patch);
     if (const auto stored = findOrder(*state, order.id)) {
         OrderReplacements c;
@@ -136,8 +140,8 @@ std::optional<OrderSettlement> readSettlementForm(const SettlementForm& f) {
     s.energyCost = readDecimalInput(f.energyCost);
     s.laborCost = readDecimalInput(f.laborCost);
     s.otherCost = readDecimalInput(f.otherCost);
-    for (double v : {s.revenueGross, s.fuelUsed, s.powderCost, s.energyCost, s.laborCost,
-                     s.otherCost}) {
+    for (double v :
+         {s.revenueGross, s.fuelUsed, s.powderCost, s.energyCost, s.laborCost, s.otherCost}) {
         if (v < 0) return std::nullopt;
     }
     return s;

@@ -38,19 +38,20 @@ QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, Order
     const bool keepPowders = orderPowdersSettled(state->data(), order);
     const core::Order edited = editedOrderPricing(order, form, state->data().powders,
                                                   state->company().powderKgPerM2, keepPowders);
-    QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, pricingChanges(edited, !keepPowders));
+    QCoro::Task<bool> patch =
+        queuePatchOrder(*state, order.id, pricingChanges(edited, !keepPowders));
     co_await std::move(patch);
     if (!keepPowders) {
         if (edited.primerPowderId != order.primerPowderId ||
             edited.primerPowderKg != order.primerPowderKg) {
-            QCoro::Task<bool> primer = reserveOrderPrimerPowder(
-                *state, edited.primerPowderId, order.id, edited.primerPowderKg);
+            QCoro::Task<bool> primer = reserveOrderPrimerPowder(*state, edited.primerPowderId,
+                                                                order.id, edited.primerPowderKg);
             co_await std::move(primer);
         }
         if (edited.reservedPowderId != order.reservedPowderId ||
             edited.reservedPowderKg != order.reservedPowderKg) {
-            QCoro::Task<bool> top = reserveOrderTopCoatPowder(
-                *state, edited.reservedPowderId, order.id, edited.reservedPowderKg);
+            QCoro::Task<bool> top = reserveOrderTopCoatPowder(*state, edited.reservedPowderId,
+                                                              order.id, edited.reservedPowderKg);
             co_await std::move(top);
         }
     }
@@ -61,8 +62,7 @@ QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, Order
 
 }  // namespace
 
-OrderPricingForm orderPricingFormFor(const core::Order& order,
-                                     const QList<core::Powder>& powders) {
+OrderPricingForm orderPricingFormFor(const core::Order& order, const QList<core::Powder>& powders) {
     OrderPricingForm f;
     f.customerId = order.customerId;
     f.dueAt = order.dueAt;
@@ -75,9 +75,9 @@ OrderPricingForm orderPricingFormFor(const core::Order& order,
     f.surfacePreparationHours = amountText(order.surfacePreparationHours);
     f.sandblasting = order.requiresSandblasting;
     f.sandblastingMode = order.sandblastingBillingMode;
-    f.sandblastingRate = amountText(billsPerHour(order.sandblastingBillingMode)
-                                        ? order.sandblastingHourlyRate
-                                        : order.sandblastingPricePerM2);
+    f.sandblastingRate =
+        amountText(billsPerHour(order.sandblastingBillingMode) ? order.sandblastingHourlyRate
+                                                               : order.sandblastingPricePerM2);
     f.sandblastingHours = amountText(order.sandblastingHours);
     f.primer = order.requiresPrimer;
     f.primerMode = order.primerBillingMode;
@@ -87,9 +87,9 @@ OrderPricingForm orderPricingFormFor(const core::Order& order,
     f.topCoatPowderId = powderOfKind(powders, order.reservedPowderId, false);
     f.addVat = order.addVat;
     f.paintingMode = order.paintingBillingMode;
-    f.paintingPrice = amountText(billsPerItem(order.paintingBillingMode)
-                                     ? order.paintingPricePerItem
-                                     : order.paintingPricePerM2);
+    f.paintingPrice =
+        amountText(billsPerItem(order.paintingBillingMode) ? order.paintingPricePerItem
+                                                           : order.paintingPricePerM2);
     return f;
 }
 
@@ -103,9 +103,9 @@ DayRange orderDueDateRange(const core::Order& order, const OrderPricingForm& for
 }
 
 std::optional<QString> checkOrderPricingForm(const OrderPricingForm& f) {
-    if (f.surfacePreparation &&
-        (readDecimalInput(f.surfacePreparationRate) <= 0 ||
-         (billsPerHour(f.surfacePreparationMode) && readDecimalInput(f.surfacePreparationHours) <= 0))) {
+    if (f.surfacePreparation && (readDecimalInput(f.surfacePreparationRate) <= 0 ||
+                                 (billsPerHour(f.surfacePreparationMode) &&
+                                  readDecimalInput(f.surfacePreparationHours) <= 0))) {
         return QStringLiteral("Podaj prawidłową stawkę i czas przygotowania elementu.");
     }
     if (f.sandblasting &&
@@ -236,8 +236,8 @@ QCoro::Task<std::optional<QString>> saveOrderPricing(core::AppState& state, core
                                                      OrderPricingForm form) {
     if (auto invalid = checkOrderPricingForm(form)) co_return invalid;
     core::AppState* s = &state;
-    QCoro::Task<std::optional<QString>> task = core::runAppStateTask(
-        state, [s, order, form]() { return savePricingNow(s, order, form); });
+    QCoro::Task<std::optional<QString>> task =
+        core::runAppStateTask(state, [s, order, form]() { return savePricingNow(s, order, form); });
     co_return co_await std::move(task);
 }
 

@@ -24,14 +24,14 @@ namespace {
 
 // The columns a creation writes, in their order; the rest of orderToRow has its own writes.
 constexpr const char* kNewOrderColumns[] = {
-    "id", "company_id", "customer_id", "is_internal", "order_number", "status",
-    "accepted_by_name", "received_at", "due_at", "internal_notes", "requires_sandblasting",
-    "sandblasting_price_per_m2", "sandblasting_billing_mode", "sandblasting_hourly_rate",
-    "sandblasting_hours", "requires_surface_preparation", "surface_preparation_billing_mode",
+    "id", "company_id", "customer_id", "is_internal", "order_number", "status", "accepted_by_name",
+    "received_at", "due_at", "internal_notes", "requires_sandblasting", "sandblasting_price_per_m2",
+    "sandblasting_billing_mode", "sandblasting_hourly_rate", "sandblasting_hours",
+    "requires_surface_preparation", "surface_preparation_billing_mode",
     "surface_preparation_price_per_m2", "surface_preparation_hourly_rate",
     "surface_preparation_hours", "painting_price_per_m2", "painting_billing_mode",
-    "painting_price_per_item", "add_vat", "revenue_gross", "requires_primer",
-    "primer_price_per_m2", "primer_billing_mode", "primer_price_per_item",
+    "painting_price_per_item", "add_vat", "revenue_gross", "requires_primer", "primer_price_per_m2",
+    "primer_billing_mode", "primer_price_per_item",
     // The planned powder cost goes with the order, or the backend never hears of it.
     "powder_cost"};
 
@@ -47,8 +47,8 @@ QCoro::Task<bool> reserve(core::AppState& state, const char* type, const char* p
     const QString companyId = detail::requireCompanyId(state);
     object payload = reservationPayload(companyId, orderId, powderId, kg);
     auto action = detail::procedureAction(state, procedure, payload);
-    QCoro::Task<bool> gate =
-        detail::sendOrQueue(state, QString::fromLatin1(type), std::move(payload), std::move(action));
+    QCoro::Task<bool> gate = detail::sendOrQueue(state, QString::fromLatin1(type),
+                                                 std::move(payload), std::move(action));
     co_return co_await std::move(gate);
 }
 
@@ -66,8 +66,7 @@ void requireEditRight(const core::AppState& state, const core::Order& order) {
 QCoro::Task<void> deleteOrderNow(core::AppState* state, core::Order order) {
     requireEditRight(*state, order);
     if (order.reservedPowderId && order.reservedPowderKg > 0) {
-        QCoro::Task<bool> release =
-            reserveOrderTopCoatPowder(*state, std::nullopt, order.id, 0.0);
+        QCoro::Task<bool> release = reserveOrderTopCoatPowder(*state, std::nullopt, order.id, 0.0);
         co_await std::move(release);
     }
     if (order.primerPowderId && order.primerPowderKg > 0) {
@@ -164,8 +163,8 @@ object reservationPayload(const QString& companyId, const QString& orderId,
 
 QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) {
     const core::MemberPermissions& member = state.member();
-    if (order.isInternal && !(core::canEditOrdersOrOwner(member) &&
-                              core::canManageInternalProductionOrOwner(member))) {
+    if (order.isInternal &&
+        !(core::canEditOrdersOrOwner(member) && core::canManageInternalProductionOrOwner(member))) {
         throw AppError(QString::fromUtf8(kNoInternalProductionRight));
     }
     const auto& powders = state.data().powders;

@@ -25,7 +25,8 @@ inline constexpr auto kPrimerKindError =
 inline constexpr auto kNoCompanySelected = "Najpierw wybierz lakiernię.";
 inline constexpr auto kReservationFailedPrefix =
     "Zlecenie zostało zapisane, ale nie udało się zarezerwować farby: ";
-inline constexpr auto kSmsNeedsConnection = "Połącz się z internetem, aby przekazać SMS na telefon.";
+inline constexpr auto kSmsNeedsConnection =
+    "Połącz się z internetem, aby przekazać SMS na telefon.";
 
 // A new order's items: the order's own, each without an id given a new one; with none, one
 // item made from the order itself (shape "manual").

@@ -26,16 +26,15 @@ protected:
     }
     SqlOutcome reserve(const QString& order, const QString& powder, double kg,
                        const char* procedure = "set_order_powder_reservation") {
-        return db.asUser(
-            owner,
-            QStringLiteral("select %1(?::uuid, ?::uuid, ?::uuid, ?::numeric)")
-                .arg(QString::fromLatin1(procedure)),
-            {company, order, powder, kg});
+        return db.asUser(owner,
+                         QStringLiteral("select %1(?::uuid, ?::uuid, ?::uuid, ?::numeric)")
+                             .arg(QString::fromLatin1(procedure)),
+                         {company, order, powder, kg});
     }
     SqlOutcome paint(const QString& order) {
-        return db.asUser(owner,
-                         QStringLiteral("select complete_order_painting(?::uuid, ?::uuid, ?::uuid)"),
-                         {core::generateUuidV4(), company, order});
+        return db.asUser(
+            owner, QStringLiteral("select complete_order_painting(?::uuid, ?::uuid, ?::uuid)"),
+            {core::generateUuidV4(), company, order});
     }
 
     QString owner;
@@ -95,10 +94,11 @@ TEST_F(OrderWritesSqlTest, DeletingAnOrderRemovesEverythingHangingOnIt) {
         {core::generateUuidV4(), company, order});
     ASSERT_TRUE(issue.ok) << issue;
 
-    const auto removed = db.asUser(
-        owner, QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
-                              "select count(*) from d"),
-        {order});
+    const auto removed =
+        db.asUser(owner,
+                  QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
+                                 "select count(*) from d"),
+                  {order});
     ASSERT_TRUE(removed.ok) << removed;
     EXPECT_EQ(removed.value, QStringLiteral("1"));
     for (const char* table : {"order_items", "order_photos", "quality_issues", "coating_runs",
@@ -117,10 +117,11 @@ TEST_F(OrderWritesSqlTest, OrderDeletionAndDefectsNeedTheOrderRight) {
     const QString worker = db.createUser();
     db.addMember(company, worker, QStringLiteral("worker"), {{"can_edit_orders", false}});
 
-    const auto removed = db.asUser(
-        worker, QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
-                               "select count(*) from d"),
-        {order});
+    const auto removed =
+        db.asUser(worker,
+                  QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
+                                 "select count(*) from d"),
+                  {order});
     EXPECT_EQ(removed.value, QStringLiteral("0")) << removed;
     EXPECT_EQ(column(order, QStringLiteral("id")), order);
 
@@ -146,10 +147,13 @@ TEST_F(OrderWritesSqlTest, RefusesValuesTheProgramNeverWrites) {
         "insert into order_photos (id, company_id, order_id, storage_path) "
         "values (?::uuid, ?::uuid, ?::uuid, ?)");
     const Case cases[] = {
-        {"photo named by the typed extension", photoInsert,
+        {"photo named by the typed extension",
+         photoInsert,
          {photo, company, order, company + u'/' + order + u'/' + photo + QStringLiteral(".PHP")}},
-        {"photo in another order's folder", photoInsert,
-         {photo, company, order, company + u'/' + otherOrder + u'/' + photo + QStringLiteral(".jpg")}},
+        {"photo in another order's folder",
+         photoInsert,
+         {photo, company, order,
+          company + u'/' + otherOrder + u'/' + photo + QStringLiteral(".jpg")}},
         {"element without pieces",
          QStringLiteral("insert into order_items (company_id, order_id, name, quantity, area_m2) "
                         "values (?::uuid, ?::uuid, 'Brama', 0, 1)"),
@@ -158,9 +162,11 @@ TEST_F(OrderWritesSqlTest, RefusesValuesTheProgramNeverWrites) {
          QStringLiteral("insert into order_items (company_id, order_id, name, quantity, area_m2) "
                         "values (?::uuid, ?::uuid, 'Brama', 1, -1)"),
          {company, order}},
-        {"unknown stage", QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"status\": \"lost\"}')"),
+        {"unknown stage",
+         QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"status\": \"lost\"}')"),
          {company, order}},
-        {"negative cost", QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"other_cost\": -5}')"),
+        {"negative cost",
+         QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"other_cost\": -5}')"),
          {company, order}},
     };
     for (const Case& c : cases) {

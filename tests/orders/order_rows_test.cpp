@@ -92,16 +92,17 @@ TEST(OrderElementForm, readsTypedValuesAndRefusesWhatCannotBeAnElement) {
         EXPECT_DOUBLE_EQ(item->areaM2, c.area);
         EXPECT_EQ(item->shape, QStringLiteral("manual"));
     }
-    EXPECT_EQ(orderElementFormFor(std::nullopt),
-              (OrderElementForm{QString(), QStringLiteral("1"), QString(), QStringLiteral("RAL ")}));
+    EXPECT_EQ(
+        orderElementFormFor(std::nullopt),
+        (OrderElementForm{QString(), QStringLiteral("1"), QString(), QStringLiteral("RAL ")}));
     core::OrderItem given;
     given.name = QStringLiteral("Płot");
     given.quantity = 4;
     given.areaM2 = 2.5;
     given.ralColor = QStringLiteral("RAL 7016");
-    EXPECT_EQ(orderElementFormFor(given), (OrderElementForm{QStringLiteral("Płot"), QStringLiteral("4"),
-                                                            QStringLiteral("2.5"),
-                                                            QStringLiteral("RAL 7016")}));
+    EXPECT_EQ(orderElementFormFor(given),
+              (OrderElementForm{QStringLiteral("Płot"), QStringLiteral("4"), QStringLiteral("2.5"),
+                                QStringLiteral("RAL 7016")}));
 }
 
 TEST(Settlement, emptyFieldsReadAsZeroAndNegativeValuesAreRefused) {
@@ -126,7 +127,8 @@ TEST(Settlement, emptyFieldsReadAsZeroAndNegativeValuesAreRefused) {
 TEST(Payment, sendsTheDayAsTextAndTheStatus) {
     const auto changes = paymentChanges(12.5, QDate(2026, 3, 9), QStringLiteral("partial"));
     EXPECT_EQ(changes.at("payment_due_at").as_string(), "2026-03-09");
-    EXPECT_TRUE(paymentChanges(0, std::nullopt, QStringLiteral("unpaid")).at("payment_due_at").is_null());
+    EXPECT_TRUE(
+        paymentChanges(0, std::nullopt, QStringLiteral("unpaid")).at("payment_due_at").is_null());
     const QDateTime now(QDate(2026, 3, 1), QTime(23, 30));
     EXPECT_EQ(paymentPickerInitialDay(std::nullopt, now), QDate(2026, 3, 8));
     EXPECT_EQ(paymentPickerInitialDay(QDate(2026, 5, 1), now), QDate(2026, 5, 1));

@@ -46,22 +46,30 @@ TEST(BookOrderPainting, refusesWhatCannotBeBookedWithTheTextOfTheFirstFailedChec
         const char* message;
     };
     const Case cases[] = {
-        {"no top coat", [](core::Order& o) { o.reservedPowderId.reset(); },
-         {powder("top", 10, 1)}, "Zlecenie nie ma przypisanej farby nawierzchniowej."},
-        {"top coat gone", [](core::Order&) {}, {powder("other", 10, 1)},
+        {"no top coat",
+         [](core::Order& o) { o.reservedPowderId.reset(); },
+         {powder("top", 10, 1)},
+         "Zlecenie nie ma przypisanej farby nawierzchniowej."},
+        {"top coat gone",
+         [](core::Order&) {},
+         {powder("other", 10, 1)},
          "Przypisana farba nie istnieje już w magazynie."},
-        {"primer required, none assigned", [](core::Order& o) { o.requiresPrimer = true; },
+        {"primer required, none assigned",
+         [](core::Order& o) { o.requiresPrimer = true; },
          {powder("top", 10, 1)},
          "Zlecenie wymaga podkładu, ale nie ma przypisanej farby podkładowej."},
         // 4 m² × 0.25 = 1 kg; 0.9996 + 0.000001 < 1, both shown rounded.
-        {"just short", [](core::Order&) {}, {powder("top", 0.9996, 60)},
+        {"just short",
+         [](core::Order&) {},
+         {powder("top", 0.9996, 60)},
          "Za mało farby Farba top. Potrzeba 1.000 kg, dostępne 1.000 kg."},
         {"one powder for both coats",
          [](core::Order& o) {
              o.requiresPrimer = true;
              o.primerPowderId = QStringLiteral("top");
          },
-         {powder("top", 1.5, 60)}, "Za mało farby Farba top. Potrzeba 2.000 kg, dostępne 1.500 kg."},
+         {powder("top", 1.5, 60)},
+         "Za mało farby Farba top. Potrzeba 2.000 kg, dostępne 1.500 kg."},
     };
     for (const Case& c : cases) {
         core::Order order = paintable(4.0);
@@ -84,8 +92,8 @@ TEST(BookOrderPainting, takesThePowderSetsTheCostsAndKeepsTheLabourCost) {
 
     const PaintingBooking b = bookOrderPainting(order, powders, company(), kNow);
 
-    EXPECT_EQ(b.takes, (QList<PowderTake>{{QStringLiteral("top"), 1.0},
-                                          {QStringLiteral("primer"), 1.0}}));
+    EXPECT_EQ(b.takes,
+              (QList<PowderTake>{{QStringLiteral("top"), 1.0}, {QStringLiteral("primer"), 1.0}}));
     EXPECT_EQ(b.record.orderId, order.id);
     EXPECT_EQ(b.record.createdAt, kNow);
     EXPECT_DOUBLE_EQ(b.record.areaM2, 4.0);

@@ -26,8 +26,8 @@ class OfflineOrderWrites : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        state = std::make_unique<core::AppState>(path(QStringLiteral("korvina_data_v2.json")),
-                                                 clock);
+        state =
+            std::make_unique<core::AppState>(path(QStringLiteral("korvina_data_v2.json")), clock);
         state->change([](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
             d.company.powderKgPerM2 = 0.25;
@@ -67,9 +67,7 @@ protected:
         return o;
     }
 
-    core::Order created() {
-        return test::waitFor(createOrder(*state, newOrder())).order;
-    }
+    core::Order created() { return test::waitFor(createOrder(*state, newOrder())).order; }
 
     QStringList queuedTypes() const {
         QStringList types;
@@ -126,8 +124,8 @@ TEST_F(OfflineOrderWrites, aNewOrderIsNumberedListedAndQueuedWithItsReservations
     EXPECT_DOUBLE_EQ(result.order.revenueGross, 100.0);
     EXPECT_EQ(state->data().orders.front(), result.order);
     ASSERT_EQ(result.order.items.size(), 1);
-    EXPECT_EQ(queuedTypes(), (QStringList{"create_order", "reserve_order_powder",
-                                          "reserve_order_primer_powder"}));
+    EXPECT_EQ(queuedTypes(),
+              (QStringList{"create_order", "reserve_order_powder", "reserve_order_primer_powder"}));
     const object& order = queuedPayload(0).at("order").as_object();
     EXPECT_DOUBLE_EQ(order.at("powder_cost").to_number<double>(), 80.0);
     EXPECT_EQ(queuedPayload(0).at("items").as_array().size(), 1u);
@@ -144,8 +142,8 @@ TEST_F(OfflineOrderWrites, rulesRefuseANewOrderBeforeAnythingIsQueued) {
         const char* message;
     };
     const Case cases[] = {
-        {"primer as top coat", [](core::Order& o) { o.reservedPowderId = QStringLiteral("primer"); },
-         kTopCoatKindError},
+        {"primer as top coat",
+         [](core::Order& o) { o.reservedPowderId = QStringLiteral("primer"); }, kTopCoatKindError},
         {"top coat as primer", [](core::Order& o) { o.primerPowderId = QStringLiteral("top"); },
          kPrimerKindError},
         {"own production without the right", [](core::Order& o) { o.isInternal = true; },
@@ -202,7 +200,8 @@ TEST_F(OfflineOrderWrites, paintingIsBookedOnceAndKeepsTheLabourCost) {
     EXPECT_EQ(test::waitFor(changeOrderStatus(*state, order.id, core::OrderStatus::painted)),
               std::nullopt);
 
-    EXPECT_EQ(queuedTypes(), (QStringList{"complete_order_painting", "patch_order", "patch_order"}));
+    EXPECT_EQ(queuedTypes(),
+              (QStringList{"complete_order_painting", "patch_order", "patch_order"}));
     EXPECT_DOUBLE_EQ(state->data().powders.at(0).quantityKg, 9.0);
     EXPECT_DOUBLE_EQ(state->data().powders.at(1).quantityKg, 9.0);
     EXPECT_EQ(state->data().coatingRecords.size(), 1);
@@ -217,7 +216,8 @@ TEST_F(OfflineOrderWrites, aFailedPaintingCheckChangesNothing) {
     const core::Order order = created();
     state->change([](core::AppData& d) { d.powders[0].quantityKg = 0.5; });
     clearQueue();
-    const auto message = test::waitFor(changeOrderStatus(*state, order.id, core::OrderStatus::painted));
+    const auto message =
+        test::waitFor(changeOrderStatus(*state, order.id, core::OrderStatus::painted));
     EXPECT_EQ(message, QStringLiteral("Za mało farby top. Potrzeba 1.000 kg, dostępne 0.500 kg."));
     EXPECT_EQ(state->lastError(), message);
     EXPECT_TRUE(queuedTypes().isEmpty());
