@@ -3,6 +3,7 @@
 // session and sign-out ends it on the service; refusals arrive with their service and code.
 #include "app/core/backend/backend_client.h"
 #include "app/core/backend/company_channel.h"
+#include "app/core/uuid.h"
 #include "tests/backend_client/backend_test_util.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
@@ -136,7 +137,7 @@ TEST_F(BackendClientLiveTest, refusalsArriveWithTheirServiceStatusAndCode) {
     auto functionWithoutInput = [this]() -> QCoro::Task<void> {
         co_await client->functions().invoke("lookup-company", json::object());
     };
-    const json::object applicator{{"id", "6f1c2d3e-4b5a-4c6d-8e7f-001122334455"},
+    const json::object applicator{{"id", core::generateUuidV4().toStdString()},
                                   {"company_id", company.toStdString()},
                                   {"name", "Pistolet"}};
     test::waitFor(client->execute(Query::from("applicators").insert(applicator)));
