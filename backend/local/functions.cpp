@@ -1,5 +1,7 @@
 #include "functions.h"
 
+#include "functions/staff_account.h"
+
 namespace korvina::localbackend {
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 // Name → handler; a new function adds its line here and its file under functions/.
 constexpr FunctionEntry kFunctions[] = {
     {u"lookup-company", &lookupCompany},
+    {u"staff-account", &staffAccount},
 };
 
 FunctionHandler findFunction(QStringView name) {
