@@ -2,7 +2,7 @@
 // password, its session reaches REST, storage, edge functions and realtime; refresh rotates the
 // session and sign-out ends it on the service; refusals arrive with their service and code.
 #include "app/core/backend/backend_client.h"
-#include "app/core/backend/company_channel.h"
+#include "app/core/sync_realtime.h"
 #include "app/core/uuid.h"
 #include "tests/backend_client/backend_test_util.h"
 #include "tests/support/local_backend.h"
@@ -78,7 +78,7 @@ TEST_F(BackendClientLiveTest, signedInUserReadsItsCompanyAndHearsItsChanges) {
     // be told of nothing.
     int changes = 0;
     const auto channel =
-        core::backend::openCompanyChannel(client->realtime(), company, [&changes] { ++changes; });
+        core::realtimeCompanyChannels(*client)(company, [&changes] { ++changes; });
     auto* joined = client->realtime().channels().back();
     ASSERT_TRUE(waitUntil([&] { return joined->status() == ChannelStatus::Subscribed; }));
     const auto answer = backend.call("POST", QStringLiteral("rest/v1/applicators"),

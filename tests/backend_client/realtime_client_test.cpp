@@ -1,6 +1,6 @@
 #include "app/core/backend/backend_client.h"
-#include "app/core/backend/company_channel.h"
 #include "app/core/backend/realtime_client.h"
+#include "app/core/sync_realtime.h"
 
 #include <QTest>
 #include <QWebSocket>
@@ -123,8 +123,7 @@ struct Fixture {
     explicit Fixture(QUrl base) : client(BackendConfig{base, "anon-key"}, network, clock) {}
     // The program's company channel, as the company sync opens it.
     RealtimeChannel* openCompanyChannel() {
-        handle = backend::openCompanyChannel(client.realtime(), QStringLiteral("c1"),
-                                             [this] { ++notified; });
+        handle = realtimeCompanyChannels(client)(QStringLiteral("c1"), [this] { ++notified; });
         RealtimeChannel* c = client.realtime().channels().back();
         QObject::connect(c, &RealtimeChannel::postgresChange,
                          [this](const PostgresChange& change) { changes.push_back(change); });

@@ -1,15 +1,16 @@
 // The program's realtime client against the local backend's realtime hub: joins, hears the
 // rows other members of its company write, never hears another company's rows, and comes back
 // after the server side drops the socket.
-#include "app/core/backend/company_channel.h"
-#include "app/core/backend/realtime_client.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/json.h"
+#include "app/core/sync_realtime.h"
 #include "app/platform/clock.h"
 #include "tests/support/local_backend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -82,16 +83,16 @@ private:
 // One device listening on one channel, keeping every change it hears.
 struct Listener {
     Listener(const QUrl& url, const QByteArray& key, const QByteArray& token)
-        : client(url, QString::fromLatin1(key), clock) {
-        client.setAccessToken(QString::fromLatin1(token));
+        : client(core::backend::BackendConfig{url, QString::fromLatin1(key)}, network, clock) {
+        client.realtime().setAccessToken(QString::fromLatin1(token));
     }
     // The program's own company channel.
     RealtimeChannel* openCompany(const QString& companyId) {
-        companyChannel = core::backend::openCompanyChannel(client, companyId, [] {});
-        return watch(QStringLiteral("powder-shop-") + companyId, client.channels().back());
+        companyChannels.push_back(core::realtimeCompanyChannels(client)(companyId, [] {}));
+        return watch(core::companyChannelName(companyId), client.realtime().channels().back());
     }
     RealtimeChannel* open(const QString& name, const QList<PostgresChangesFilter>& filters) {
-        RealtimeChannel* channel = client.channel(name);
+        RealtimeChannel* channel = client.realtime().channel(name);
         for (const auto& f : filters) channel->onPostgresChanges(f);
         channel->subscribe();
         return watch(name, channel);
@@ -115,9 +116,10 @@ struct Listener {
         }));
     }
 
+    QNetworkAccessManager network;
     ManualClock clock;
-    RealtimeClient client;
-    std::unique_ptr<core::CompanyChannel> companyChannel;
+    core::backend::BackendClient client;
+    std::vector<std::unique_ptr<core::CompanyChannel>> companyChannels;
     std::vector<std::pair<QString, PostgresChange>> heard;
 };
 
@@ -166,7 +168,7 @@ TEST_F(RealtimeHubTest, memberHearsTheCompanysChangesAndNoOtherCompanys) {
     const QString everything = QStringLiteral("every-applicator");
     const QList<RealtimeChannel*> channels{
         device.openCompany(company),
-        device.open(foreign, core::backend::companyChangeFilters(otherCompany)),
+        device.openCompany(otherCompany),
         device.open(everything, {{QStringLiteral("INSERT"), QStringLiteral("public"),
                                   QStringLiteral("applicators"), QString()}})};
     ASSERT_TRUE(waitUntil([&] {
@@ -220,7 +222,7 @@ TEST_F(RealtimeHubTest, clientRejoinsAfterTheServerDropsTheSocket) {
     ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
 
     proxy.dropAll();
-    ASSERT_TRUE(waitUntil([&] { return !device.client.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !device.client.realtime().isConnected(); }));
     device.clock.advance(RealtimeClient::backoff(0));
     ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
 
