@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,71 @@ TEST_F(RealtimeHubTest, joinWithATokenTheServiceDidNotSignIsRefusedWithTheReason
                      });
     ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("InvalidJWTToken"))) << reason.toStdString();
+}
+
+// The hub speaks both serializers of the socket library: 1.0.0 objects (also when no vsn is
+// given) and 2.0.0 arrays, echoing refs; a token pushed on a joined channel that the service did
+// not sign ends the channel.
+TEST_F(RealtimeHubTest, bothSerializersAreSpokenAndABadTokenPushEndsTheChannel) {
+    struct Case {
+        QString vsn;
+        bool arrays;
+    };
+    const std::vector<Case> cases{{QString(), false}, {"1.0.0", false}, {"2.0.0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vsn.toStdString());
+        QUrl address = url;
+        address.setScheme(QStringLiteral("ws"));
+        address.setPath(QStringLiteral("/realtime/v1/websocket"));
+        address.setQuery(QStringLiteral("apikey=") + QString::fromLatin1(backend.info().anonKey) +
+                         (c.vsn.isEmpty() ? QString() : QStringLiteral("&vsn=") + c.vsn));
+        QWebSocket socket;
+        std::vector<json::value> frames;
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                         [&frames](const QString& text) {
+                             frames.push_back(core::parseJson(text.toUtf8()));
+                         });
+        socket.open(address);
+        ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+
+        auto send = [&](const char* ref, const QString& topic, const char* event,
+                        json::object payload) {
+            const json::value frame =
+                c.arrays ? json::value(json::array{"1", ref, topic.toStdString(), event, payload})
+                         : json::value(json::object{{"topic", topic.toStdString()},
+                                                    {"event", event},
+                                                    {"payload", payload},
+                                                    {"ref", ref},
+                                                    {"join_ref", "1"}});
+            socket.sendTextMessage(QString::fromStdString(json::serialize(frame)));
+        };
+        // [join_ref, ref, topic, event, payload] or {topic, event, payload, ref}
+        auto field = [&](const json::value& f, std::size_t index, const char* key) {
+            return c.arrays ? f.as_array().at(index) : f.as_object().at(key);
+        };
+        auto eventOf = [&](const json::value& f) { return field(f, 3, "event"); };
+
+        const QString topic = QStringLiteral("realtime:raw");
+        send("1", topic, "phx_join",
+             {{"config", {{"postgres_changes", json::array{}}}},
+              {"access_token", owner.accessToken.toStdString()}});
+        send("2", QStringLiteral("phoenix"), "heartbeat", {});
+        ASSERT_TRUE(waitUntil([&] { return frames.size() >= 2; }));
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(eventOf(frames[i]), "phx_reply");
+            EXPECT_EQ(field(frames[i], 1, "ref"), i == 0 ? "1" : "2");
+            EXPECT_EQ(field(frames[i], 4, "payload").at("status"), "ok");
+        }
+
+        send("3", topic, "access_token", {{"access_token", "not-a-token"}});
+        ASSERT_TRUE(waitUntil([&] {
+            return std::any_of(frames.begin(), frames.end(),
+                               [&](const auto& f) { return eventOf(f) == "phx_close"; });
+        }));
+        const auto& shutdown = frames[frames.size() - 2];
+        EXPECT_EQ(eventOf(shutdown), "system");
+        EXPECT_EQ(field(shutdown, 4, "payload").at("status"), "error");
+    }
 }
 
 }  // namespace
