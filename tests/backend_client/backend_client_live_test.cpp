@@ -8,11 +8,9 @@
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +28,10 @@ using core::backend::Query;
 using core::backend::Service;
 using core::backend::test::failureOf;
 
-// Runs the event loop until `done` holds; the deadline only guards against a hang.
-bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer guard(30000);
-    while (!done()) {
-        if (guard.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+// Runs the event loop until `done` holds; the limit only guards against a hang.
+template <typename Predicate>
+bool waitUntil(Predicate done) {
+    return QTest::qWaitFor(done, 30000);
 }
 
 class BackendClientLiveTest : public LocalBackendTest {

@@ -7,13 +7,11 @@
 #include "app/platform/clock.h"
 #include "tests/support/local_backend.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -31,14 +29,10 @@ using core::backend::PostgresChangesFilter;
 using core::backend::RealtimeChannel;
 using core::backend::RealtimeClient;
 
-// Runs the event loop until `done` holds; the deadline only guards against a hang.
-bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer guard(30000);
-    while (!done()) {
-        if (guard.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
+// Runs the event loop until `done` holds; the limit only guards against a hang.
+template <typename Predicate>
+bool waitUntil(Predicate done) {
+    return QTest::qWaitFor(done, 30000);
 }
 
 // Stands between the client and the server so that the test can drop the connection the way
