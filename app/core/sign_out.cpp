@@ -19,8 +19,7 @@ QCoro::Task<void> signOutAndResetAppState(AppState& state) {
     co_await std::move(reset);
 }
 
-QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
-    const AppData& old = state.data();
+AppData defaultsKeepingPreferences(const AppData& old) {
     AppData fresh;
     fresh.login.savedLoginEmail = old.login.savedLoginEmail;
     fresh.login.rememberLogin = old.login.rememberLogin;
@@ -30,6 +29,11 @@ QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
     fresh.login.pendingAcceptanceEmail = old.login.pendingAcceptanceEmail;
     fresh.readySmsTemplate = old.readySmsTemplate;
     fresh.notificationsEnabled = old.notificationsEnabled;
+    return fresh;
+}
+
+QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
+    AppData fresh = defaultsKeepingPreferences(state.data());
     state.dropCompanyChannel();
     state.replaceData(std::move(fresh));
     state.productionWorkspace().reset();

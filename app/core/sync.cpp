@@ -3,6 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
 #include "app/core/permissions.h"
+#include "app/core/sign_out.h"
 #include "app/core/sync_backend.h"
 #include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
@@ -81,35 +82,36 @@ enum Read {
     ReadCount
 };
 
+// A read of one company table: these columns of the company's rows, newest first by each
+// ordering column in turn.
+Query companyRead(std::string_view table, std::string_view columns, const QString& companyId,
+                  std::initializer_list<std::string_view> ordering) {
+    Query q = Query::from(table);
+    q.select(columns).eq("company_id", companyId);
+    for (std::string_view column : ordering) newestFirst(q, column);
+    return q;
+}
+
 std::vector<Query> tableQueries(const QString& companyId, const QString& userId) {
     std::vector<Query> q;
-    Query applicators = Query::from("applicators");
-    applicators.select("*").eq("company_id", companyId);
-    q.push_back(std::move(newestFirst(applicators, "name")));
-    Query runs = Query::from("coating_runs");
-    runs.select("order_id, created_at, area_m2, powder_used_kg").eq("company_id", companyId);
-    q.push_back(std::move(newestFirst(runs, "created_at")));
+    q.push_back(companyRead("applicators", "*", companyId, {"name"}));
+    q.push_back(companyRead("coating_runs", "order_id, created_at, area_m2, powder_used_kg",
+                            companyId, {"created_at"}));
     Query legal = Query::from("legal_acceptances");
     legal.select("*").eq("user_id", userId).maybeSingle();
     q.push_back(std::move(legal));
-    Query suppliers = Query::from("paint_suppliers");
-    suppliers.select("*").eq("company_id", companyId);
-    q.push_back(std::move(newestFirst(suppliers, "name")));
-    Query purchases = Query::from("powder_purchase_orders");
-    purchases.select("*").eq("company_id", companyId);
-    q.push_back(std::move(newestFirst(purchases, "created_at")));
+    q.push_back(companyRead("paint_suppliers", "*", companyId, {"name"}));
+    q.push_back(companyRead("powder_purchase_orders", "*", companyId, {"created_at"}));
+    // Shown to every shop: no company filter.
     Query adverts = Query::from("supplier_advertisements");
     adverts.select("*");
-    newestFirst(adverts, "display_order");
-    q.push_back(std::move(newestFirst(adverts, "created_at")));
-    Query workshop = Query::from("workshop_suppliers");
-    workshop.select("*").eq("company_id", companyId);
-    newestFirst(workshop, "preferred");
-    q.push_back(std::move(newestFirst(workshop, "name")));
+    newestFirst(newestFirst(adverts, "display_order"), "created_at");
+    q.push_back(std::move(adverts));
+    q.push_back(companyRead("workshop_suppliers", "*", companyId, {"preferred", "name"}));
     Query partners = Query::from("business_partners");
     partners.select("id, name, description, logo_url, website_url").eq("active", true);
-    newestFirst(partners, "display_order");
-    q.push_back(std::move(newestFirst(partners, "name")));
+    newestFirst(newestFirst(partners, "display_order"), "name");
+    q.push_back(std::move(partners));
     return q;
 }
 
@@ -202,11 +204,7 @@ QCoro::Task<void> CompanySyncRun::forgetOtherUsersData(const QString& userId) {
     logDiagnostic(QStringLiteral("Sync: another user signed in; the previous data was kept at ") +
                   copy);
     m_state.change([&](AppData& d) {
-        clearCompanyData(d);
-        d.pendingOperations.clear();
-        d.login.legalAcceptedTermsVersion.clear();
-        d.login.legalAcceptedPrivacyVersion.clear();
-        d.login.productUpdatesConsent = false;
+        d = defaultsKeepingPreferences(d);
         d.syncedUserId = userId;
     });
     m_state.productionWorkspace().reset();
@@ -372,10 +370,9 @@ void syncCompanyOnRealtimeChange(AppState& state) {
 }
 
 void clearCompanyData(AppData& data) {
-    AppData fresh;
+    AppData fresh = defaultsKeepingPreferences(data);
+    // Still this user's: the consents given and the changes not sent yet.
     fresh.login = data.login;
-    fresh.notificationsEnabled = data.notificationsEnabled;
-    fresh.readySmsTemplate = data.readySmsTemplate;
     fresh.pendingOperations = data.pendingOperations;
     fresh.rejectedOperations = data.rejectedOperations;
     fresh.syncedUserId = data.syncedUserId;
