@@ -345,12 +345,6 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
     if (read) state.replaceData(std::move(read->data));
 }
 
-QString keepDataFileCopy(AppState& state, const QString& tag) {
-    const QString path = state.dataFile().path();
-    if (!QFileInfo::exists(path)) return {};
-    return keepCopy(path, state.clock().now(), tag);
-}
-
 QCoro::Task<void> saveAppStateToDataFile(AppState& state) {
     if (state.isDisposed()) co_return;
     // The copy shares every list with the state; later changes detach the state's side.

@@ -48,10 +48,6 @@ struct DataFileReadResult {
 // "<name>_nieczytelny_<yyyyMMdd_HHmmss>.json", before any save can replace it.
 QCoro::Task<void> loadAppStateFromDataFile(AppState& state);
 
-// Copies the data file as it is on disk now to "<name>_<tag>_<yyyyMMdd_HHmmss>.json" beside it;
-// returns the copy's path, or empty when there is no file or the copy failed (logged).
-QString keepDataFileCopy(AppState& state, const QString& tag);
-
 // Saves the whole state: takes a snapshot now, writes it on the worker (atomically, keeping
 // the previous file as ".bak") and then notifies. Completes when a write that holds this
 // call's snapshot has finished; throws AppError when that write failed (listeners are then

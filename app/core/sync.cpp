@@ -198,14 +198,15 @@ private:
 QCoro::Task<void> CompanySyncRun::forgetOtherUsersData(const QString& userId) {
     const QString& synced = m_state.data().syncedUserId;
     if (synced.isEmpty() || synced == userId) co_return;
-    // The queue and lists are the other user's: never send them under this user's name. The
-    // file as it was stays beside the data file.
-    const QString copy = keepDataFileCopy(m_state, QStringLiteral("poprzedni_uzytkownik"));
-    logDiagnostic(QStringLiteral("Sync: another user signed in; the previous data was kept at ") +
-                  copy);
+    // The lists, rights and workspace are the other user's. Their queued changes stay: the
+    // queue sends only the signed-in user's own entries.
+    logDiagnostic(QStringLiteral("Sync: another user signed in; the previous user's data is cleared"));
     m_state.change([&](AppData& d) {
-        d = defaultsKeepingPreferences(d);
-        d.syncedUserId = userId;
+        AppData fresh = defaultsKeepingPreferences(d);
+        fresh.pendingOperations = d.pendingOperations;
+        fresh.rejectedOperations = d.rejectedOperations;
+        fresh.syncedUserId = userId;
+        d = std::move(fresh);
     });
     m_state.productionWorkspace().reset();
     QCoro::Task<void> saving = saveAppStateToDataFile(m_state);

@@ -12,7 +12,7 @@ class RealtimeCompanyChannel final : public CompanyChannel {
 public:
     RealtimeCompanyChannel(backend::RealtimeClient& realtime, const QString& companyId,
                            std::function<void()> onChange)
-        : m_realtime(realtime), m_channel(realtime.channel(companyChannelName(companyId))) {
+        : m_realtime(&realtime), m_channel(realtime.channel(companyChannelName(companyId))) {
         const QString filter = QStringLiteral("company_id=eq.") + companyId;
         for (const char* table : {"order_items", "applicators", "coating_runs"}) {
             backend::PostgresChangesFilter f;
@@ -28,11 +28,12 @@ public:
         m_channel->subscribe();
     }
     ~RealtimeCompanyChannel() override {
-        if (m_channel) m_realtime.removeChannel(m_channel);
+        // The client may be gone already when the program shuts down.
+        if (m_realtime && m_channel) m_realtime->removeChannel(m_channel);
     }
 
 private:
-    backend::RealtimeClient& m_realtime;
+    QPointer<backend::RealtimeClient> m_realtime;
     QPointer<backend::RealtimeChannel> m_channel;
 };
 

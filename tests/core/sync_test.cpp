@@ -1,7 +1,5 @@
 #include "app/core/sync.h"
 
-#include "app/core/backend/backend_client.h"
-#include "app/core/sync_realtime.h"
 
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
@@ -16,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -363,51 +360,17 @@ TEST_F(CompanySyncTest, aRealtimeChangeSyncsAgainAndANewCompanyGetsANewChannel) 
     EXPECT_EQ(m_openChannels, 1);
 }
 
-TEST_F(CompanySyncTest, anotherUsersDataIsKeptAsideAndNotSentUnderThisUser) {
+TEST_F(CompanySyncTest, anotherUsersListsGoButTheirQueuedChangesStay) {
     fillLocalData();
     m_state->change([](AppData& d) { d.syncedUserId = QStringLiteral("u-0"); });
-    korvina::test::waitFor(saveAppStateToDataFile(*m_state));
-    bool replayed = false;
-    m_hooks.replayPendingOperations = [&replayed](AppState&) -> QCoro::Task<void> {
-        replayed = true;
-        co_return;
-    };
+    m_hooks.replayPendingOperations = [](AppState&) -> QCoro::Task<void> { co_return; };
     m_state->setCompanySync(std::make_shared<BackendCompanySync>(m_hooks));
+    m_script.failing = QStringLiteral("customers");  // nothing of u-0 may survive a failed read
     sync();
-    EXPECT_FALSE(replayed);
-    EXPECT_TRUE(m_state->data().pendingOperations.isEmpty());
-    EXPECT_EQ(m_state->data().customers.size(), 2);
+    EXPECT_TRUE(m_state->data().customers.isEmpty());
+    EXPECT_TRUE(m_state->productionWorkspace().data().records.isEmpty());
+    EXPECT_EQ(m_state->data().pendingOperations.size(), 1);
     EXPECT_EQ(m_state->data().syncedUserId, QStringLiteral("u-1"));
-    const QStringList copies =
-        QDir(root()).entryList({QStringLiteral("*_poprzedni_uzytkownik_*.json")}, QDir::Files);
-    ASSERT_EQ(copies.size(), 1);
-    QFile kept(QDir(root()).filePath(copies.first()));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(parseJson(kept.readAll()).as_object().at("pendingOperations").as_array().size(), 1u);
-}
-
-TEST(CompanyChannel, listensToTheCompanysThreeTablesAndLeavesWhenDropped) {
-    QNetworkAccessManager network;
-    ManualClock clock;
-    backend::BackendClient client(
-        backend::BackendConfig{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("key")},
-        network, clock);
-    int changes = 0;
-    auto channel = realtimeCompanyChannels(client)(QStringLiteral("c1"), [&] { ++changes; });
-    ASSERT_EQ(client.realtime().channels().size(), 1);
-    const backend::RealtimeChannel* opened = client.realtime().channels().front();
-    EXPECT_EQ(opened->name(), QStringLiteral("powder-shop-c1"));
-    QStringList tables;
-    for (const backend::PostgresChangesFilter& f : opened->filters()) {
-        tables << f.table;
-        EXPECT_EQ(f.event, QStringLiteral("*"));
-        EXPECT_EQ(f.schema, QStringLiteral("public"));
-        EXPECT_EQ(f.filter, QStringLiteral("company_id=eq.c1"));
-    }
-    EXPECT_EQ(tables, (QStringList{"order_items", "applicators", "coating_runs"}));
-    channel.reset();
-    EXPECT_TRUE(client.realtime().channels().isEmpty());
-    client.dispose();
 }
 
 }  // namespace

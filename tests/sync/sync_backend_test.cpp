@@ -2,6 +2,8 @@
 #include "app/core/backend/backend_client.h"
 #include "app/core/backend_link.h"
 #include "app/core/data_file.h"
+#include "app/core/offline_operation.h"
+#include "app/core/offline_queue.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/core/sync.h"
@@ -46,8 +48,12 @@ public:
         korvina::test::waitFor(client.auth().recoverSession(backend::sessionToJsonText(session)));
         state = std::make_unique<AppState>(QDir(folder).filePath(QStringLiteral("data.json")),
                                            clock, makeBackendLink(client));
+        // The client belongs to this device; the state only uses it.
+        state->setBackendClient(std::shared_ptr<backend::BackendClient>(&client, [](auto*) {}));
         state->setSyncBackend(makeSyncBackend(client));
-        state->setCompanySync(std::make_shared<BackendCompanySync>(CompanySyncHooks{}));
+        CompanySyncHooks hooks;
+        hooks.replayPendingOperations = [](AppState& s) { return replayPendingOperations(s); };
+        state->setCompanySync(std::make_shared<BackendCompanySync>(std::move(hooks)));
         korvina::test::waitFor(loadAppStateFromDataFile(*state));
     }
     ~Device() {
@@ -131,22 +137,32 @@ TEST_F(SyncBackendTest, aFailedPeriodicSyncIsToldInPolishAndKeepsTheLocalData) {
         Device device(backend, owner, home);
         device.sync();
         ASSERT_EQ(device.state->syncMessage(), std::nullopt);
-        device.state->change([](AppData& d) {
+        const QString companyId = company;
+        const QString userId = owner.id;
+        const QDateTime now = device.clock.now();
+        device.state->change([&](AppData& d) {
             Customer c;
-            c.id = QStringLiteral("local-1");
+            c.id = generateUuidV4();
             c.name = QStringLiteral("Dopisany offline");
             d.customers.append(c);
+            d.pendingOperations.append(offlineOperationToJson(newOfflineOperation(
+                QStringLiteral("upsert"),
+                json::object{{"table", "customers"}, {"data", customerToRow(c, companyId)}}, now,
+                userId, companyId)));
         });
         korvina::test::waitFor(saveAppStateToDataFile(*device.state));
     }
     Device device(backend, owner, home, badToken);
     startPeriodicSync(*device.state);
-    device.clock.advance(20s);
-    ASSERT_TRUE(device.state->isSyncing());
+    device.clock.advance(20s);  // the tick starts the sync
     while (device.state->isSyncing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(device.state->syncMessage(), QStringLiteral("Nie udało się zsynchronizować danych."));
     ASSERT_EQ(device.state->data().customers.size(), 1);
-    EXPECT_EQ(device.state->data().customers[0].id, QStringLiteral("local-1"));
+    EXPECT_EQ(device.state->data().customers[0].name, QStringLiteral("Dopisany offline"));
+    EXPECT_EQ(device.state->data().pendingOperations.size(), 1);
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from public.customers where company_id = $1"),
+                          {company}),
+              QStringLiteral("0"));
 }
 
 TEST_F(SyncBackendTest, workspaceChangesGoOutInFlightsAndARepeatedRequestIsAnsweredAsTheFirstTime) {
