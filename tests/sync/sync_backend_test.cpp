@@ -8,6 +8,7 @@
 #include "app/core/startup.h"
 #include "app/core/sync.h"
 #include "app/core/sync_backend.h"
+#include "app/core/sync_realtime.h"
 #include "app/core/uuid.h"
 #include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,7 @@ public:
         state->setSyncBackend(makeSyncBackend(client));
         CompanySyncHooks hooks;
         hooks.replayPendingOperations = [](AppState& s) { return replayPendingOperations(s); };
+        hooks.openCompanyChannel = realtimeCompanyChannels(client);
         state->setCompanySync(std::make_shared<BackendCompanySync>(std::move(hooks)));
         korvina::test::waitFor(loadAppStateFromDataFile(*state));
     }
@@ -244,6 +247,46 @@ TEST_F(SyncBackendTest, everyRecordArrivesInPagesAndAStaleRevisionIsAConflict) {
     EXPECT_EQ(device.workspace().data().pending, QStringList{id(7)});
     EXPECT_EQ(device.workspace().data().records.find(id(7))->data().at("note"),
               "moje");
+}
+
+TEST_F(SyncBackendTest, anItemAnotherMemberWritesReachesThisDeviceThroughTheCompanyChannel) {
+    const test::TestUser worker = backend.createUser();
+    backend.sql(QStringLiteral("insert into public.company_members (company_id, user_id, role, "
+                               "can_manage_internal_production) values ($1, $2, 'worker', true)"),
+                {company, worker.id});
+    Device device(backend, owner, folder(QStringLiteral("owner")));
+    device.sync();
+    ASSERT_TRUE(device.state->hasCompanyChannel());
+    const auto& channels = device.client.realtime().channels();
+    ASSERT_EQ(channels.size(), 1);
+    EXPECT_EQ(channels.front()->name(), QStringLiteral("powder-shop-") + company);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return channels.front()->status() == backend::ChannelStatus::Subscribed; }, 30000));
+    EXPECT_TRUE(device.state->data().orders.isEmpty());
+
+    // The worker takes an order; its item row is what the channel hears.
+    const QString orderId = generateUuidV4();
+    const json::object order{
+        {"resource", "orders"},
+        {"record_data", json::object{{"id", toJsonString(orderId)},
+                                     {"company_id", toJsonString(company)},
+                                     {"is_internal", true},
+                                     {"order_number", "ZL/2026/0001"},
+                                     {"status", "accepted"},
+                                     {"received_at", "2026-01-10T10:00:00Z"}}}};
+    auto a = backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
+                          worker.accessToken, bodyOf(order));
+    ASSERT_LT(a.status, 300) << a.body.toStdString();
+    const json::object item{{"id", toJsonString(generateUuidV4())}, {"company_id", toJsonString(company)},
+                            {"order_id", toJsonString(orderId)}, {"name", "Brama"},
+                            {"quantity", 1},                    {"area_m2", 4.5}};
+    a = backend.call("POST", QStringLiteral("rest/v1/order_items"), worker.accessToken, bodyOf(item));
+    ASSERT_LT(a.status, 300) << a.body.toStdString();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return device.state->data().orders.size() == 1 && !device.state->isSyncing(); },
+        30000));
+    EXPECT_EQ(device.state->data().orders[0].itemName, QStringLiteral("Brama"));
 }
 
 }  // namespace
