@@ -7,7 +7,9 @@
 namespace korvina::core {
 
 int unsentChangeCount(const AppState& state) {
-    return static_cast<int>(state.data().pendingOperations.size());
+    // Refused changes never reached the backend either, and the reset drops them too.
+    return static_cast<int>(state.data().pendingOperations.size() +
+                            state.data().rejectedOperations.size());
 }
 
 QCoro::Task<void> signOutAndResetAppState(AppState& state) {

@@ -10,7 +10,7 @@ namespace korvina::core {
 
 class AppState;
 
-// Changes in the offline queue that have not reached the backend; a sign-out discards them,
+// Changes in the offline queue that have not reached the backend, waiting or refused; a sign-out discards them,
 // so every sign-out path asks first while this is above zero (shell::SignOutAction).
 [[nodiscard]] int unsentChangeCount(const AppState& state);
 

@@ -225,6 +225,7 @@ TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
         d.member.memberRole = QStringLiteral("owner");
         d.orders = {Order{}};
         d.pendingOperations = {json::object{{"id", "op1"}}, json::object{{"id", "op2"}}};
+        d.rejectedOperations = {json::object{{"id", "op0"}}};  // refused: never reached it either
         d.login.legalAcceptedTermsVersion = QStringLiteral("v1");
     });
     // Selecting another company already dropped the old company's channel.
@@ -232,7 +233,7 @@ TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
     channelRemoved = false;
     state->setCompanyChannel(std::make_unique<FakeChannel>(&channelRemoved));
 
-    EXPECT_EQ(unsentChangeCount(*state), 2);
+    EXPECT_EQ(unsentChangeCount(*state), 3);
 
     test::waitFor(signOutAndResetAppState(*state));
     EXPECT_EQ(m_backend->signOuts, 1);
