@@ -138,10 +138,16 @@ QCoro::Task<void> DesktopShareService::shareText(QString text, QString subject) 
     co_return;
 }
 
-QCoro::Task<bool> QtPdfPrinter::printPdf(QByteArray pdf, QString jobName) {
+QCoro::Task<bool> QtPdfPrinter::printPdf(QByteArray pdf, QString jobName,
+                                          QPageLayout pageLayout) {
     PdfReader reader(pdf);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);
+    if (pageLayout.isValid()) {
+        printer.setPageLayout(pageLayout);
+        // A label is printed edge to edge: the document's own page is the whole sheet.
+        printer.setFullPage(pageLayout.margins().isNull());
+    }
     QPrintDialog dialog(&printer);
     if (dialog.exec() != QDialog::Accepted) co_return false;
     QPainter painter;

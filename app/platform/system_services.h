@@ -60,7 +60,7 @@ public:
 
 class QtPdfPrinter final : public PdfPrinter {
 public:
-    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName) override;
+    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName, QPageLayout pageLayout) override;
 };
 
 class DesktopUrlLauncher final : public UrlLauncher {

@@ -39,9 +39,9 @@ TEST(FakePlatform, dialogsAnswerInOrderThenCancel) {
 
 TEST(FakePlatform, printerShareUrlAndRecorderRecordWhatTheyWereAsked) {
     FakePlatform p;
-    EXPECT_TRUE(test::waitFor(p.registry.printer().printPdf("%PDF", "Etykieta")));
+    EXPECT_TRUE(test::waitFor(p.registry.printer().printPdf("%PDF", "Etykieta", QPageLayout())));
     p.printer->accept = false;
-    EXPECT_FALSE(test::waitFor(p.registry.printer().printPdf("%PDF", "Druga")));
+    EXPECT_FALSE(test::waitFor(p.registry.printer().printPdf("%PDF", "Druga", QPageLayout())));
     EXPECT_EQ(p.printer->jobNames, QStringList{"Etykieta"});
 
     test::waitFor(p.registry.share().shareText("Tekst", "Temat"));

@@ -62,10 +62,12 @@ QCoro::Task<void> FakeShareService::shareText(QString text, QString subject) {
     co_return;
 }
 
-QCoro::Task<bool> FakePdfPrinter::printPdf(QByteArray pdf, QString jobName) {
+QCoro::Task<bool> FakePdfPrinter::printPdf(QByteArray pdf, QString jobName,
+                                           QPageLayout pageLayout) {
     if (!accept) co_return false;
     printed << pdf;
     jobNames << jobName;
+    layouts << pageLayout;
     co_return true;
 }
 

@@ -62,11 +62,12 @@ public:
 
 class FakePdfPrinter final : public PdfPrinter {
 public:
-    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName) override;
+    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName, QPageLayout pageLayout) override;
 
     bool accept = true;
     QList<QByteArray> printed;
     QStringList jobNames;
+    QList<QPageLayout> layouts;
 };
 
 class FakeUrlLauncher final : public UrlLauncher {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/core/records/order.h"
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+
+namespace korvina::orders {
+
+// The label page: 50 × 50 mm in points, with 2 mm margins.
+inline constexpr double kLabelPagePoints = 141.73228346456693;
+inline constexpr double kLabelMarginPoints = 5.669291338582678;
+inline constexpr double kLabelQrPoints = 68.03149606299213;  // 24 mm
+inline constexpr double kLabelQrPaddingPoints = 12.0;
+// PNG labels for mini printers: fine enough that every QR module spans several pixels.
+inline constexpr int kLabelPngDpi = 300;
+
+// The order's label as one PDF page: "Korvina", the order number (fitted to the width), the
+// QR code of the order within the company and "Zlecenia / Skanuj QR". Throws AppError
+// ("Nieprawidłowy identyfikator zlecenia.") when an id is no identifier.
+[[nodiscard]] QByteArray buildOrderLabelPdf(const core::Order& order, const QString& companyId);
+
+// The first page of a PDF rendered at `dpi` and encoded as PNG. Throws AppError when the bytes
+// are no PDF.
+[[nodiscard]] QByteArray renderPdfPagePng(const QByteArray& pdf, int dpi = kLabelPngDpi);
+
+// The paper a label is printed on: 50 × 50 mm without margins.
+[[nodiscard]] QPageLayout orderLabelPageLayout();
+
+}  // namespace korvina::orders
