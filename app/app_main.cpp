@@ -11,6 +11,7 @@
 #include "app/core/startup.h"
 #include "app/core/sync.h"
 #include "app/core/sync_realtime.h"
+#include "app/orders/customers_screen.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
@@ -18,6 +19,7 @@
 #include "app/shell/app_state_shell_state.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/root_view.h"
+#include "app/shell/navigation.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/theme.h"
 
@@ -123,6 +125,8 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
         shell::applyLightTheme(*app);
     r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
     r.accountActions = std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
+    r.sectionScreens.setFactory(shell::section::Customers,
+                                orders::customersSectionFactory(*r.state));
     auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,0 +1,64 @@
+#include "app/orders/company_lookup.h"
+
+#include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
+#include "app/core/tax_number.h"
+#include "app/platform/app_error.h"
+
+namespace korvina::orders {
+
+namespace {
+
+const QString kInvalidReply = QStringLiteral("Serwer zwrócił nieprawidłową odpowiedź.");
+
+QString textOf(const core::json::object& reply, std::string_view key) {
+    return core::optionalString(reply, key).value_or(QString());
+}
+
+}  // namespace
+
+CompanyLookupResult companyLookupResultFromJson(const core::json::object& reply) {
+    CompanyLookupResult r;
+    r.name = textOf(reply, "name");
+    r.nip = textOf(reply, "nip");
+    r.regon = textOf(reply, "regon");
+    r.address = textOf(reply, "address");
+    r.status = textOf(reply, "status");
+    r.source = textOf(reply, "source");
+    return r;
+}
+
+CompanyLookupResult readCompanyLookupReply(const core::json::value& reply) {
+    const core::json::object* object = reply.if_object();
+    if (!object) throw AppError(kInvalidReply, QStringLiteral("lookup-company: not an object"));
+    if (const core::json::value* error = core::findValue(*object, "error")) {
+        if (!error->is_string())
+            throw AppError(kInvalidReply, QStringLiteral("lookup-company: error is not a text"));
+        throw AppError(core::toQString(error->get_string()),
+                       QStringLiteral("lookup-company refused"));
+    }
+    return companyLookupResultFromJson(*object);
+}
+
+QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QString nip) {
+    const QString digits = core::digitsOnly(nip);
+    if (!core::isValidPolishNip(digits))
+        throw AppError(QStringLiteral("Podaj prawidłowy, 10-cyfrowy numer NIP."),
+                       QStringLiteral("lookup-company: invalid NIP"));
+    core::backend::BackendClient* client = state.backendClient();
+    if (!client || !client->auth().hasSession())
+        throw AppError(QStringLiteral("Zaloguj się, aby pobrać dane firmy."),
+                       QStringLiteral("lookup-company: signed out"));
+    const core::json::value body = core::json::object{{"nip", core::toJsonString(digits)}};
+    QCoro::Task<core::backend::FunctionResult> call =
+        client->functions().invoke("lookup-company", body);
+    const core::backend::FunctionResult answer = co_await std::move(call);
+    co_return readCompanyLookupReply(answer.data);
+}
+
+CompanyLookup lookupCompanyByNipTearOff(core::AppState& state) {
+    core::AppState* s = &state;
+    return [s](QString nip) { return lookupCompanyByNip(*s, std::move(nip)); };
+}
+
+}  // namespace korvina::orders

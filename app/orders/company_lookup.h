@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/core/json.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace korvina::core {
+class AppState;
+}
+
+namespace korvina::orders {
+
+// A company's registered data as the `lookup-company` function gives it; "" for a missing or
+// null key.
+struct CompanyLookupResult {
+    QString name{};
+    QString nip{};  // as the service returns it, separators included
+    QString regon{};
+    QString address{};
+    QString status{};
+    QString source{};
+
+    friend bool operator==(const CompanyLookupResult&, const CompanyLookupResult&) = default;
+};
+
+// Reads the reply object; a key present with a value that is not a text throws JsonError.
+[[nodiscard]] CompanyLookupResult companyLookupResultFromJson(const core::json::object& reply);
+
+// The function's reply body (null when it was not JSON): an object without an `error` (or
+// with a null one) is the result; an `error` text fails with that text; anything else fails
+// with "Serwer zwrócił nieprawidłową odpowiedź.". Failures are AppError.
+[[nodiscard]] CompanyLookupResult readCompanyLookupReply(const core::json::value& reply);
+
+// Looks the company up by its NIP (only the digits of `nip` are sent). Fails with
+// "Podaj prawidłowy, 10-cyfrowy numer NIP." for digits that are no valid NIP and with
+// "Zaloguj się, aby pobrać dane firmy." without a session, both before any request; the
+// backend client's failures pass unchanged. Changes nothing.
+QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QString nip);
+
+// The lookup bound to one state, handed to the forms that fill a company from its NIP.
+using CompanyLookup = std::function<QCoro::Task<CompanyLookupResult>(QString nip)>;
+[[nodiscard]] CompanyLookup lookupCompanyByNipTearOff(core::AppState& state);
+
+}  // namespace korvina::orders

@@ -1,0 +1,149 @@
+#include "app/orders/customer_dialogs.h"
+
+#include "app/orders/customer_search.h"
+
+#include "app/shell/icons.h"
+#include "app/shell/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korvina::orders {
+
+namespace {
+
+QLabel* textLine(const QString& text, QWidget* parent, const char* role = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (role) shell::setStyleRole(label, role);
+    return label;
+}
+
+}  // namespace
+
+TransientMessage::TransientMessage(QWidget* parent) : QLabel(parent), m_timer(new QTimer(this)) {
+    setObjectName(QStringLiteral("transientMessage"));
+    setWordWrap(true);
+    shell::setStyleRole(this, "notice");
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(4000);
+    connect(m_timer, &QTimer::timeout, this, &QLabel::hide);
+    hide();
+}
+
+void TransientMessage::showMessage(const QString& text) {
+    setText(text);
+    show();
+    m_timer->start();
+}
+
+CustomerHistoryDialog::CustomerHistoryDialog(const CustomerHistory& history, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("customerHistory"));
+    setWindowTitle(history.title);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = textLine(history.title, this, "heading");
+    title->setObjectName(QStringLiteral("historyTitle"));
+    layout->addWidget(title);
+    if (history.rows.isEmpty()) {
+        layout->addWidget(textLine(history.emptyText, this));
+    } else {
+        layout->addWidget(textLine(history.nipLine, this));
+        if (!history.address.isEmpty()) layout->addWidget(textLine(history.address, this));
+        auto* summary = textLine(history.summary, this, "secondary");
+        summary->setObjectName(QStringLiteral("historySummary"));
+        layout->addWidget(summary);
+        if (history.profitability) {
+            layout->addWidget(profitabilityLabel(*history.profitability, this));
+            layout->addWidget(textLine(history.costsLine, this, "secondary"));
+        }
+        for (const CustomerHistoryRow& row : history.rows) {
+            auto* box = new QFrame(this);
+            shell::setStyleRole(box, "card");
+            auto* rowLayout = new QHBoxLayout(box);
+            auto* texts = new QVBoxLayout;
+            auto* number = textLine(row.number, box);
+            number->setStyleSheet(QStringLiteral("font-weight: 700;"));
+            texts->addWidget(number);
+            texts->addWidget(textLine(row.detail, box, "secondary"));
+            rowLayout->addLayout(texts, 1);
+            auto* chip = new QLabel(row.stage, box);
+            chip->setStyleSheet(QStringLiteral(
+                "border: 1px solid #DBE0E4; border-radius: 6px; padding: 2px 8px;"));
+            rowLayout->addWidget(chip, 0, Qt::AlignVCenter);
+            layout->addWidget(box);
+        }
+    }
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+}
+
+CustomerSearchPage::CustomerSearchPage(QList<core::Customer> customers, QWidget* parent)
+    : QDialog(parent), m_customers(std::move(customers)) {
+    setObjectName(QStringLiteral("customerSearch"));
+    setWindowTitle(QStringLiteral("Szukaj klienta"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto* back = new QPushButton(QStringLiteral("←"), this);
+    back->setAccessibleName(QStringLiteral("Wstecz"));
+    shell::setStyleRole(back, "text");
+    m_query = new QLineEdit(this);
+    m_query->setObjectName(QStringLiteral("customerQuery"));
+    m_query->setPlaceholderText(QStringLiteral("Nazwa, NIP, telefon lub e-mail"));
+    m_query->setClearButtonEnabled(true);
+    bar->addWidget(back);
+    bar->addWidget(m_query, 1);
+    layout->addLayout(bar);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("customerResults"));
+    layout->addWidget(m_list, 1);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_query, &QLineEdit::textChanged, this, &CustomerSearchPage::rebuild);
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        m_chosen = m_shown.value(m_list->row(item));
+        accept();
+    });
+    connect(m_list, &QListWidget::itemClicked, m_list, &QListWidget::itemActivated);
+    rebuild();
+    resize(480, 560);
+}
+
+void CustomerSearchPage::rebuild() {
+    m_shown = searchCustomers(m_customers, m_query->text());
+    m_list->clear();
+    for (const core::Customer& c : m_shown) {
+        const QString subtitle = customerSearchSubtitle(c);
+        m_list->addItem(shell::glyph::person + QStringLiteral("  ") + c.name +
+                        (subtitle.isEmpty() ? QString() : QStringLiteral("\n") + subtitle));
+    }
+}
+
+std::optional<core::Customer> customerSearchPage(QWidget* parent, QList<core::Customer> customers) {
+    CustomerSearchPage page(std::move(customers), parent);
+    if (page.exec() != QDialog::Accepted) return std::nullopt;
+    return page.chosen();
+}
+
+QLabel* profitabilityLabel(const ProfitabilityLine& line, QWidget* parent) {
+    QString mark;
+    QString style = QStringLiteral("color: #515B64;");
+    if (line.tone == ProfitTone::gain) {
+        mark = QStringLiteral("↗ ");
+        style = QStringLiteral("color: #0B7056; font-weight: 700;");
+    } else if (line.tone == ProfitTone::loss) {
+        mark = QStringLiteral("↘ ");
+        style = QStringLiteral("color: #B32045; font-weight: 700;");
+    }
+    auto* label = new QLabel(mark + line.text, parent);
+    label->setObjectName(QStringLiteral("profitabilityLine"));
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/orders/customer_register.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QTimer;
+
+namespace korvina::orders {
+
+// The profitability line: green with a rising mark, the error colour with a falling one, or
+// neutral grey.
+[[nodiscard]] QLabel* profitabilityLabel(const ProfitabilityLine& line, QWidget* parent);
+
+// A message line that hides itself after four seconds.
+class TransientMessage : public QLabel {
+    Q_OBJECT
+public:
+    explicit TransientMessage(QWidget* parent = nullptr);
+    void showMessage(const QString& text);
+
+private:
+    QTimer* m_timer;
+};
+
+// The order history of one customer, with turnover for members who may see prices.
+class CustomerHistoryDialog : public QDialog {
+    Q_OBJECT
+public:
+    CustomerHistoryDialog(const CustomerHistory& history, QWidget* parent = nullptr);
+};
+
+// Finds a customer by name, NIP, phone or e-mail; exec() returns Accepted with a choice.
+class CustomerSearchPage : public QDialog {
+    Q_OBJECT
+public:
+    CustomerSearchPage(QList<core::Customer> customers, QWidget* parent = nullptr);
+    [[nodiscard]] const std::optional<core::Customer>& chosen() const { return m_chosen; }
+
+private:
+    void rebuild();
+
+    QList<core::Customer> m_customers;
+    QList<core::Customer> m_shown;
+    QLineEdit* m_query;
+    QListWidget* m_list;
+    std::optional<core::Customer> m_chosen;
+};
+
+// The customer search over `customers`; the chosen customer or none.
+[[nodiscard]] std::optional<core::Customer> customerSearchPage(QWidget* parent,
+                                                               QList<core::Customer> customers);
+
+}  // namespace korvina::orders

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/orders/customer_register.h"
+
+#include "app/shell/section_screens.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace korvina::orders {
+
+class TransientMessage;
+
+// The "Klienci" section: customer cards with contacts, order counts and (for members who may
+// see prices) profitability; adding, editing, searching, the order history and deleting.
+// Redrawn on every change of the state.
+class CustomersScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit CustomersScreen(core::AppState& state, QWidget* parent = nullptr);
+
+    // What the card menu's entries do: "edit", "history" or "delete".
+    void runCustomerMenuAction(const QString& key, const core::Customer& customer);
+    void showCustomerHistory(const core::Customer& customer);
+    void findCustomerForHistory();
+    QCoro::Task<void> confirmAndDeleteCustomer(core::Customer customer);
+    void openCustomerForm(std::optional<core::Customer> customer);
+
+private:
+    void rebuild();
+
+    core::AppState& m_state;
+    QVBoxLayout* m_cards;
+    TransientMessage* m_message;
+};
+
+// The factory the main window builds the "Klienci" section with.
+[[nodiscard]] shell::SectionFactory customersSectionFactory(core::AppState& state);
+
+}  // namespace korvina::orders

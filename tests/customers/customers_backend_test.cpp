@@ -1,0 +1,126 @@
+// Customers against the local backend: saved and deleted through the offline gate, queued
+// while the backend is out of reach and replayed, and the company lookup by NIP.
+#include "app/orders/company_lookup.h"
+#include "app/orders/customer_editor.h"
+#include "app/orders/customer_register.h"
+
+#include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
+#include "app/core/offline_queue.h"
+#include "app/platform/clock.h"
+#include "tests/queue/queue_test_support.h"
+#include "tests/support/local_backend.h"
+#include "tests/support/wait.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+namespace korvina::orders {
+namespace {
+
+namespace json = core::json;
+using namespace std::chrono_literals;
+
+class CustomersBackend : public korvina::test::LocalBackendTest {
+protected:
+    void SetUp() override {
+        LocalBackendTest::SetUp();
+        if (IsSkipped()) return;
+        owner = backend.createUser();
+        company = backend.createCompany(owner);
+        ASSERT_FALSE(company.isEmpty());
+        online = std::make_shared<core::backend::BackendClient>(backend.clientConfig(), network,
+                                                                clock);
+        const json::object session{
+            {"access_token", owner.accessToken.toStdString()},
+            {"token_type", "bearer"},
+            {"expires_in", 3600},
+            {"expires_at", clock.now().toSecsSinceEpoch() + 3600},
+            {"refresh_token", "unused"},
+            {"user", json::object{{"id", owner.id.toStdString()},
+                                  {"email", owner.email.toStdString()}}}};
+        (void)korvina::test::waitFor(online->auth().recoverSession(core::serializeJson(session)));
+        link->userId = owner.id;
+        state = std::make_unique<core::AppState>(dir.filePath(QStringLiteral("data.json")), clock,
+                                                 link);
+        state->setBackendClient(online);
+        state->change([this](core::AppData& d) { d.company.companyId = company; });
+    }
+
+    // The customer's name as the backend holds it; empty when there is no such row.
+    QString storedName(const QString& id) {
+        return backend.sql(QStringLiteral("select name from public.customers where id = $1"),
+                           {id});
+    }
+
+    CustomerSaveResult saveNew(const QString& name, const QString& nip) {
+        CustomerEditor editor(*state, std::nullopt, lookupCompanyByNipTearOff(*state));
+        CustomerFormFields fields;
+        fields.name = name;
+        fields.nip = nip;
+        editor.setFields(fields);
+        return korvina::test::waitFor(editor.saveCustomerFromForm());
+    }
+
+    QTemporaryDir dir;
+    QNetworkAccessManager network;
+    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    korvina::test::TestUser owner;
+    QString company;
+    std::shared_ptr<korvina::test::FakeLink> link = std::make_shared<korvina::test::FakeLink>();
+    std::shared_ptr<core::backend::BackendClient> online;
+    std::unique_ptr<core::AppState> state;
+};
+
+TEST_F(CustomersBackend, aCustomerIsStoredAndDeletedOnTheBackendAtOnce) {
+    ASSERT_EQ(saveNew(QStringLiteral("Stalbud"), QStringLiteral("774-000-14-54")).outcome,
+              CustomerSaveOutcome::saved);
+    ASSERT_EQ(state->data().customers.size(), 1);
+    const core::Customer stored = state->data().customers[0];
+    EXPECT_EQ(storedName(stored.id), QStringLiteral("Stalbud"));
+    EXPECT_EQ(backend.sql(QStringLiteral("select tax_id from public.customers where id = $1"),
+                          {stored.id}),
+              QStringLiteral("7740001454"));
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+
+    EXPECT_EQ(korvina::test::waitFor(deleteCustomer(*state, stored)), std::nullopt);
+    EXPECT_TRUE(state->data().customers.isEmpty());
+    EXPECT_TRUE(storedName(stored.id).isEmpty());
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+}
+
+TEST_F(CustomersBackend, aCustomerSavedWhileOfflineReachesTheBackendOnReplay) {
+    const auto offline = std::make_shared<core::backend::BackendClient>(
+        core::backend::BackendConfig{korvina::test::closedPortUrl(), "anon-key", 5s}, network,
+        clock);
+    state->setBackendClient(offline);
+    ASSERT_EQ(saveNew(QStringLiteral("Ogrodzenia Nowak"), {}).outcome, CustomerSaveOutcome::saved);
+    ASSERT_EQ(state->data().customers.size(), 1);
+    const core::Customer stored = state->data().customers[0];
+    EXPECT_EQ(state->data().pendingOperations.size(), 1);
+    EXPECT_TRUE(storedName(stored.id).isEmpty());
+
+    state->setBackendClient(online);
+    korvina::test::waitFor(core::replayPendingOperations(*state));
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+    EXPECT_TRUE(state->data().rejectedOperations.isEmpty());
+    EXPECT_EQ(storedName(stored.id), QStringLiteral("Ogrodzenia Nowak"));
+}
+
+TEST_F(CustomersBackend, theBackendRefusesToDeleteACustomerWithOrdersAndNothingIsQueued) {
+    ASSERT_EQ(saveNew(QStringLiteral("Kolor"), {}).outcome, CustomerSaveOutcome::saved);
+    const core::Customer stored = state->data().customers[0];
+    // An order another device stored, not yet in the local copy.
+    backend.sql(QStringLiteral("insert into public.orders (id, company_id, customer_id, "
+                               "order_number) values (gen_random_uuid(), $1, $2, 'ZL/2026/0001')"),
+                {company, stored.id});
+
+    EXPECT_EQ(korvina::test::waitFor(deleteCustomer(*state, stored)),
+              QStringLiteral("Nie można usunąć klienta, który ma zlecenia."));
+    EXPECT_EQ(state->data().customers, QList<core::Customer>{stored});
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+    EXPECT_EQ(storedName(stored.id), QStringLiteral("Kolor"));
+}
+
+}  // namespace
+}  // namespace korvina::orders

@@ -1,0 +1,86 @@
+// The customer screens drawn offscreen: what they show and what their buttons start.
+#include "app/orders/customer_editor_dialog.h"
+#include "app/orders/customers_screen.h"
+
+#include "tests/orders/customer_test_support.h"
+#include "tests/support/wait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace korvina::orders {
+namespace {
+
+class CustomerWidgets : public test::OfflineStateTest {
+protected:
+    template <typename T>
+    static T* child(QWidget& parent, const char* name) {
+        T* w = parent.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+QCoro::Task<CompanyLookupResult> answer(QString) {
+    CompanyLookupResult r;
+    r.name = QStringLiteral("Kolor Sp. z o.o.");
+    r.nip = QStringLiteral("5260250274");
+    r.address = QStringLiteral("ul. Przemysłowa 12");
+    r.source = QStringLiteral("Rejestr");
+    co_return r;
+}
+
+TEST_F(CustomerWidgets, theFormFillsItsFieldsFromTheLookupAndStoresTheCustomer) {
+    CustomerEditorDialog dialog(state, std::nullopt, answer);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nowy klient"));
+    auto* nip = child<QLineEdit>(dialog, "customerNip");
+    auto* name = child<QLineEdit>(dialog, "customerName");
+    auto* status = child<QLabel>(dialog, "lookupStatus");
+    EXPECT_EQ(nip->maxLength(), 10);
+
+    korvina::test::waitFor(dialog.save());
+    EXPECT_EQ(child<QLabel>(dialog, "transientMessage")->text(),
+              QStringLiteral("Wpisz nazwę klienta."));
+
+    nip->setText(QStringLiteral("123"));
+    korvina::test::waitFor(dialog.lookUp());
+    EXPECT_EQ(status->text(), QStringLiteral("Podaj prawidłowy, 10-cyfrowy numer NIP."));
+
+    nip->setText(QStringLiteral("5260250274"));
+    korvina::test::waitFor(dialog.lookUp());
+    EXPECT_EQ(name->text(), QStringLiteral("Kolor Sp. z o.o."));
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "customerAddress")->toPlainText(),
+              QStringLiteral("ul. Przemysłowa 12"));
+    EXPECT_EQ(status->text(), QStringLiteral("Dane pobrane: Rejestr"));
+    EXPECT_TRUE(child<QPushButton>(dialog, "companyLookupButton")->isEnabled());
+
+    child<QLineEdit>(dialog, "customerPhone")->setText(QStringLiteral("600 100 200"));
+    korvina::test::waitFor(dialog.save());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(state.data().customers.size(), 1);
+    EXPECT_EQ(state.data().customers[0].phone, QStringLiteral("600 100 200"));
+}
+
+TEST_F(CustomerWidgets, theRegisterShowsTheEmptyStateThenOneCardPerCustomer) {
+    CustomersScreen screen(state);
+    EXPECT_EQ(child<QLabel>(screen, "emptyStateMessage")->text(),
+              QStringLiteral("Dodaj pierwszego klienta, aby utworzyć zlecenie."));
+    setCustomers({test::customer(QStringLiteral("k1"), QStringLiteral("alfa")),
+                  test::customer(QStringLiteral("k2"), QStringLiteral("Beta"))});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto cards = screen.findChildren<QFrame*>(QStringLiteral("customerCard"));
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("customerBadge"))->text(),
+              QStringLiteral("A"));
+    EXPECT_EQ(cards[1]->findChild<QLabel*>(QStringLiteral("customerCardLines"))->text(),
+              QStringLiteral("0 zleceń"));
+    EXPECT_EQ(screen.findChildren<QLabel*>(QStringLiteral("emptyStateMessage")).size(), 0);
+}
+
+}  // namespace
+}  // namespace korvina::orders
