@@ -1,5 +1,6 @@
 #include "app/orders/customer_register.h"
 
+#include "app/orders/order_backend.h"
 #include "app/orders/typed_numbers.h"
 
 #include "app/core/app_state.h"
@@ -33,7 +34,7 @@ QCoro::Task<void> removeCustomer(core::AppState& state, core::Customer customer)
     core::AppState* s = &state;
     const QString id = customer.id;
     core::BackendAction remote = [s, id]() {
-        return core::deleteCompanyRecord(*s, QStringLiteral("customers"), id);
+        return detail::deleteRow(detail::backendClient(*s), "customers", id);
     };
     core::json::object payload{{"table", "customers"}, {"id", core::toJsonString(id)}};
     QCoro::Task<bool> gate = core::runOrQueueOfflineOperation(
