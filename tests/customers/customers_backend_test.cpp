@@ -122,5 +122,33 @@ TEST_F(CustomersBackend, theBackendRefusesToDeleteACustomerWithOrdersAndNothingI
     EXPECT_EQ(storedName(stored.id), QStringLiteral("Kolor"));
 }
 
+TEST_F(CustomersBackend, theLookupSendsOnlyTheDigitsAndReadsTheRegistersAnswerOrRefusal) {
+    const CompanyLookupResult full =
+        korvina::test::waitFor(lookupCompanyByNip(*state, QStringLiteral(" PL 526-025-02-74")));
+    EXPECT_EQ(full, (CompanyLookupResult{"Malarnia Proszkowa Kolor Sp. z o.o.", "5260250274",
+                                         "012345678", "ul. Przemysłowa 12, 00-950 Warszawa",
+                                         "Czynny podatnik VAT", "Lokalny rejestr firm"}));
+
+    // Through the form: an entry without REGON and status.
+    CustomerEditor editor(*state, std::nullopt, lookupCompanyByNipTearOff(*state));
+    CustomerFormFields fields;
+    fields.nip = QStringLiteral("113-285-38-69");
+    editor.setFields(fields);
+    korvina::test::waitFor(editor.fillCustomerFromNip());
+    EXPECT_EQ(editor.statusLine(), QStringLiteral("Dane pobrane: Lokalny rejestr firm"));
+    EXPECT_EQ(editor.fields().name, QStringLiteral("Usługi Lakiernicze Anna Wiśniewska"));
+    EXPECT_EQ(editor.fields().address, QStringLiteral("ul. Polna 1, 05-800 Pruszków"));
+
+    // A valid NIP the register does not know: the function's refusal text as it stands.
+    fields = editor.fields();
+    fields.nip = QStringLiteral("9876543210");
+    editor.setFields(fields);
+    korvina::test::waitFor(editor.fillCustomerFromNip());
+    EXPECT_EQ(editor.statusLine(),
+              QStringLiteral("Nie znaleziono firmy o numerze NIP 9876543210."));
+    EXPECT_EQ(editor.fields().name, QStringLiteral("Usługi Lakiernicze Anna Wiśniewska"));
+    EXPECT_FALSE(editor.lookupRunning());
+}
+
 }  // namespace
 }  // namespace korvina::orders
