@@ -1,0 +1,42 @@
+// Where the owner's payment goes: straight to the dialog until the order has an issued invoice.
+#include "tests/orders_backend/orders_backend_fixture.h"
+
+#include "app/orders/order_payments.h"
+#include "app/platform/app_error.h"
+
+namespace korvina::orders {
+namespace {
+
+class OrderPaymentEntryBackend : public OrdersBackendTest {};
+
+TEST_F(OrderPaymentEntryBackend, anIssuedInvoiceOfTheOrderLeadsToItsInvoices) {
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(addPowder(10.0, 60.0))))
+                                  .order;
+    EXPECT_EQ(test::waitFor(paymentEntryFor(*state, order)), PaymentEntry::PaymentDialog);
+
+    backend.sql(QStringLiteral("insert into sales_invoices (id, company_id, order_id, state) "
+                               "values (gen_random_uuid(), $1, $2, 'draft')"),
+                {companyId, order.id});
+    EXPECT_EQ(test::waitFor(paymentEntryFor(*state, order)), PaymentEntry::PaymentDialog);
+
+    backend.sql(QStringLiteral("update sales_invoices set state = 'issued' where order_id = $1"),
+                {order.id});
+    EXPECT_EQ(test::waitFor(paymentEntryFor(*state, order)), PaymentEntry::OrderInvoices);
+}
+
+TEST_F(OrderPaymentEntryBackend, anotherShopsInvoiceIsNotSeenAndTheCheckNeedsTheBackend) {
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(addPowder(10.0, 60.0))))
+                                  .order;
+    const test::TestUser stranger = backend.createUser();
+    const QString otherCompany = backend.createCompany(stranger);
+    backend.sql(QStringLiteral("insert into sales_invoices (id, company_id, order_id, state) "
+                               "values (gen_random_uuid(), $1, $2, 'issued')"),
+                {otherCompany, order.id});
+    EXPECT_EQ(test::waitFor(paymentEntryFor(*state, order)), PaymentEntry::PaymentDialog);
+
+    auto offline = offlineState();
+    EXPECT_THROW(test::waitFor(paymentEntryFor(*offline, order)), AppError);
+}
+
+}  // namespace
+}  // namespace korvina::orders
