@@ -16,10 +16,12 @@
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/orders/order_actions.h"
+#include "app/orders/orders_screen.h"
 #include "app/shell/app_state_shell_state.h"
 #include "app/shell/account_operations.h"
-#include "app/shell/root_view.h"
 #include "app/shell/navigation.h"
+#include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/theme.h"
 
@@ -127,6 +129,17 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     r.accountActions = std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
     r.sectionScreens.setFactory(shell::section::Customers,
                                 orders::customersSectionFactory(*r.state));
+    orders::installOrderActionPlatform(platform);
+    r.sectionScreens.setFactory(shell::section::Orders,
+                                [](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+                                    return orders::createOrdersSectionScreen(*runtime().state,
+                                                                             false, parent);
+                                });
+    r.sectionScreens.setFactory(shell::section::OwnProduction,
+                                [](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+                                    return orders::createOrdersSectionScreen(*runtime().state,
+                                                                             true, parent);
+                                });
     auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,30 +6,15 @@
 #include "app/orders/typed_numbers.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace korvina::orders {
 
 namespace {
-
-QString customerName(const QList<core::Customer>& customers, const QString& id) {
-    for (const core::Customer& c : customers) {
-        if (c.id == id) return c.name;
-    }
-    return {};
-}
-
-bool matchesSearch(const core::Order& o, const QList<core::Customer>& customers,
-                   const QString& search) {
-    const QString needle = search.trimmed().toLower();
-    if (needle.isEmpty()) return true;
-    const QString haystack = (o.number + QLatin1Char(' ') + o.itemName + QLatin1Char(' ') +
-                              o.ralColor + QLatin1Char(' ') + customerName(customers, o.customerId))
-                                 .toLower();
-    return haystack.contains(needle);
-}
 
 bool matchesPeriod(const core::Order& o, OrderDateFilter period, const QDate& today) {
     if (period == OrderDateFilter::all) return true;
@@ -81,21 +66,59 @@ bool orderListLess(const core::Order& a, const core::Order& b, const QDate& toda
     return *a.dueAt < *b.dueAt;
 }
 
+QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
+                                       const QList<core::Customer>& customers,
+                                       const OrderListFilter& filter, const QDate& today) {
+    const bool searching = !filter.search.trimmed().isEmpty();
+    QHash<QString, QString> names;
+    if (searching) {
+        names.reserve(customers.size());
+        for (const core::Customer& c : customers) {
+            if (!names.contains(c.id)) names.insert(c.id, c.name);
+        }
+    }
+    const QString needle = filter.search.trimmed().toLower();
+    // The sort key of each match, computed once: late first, then by due date, orders
+    // without one last, the later received first among those.
+    struct Match {
+        qsizetype position;
+        bool late;
+        std::optional<QDateTime> due;
+        QDateTime received;
+    };
+    std::vector<Match> matches;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const core::Order& o = orders.at(i);
+        if (o.isInternal != filter.internalMode) continue;
+        if (filter.stage && o.status != *filter.stage) continue;
+        if (searching) {
+            const QString haystack = (o.number + QLatin1Char(' ') + o.itemName + QLatin1Char(' ') +
+                                      o.ralColor + QLatin1Char(' ') + names.value(o.customerId))
+                                         .toLower();
+            if (!haystack.contains(needle)) continue;
+        }
+        if (!matchesPeriod(o, filter.period, today)) continue;
+        if (!matchesColour(o, filter.colour)) continue;
+        matches.push_back({i, isOrderOverdue(o, today), o.dueAt, o.receivedAt});
+    }
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        if (a.late != b.late) return a.late;
+        if (!a.due && !b.due) return a.received > b.received;
+        if (a.due.has_value() != b.due.has_value()) return a.due.has_value();
+        return *a.due < *b.due;
+    });
+    QList<qsizetype> result;
+    result.reserve(static_cast<qsizetype>(matches.size()));
+    for (const Match& m : matches) result.append(m.position);
+    return result;
+}
+
 QList<core::Order> matchingOrders(const QList<core::Order>& orders,
                                   const QList<core::Customer>& customers,
                                   const OrderListFilter& filter, const QDate& today) {
     QList<core::Order> result;
-    for (const core::Order& o : orders) {
-        if (!matchesSearch(o, customers, filter.search)) continue;
-        if (!matchesPeriod(o, filter.period, today)) continue;
-        if (o.isInternal != filter.internalMode) continue;
-        if (filter.stage && o.status != *filter.stage) continue;
-        if (!matchesColour(o, filter.colour)) continue;
-        result.append(o);
-    }
-    std::stable_sort(result.begin(), result.end(), [&](const core::Order& a, const core::Order& b) {
-        return orderListLess(a, b, today);
-    });
+    for (const qsizetype i : matchingOrderPositions(orders, customers, filter, today))
+        result.append(orders.at(i));
     return result;
 }
 

@@ -31,6 +31,12 @@ inline constexpr int kOrderListPageSize = 50;
                                                 const QList<core::Customer>& customers,
                                                 const OrderListFilter& filter, const QDate& today);
 
+// The same as positions into `orders`, so a caller with many orders copies none of them.
+[[nodiscard]] QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
+                                                      const QList<core::Customer>& customers,
+                                                      const OrderListFilter& filter,
+                                                      const QDate& today);
+
 // The list order: late before the rest; without a due date after those with one, and among
 // themselves the later `receivedAt` first; else the earlier `dueAt` first.
 [[nodiscard]] bool orderListLess(const core::Order& a, const core::Order& b, const QDate& today);

@@ -1,0 +1,206 @@
+#include "app/orders/order_actions.h"
+
+#include "app/core/app_state.h"
+#include "app/orders/order_action_dialogs.h"
+#include "app/orders/order_card.h"
+#include "app/orders/order_payments.h"
+#include "app/orders/order_stage.h"
+#include "app/orders/order_writes.h"
+#include "app/orders/typed_numbers.h"
+#include "app/platform/app_error.h"
+#include "app/platform/safe_launch.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace korvina::orders {
+
+namespace {
+
+PlatformRegistry* g_platform = nullptr;
+
+QWidget* dialogParent(QWidget* anchor) {
+    return anchor ? anchor->window() : nullptr;
+}
+
+void launch(QCoro::Task<void>&& task) {
+    launchDetached(std::move(task), QStringLiteral("Order action: "));
+}
+
+QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog> dialog,
+                              core::Order order) {
+    if (!dialog) co_return;
+    const double amount = readDecimalInput(dialog->paidText());
+    const std::optional<QDate> due = dialog->dueDay();
+    QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
+    const std::optional<QString> message = co_await std::move(save);
+    if (!message && dialog) dialog->accept();
+}
+
+QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
+                                 core::Order order) {
+    if (!dialog) co_return;
+    const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
+    if (!settlement) co_return;  // a negative value: the dialog stays as it is
+    QCoro::Task<std::optional<QString>> save = saveOrderSettlement(*state, order, *settlement);
+    const std::optional<QString> message = co_await std::move(save);
+    if (!dialog) co_return;
+    if (message)
+        showOrderMessage(dialog, *message);
+    else
+        dialog->accept();
+}
+
+QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
+                                 core::Order order) {
+    if (!dialog) co_return;
+    const QString kind = dialog->kind();
+    const QString description = dialog->description().trimmed();
+    const double powder = readDecimalInput(dialog->extraPowderText());
+    const double cost = readDecimalInput(dialog->extraCostText());
+    QCoro::Task<std::optional<QString>> save =
+        recordQualityIssue(*state, order, kind, description, powder, cost);
+    const std::optional<QString> message = co_await std::move(save);
+    if (!message && dialog) dialog->accept();
+}
+
+QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, core::Order order) {
+    QCoro::Task<std::optional<QString>> remove = deleteOrder(*state, order);
+    const std::optional<QString> message = co_await std::move(remove);
+    if (message) showOrderMessage(anchor, *message);
+}
+
+}  // namespace
+
+void installOrderActionPlatform(PlatformRegistry* platform) {
+    g_platform = platform;
+}
+
+PlatformRegistry* orderActionPlatform() {
+    return g_platform;
+}
+
+void showOrderMessage(QWidget* anchor, const QString& text) {
+    if (!anchor) return;
+    QWidget* window = anchor->window();
+    auto* label = new QLabel(text, window);
+    label->setObjectName(QStringLiteral("orderMessage"));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral(
+        "background:#171E26;color:white;padding:10px 16px;border-radius:6px;"));
+    const int width = std::min(560, std::max(200, window->width() - 32));
+    label->setFixedWidth(width);
+    label->adjustSize();
+    label->move((window->width() - width) / 2, std::max(0, window->height() - label->height() - 24));
+    label->show();
+    label->raise();
+    window->setProperty("lastOrderMessage", text);
+    QTimer::singleShot(kOrderMessageMs, label, &QObject::deleteLater);
+}
+
+void connectOrderCard(core::AppState& state, OrderCard* card) {
+    core::AppState* s = &state;
+    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](const QString& key) {
+        runOrderMenuAction(*s, card, card->order(), key);
+    });
+    QObject::connect(card, &OrderCard::stageChosen, card, [s, card](core::OrderStatus stage) {
+        launch(applyOrderStatusChange(*s, card, card->order(), stage));
+    });
+}
+
+void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
+                        const QString& key) {
+    if (key == QLatin1String("payment")) {
+        launch(showPaymentDialog(state, anchor, order));
+    } else if (key == QLatin1String("settlement")) {
+        showSettlementDialog(state, anchor, order);
+    } else if (key == QLatin1String("quality")) {
+        showQualityIssueDialog(state, anchor, order);
+    } else if (key == QLatin1String("delete")) {
+        confirmAndDeleteOrder(state, anchor, order);
+    }
+}
+
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
+                                         core::Order order, core::OrderStatus stage) {
+    if (stage == order.status) co_return;
+    QPointer<QWidget> window = dialogParent(anchor);
+    core::AppState* s = &state;
+    QCoro::Task<std::optional<QString>> change = changeOrderStatus(state, order.id, stage);
+    const std::optional<QString> message = co_await std::move(change);
+    if (message) {
+        showOrderMessage(window, *message);
+        co_return;
+    }
+    if (!window || s->isDisposed()) co_return;
+    const std::optional<core::Order> current = findOrder(*s, order.id);
+    if (!current) co_return;
+    const StageFollowUp next = stageFollowUp(*current, stage);
+    if (next.message) showOrderMessage(window, *next.message);
+    if (next.openPayment) {
+        QCoro::Task<void> pay = showPaymentDialog(*s, window, *current);
+        co_await std::move(pay);
+    }
+    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, QStringLiteral("sms"));
+}
+
+QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order) {
+    QPointer<QWidget> parent = dialogParent(anchor);
+    core::AppState* s = &state;
+    PaymentEntry entry = PaymentEntry::PaymentDialog;
+    try {
+        QCoro::Task<PaymentEntry> check = paymentEntryFor(state, order);
+        entry = co_await std::move(check);
+    } catch (const AppError& e) {
+        showOrderMessage(parent, e.userMessage());
+        co_return;
+    }
+    if (!parent) co_return;
+    if (entry == PaymentEntry::OrderInvoices) {
+        // The payment of an invoiced order is settled on its invoices.
+        showOrderMessage(parent, QStringLiteral("Płatność tego zlecenia rozliczysz na jego fakturze."));
+        co_return;
+    }
+    auto* dialog = new OrderPaymentDialog(order, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog, [s, dialog, order] {
+        launch(savePayment(s, dialog, order));
+    });
+    dialog->open();
+}
+
+void showSettlementDialog(core::AppState& state, QWidget* anchor, const core::Order& order) {
+    core::AppState* s = &state;
+    auto* dialog = new OrderSettlementDialog(order, state.isBusy(), dialogParent(anchor));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(s, &core::AppState::changed, dialog,
+                     [s, dialog] { dialog->setBusy(s->isBusy()); });
+    QObject::connect(dialog, &OrderSettlementDialog::saveRequested, dialog, [s, dialog, order] {
+        if (!s->isBusy()) launch(saveSettlement(s, dialog, order));
+    });
+    dialog->open();
+}
+
+void confirmAndDeleteOrder(core::AppState& state, QWidget* anchor, const core::Order& order) {
+    core::AppState* s = &state;
+    QPointer<QWidget> parent = dialogParent(anchor);
+    QDialog* dialog = createOrderDeletionDialog(order, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, s,
+                     [s, parent, order] { launch(removeOrder(s, parent, order)); });
+    dialog->open();
+}
+
+void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::Order& order) {
+    core::AppState* s = &state;
+    auto* dialog =
+        new OrderCorrectionDialog(order, QString::fromUtf8(kIssueRework), dialogParent(anchor));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &OrderCorrectionDialog::saveRequested, dialog, [s, dialog, order] {
+        launch(saveCorrection(s, dialog, order));
+    });
+    dialog->open();
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/records/order.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace korvina {
+class PlatformRegistry;
+}
+
+namespace korvina::core {
+class AppState;
+}
+
+namespace korvina::orders {
+
+class OrderCard;
+
+// The system services the order actions use (sharing, links, the private folder). Start-up
+// installs them once; without them the actions that need one do nothing.
+void installOrderActionPlatform(PlatformRegistry* platform);
+[[nodiscard]] PlatformRegistry* orderActionPlatform();
+
+// A message under the window of `anchor` for 4 seconds (nothing when `anchor` is gone).
+void showOrderMessage(QWidget* anchor, const QString& text);
+inline constexpr int kOrderMessageMs = 4000;
+
+// Wires a card's actions and stage choice to the flows below.
+void connectOrderCard(core::AppState& state, OrderCard* card);
+
+// Runs one action key of a card for its order (see OrderCard); an unknown key does nothing.
+void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
+                        const QString& key);
+
+// The card's stage handler: the serialised change, its message, then the next step (payment
+// after a client order is collected; the costs and the client message after painting).
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
+                                         core::Order order, core::OrderStatus stage);
+
+// The payment action: the owner's invoice check, then the payment dialog and its save.
+QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order);
+// The settlement dialog and its save.
+void showSettlementDialog(core::AppState& state, QWidget* anchor, const core::Order& order);
+// The delete confirmation and the guarded deletion.
+void confirmAndDeleteOrder(core::AppState& state, QWidget* anchor, const core::Order& order);
+// The correction dialog and its save.
+void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::Order& order);
+
+}  // namespace korvina::orders

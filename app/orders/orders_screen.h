@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/orders/order_list_model.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace korvina::core {
+class AppState;
+}
+
+namespace korvina::orders {
+
+class OrderCard;
+
+// The screen of "Zlecenia" (customer orders) and "Produkcja własna" (internal orders): search,
+// date chips, stage and colour filters, the summary and the orders as cards, fifty at a time.
+// Only the shown page has cards; a card whose order did not change is kept as it is.
+class OrdersScreen : public QWidget {
+    Q_OBJECT
+public:
+    OrdersScreen(core::AppState& state, bool internalMode, QWidget* parent = nullptr);
+
+    [[nodiscard]] const OrderListModel& model() const { return m_model; }
+    [[nodiscard]] QList<OrderCard*> cards() const;
+
+private:
+    void refreshFromState();
+    void showModel();
+    void showCards();
+    void showAttention();
+
+    core::AppState& m_state;
+    OrderListModel m_model;
+    QString m_contextKey;
+
+    QWidget* m_list = nullptr;
+    QLabel* m_empty = nullptr;
+    QPushButton* m_attention = nullptr;
+    QLineEdit* m_search = nullptr;
+    QButtonGroup* m_chips = nullptr;
+    QComboBox* m_stage = nullptr;
+    QComboBox* m_colour = nullptr;
+    QLabel* m_summary = nullptr;
+    QLabel* m_noMatch = nullptr;
+    QVBoxLayout* m_cardColumn = nullptr;
+    QPushButton* m_more = nullptr;
+    QHash<QString, OrderCard*> m_cards;
+};
+
+// The section screen (the shell's frame around OrdersScreen).
+[[nodiscard]] QWidget* createOrdersSectionScreen(core::AppState& state, bool internalMode,
+                                                 QWidget* parent);
+
+}  // namespace korvina::orders

@@ -1,0 +1,194 @@
+#include "app/core/app_data.h"
+#include "app/orders/order_card_model.h"
+#include "app/orders/order_list_model.h"
+#include "order_fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace korvina::orders {
+namespace {
+
+using test::order;
+
+const QDate kToday = QDate::currentDate();
+
+TEST(OrderListModel, PagesByFiftyAndFilterChangesStartAgain) {
+    QList<core::Order> orders;
+    for (int i = 0; i < 120; ++i) orders.append(order(QStringLiteral("ZL/%1").arg(i), 3, kToday));
+    OrderListModel model(false);
+    model.refresh(orders, {}, kToday);
+    const std::vector<std::pair<int, bool>> steps{{50, true}, {100, true}, {120, false}};
+    for (const auto& [shown, more] : steps) {
+        EXPECT_EQ(model.shownCount(), shown);
+        EXPECT_EQ(model.canShowMore(), more);
+        if (more) model.showMore();
+    }
+    EXPECT_EQ(model.showMoreLabel(), QStringLiteral("Pokaż kolejne zlecenia (120 z 120)"));
+    // A refresh keeps the open page, a filter change goes back to the first one.
+    model.refresh(orders, {}, kToday);
+    EXPECT_EQ(model.shownCount(), 120);
+    model.setSearch(QStringLiteral("zl"));
+    EXPECT_EQ(model.shownCount(), 50);
+    EXPECT_EQ(model.showMoreLabel(), QStringLiteral("Pokaż kolejne zlecenia (50 z 120)"));
+}
+
+TEST(OrderListModel, ModesFiltersSummaryAndLateChip) {
+    core::Order late = order(QStringLiteral("ZL/1"), -2, kToday);
+    core::Order tomorrow = order(QStringLiteral("ZL/2"), 1, kToday);
+    tomorrow.ralColor = QStringLiteral("RAL 9005");
+    tomorrow.areaM2 = 1.25;
+    core::Order internalLate = order(QStringLiteral("PW/1"), -1, kToday);
+    internalLate.isInternal = true;
+    internalLate.customerId.clear();
+    core::Customer c{QStringLiteral("c1"), QStringLiteral("Kowalski Sp.")};
+    const QList<core::Order> all{late, tomorrow, internalLate};
+
+    OrderListModel internal(true);
+    internal.refresh({internalLate}, {}, kToday);
+    OrderListModel customer(false);
+    customer.refresh({internalLate}, {}, kToday);
+    EXPECT_TRUE(internal.hasOrdersOfMode());
+    EXPECT_FALSE(customer.hasOrdersOfMode());
+
+    customer.refresh(all, {c}, kToday);
+    EXPECT_EQ(customer.lateCount(), 2);  // both modes
+    EXPECT_EQ(customer.dateChips().last().label, QStringLiteral("Opóźnione (2)"));
+    EXPECT_EQ(customer.summary(), QStringLiteral("2 zleceń • 3.3 m²"));
+    EXPECT_EQ(customer.shownOrder(0).number, QStringLiteral("ZL/1"));  // late first
+    EXPECT_EQ(customer.attentionCount(), 2);
+
+    struct Case {
+        OrderDateFilter period;
+        QString search;
+        QStringList numbers;
+    };
+    const std::vector<Case> cases{
+        {OrderDateFilter::tomorrow, {}, {QStringLiteral("ZL/2")}},
+        {OrderDateFilter::today, {}, {}},
+        {OrderDateFilter::overdue, {}, {QStringLiteral("ZL/1")}},
+        {OrderDateFilter::all, QStringLiteral(" ral 9005 "), {QStringLiteral("ZL/2")}},
+        {OrderDateFilter::all, QStringLiteral("kowalski"),
+         {QStringLiteral("ZL/1"), QStringLiteral("ZL/2")}},
+    };
+    for (const Case& k : cases) {
+        customer.setPeriod(k.period);
+        customer.setSearch(k.search);
+        QStringList numbers;
+        for (const core::Order& o : customer.shownOrders()) numbers.append(o.number);
+        EXPECT_EQ(numbers, k.numbers) << k.search.toStdString();
+    }
+}
+
+core::AppData shop(const QString& role, bool editOrders, bool viewPrices, bool ownProduction) {
+    core::AppData d;
+    d.company.companyId = QStringLiteral("company-1");
+    d.member.memberRole = role;
+    d.member.canEditOrders = editOrders;
+    d.member.canViewPrices = viewPrices;
+    d.member.canManageInternalProduction = ownProduction;
+    d.customers.append({QStringLiteral("c1"), QStringLiteral("Kowalski"), {}, {},
+                        QStringLiteral("500 100 200")});
+    return d;
+}
+
+QStringList keys(const QList<OrderMenuEntry>& entries) {
+    QStringList k;
+    for (const OrderMenuEntry& e : entries) k.append(e.isDivider() ? QStringLiteral("-") : e.key);
+    return k;
+}
+
+TEST(OrderCardMenu, EntriesByRoleFlagsAndWidth) {
+    core::Order client = order(QStringLiteral("ZL/1"), 3, kToday);
+    core::Order internal = client;
+    internal.isInternal = true;
+    internal.customerId.clear();
+    struct Case {
+        const char* name;
+        core::AppData data;
+        core::Order order;
+        bool compact;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"owner compact", shop(QStringLiteral("owner"), false, false, false), client, true,
+         {"element", "gallery", "settlement", "payment", "sms", "quality", "-", "acceptance",
+          "release", "delete"}},
+        {"owner wide", shop(QStringLiteral("owner"), false, false, false), client, false,
+         {"acceptance", "release", "delete"}},
+        {"worker without prices", shop(QStringLiteral("worker"), true, false, false), client, true,
+         {"element", "gallery", "sms", "quality", "-", "acceptance", "release", "delete"}},
+        {"worker without edit rights", shop(QStringLiteral("worker"), false, true, false), client,
+         true, {"sms", "-", "acceptance", "release"}},
+        {"worker on own production without its right",
+         shop(QStringLiteral("worker"), true, true, false), internal, false,
+         {"acceptance", "release"}},
+        {"worker on own production with its right", shop(QStringLiteral("worker"), true, true, true),
+         internal, false, {"acceptance", "release", "delete"}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(keys(orderMenuEntries(k.data, k.order, k.compact)), k.expected) << k.name;
+    }
+    // The SMS entry needs a client with a phone.
+    core::AppData noPhone = shop(QStringLiteral("owner"), true, true, true);
+    noPhone.customers[0].phone = QStringLiteral("  ");
+    for (const OrderMenuEntry& e : orderMenuEntries(noPhone, client, true)) {
+        if (e.key == QLatin1String("sms")) {
+            EXPECT_FALSE(e.enabled);
+        }
+    }
+}
+
+TEST(OrderCardContent, MoneyLinesAndButtonsFollowTheRights) {
+    core::Order o = order(QStringLiteral("ZL/1"), -1, kToday);
+    o.revenueGross = 246.0;
+    o.amountPaid = 46.0;
+    o.addVat = true;
+    o.paintingPricePerM2 = 100.0;  // 2 m²: net 200
+    const core::AppData owner = shop(QStringLiteral("owner"), false, false, false);
+    OrderCardContent c = orderCardContent(owner, o, kToday);
+    EXPECT_EQ(c.title, QStringLiteral("ZL/1 • Brama"));
+    EXPECT_EQ(c.subtitle, QStringLiteral("Kowalski • 1 szt. • 2.00 m²"));
+    EXPECT_EQ(c.priceLine.value_or(QString()),
+              QStringLiteral("Netto: 200.00 zł • Brutto: 246.00 zł"));
+    EXPECT_EQ(c.paymentBadge.value_or(QString()), QStringLiteral("DO ZAPŁATY: 200.00 zł"));
+    EXPECT_TRUE(c.overdue);
+    EXPECT_TRUE(c.dueLine->startsWith(QStringLiteral("OPÓŹNIONE • Po terminie o 1 dni • ")));
+
+    o.status = core::OrderStatus::collected;
+    o.paymentStatus = QStringLiteral("paid");
+    c = orderCardContent(owner, o, kToday);
+    EXPECT_FALSE(c.overdue);
+    EXPECT_EQ(c.paymentBadge.value_or(QString()), QStringLiteral("✓ ZAPŁACONO"));
+
+    const core::AppData noPrices = shop(QStringLiteral("worker"), true, false, false);
+    c = orderCardContent(noPrices, o, kToday);
+    EXPECT_FALSE(c.priceLine);
+    EXPECT_FALSE(c.paymentBadge);
+    OrderCardActions a = orderCardActions(noPrices, o, true, false);
+    EXPECT_FALSE(a.payment);
+    EXPECT_FALSE(a.settlement);
+    EXPECT_TRUE(a.quality);
+    EXPECT_TRUE(a.smsEnabled);
+
+    core::Order internal = o;
+    internal.isInternal = true;
+    internal.customerId.clear();
+    c = orderCardContent(owner, internal, kToday);
+    EXPECT_TRUE(c.subtitle.startsWith(QStringLiteral("Produkcja własna")));
+    EXPECT_FALSE(c.priceLine);
+    a = orderCardActions(owner, internal, true, false);
+    EXPECT_FALSE(a.edit);
+    EXPECT_EQ(a.smsLabel, QStringLiteral("Klient nie ma numeru telefonu"));
+
+    const core::AppData viewer = shop(QStringLiteral("worker"), false, true, false);
+    a = orderCardActions(viewer, o, true, false);
+    EXPECT_TRUE(a.stageBadge);
+    EXPECT_FALSE(a.stageChoice || a.edit || a.addPhoto || a.gallery || a.quality);
+    EXPECT_TRUE(a.more);
+
+    EXPECT_FALSE(orderCardCompact(720.0));
+    EXPECT_TRUE(orderCardCompact(719.9));
+}
+
+}  // namespace
+}  // namespace korvina::orders

@@ -1,0 +1,91 @@
+// The order list's cards on screen (offscreen), writing to the local backend.
+#include "tests/orders_backend/orders_backend_fixture.h"
+
+#include "app/orders/order_action_dialogs.h"
+#include "app/orders/order_card.h"
+#include "app/orders/orders_screen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+
+namespace korvina::orders {
+namespace {
+
+// Runs the event loop until `done` holds (at most 20 s); says whether it did.
+template <typename Pred>
+bool waitUntil(Pred done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 20000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+template <typename T>
+T* openDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+}
+
+class OrderCardWidget : public OrdersBackendTest {};
+
+TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    // A worker who may edit orders and see prices: the payment goes straight to its dialog
+    // (only the owner's payment first looks for an issued invoice).
+    state->change([](core::AppData& d) {
+        d.member.memberRole = QStringLiteral("worker");
+        d.member.canEditOrders = true;
+        d.member.canViewPrices = true;
+    });
+
+    QWidget window;
+    window.resize(1100, 800);
+    auto* screen = new OrdersScreen(*state, false, &window);
+    screen->resize(1100, 800);
+    window.show();
+    ASSERT_EQ(screen->cards().size(), 1);
+    OrderCard* card = screen->cards().front();
+    EXPECT_EQ(card->order().id, order.id);
+
+    auto* stage = card->findChild<QComboBox*>(QStringLiteral("stageChoice"));
+    ASSERT_NE(stage, nullptr);
+    emit stage->activated(static_cast<int>(core::OrderStatus::collected));
+
+    // Collecting a client order opens its payment.
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderPaymentDialog>() != nullptr; }))
+        << window.property("lastOrderMessage").toString().toStdString();
+    EXPECT_EQ(core::toQString(backendOrder(order.id).at("status").as_string()),
+              QStringLiteral("collected"));
+    EXPECT_EQ(stored(order.id).status, core::OrderStatus::collected);
+    // The card was kept and shows the new stage.
+    ASSERT_EQ(screen->cards().size(), 1);
+    EXPECT_EQ(screen->cards().front(), card);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old controls
+    stage = card->findChild<QComboBox*>(QStringLiteral("stageChoice"));
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->currentIndex(), static_cast<int>(core::OrderStatus::collected));
+
+    OrderPaymentDialog* payment = openDialog<OrderPaymentDialog>();
+    payment->findChild<QLineEdit*>(QStringLiteral("paidField"))->setText(QStringLiteral("30,5"));
+    payment->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return stored(order.id).amountPaid > 0.0; }));
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderPaymentDialog>() == nullptr; }));
+    const core::json::object row = backendOrder(order.id);
+    EXPECT_DOUBLE_EQ(number(row, "amount_paid"), 30.5);
+    EXPECT_EQ(core::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
+    EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("partial"));
+}
+
+}  // namespace
+}  // namespace korvina::orders
