@@ -20,6 +20,7 @@
 #include "app/orders/orders_screen.h"
 #include "app/shell/app_state_shell_state.h"
 #include "app/shell/account_operations.h"
+#include "app/shell/account_sections.h"
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
@@ -81,6 +82,24 @@ SecureStorage* optionalSecureStorage(const PlatformRegistry& platform) {
     }
 }
 
+// The services the account screen uses; a missing one leaves its action without effect.
+shell::AccountServices accountServices(const PlatformRegistry& platform) {
+    shell::AccountServices services;
+    try {
+        services.notifications = &platform.notifications();
+    } catch (const AppError&) {
+    }
+    try {
+        services.fileDialogs = &platform.fileDialogs();
+    } catch (const AppError&) {
+    }
+    try {
+        services.directories = &platform.directories();
+    } catch (const AppError&) {
+    }
+    return services;
+}
+
 // Sign-in without "remember me" removes the stored login session right away.
 shell::AccountOperations::Options accountOptions(const PlatformRegistry& platform) {
     const core::BuildSettings settings = core::buildSettings();
@@ -140,6 +159,9 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
                                     return orders::createOrdersSectionScreen(*runtime().state,
                                                                              true, parent);
                                 });
+    shell::AccountScreenHooks accountHooks;
+    accountHooks.services = accountServices(*platform);
+    shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks));
     auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);

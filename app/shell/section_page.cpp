@@ -66,6 +66,10 @@ SectionPage::SectionPage(const QString& title, const QString& subtitle, QWidget*
     applyMetrics(sectionPageMetrics(width()));
 }
 
+void SectionPage::setTitle(const QString& title) {
+    m_title->setText(title);
+}
+
 void SectionPage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     applyMetrics(sectionPageMetrics(viewport()->width()));

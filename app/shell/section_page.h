@@ -32,6 +32,8 @@ public:
                 QWidget* action = nullptr, QWidget* parent = nullptr);
 
     [[nodiscard]] const SectionPageMetrics& metrics() const { return m_metrics; }
+    // For screens whose heading follows the state or the width.
+    void setTitle(const QString& title);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

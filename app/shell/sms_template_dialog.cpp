@@ -1,0 +1,54 @@
+#include "app/shell/sms_template_dialog.h"
+
+#include "app/shell/theme.h"
+
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvina::shell {
+
+SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* parent)
+    : QDialog(parent), m_text(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("smsTemplateDialog"));
+    setWindowTitle(QStringLiteral("Szablon wiadomości SMS"));
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Szablon wiadomości SMS"), this);
+    setStyleRole(heading, "heading");
+    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
+    layout->addWidget(heading);
+    auto* fields = new QLabel(QStringLiteral("Dostępne pola: {klient}, {zlecenie}, {elementy}, "
+                                             "{lakiernia}"),
+                              this);
+    setStyleRole(fields, "secondary");
+    fields->setWordWrap(true);
+    layout->addWidget(fields);
+
+    m_text->setObjectName(QStringLiteral("smsTemplateText"));
+    m_text->setPlaceholderText(QStringLiteral("Domyślna treść"));
+    m_text->setPlainText(currentTemplate);
+    m_text->setFixedWidth(620);
+    // Five to ten lines high.
+    const int line = QFontMetrics(m_text->font()).lineSpacing();
+    m_text->setMinimumHeight(line * 5 + 24);
+    m_text->setMaximumHeight(line * 10 + 24);
+    layout->addWidget(m_text);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    auto* save = buttons->addButton(QStringLiteral("Zapisz szablon"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("smsTemplateSave"));
+    setStyleRole(save, "primary");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QString SmsTemplateDialog::text() const {
+    return m_text->toPlainText();
+}
+
+}  // namespace korvina::shell
