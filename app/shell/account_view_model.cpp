@@ -1,12 +1,10 @@
 #include "app/shell/account_view_model.h"
 
 #include "app/core/app_state.h"
-#include "app/core/file_names.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
 #include "app/core/error_messages.h"
 #include "app/core/offline_operation.h"
-#include "app/core/offline_queue.h"
 #include "app/core/permissions.h"
 #include "app/platform/safe_launch.h"
 #include "app/shell/account_operations.h"
@@ -54,9 +52,7 @@ QCoro::Task<void> restoreBackupOf(QPointer<AccountViewModel> vm, core::AppState*
                                   std::function<bool(const core::BackupRestoreQuestion&)> confirm) {
     std::optional<core::BackupRestoreOutcome> outcome;
     try {
-        core::BackupRestoreTarget target{
-            core::appPrivateDirectory(*directories),
-            [](core::AppState& s, core::BackupWrite w) { return sendBackupWrite(s, std::move(w)); }};
+        core::BackupRestoreTarget target = core::backupRestoreTarget(*directories);
         QCoro::Task<std::optional<core::BackupRestoreOutcome>> restoring =
             core::startBackupRestore(*state, *dialogs, std::move(confirm), std::move(target));
         outcome = co_await std::move(restoring);
@@ -167,16 +163,6 @@ LegalCardState legalCardState(const core::LoginPreferences& login, bool busy) {
     s.showsAcceptButton = !accepted;
     s.acceptEnabled = !accepted && !busy;
     return s;
-}
-
-QCoro::Task<void> sendBackupWrite(core::AppState& state, core::BackupWrite write) {
-    const core::json::object entry{{"type", core::toJsonString(write.type)},
-                                   {"payload", write.payload}};
-    core::AppState* s = &state;
-    QCoro::Task<bool> sending = core::runOrQueueOfflineOperation(
-        state, write.type, write.payload,
-        [s, entry]() { return core::replayOfflineOperation(*s, entry); });
-    co_await std::move(sending);
 }
 
 AccountViewModel::AccountViewModel(core::AppState& state, AccountServices services,

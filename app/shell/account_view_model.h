@@ -96,10 +96,6 @@ struct AccountServices {
     const StandardDirectories* directories = nullptr;
 };
 
-// Sends one write of a backup restore to the backend, or queues it when the backend cannot be
-// reached, the same way the program's other changes go.
-QCoro::Task<void> sendBackupWrite(core::AppState& state, core::BackupWrite write);
-
 // The account screen's logic: what it shows, read from the state, and its commands. Results
 // the user must see come as `message` (a 4-second note; `error` in the error colour).
 class AccountViewModel : public QObject {
