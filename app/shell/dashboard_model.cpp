@@ -1,7 +1,6 @@
 #include "app/shell/dashboard_model.h"
 
 #include "app/core/permissions.h"
-#include "app/orders/typed_numbers.h"
 #include "app/shell/navigation.h"
 
 #include <algorithm>
@@ -13,6 +12,12 @@ namespace {
 
 bool filled(const QString& text) {
     return !text.trimmed().isEmpty();
+}
+
+// One decimal with "." as the order screens write it; a sum that rounds to zero shows "0.0".
+QString oneDecimal(double value) {
+    const QString text = QString::number(value, 'f', 1);
+    return text == QLatin1String("-0.0") ? QStringLiteral("0.0") : text;
 }
 
 }  // namespace
@@ -92,7 +97,7 @@ QList<StatTile> dashboardCounters(const QList<core::Order>& orders,
     for (const core::Powder& p : powders)
         if (isLowPowderStock(p)) ++low;
 
-    const auto area = [](double m2) { return orders::formatDecimal(m2, 1) + QStringLiteral(" m²"); };
+    const auto area = [](double m2) { return oneDecimal(m2) + QStringLiteral(" m²"); };
     const auto pieces = [](int n) { return QString::number(n) + QStringLiteral(" szt."); };
     return {
         {StatTileKind::ActiveOrders, QString::number(active), QStringLiteral("Aktywne zlecenia")},
