@@ -1,13 +1,17 @@
 #include "app/orders/order_actions.h"
 
 #include "app/core/app_state.h"
+#include "app/orders/client_message_dialog.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
+#include "app/orders/order_card_model.h"
+#include "app/orders/protocol_pdf.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
+#include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 
 #include <QLabel>
@@ -73,6 +77,21 @@ QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, c
 
 }  // namespace
 
+void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& order,
+                  ProtocolKind kind) {
+    const core::Customer* customer = findCustomer(state.data(), order.customerId);
+    PlatformRegistry* platform = orderActionPlatform();
+    if (!customer || !platform) return;
+    try {
+        const QString path = saveOrderProtocolPdf(
+            platform->directories(), protocolShopName(state.company().companyName.value_or(QString())),
+            *customer, order, kind, QDate::currentDate());
+        showOrderMessage(anchor, QString::fromUtf8(kDocumentSavedPrefix) + path);
+    } catch (...) {
+        // A missing folder or a failed write ends the protocol without a message of its own.
+    }
+}
+
 void installOrderActionPlatform(PlatformRegistry* platform) {
     g_platform = platform;
 }
@@ -119,6 +138,12 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
         showQualityIssueDialog(state, anchor, order);
     } else if (key == QLatin1String("delete")) {
         confirmAndDeleteOrder(state, anchor, order);
+    } else if (key == QLatin1String("sms")) {
+        sendClientMessage(state, anchor, order);
+    } else if (key == QLatin1String("acceptance")) {
+        saveProtocol(state, anchor, order, ProtocolKind::acceptance);
+    } else if (key == QLatin1String("release")) {
+        saveProtocol(state, anchor, order, ProtocolKind::release);
     }
 }
 

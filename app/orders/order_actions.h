@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/order.h"
+#include "app/orders/protocol_page.h"
 
 #include <QString>
 
@@ -47,6 +48,10 @@ QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core
 void showSettlementDialog(core::AppState& state, QWidget* anchor, const core::Order& order);
 // The delete confirmation and the guarded deletion.
 void confirmAndDeleteOrder(core::AppState& state, QWidget* anchor, const core::Order& order);
+// Writes the acceptance or release protocol of the order and says where; nothing for an order
+// whose client is gone.
+void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& order,
+                  ProtocolKind kind);
 // The correction dialog and its save.
 void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::Order& order);
 
