@@ -17,6 +17,7 @@
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/orders/order_actions.h"
+#include "app/orders/order_card.h"
 #include "app/orders/orders_screen.h"
 #include "app/shell/app_state_shell_state.h"
 #include "app/shell/account_operations.h"
@@ -161,7 +162,17 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
                                 });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
-    shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks));
+    shell::DashboardHooks dashboardHooks;
+    dashboardHooks.orderCard = [](const core::Order& order, std::function<void()> openOrders,
+                                  QWidget* parent) -> QWidget* {
+        orders::OrderCardOptions options;
+        options.showActions = false;
+        options.dashboardMode = true;
+        options.onOpenOrders = std::move(openOrders);
+        return orders::createOrderCard(*runtime().state, order, std::move(options), parent);
+    };
+    shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
+                                   std::move(dashboardHooks));
     auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);

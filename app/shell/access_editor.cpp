@@ -1,5 +1,6 @@
 #include "app/shell/access_editor.h"
 
+#include "app/shell/dialog_frame.h"
 #include "app/shell/theme.h"
 
 #include <QCheckBox>
@@ -7,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -15,22 +15,9 @@ namespace korvina::shell {
 
 AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
     : QDialog(parent), m_model(std::move(model)), m_profile(new QComboBox) {
-    setObjectName(QStringLiteral("accessEditor"));
-    setWindowTitle(m_model.title());
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(m_model.title(), this);
-    setStyleRole(heading, "heading");
-    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    content->setFixedWidth(480);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    QVBoxLayout* outer = beginDialog(this, "accessEditor", m_model.title());
+    QVBoxLayout* layout = addScrollingColumn(outer, 480, 10);
+    QWidget* content = layout->parentWidget();
 
     layout->addWidget(new QLabel(QStringLiteral("Profil dostępu"), content));
     m_profile->setParent(content);
@@ -59,8 +46,6 @@ AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
         });
     }
     layout->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
 
     auto* buttons = new QDialogButtonBox(this);
     auto* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);

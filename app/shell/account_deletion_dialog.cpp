@@ -1,6 +1,6 @@
 #include "app/shell/account_deletion_dialog.h"
 
-#include "app/shell/theme.h"
+#include "app/shell/dialog_frame.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,13 +10,8 @@
 namespace korvina::shell {
 
 AccountDeletionDialog::AccountDeletionDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("accountDeletionDialog"));
-    setWindowTitle(QStringLiteral("Rozpocząć usunięcie konta?"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Rozpocząć usunięcie konta?"), this);
-    setStyleRole(heading, "heading");
-    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
-    layout->addWidget(heading);
+    QVBoxLayout* layout =
+        beginDialog(this, "accountDeletionDialog", QStringLiteral("Rozpocząć usunięcie konta?"));
     auto* text = new QLabel(
         QStringLiteral(
             "Wyślesz do obsługi żądanie usunięcia swojego konta i powiązanych danych. Operator "

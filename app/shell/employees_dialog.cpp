@@ -1,6 +1,7 @@
 #include "app/shell/employees_dialog.h"
 
 #include "app/shell/access_editor.h"
+#include "app/shell/dialog_frame.h"
 #include "app/shell/employee_list.h"
 #include "app/shell/employees_view_model.h"
 #include "app/shell/icons.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace korvina::shell {
@@ -22,13 +22,6 @@ namespace korvina::shell {
 namespace {
 
 const QString kShield = QStringLiteral("⛨");
-
-QLabel* headingLabel(const QString& text, QWidget* parent) {
-    auto* heading = new QLabel(text, parent);
-    setStyleRole(heading, "heading");
-    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
-    return heading;
-}
 
 QPushButton* rowButton(const QString& label, const char* name, int index, QWidget* parent) {
     auto* b = new QPushButton(label, parent);
@@ -42,20 +35,9 @@ QPushButton* rowButton(const QString& label, const char* name, int index, QWidge
 
 EmployeesDialog::EmployeesDialog(EmployeesViewModel& team, QWidget* parent)
     : QDialog(parent), m_team(team) {
-    setObjectName(QStringLiteral("employeesDialog"));
-    setWindowTitle(QStringLiteral("Pracownicy i dostęp"));
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(headingLabel(QStringLiteral("Pracownicy i dostęp"), this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    content->setFixedWidth(620);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(8);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    QVBoxLayout* outer =
+        beginDialog(this, "employeesDialog", QStringLiteral("Pracownicy i dostęp"));
+    m_rows = addScrollingColumn(outer, 620, 8);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -140,10 +122,8 @@ void EmployeesDialog::changeAccess(int index) {
 }
 
 InviteCodeDialog::InviteCodeDialog(const QString& code, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("inviteCodeDialog"));
-    setWindowTitle(QStringLiteral("Kod dla pracownika"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(headingLabel(QStringLiteral("Kod dla pracownika"), this));
+    QVBoxLayout* layout =
+        beginDialog(this, "inviteCodeDialog", QStringLiteral("Kod dla pracownika"));
     auto* how = new QLabel(QStringLiteral("Pracownik wybiera „Pracownik” na ekranie logowania, "
                                           "aktywuje kod i ustala własny 6-cyfrowy PIN. Prywatny "
                                           "e-mail nie jest potrzebny."),

@@ -1,5 +1,6 @@
 #include "app/shell/shop_settings_dialog.h"
 
+#include "app/shell/dialog_frame.h"
 #include "app/shell/logo_view.h"
 #include "app/shell/shop_settings_form.h"
 #include "app/shell/snack_bar.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace korvina::shell {
@@ -72,24 +72,11 @@ QHBoxLayout* sideBySide(std::initializer_list<QWidget*> widgets) {
 ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialogs,
                                        QWidget* parent)
     : QDialog(parent), m_editor(new ShopSettingsEditor(state, dialogs, this)) {
-    setObjectName(QStringLiteral("shopSettingsDialog"));
-    setWindowTitle(QStringLiteral("Ustawienia lakierni"));
     const ShopSettingsForm& f = m_editor->initialForm();
-
-    auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Ustawienia lakierni"), this);
-    setStyleRole(heading, "heading");
-    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    content->setFixedWidth(560);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    QVBoxLayout* outer =
+        beginDialog(this, "shopSettingsDialog", QStringLiteral("Ustawienia lakierni"));
+    QVBoxLayout* layout = addScrollingColumn(outer, 560, 12);
+    QWidget* content = layout->parentWidget();
 
     auto* logoRow = new QHBoxLayout;
     m_logo = new LogoView(72, content);
@@ -134,8 +121,6 @@ ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialo
                                   field(QStringLiteral("Masa"), m_weightUnit),
                                   field(QStringLiteral("Paliwo"), m_fuelUnit)}));
     layout->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
 
     auto* buttons = new QDialogButtonBox(this);
     auto* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);

@@ -1,5 +1,6 @@
 #include "app/shell/sms_template_dialog.h"
 
+#include "app/shell/dialog_frame.h"
 #include "app/shell/theme.h"
 
 #include <QDialogButtonBox>
@@ -13,13 +14,8 @@ namespace korvina::shell {
 
 SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this)) {
-    setObjectName(QStringLiteral("smsTemplateDialog"));
-    setWindowTitle(QStringLiteral("Szablon wiadomości SMS"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Szablon wiadomości SMS"), this);
-    setStyleRole(heading, "heading");
-    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
-    layout->addWidget(heading);
+    QVBoxLayout* layout =
+        beginDialog(this, "smsTemplateDialog", QStringLiteral("Szablon wiadomości SMS"));
     auto* fields = new QLabel(QStringLiteral("Dostępne pola: {klient}, {zlecenie}, {elementy}, "
                                              "{lakiernia}"),
                               this);

@@ -260,6 +260,33 @@ TEST_F(AccountScreensTest, dashboardShowsTheChecklistToTheOwnerAndFitsTilesToThe
     EXPECT_EQ(opened, QList<int>{section::Customers});
 }
 
+TEST_F(AccountScreensTest, dashboardListsTheFourNewestOrdersAsCards) {
+    state.change([](core::AppData& d) {
+        for (int i = 0; i < 6; ++i) {
+            core::Order o;
+            o.id = QString::number(i);
+            d.orders.append(o);
+        }
+    });
+    QStringList cards;
+    std::function<void()> open;
+    DashboardHooks hooks;
+    hooks.orderCard = [&](const core::Order& order, std::function<void()> openOrders,
+                          QWidget* parent) -> QWidget* {
+        cards << order.id;
+        open = std::move(openOrders);
+        return new QLabel(order.id, parent);
+    };
+    DashboardScreen dashboard(context, state, hooks);
+    EXPECT_EQ(cards, (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(dashboard.findChild<QLabel*>(QStringLiteral("noOrders")), nullptr);
+    ASSERT_TRUE(open);
+    open();
+    EXPECT_EQ(opened, QList<int>{section::Orders});
+    state.change([](core::AppData& d) { d.powders.append(core::Powder{}); });
+    EXPECT_EQ(cards.size(), 4) << "unchanged orders keep their cards";
+}
+
 TEST(StatTileGridTest, tilesPerRowFollowTheGridWidth) {
     StatTileGrid grid;
     grid.setTiles(dashboardCounters({}, {}));
