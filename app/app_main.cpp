@@ -12,6 +12,7 @@
 #include "app/core/sync.h"
 #include "app/core/sync_realtime.h"
 #include "app/orders/customers_screen.h"
+#include "app/orders/order_entry_section.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
@@ -151,14 +152,14 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
                                 orders::customersSectionFactory(*r.state));
     orders::installOrderActionPlatform(platform);
     r.sectionScreens.setFactory(shell::section::Orders,
-                                [](const shell::SectionContext&, QWidget* parent) -> QWidget* {
-                                    return orders::createOrdersSectionScreen(*runtime().state,
-                                                                             false, parent);
+                                [platform](const shell::SectionContext&, QWidget* parent) {
+                                    return orders::createOrderEntrySectionScreen(
+                                        *runtime().state, *platform, false, parent);
                                 });
     r.sectionScreens.setFactory(shell::section::OwnProduction,
-                                [](const shell::SectionContext&, QWidget* parent) -> QWidget* {
-                                    return orders::createOrdersSectionScreen(*runtime().state,
-                                                                             true, parent);
+                                [platform](const shell::SectionContext&, QWidget* parent) {
+                                    return orders::createOrderEntrySectionScreen(
+                                        *runtime().state, *platform, true, parent);
                                 });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);

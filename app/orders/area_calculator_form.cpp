@@ -1,0 +1,60 @@
+#include "app/orders/area_calculator_form.h"
+
+#include "app/core/screen_state.h"
+#include "app/orders/typed_numbers.h"
+
+namespace korvina::orders {
+
+AreaCalculatorForm::AreaCalculatorForm() {
+    const core::SurfaceCalculatorDefaults defaults;
+    m_shape = defaults.shape;
+    includeEnds = defaults.firstFlag;
+    includeInnerSurface = defaults.secondFlag;
+    verticalProfiles = defaults.prefilled.value(0);
+    horizontalProfiles = defaults.prefilled.value(1);
+    pieces = defaults.prefilled.value(2);
+    allowance = defaults.prefilled.value(3);
+}
+
+const AreaShapeInfo& AreaCalculatorForm::shapeInfo() const {
+    const AreaShapeInfo* info = areaShapeOf(m_shape);
+    return info ? *info : areaShapes().front();
+}
+
+void AreaCalculatorForm::chooseShape(const QString& key) {
+    if (!areaShapeOf(key) || key == m_shape) return;
+    m_shape = key;
+    includeEnds = false;
+    includeInnerSurface = false;
+}
+
+AreaInput AreaCalculatorForm::input() const {
+    auto mm = [this](AreaDimension d) {
+        return readDecimalInput(dimensions[static_cast<std::size_t>(d)]);
+    };
+    AreaInput in;
+    in.lengthMm = mm(AreaDimension::Length);
+    in.widthMm = mm(AreaDimension::Width);
+    in.heightMm = mm(AreaDimension::Height);
+    in.diameterMm = mm(AreaDimension::Diameter);
+    in.wallThicknessMm = mm(AreaDimension::WallThickness);
+    in.profileDepthMm = mm(AreaDimension::ProfileDepth);
+    in.verticalProfiles = readWholeInput(verticalProfiles);
+    in.horizontalProfiles = readWholeInput(horizontalProfiles);
+    in.pieces = readWholeInput(pieces);
+    in.allowancePercent = readDecimalInput(allowance);
+    in.includeEnds = includeEnds;
+    in.includeInnerSurface = includeInnerSurface;
+    return in;
+}
+
+double AreaCalculatorForm::resultM2() const {
+    return computeShapeAreaM2(m_shape, input());
+}
+
+QString AreaCalculatorForm::resultLine() const {
+    return QStringLiteral("Łączna powierzchnia: ") + formatDecimal(resultM2(), 3) +
+           QStringLiteral(" m²");
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,101 @@
+#include "app/orders/order_entry_section.h"
+
+#include "app/core/app_state.h"
+#include "app/core/permissions.h"
+#include "app/orders/customer_editor.h"
+#include "app/orders/customer_editor_dialog.h"
+#include "app/orders/new_order_dialog.h"
+#include "app/orders/order_actions.h"
+#include "app/orders/order_code_dialog.h"
+#include "app/orders/order_labels.h"
+#include "app/orders/order_list_model.h"
+#include "app/orders/orders_screen.h"
+#include "app/orders/own_production_dialog.h"
+#include "app/platform/clock.h"
+#include "app/shell/section_page.h"
+#include "app/shell/theme.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+namespace korvina::orders {
+
+namespace {
+
+QPushButton* actionButton(const QString& text, const char* name, QWidget* parent,
+                          const char* role = nullptr) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (role) shell::setStyleRole(button, role);
+    return button;
+}
+
+void addClientOrderActions(core::AppState& state, const PlatformRegistry& platform,
+                           const OrderListTexts& texts, QWidget* actions, QWidget* screen) {
+    auto* row = static_cast<QHBoxLayout*>(actions->layout());
+    auto* scan = actionButton(QStringLiteral("Skanuj QR"), "scanOrderCode", actions);
+    auto* add = actionButton(texts.addButton, "newOrder", actions, "primary");
+    add->setEnabled(core::canEditOrdersOrOwner(state));
+    row->addWidget(scan);
+    row->addWidget(add);
+    core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
+    QObject::connect(add, &QPushButton::clicked, screen, [s, p, screen] {
+        const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
+        QPointer<QWidget> shown(screen);
+        ClientOrderStart start;
+        start.showCustomerForm = [s, screen] { (void)showCustomerForm(screen, *s, std::nullopt); };
+        start.screenShown = [shown] { return !shown.isNull(); };
+        start.showNewOrderDialog = [s, p, screen, say] {
+            (void)showNewOrderDialog(screen, *s, *p, std::nullopt, std::nullopt, say);
+        };
+        if (const auto refusal = startClientOrder(*s, start)) say(*refusal);
+    });
+    QObject::connect(scan, &QPushButton::clicked, screen, [s, p, screen] {
+        const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
+        // Until the order detail opens from here, the found order is named in the message.
+        findOrderByScannedCode(
+            screen, *s, *p,
+            [s, say](const core::Order& o) {
+                QString line = o.number + QStringLiteral(" • ") + o.itemName;
+                if (o.dueAt) {
+                    line += QStringLiteral(" • ") +
+                            dueDateLabel(*o.dueAt, s->clock().now().toLocalTime().date());
+                }
+                say(line);
+            },
+            say);
+    });
+}
+
+void addOwnProductionAction(core::AppState& state, const OrderListTexts& texts, QWidget* actions,
+                            QWidget* screen) {
+    auto* add = actionButton(texts.addButton, "addOwnProduction", actions, "primary");
+    add->setEnabled(mayEnterOwnProduction(state));
+    actions->layout()->addWidget(add);
+    core::AppState* s = &state;
+    QObject::connect(add, &QPushButton::clicked, screen, [s, screen] {
+        (void)openOwnProductionEntry(screen, *s,
+                                     [screen](const QString& text) { showOrderMessage(screen, text); });
+    });
+}
+
+}  // namespace
+
+QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegistry& platform,
+                                       bool internalMode, QWidget* parent) {
+    const OrderListTexts texts = orderListTexts(internalMode);
+    auto* screen = new OrdersScreen(state, internalMode);
+    auto* actions = new QWidget;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (internalMode) {
+        addOwnProductionAction(state, texts, actions, screen);
+    } else {
+        addClientOrderActions(state, platform, texts, actions, screen);
+    }
+    return new shell::SectionPage(texts.title, texts.subtitle, screen, actions, parent);
+}
+
+}  // namespace korvina::orders

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/orders/own_production_form.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace korvina::orders {
+
+class TransientMessage;
+// "Nowa produkcja własna": product, pieces, area, the top coat, the due date and notes;
+// "Dodaj produkcję" stores the internal order and closes.
+class OwnProductionDialog : public QDialog {
+    Q_OBJECT
+public:
+    OwnProductionDialog(core::AppState& state, QWidget* parent = nullptr);
+
+    [[nodiscard]] const OwnProductionForm& form() const { return m_form; }
+    [[nodiscard]] const std::optional<core::Order>& savedOrder() const { return m_saved; }
+    [[nodiscard]] QString message() const;
+    // "Dodaj produkcję".
+    void submit();
+    void reject() override;
+
+private:
+    static QCoro::Task<void> runSave(QPointer<OwnProductionDialog> dialog, core::AppState* state,
+                                     OwnProductionForm form);
+    void showMessage(const QString& text);
+    void setSaving(bool saving);
+    void pickDueDay();
+
+    core::AppState& m_state;
+    OwnProductionForm m_form;
+    std::optional<core::Order> m_saved;
+    QLineEdit* m_product;
+    QLineEdit* m_quantity;
+    QLineEdit* m_area;
+    QComboBox* m_powder;
+    QPushButton* m_due;
+    QPlainTextEdit* m_notes;
+    TransientMessage* m_message;
+    QPushButton* m_cancel;
+    QPushButton* m_add;
+};
+
+// The own-production entry: opens the dialog only for a member with both rights; after a
+// stored order "Produkcja własna została zapisana." goes to `showMessage` while the screen is
+// still shown. The stored order, or nothing.
+std::optional<core::Order> openOwnProductionEntry(
+    QWidget* screen, core::AppState& state, const std::function<void(const QString&)>& showMessage);
+
+}  // namespace korvina::orders

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+
+namespace korvina::shell {
+class ColourSwatch;
+}
+
+namespace korvina::orders {
+
+// The colour chip of a colour text (`ralSwatch`): the RAL table's colour, or the theme's
+// neutral colour for a text naming no known colour; tooltip the normalised name and finish.
+[[nodiscard]] shell::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
+                                             int width, int height, QWidget* parent = nullptr);
+
+// The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
+// its key, the back arrow with nothing.
+class RalPickerPage : public QDialog {
+    Q_OBJECT
+public:
+    explicit RalPickerPage(QWidget* parent = nullptr);
+    [[nodiscard]] const std::optional<QString>& chosen() const { return m_chosen; }
+
+private:
+    void rebuild();
+
+    QLineEdit* m_query;
+    QListWidget* m_list;
+    std::optional<QString> m_chosen;
+};
+
+// `newRalPickerPage`: shows the page modally; the chosen key ("RAL 9016") or nothing.
+[[nodiscard]] std::optional<QString> newRalPickerPage(QWidget* parent);
+
+}  // namespace korvina::orders

@@ -1,0 +1,97 @@
+// The entry dialogs driven offscreen: the code dialog's keyboard reader and pictures, and the
+// surface-area calculator's live result.
+#include "app/orders/area_calculator_dialog.h"
+#include "app/orders/order_code_dialog.h"
+#include "app/orders/order_qr.h"
+#include "app/platform/qr_code.h"
+#include "tests/support/fake_platform.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvina::orders {
+namespace {
+
+TEST(CodeDialog, aReaderThatSendsEnterTwiceClosesTheDialogOnce) {
+    test::FakePlatform platform;
+    OrderCodeDialog dialog(platform.registry, CodeDialogMode::order);
+    dialog.show();
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("code"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClicks(field, QStringLiteral("  zl/2026/0007 "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog.code(), QStringLiteral("zl/2026/0007"));
+}
+
+TEST(CodeDialog, aPictureOfALabelIsSubmittedAndOneWithoutACodeIsSaidSo) {
+    QTemporaryDir dir;
+    const QString payload = buildOrderQrPayload(QStringLiteral("5a0e8f2c-1b3d-4e5f-8a9b-0c1d2e3f4a5b"),
+                                                QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"));
+    const QString label = dir.filePath(QStringLiteral("label.png"));
+    ASSERT_TRUE(renderQrImage(encodeQrCode(payload), 300, 30).save(label));
+    const QString blank = dir.filePath(QStringLiteral("blank.png"));
+    QImage white(120, 120, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(blank));
+
+    test::FakePlatform platform;
+    platform.fileDialogs->answers = {blank, label};
+    OrderCodeDialog dialog(platform.registry, CodeDialogMode::order);
+    dialog.show();
+    auto* picture = dialog.findChild<QPushButton*>(QStringLiteral("codePicture"));
+    ASSERT_NE(picture, nullptr);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.message().isEmpty(); }, 5000));
+    EXPECT_EQ(dialog.message(), QString::fromUtf8(kNoCodeInPicture));
+    EXPECT_FALSE(dialog.code());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.code().has_value(); }, 5000));
+    EXPECT_EQ(dialog.code(), payload);
+}
+
+TEST(AreaCalculatorDialog, typedDimensionsGiveTheResultAndOnlyAPositiveOneCanBeUsed) {
+    AreaCalculatorDialog dialog;
+    dialog.show();
+    auto* use = dialog.findChild<QPushButton*>(QStringLiteral("useResult"));
+    auto* result = dialog.findChild<QLabel*>(QStringLiteral("result"));
+    auto* length = dialog.findChild<QLineEdit*>(QStringLiteral("length"));
+    auto* width = dialog.findChild<QLineEdit*>(QStringLiteral("width"));
+    ASSERT_TRUE(use && result && length && width);
+    EXPECT_FALSE(use->isEnabled());
+    QTest::keyClicks(length, QStringLiteral("1000"));
+    QTest::keyClicks(width, QStringLiteral("500"));
+    EXPECT_EQ(result->text(), QStringLiteral("Łączna powierzchnia: 1.000 m²"));
+    EXPECT_TRUE(use->isEnabled());
+    QTest::keyClicks(width, QStringLiteral("x"));
+    EXPECT_FALSE(use->isEnabled());
+    QTest::keyClick(width, Qt::Key_Backspace);
+
+    // Another shape keeps the dimensions; the pipe has no width, so 0 until a diameter comes.
+    auto* shape = dialog.findChild<QComboBox*>(QStringLiteral("shape"));
+    ASSERT_NE(shape, nullptr);
+    shape->setCurrentIndex(shape->findData(QStringLiteral("pipe")));
+    emit shape->activated(shape->currentIndex());
+    EXPECT_FALSE(width->isVisibleTo(&dialog));
+    EXPECT_FALSE(use->isEnabled());
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("diameter")), QStringLiteral("60,3"));
+    EXPECT_EQ(dialog.form().dimensions[0], QStringLiteral("1000"));
+    EXPECT_TRUE(use->isEnabled());
+    QTest::mouseClick(use, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NEAR(dialog.form().resultM2(), 3.14159265 * 0.0603 * 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace korvina::orders
