@@ -33,17 +33,17 @@ QString actionGlyph(AccountAction action) {
         case AccountAction::SyncNow:
             return QStringLiteral("⟳");
         case AccountAction::TestNotification:
-            return QStringLiteral("🔔");
+            return QStringLiteral("⚑");
         case AccountAction::ShopSettings:
             return QStringLiteral("⚙");
         case AccountAction::InviteEmployee:
-            return QStringLiteral("➕");
+            return QStringLiteral("✚");
         case AccountAction::ManageEmployees:
-            return QStringLiteral("👥");
+            return QStringLiteral("☷");
         case AccountAction::ExportBackup:
-            return QStringLiteral("⭳");
+            return QStringLiteral("⤓");
         case AccountAction::RestoreBackup:
-            return QStringLiteral("⭱");
+            return QStringLiteral("⤒");
         case AccountAction::SmsTemplate:
             return QStringLiteral("✉");
         case AccountAction::HelpAndContact:
@@ -150,7 +150,7 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     m_notifications = new QCheckBox(QStringLiteral("Powiadomienia systemowe"), first);
     m_notifications->setObjectName(QStringLiteral("notificationsSwitch"));
     firstLayout->addWidget(
-        switchRow(m_notifications, QStringLiteral("🔔"),
+        switchRow(m_notifications, QStringLiteral("⚑"),
                   QStringLiteral("Terminy, opóźnienia, niski stan farby i gotowe zlecenia"), first));
     connect(m_notifications, &QCheckBox::toggled, m_vm, &AccountViewModel::setNotificationsEnabled);
 
@@ -188,7 +188,7 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     secondLayout->addWidget(m_legalLine);
     m_consent = new QCheckBox(QStringLiteral("Informacje o nowych funkcjach"), second);
     m_consent->setObjectName(QStringLiteral("consentSwitch"));
-    secondLayout->addWidget(switchRow(m_consent, QStringLiteral("📣"),
+    secondLayout->addWidget(switchRow(m_consent, QStringLiteral("⚐"),
                                       QStringLiteral("Dobrowolną zgodę możesz zmienić w każdej "
                                                      "chwili."),
                                       second));
@@ -260,7 +260,7 @@ void AccountScreen::refresh() {
             m_syncIcon->setStyleSheet(QStringLiteral("font-size: 18px; color: #FF7010;"));
             break;
         case SyncStatusIcon::Error:
-            m_syncIcon->setText(QStringLiteral("☁̸"));
+            m_syncIcon->setText(QStringLiteral("☁✖"));
             m_syncIcon->setStyleSheet(QStringLiteral("font-size: 18px; color: #B32045;"));
             break;
         case SyncStatusIcon::Done:

@@ -25,7 +25,7 @@ struct TileLook {
 TileLook tileLook(StatTileKind kind) {
     switch (kind) {
         case StatTileKind::ActiveOrders:
-            return {QStringLiteral("🧾"), theme::accent};
+            return {QStringLiteral("☰"), theme::accent};
         case StatTileKind::ReadyForPickup:
             return {QStringLiteral("✔"), theme::success};
         case StatTileKind::AreaToPaint:
@@ -167,7 +167,7 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
     const bool first = m_steps.isEmpty();
     m_steps = steps;
     const SetupChecklistSummary summary = summarizeSetupSteps(steps);
-    m_icon->setText(summary.allDone ? QStringLiteral("✔") : QStringLiteral("🚀"));
+    m_icon->setText(summary.allDone ? QStringLiteral("✔") : QStringLiteral("⇧"));
     m_icon->setStyleSheet(QStringLiteral("font-size: 22px; color: %1;")
                               .arg(summary.allDone ? theme::success.name() : theme::accent.name()));
     m_heading->setText(summary.heading);
@@ -299,7 +299,7 @@ void DashboardScreen::refresh() {
     QWidget* box = m_recent->parentWidget();
     if (recent.isEmpty()) {
         auto* empty = new QLabel(
-            QStringLiteral("🧾  Nie ma jeszcze zleceń. Dodaj klienta, a potem pierwsze zlecenie."),
+            QStringLiteral("☰  Nie ma jeszcze zleceń. Dodaj klienta, a potem pierwsze zlecenie."),
             box);
         empty->setObjectName(QStringLiteral("noOrders"));
         setStyleRole(empty, "secondary");

@@ -21,7 +21,7 @@ namespace korvina::shell {
 
 namespace {
 
-const QString kShield = QStringLiteral("⛨");
+const QString kShield = QStringLiteral("★");
 
 QPushButton* rowButton(const QString& label, const char* name, int index, QWidget* parent) {
     auto* b = new QPushButton(label, parent);

@@ -66,7 +66,7 @@ void LogoView::dropReply() {
 void LogoView::showFallback() {
     m_picture = false;
     setPixmap(QPixmap());
-    setText(QStringLiteral("🏭"));
+    setText(QStringLiteral("⌂"));
     setStyleSheet(QStringLiteral("background: #E8EEFC; color: #1656E8; border-radius: %1px; "
                                  "font-size: %2px;")
                       .arg(m_diameter / 2)
