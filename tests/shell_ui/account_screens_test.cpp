@@ -231,6 +231,22 @@ TEST_F(AccountScreensTest, accountDeletionWhileSignedOutSaysToSignIn) {
     EXPECT_FALSE(state.isBusy());
 }
 
+TEST_F(AccountScreensTest, teamFlowsWithoutAConnectionSayWhatFailedAndOpenNoList) {
+    setRole("owner");
+    auto screen = accountScreen();
+    QTest::mouseClick(screen->actionButton(AccountAction::InviteEmployee), Qt::LeftButton);
+    auto* editor = screen->findChild<AccessEditor*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(child<QPushButton>(editor, "accessConfirm"), Qt::LeftButton);
+    EXPECT_EQ(snackText(screen->snackBar()), QStringLiteral("Nie udało się utworzyć zaproszenia."));
+    EXPECT_EQ(screen->findChild<InviteCodeDialog*>(), nullptr);
+
+    screen->snackBar()->hide();
+    QTest::mouseClick(screen->actionButton(AccountAction::ManageEmployees), Qt::LeftButton);
+    EXPECT_FALSE(snackText(screen->snackBar()).isEmpty());
+    EXPECT_EQ(screen->findChild<EmployeesDialog*>(), nullptr);
+}
+
 TEST_F(AccountScreensTest, dashboardShowsTheChecklistToTheOwnerAndFitsTilesToTheWidth) {
     state.change([](core::AppData& d) { d.company.companyName = QStringLiteral("Nowak"); });
     setRole("manager", true);
