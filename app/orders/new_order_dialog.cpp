@@ -342,6 +342,8 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_primerPowder->comboBox()->setObjectName(QStringLiteral("primerPowder"));
     m_primerPowder->setPowders(m_model.primers(), m_model.form().pricing.primerPowderId);
     primer->addWidget(m_primerPowder);
+    m_primerNote = text(QString::fromUtf8(kNoPrimerInStock), m_primerPanel, "secondary");
+    primer->addWidget(m_primerNote);
     m_primerLine = text(QString(), m_primerPanel, "secondary");
     primer->addWidget(m_primerLine);
     layout->addWidget(m_primerPanel);
@@ -498,7 +500,7 @@ void NewOrderDialog::refresh() {
     m_primerPriceUnit->setText(primerPrice.unit);
     m_primerHint->setText(primerPrice.hint);
     display(m_primerPrice, p.primerPrice);
-    m_primerPowder->setVisible(!m_model.primers().isEmpty());
+    m_primerNote->setVisible(m_model.primerNote().has_value());
     m_primerLine->setText(m_model.primerLine());
 
     m_paintCheck->setShortages(m_model.paintShortages(), true);

@@ -98,6 +98,7 @@ private:
     QLabel* m_primerPriceUnit;
     QLabel* m_primerHint;
     PowderPicker* m_primerPowder;
+    QLabel* m_primerNote;
     QLabel* m_primerLine;
     PaintCheckBox* m_paintCheck;
     QCheckBox* m_vat;

@@ -216,8 +216,12 @@ QString NewOrderFormModel::topCoatLine() const {
 }
 
 QString NewOrderFormModel::primerLine() const {
-    if (m_primers.isEmpty()) return QString::fromUtf8(kNoPrimerInStock);
     return primerNeedLine(plannedPowderKg(m_powderKgPerM2, readDecimalInput(m_form.area)));
+}
+
+std::optional<QString> NewOrderFormModel::primerNote() const {
+    if (!m_primers.isEmpty()) return std::nullopt;
+    return QString::fromUtf8(kNoPrimerInStock);
 }
 
 QList<PaintShortage> NewOrderFormModel::paintShortages() const {

@@ -154,7 +154,9 @@ public:
     [[nodiscard]] bool showsColourField() const { return !m_form.pricing.topCoatPowderId; }
     // The note without any top coat in stock, else the planned-use line.
     [[nodiscard]] QString topCoatLine() const;
+    // The primer's planned use, and the note while the stock holds no primer at all.
     [[nodiscard]] QString primerLine() const;
+    [[nodiscard]] std::optional<QString> primerNote() const;
     [[nodiscard]] QList<PaintShortage> paintShortages() const;
     [[nodiscard]] QString vatSubtitle() const;
     // The live price of the typed values.

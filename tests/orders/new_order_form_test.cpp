@@ -191,6 +191,7 @@ TEST(NewOrderForm, plannedUseAndPaintCheckFollowTheArea) {
     m.setArea(QStringLiteral("10"));
     EXPECT_EQ(m.topCoatLine(), QStringLiteral("Planowane zużycie: 2.500 kg (0.250 kg/m²)"));
     EXPECT_EQ(m.primerLine(), QStringLiteral("Planowane zużycie podkładu: 2.500 kg"));
+    EXPECT_EQ(m.primerNote(), std::nullopt);
     EXPECT_TRUE(m.paintShortages().isEmpty());
     m.setArea(QStringLiteral("50"));  // 12.5 kg against 10 kg in stock
     ASSERT_EQ(m.paintShortages().size(), 1);
@@ -209,7 +210,7 @@ TEST(NewOrderForm, plannedUseAndPaintCheckFollowTheArea) {
     empty.powders.clear();
     const NewOrderFormModel none(empty);
     EXPECT_EQ(none.topCoatLine(), QStringLiteral("Farbę możesz przypisać po przyjęciu zlecenia."));
-    EXPECT_EQ(none.primerLine(), QStringLiteral("Podkład możesz przypisać po przyjęciu zlecenia."));
+    EXPECT_EQ(none.primerNote(), QStringLiteral("Podkład możesz przypisać po przyjęciu zlecenia."));
     EXPECT_EQ(none.showsColourField(), true);
 }
 

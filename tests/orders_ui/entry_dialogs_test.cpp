@@ -2,6 +2,7 @@
 // surface-area calculator's live result.
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_code_dialog.h"
+#include "app/orders/order_label_dialog.h"
 #include "app/orders/order_qr.h"
 #include "app/platform/qr_code.h"
 #include "tests/support/fake_platform.h"
@@ -91,6 +92,31 @@ TEST(AreaCalculatorDialog, typedDimensionsGiveTheResultAndOnlyAPositiveOneCanBeU
     QTest::mouseClick(use, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NEAR(dialog.form().resultM2(), 3.14159265 * 0.0603 * 1.0, 1e-6);
+}
+
+TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
+    test::FakePlatform platform;
+    core::Order order;
+    order.id = QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0");
+    order.number = QStringLiteral("ZL/2026/0003");
+    const QString company = QStringLiteral("5a0e8f2c-1b3d-4e5f-8a9b-0c1d2e3f4a5b");
+    OrderLabelDialog dialog(platform.registry, order, company);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("labelPng")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.busy(); }, 5000));
+    ASSERT_EQ(platform.share->sharedFiles.size(), 1);
+    EXPECT_TRUE(platform.share->sharedFiles.front().front().endsWith(QStringLiteral(".png")));
+    EXPECT_TRUE(dialog.errorText().isEmpty());
+
+    order.id = QStringLiteral("local-1");
+    OrderLabelDialog broken(platform.registry, order, company);
+    broken.show();
+    auto* print = broken.findChild<QPushButton*>(QStringLiteral("labelPrint"));
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !broken.busy(); }, 5000));
+    EXPECT_EQ(broken.errorText(), QString::fromUtf8(kOrderLabelFailed));
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(platform.printer->printed.isEmpty());
 }
 
 }  // namespace
