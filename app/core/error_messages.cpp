@@ -22,6 +22,40 @@ std::optional<QString> edgeFunctionMessage(const json::value& details) {
     return std::nullopt;
 }
 
+// The auth service's refusals by error code; its own texts are English. Codes not listed
+// keep the service's text.
+struct AuthRefusal {
+    const char* code;
+    const char* message;
+};
+constexpr AuthRefusal kAuthRefusals[] = {
+    {"invalid_credentials",
+     "Nieprawidłowe dane logowania. Sprawdź e-mail i hasło albo kod pracownika i PIN."},
+    {"over_request_rate_limit", "Zbyt wiele prób. Odczekaj kilka minut i spróbuj ponownie."},
+    {"over_email_send_rate_limit",
+     "Wysłano zbyt wiele wiadomości e-mail. Odczekaj kilka minut i spróbuj ponownie."},
+    {"user_already_exists", "Konto z tym adresem e-mail już istnieje. Zaloguj się."},
+    {"email_exists", "Konto z tym adresem e-mail już istnieje. Zaloguj się."},
+    {"weak_password", "Hasło jest za słabe. Użyj co najmniej 8 znaków."},
+    {"email_not_confirmed",
+     "Adres e-mail nie jest jeszcze potwierdzony. Potwierdź go w wiadomości e-mail, a następnie "
+     "się zaloguj."},
+    {"email_address_invalid", "Podaj prawidłowy adres e-mail."},
+    {"validation_failed", "Podaj prawidłowy adres e-mail i hasło."},
+    {"refresh_token_not_found", "Sesja wygasła. Zaloguj się ponownie."},
+    {"refresh_token_already_used", "Sesja wygasła. Zaloguj się ponownie."},
+    {"session_not_found", "Sesja wygasła. Zaloguj się ponownie."},
+    {"session_expired", "Sesja wygasła. Zaloguj się ponownie."},
+    {"user_banned", "To konto jest zablokowane. Skontaktuj się z obsługą."},
+    {"signup_disabled", "Zakładanie nowych kont jest wyłączone."},
+};
+
+QString authMessage(const Failure& failure) {
+    for (const AuthRefusal& row : kAuthRefusals)
+        if (failure.code == QLatin1String(row.code)) return QString::fromUtf8(row.message);
+    return failure.message;
+}
+
 }  // namespace
 
 Failure describeBackendError(const backend::BackendError& e) {
@@ -77,7 +111,7 @@ Failure describeBackendError(const backend::BackendError& e) {
 FailureMessage messageForFailure(const Failure& failure) {
     switch (failure.kind) {
         case FailureKind::Auth:
-            return {failure.message, std::nullopt};
+            return {authMessage(failure), std::nullopt};
         case FailureKind::Rest: {
             const QString lower = failure.message.toLower();
             if (lower.contains(QLatin1String("not_enough_primer")))

@@ -129,6 +129,59 @@ TEST(MessageTable, readsTheBackendClientsErrorsByKindAndService) {
     }
 }
 
+// The auth service's refusals as it sends them, in both body shapes, reach the user in Polish;
+// a code the table does not know keeps the service's text.
+TEST(MessageTable, authRefusalsByCodeInPolish) {
+    struct Case {
+        int status;
+        const char* code;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {400, "invalid_credentials", "Invalid login credentials",
+         "Nieprawidłowe dane logowania. Sprawdź e-mail i hasło albo kod pracownika i PIN."},
+        {429, "over_request_rate_limit", "Request rate limit reached",
+         "Zbyt wiele prób. Odczekaj kilka minut i spróbuj ponownie."},
+        {429, "over_email_send_rate_limit", "Email rate limit exceeded",
+         "Wysłano zbyt wiele wiadomości e-mail. Odczekaj kilka minut i spróbuj ponownie."},
+        {422, "user_already_exists", "User already registered",
+         "Konto z tym adresem e-mail już istnieje. Zaloguj się."},
+        {422, "email_exists", "A user with this email address has already been registered",
+         "Konto z tym adresem e-mail już istnieje. Zaloguj się."},
+        {422, "weak_password", "Password should be at least 6 characters.",
+         "Hasło jest za słabe. Użyj co najmniej 8 znaków."},
+        {400, "email_not_confirmed", "Email not confirmed",
+         "Adres e-mail nie jest jeszcze potwierdzony. Potwierdź go w wiadomości e-mail, a "
+         "następnie się zaloguj."},
+        {400, "validation_failed", "missing email or phone",
+         "Podaj prawidłowy adres e-mail i hasło."},
+        {400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found",
+         "Sesja wygasła. Zaloguj się ponownie."},
+        {403, "session_not_found", "Session from session_id claim in JWT does not exist",
+         "Sesja wygasła. Zaloguj się ponownie."},
+        {400, "user_banned", "User is banned",
+         "To konto jest zablokowane. Skontaktuj się z obsługą."},
+        {422, "signup_disabled", "Signups not allowed for this instance",
+         "Zakładanie nowych kont jest wyłączone."},
+        {500, "unexpected_failure", "Unexpected failure", "Unexpected failure"},
+    };
+    for (const Case& c : cases) {
+        const std::string code = c.code;
+        const std::string text = c.text;
+        const json::object current{{"code", code}, {"message", text}};
+        const json::object legacy{{"code", c.status}, {"error_code", code}, {"msg", text}};
+        for (const json::object& body : {current, legacy}) {
+            const auto error = backend::errorFromAnswer(
+                backend::Service::Auth, c.status, {},
+                QByteArray::fromStdString(json::serialize(body)));
+            EXPECT_EQ(messageForFailure(describeFailure(std::make_exception_ptr(error))).message,
+                      QString::fromUtf8(c.message))
+                << json::serialize(body);
+        }
+    }
+}
+
 class GuardedTaskTest : public test::TempDirTest {
 protected:
     ManualClock m_clock;
