@@ -37,6 +37,16 @@
 
 namespace korvina {
 
+ProgramRuntime::ProgramRuntime() = default;
+ProgramRuntime::~ProgramRuntime() = default;
+
+void ProgramRuntime::shutDown() {
+    backups.reset();
+    if (!state) return;
+    state->dataFile().flushBlocking();
+    state->dispose();
+}
+
 namespace {
 
 // Shows the root view; keeps the window's size and place between runs.
@@ -58,21 +68,8 @@ protected:
     }
 };
 
-// What start-up makes that lives until the program ends, in the order it is torn down
-// backwards: the state, then the client, then the network it uses.
-struct Runtime {
-    std::unique_ptr<QNetworkAccessManager> network;
-    std::shared_ptr<core::backend::BackendClient> client;
-    std::unique_ptr<core::AppState> state;
-    std::unique_ptr<shell::AppStateShellState> shellState;
-    std::unique_ptr<shell::AccountActions> accountActions;
-    // Features register their section screens here; the others show their empty frame.
-    shell::SectionScreens sectionScreens;
-    std::unique_ptr<core::AutomaticBackupSchedule> backups;
-};
-
-Runtime& runtime() {
-    static Runtime r;
+ProgramRuntime& runtime() {
+    static ProgramRuntime r;
     return r;
 }
 
@@ -114,8 +111,27 @@ shell::AccountOperations::Options accountOptions(const PlatformRegistry& platfor
     return options;
 }
 
+// The program's window around the root view, shown, with the automatic backups running.
 QCoro::Task<void> startUp(PlatformRegistry* platform) {
-    Runtime& r = runtime();
+    ProgramRuntime& r = runtime();
+    // Disposed before the static runtime goes, while the event loop's objects still exist.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runtime().shutDown(); });
+    QCoro::Task<shell::RootView*> starting = startProgram(*platform, r);
+    shell::RootView* root = co_await std::move(starting);
+    auto* window = new MainWindow(root);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+
+    r.backups = std::make_unique<core::AutomaticBackupSchedule>(
+        platform->clock(), *r.state, [platform](core::AppState& s) {
+            return core::runAutomaticBackup(s, platform->directories());
+        });
+}
+
+}  // namespace
+
+QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRuntime& r) {
+    PlatformRegistry* platform = &registry;
     r.network = std::make_unique<QNetworkAccessManager>();
     r.client = std::make_shared<core::backend::BackendClient>(
         core::backend::backendConfigFromBuildSettings(), *r.network, platform->clock());
@@ -135,14 +151,6 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     QCoro::Task<std::unique_ptr<core::AppState>> build = core::buildAppState(*platform, hooks);
     std::unique_ptr<core::AppState> state = co_await std::move(build);
     r.state = std::move(state);
-    // Disposed before the static runtime goes, while the event loop's objects still exist.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-        Runtime& rt = runtime();
-        rt.backups.reset();
-        if (!rt.state) return;
-        rt.state->dataFile().flushBlocking();
-        rt.state->dispose();
-    });
 
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         shell::applyLightTheme(*app);
@@ -152,40 +160,30 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
                                 orders::customersSectionFactory(*r.state));
     orders::installOrderActionPlatform(platform);
     r.sectionScreens.setFactory(shell::section::Orders,
-                                [platform](const shell::SectionContext&, QWidget* parent) {
+                                [platform, &r](const shell::SectionContext&, QWidget* parent) {
                                     return orders::createOrderEntrySectionScreen(
-                                        *runtime().state, *platform, false, parent);
+                                        *r.state, *platform, false, parent);
                                 });
     r.sectionScreens.setFactory(shell::section::OwnProduction,
-                                [platform](const shell::SectionContext&, QWidget* parent) {
+                                [platform, &r](const shell::SectionContext&, QWidget* parent) {
                                     return orders::createOrderEntrySectionScreen(
-                                        *runtime().state, *platform, true, parent);
+                                        *r.state, *platform, true, parent);
                                 });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;
-    dashboardHooks.orderCard = [](const core::Order& order, std::function<void()> openOrders,
+    dashboardHooks.orderCard = [&r](const core::Order& order, std::function<void()> openOrders,
                                   QWidget* parent) -> QWidget* {
         orders::OrderCardOptions options;
         options.showActions = false;
         options.dashboardMode = true;
         options.onOpenOrders = std::move(openOrders);
-        return orders::createOrderCard(*runtime().state, order, std::move(options), parent);
+        return orders::createOrderCard(*r.state, order, std::move(options), parent);
     };
     shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
                                    std::move(dashboardHooks));
-    auto* root = new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
-    auto* window = new MainWindow(root);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-
-    r.backups = std::make_unique<core::AutomaticBackupSchedule>(
-        platform->clock(), *r.state, [platform](core::AppState& s) {
-            return core::runAutomaticBackup(s, platform->directories());
-        });
+    co_return new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
 }
-
-}  // namespace
 
 void appMain(PlatformRegistry& platform) {
     launchDetached(startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr) {

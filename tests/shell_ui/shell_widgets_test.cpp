@@ -133,22 +133,72 @@ TEST_F(MainShellFixture, sectionWithoutScreenShowsItsFrameAndEmptyCard) {
     EXPECT_NE(child<QLabel>(screen, "emptyStateMessage"), nullptr);
 }
 
-TEST_F(MainShellFixture, signOutAsksAboutUnsentChangesAndKeepsThemOnCancel) {
-    state.signInWithCompany();
-    state.unsent = 2;
-    build();
-    window->resize(1200, 800);
-    showLaidOut(*window);
-    auto* signOut =
-        child<QPushButton>(child<QWidget>(window.get(), "sideNavigation"), "sideSignOut");
-    QTest::mouseClick(signOut, Qt::LeftButton);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(state.signOutCalls, 0);
-    EXPECT_EQ(state.unsent, 2);
+// Every "Wyloguj": the side panel, the drawer of the compact layout and the no-access screen.
+TEST(SignOutPathsTest, eachAsksAboutUnsentChangesKeepsThemOnCancelAndWaitsWhileBusy) {
+    struct Path {
+        const char* name;
+        bool staffWithoutShop;
+        int width;
+        const char* panel;  // holding the button; nullptr: the screen itself
+        const char* button;
+    };
+    const Path paths[] = {
+        {"side panel", false, 1200, "sideNavigation", "sideSignOut"},
+        {"drawer", false, 700, "drawerNavigation", "sideSignOut"},
+        {"no access", true, 1200, nullptr, "noAccessSignOut"},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        test::FakeShellState state;
+        state.session = true;
+        state.staffAccount = path.staffWithoutShop;
+        if (!path.staffWithoutShop) state.signInWithCompany();
+        state.unsent = 2;
+        test::FakeAccountActions actions;
+        SectionScreens screens;
+        QList<int> asked;
+        bool answer = false;
+        RootView root(state, actions, screens, nullptr, [&](const SignOutQuestion& q) {
+            asked << q.unsentCount;
+            return answer;
+        });
+        root.resize(path.width, 800);
+        showLaidOut(root);
+        QWidget* screen = root.currentScreen();
+        const auto button = [&] {
+            if (auto* main = qobject_cast<MainShellScreen*>(screen); main && path.width < 1000)
+                main->openDrawer();
+            QWidget* holder = path.panel ? child<QWidget>(screen, path.panel) : screen;
+            return child<QPushButton>(holder, path.button);
+        };
+        QPushButton* signOut = button();
+        ASSERT_NE(signOut, nullptr);
+        ASSERT_TRUE(signOut->isVisible());
 
-    state.isBusy = true;
-    state.notify();
-    EXPECT_FALSE(signOut->isEnabled());
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        EXPECT_EQ(asked, QList<int>{2});
+        EXPECT_EQ(state.signOutCalls, 0);
+        EXPECT_EQ(state.unsent, 2);
+        EXPECT_TRUE(state.session);
+
+        state.isBusy = true;
+        state.notify();
+        signOut = button();
+        EXPECT_FALSE(signOut->isEnabled());
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        EXPECT_EQ(asked.size(), 1);
+
+        state.isBusy = false;
+        state.notify();
+        answer = true;
+        signOut = button();
+        ASSERT_TRUE(signOut->isEnabled());
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        EXPECT_EQ(asked.size(), 2);
+        EXPECT_EQ(state.signOutCalls, 1);
+        EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);
+        flushDeletes();
+    }
 }
 
 TEST_F(MainShellFixture, errorBannerHasNoRetryWhileSyncing) {

@@ -1,0 +1,295 @@
+// The program as a user meets it: the real start-up, state and root view against the running
+// local backend, driven through its widgets. An owner signs up, creates a shop and works in
+// the main window in both layouts; an employee activates the owner's code and signs in with
+// the PIN. With KORVINA_SCREENSHOT_DIR set, the screens are saved there as PNG files.
+#include "app/app_main.h"
+#include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
+#include "app/platform/clock.h"
+#include "app/shell/access_screens.h"
+#include "app/shell/login_screen.h"
+#include "app/shell/main_shell_screen.h"
+#include "app/shell/main_shell_view_model.h"
+#include "app/shell/navigation.h"
+#include "app/shell/root_view.h"
+#include "app/shell/team_operations.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/local_backend.h"
+#include "tests/support/wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvina {
+namespace {
+
+using shell::RootScreen;
+
+constexpr int kWaitMs = 30000;
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    auto* w = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void type(QWidget* screen, const char* field, const QString& text) {
+    auto* edit = child<QLineEdit>(screen, field);
+    if (!edit) return;
+    edit->clear();
+    // Key by key, as typed; QTest's own key clicks know only Latin-1 keys.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+void click(QWidget* screen, const char* button) {
+    auto* b = child<QAbstractButton>(screen, button);
+    if (!b) return;
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Answers the next sign-out question with `button` and keeps its text in `asked`.
+void answerNextQuestion(const QString& button, QString* asked) {
+    QTimer::singleShot(0, [button, asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *asked = box->text();
+        for (auto* b : box->buttons())
+            if (b->text() == button) return b->click();
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    });
+}
+
+// One run of the program on its own folders, secure storage and data file.
+class ProgramRun {
+public:
+    explicit ProgramRun(const test::LocalBackendInfo& info) {
+        qputenv("KORVINA_BACKEND_URL", info.url.toUtf8());
+        qputenv("KORVINA_BACKEND_KEY", info.anonKey);
+        // The tokens are the backend's, with real times.
+        platform.registry.registerClock(std::make_shared<SystemClock>());
+        root.reset(test::waitFor(startProgram(platform.registry, runtime)));
+        root->resize(1200, 800);
+        root->show();
+        QCoreApplication::processEvents();
+    }
+    ~ProgramRun() {
+        root.reset();
+        runtime.shutDown();
+    }
+
+    [[nodiscard]] QWidget* screen() const { return root->currentScreen(); }
+    bool reaches(RootScreen wanted) {
+        return QTest::qWaitFor([&] { return root->screen() == wanted; }, kWaitMs);
+    }
+    bool idle() {
+        return QTest::qWaitFor([&] { return !runtime.state->isBusy(); }, kWaitMs);
+    }
+    void resize(int width, int height) {
+        root->resize(width, height);
+        QCoreApplication::processEvents();
+    }
+    // Saves what the window shows now, when screenshots were asked for.
+    void snap(const QString& name) const {
+        const QString dir = qEnvironmentVariable("KORVINA_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QCoreApplication::processEvents();
+        QDir().mkpath(dir);
+        EXPECT_TRUE(root->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+    }
+    [[nodiscard]] core::AppState& state() const { return *runtime.state; }
+    [[nodiscard]] shell::MainShellScreen* mainShell() const {
+        return qobject_cast<shell::MainShellScreen*>(screen());
+    }
+
+    test::FakePlatform platform;
+    ProgramRuntime runtime;
+    std::unique_ptr<shell::RootView> root;
+};
+
+class ProgramRoadTest : public test::LocalBackendTest {
+protected:
+    // An owner signed up through the owner form, with a shop made in the creation form.
+    std::unique_ptr<ProgramRun> ownerWithShop(const QString& shopName) {
+        auto run = std::make_unique<ProgramRun>(backend.info());
+        EXPECT_EQ(run->root->screen(), RootScreen::SignIn);
+        QWidget* login = run->screen();
+        click(login, "ownerSegment");
+        click(login, "loginToggle");
+        EXPECT_EQ(child<QLabel>(login, "loginTitle")->text(),
+                  QStringLiteral("Utwórz konto właściciela"));
+        type(login, "email",
+             QStringLiteral("wlasciciel-%1@lakiernia.test")
+                 .arg(QUuid::createUuid().toString(QUuid::Id128)));
+        type(login, "password", QStringLiteral("haslo-wlasciciela"));
+        EXPECT_FALSE(child<QPushButton>(login, "loginPrimary")->isEnabled());
+        click(login, "acceptTerms");
+        click(login, "acceptPrivacy");
+        click(login, "loginPrimary");
+        EXPECT_TRUE(run->reaches(RootScreen::CreateShop))
+            << run->state().lastError().value_or(QString()).toStdString();
+        EXPECT_TRUE(run->idle());
+        run->snap(QStringLiteral("create-shop"));
+
+        QWidget* form = run->screen();
+        type(form, "shopName", shopName);
+        click(form, "createShopButton");
+        EXPECT_TRUE(run->reaches(RootScreen::Main))
+            << run->state().lastError().value_or(QString()).toStdString();
+        EXPECT_TRUE(run->idle());
+        return run;
+    }
+};
+
+TEST_F(ProgramRoadTest, ownerSignsUpCreatesAShopAndWorksInBothLayouts) {
+    {
+        ProgramRun first(backend.info());
+        first.snap(QStringLiteral("sign-in-employee"));
+        click(first.screen(), "ownerSegment");
+        first.snap(QStringLiteral("sign-in-owner"));
+    }
+    auto run = ownerWithShop(QStringLiteral("Lakiernia Proszkowa Nowak"));
+    auto* shell = run->mainShell();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(run->state().company().companyName, QStringLiteral("Lakiernia Proszkowa Nowak"));
+    EXPECT_EQ(run->state().member().memberRole, QStringLiteral("owner"));
+
+    // Wide: the side panel with every section of an owner, no bottom bar.
+    EXPECT_TRUE(shell->isWideLayout());
+    auto* side = child<QWidget>(shell, "sideNavigation");
+    EXPECT_TRUE(side->isVisible());
+    EXPECT_FALSE(child<QWidget>(shell, "bottomBar")->isVisible());
+    EXPECT_TRUE(child<QLabel>(shell, "brandLine")->text().contains(
+        QStringLiteral("Lakiernia Proszkowa Nowak")));
+    EXPECT_EQ(shell->viewModel().visibleSections().size(), 14);
+    run->snap(QStringLiteral("main-wide"));
+
+    // Narrow: top bar and bottom bar; the drawer holds the same sections.
+    run->resize(720, 900);
+    EXPECT_FALSE(shell->isWideLayout());
+    EXPECT_FALSE(side->isVisible());
+    EXPECT_TRUE(child<QWidget>(shell, "compactTopBar")->isVisible());
+    EXPECT_TRUE(child<QWidget>(shell, "bottomBar")->isVisible());
+    run->snap(QStringLiteral("main-narrow"));
+    click(shell, "drawerButton");
+    EXPECT_TRUE(shell->isDrawerOpen());
+    run->snap(QStringLiteral("main-narrow-drawer"));
+    shell->closeDrawer();
+    run->resize(1200, 800);
+    EXPECT_TRUE(shell->isWideLayout());
+}
+
+TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
+    auto run = ownerWithShop(QStringLiteral("Lakiernia Kowalski"));
+    ASSERT_NE(run->mainShell(), nullptr);
+    run->state().change([](core::AppData& d) {
+        d.pendingOperations = core::JsonRecordList{core::json::object{{"kind", "patch"}},
+                                                   core::json::object{{"kind", "patch"}}};
+    });
+    auto* signOut = child<QPushButton>(child<QWidget>(run->screen(), "sideNavigation"),
+                                       "sideSignOut");
+    ASSERT_NE(signOut, nullptr);
+    QString asked;
+    answerNextQuestion(QStringLiteral("Anuluj"), &asked);
+    QTest::mouseClick(signOut, Qt::LeftButton);
+    EXPECT_TRUE(asked.contains(QStringLiteral("na serwer: 2.")));
+    EXPECT_EQ(run->root->screen(), RootScreen::Main);
+    EXPECT_EQ(run->state().data().pendingOperations.size(), 2U);
+    EXPECT_TRUE(run->state().isSignedIn());
+
+    answerNextQuestion(QStringLiteral("Wyloguj mimo to"), &asked);
+    QTest::mouseClick(signOut, Qt::LeftButton);
+    EXPECT_TRUE(run->reaches(RootScreen::SignIn));
+    // The backend's sign-out comes first, then the reset drops the queue.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return run->state().data().pendingOperations.empty(); }, kWaitMs));
+}
+
+TEST_F(ProgramRoadTest, employeeActivatesTheOwnersCodeAndSignsInWithThePin) {
+    auto owner = ownerWithShop(QStringLiteral("Lakiernia Wiśniewski"));
+    core::MemberPermissions access;
+    access.canEditOrders = true;
+    const QString code = test::waitFor(shell::createEmployeeInvite(owner->state(), access));
+    ASSERT_EQ(code.size(), 10);
+
+    ProgramRun staff(backend.info());
+    QWidget* login = staff.screen();
+    EXPECT_EQ(child<QLabel>(login, "loginTitle")->text(), QStringLiteral("Logowanie pracownika"));
+    click(login, "loginToggle");
+    EXPECT_EQ(child<QLabel>(login, "loginTitle")->text(), QStringLiteral("Aktywuj kod pracownika"));
+    type(login, "employeeCode", code.toLower());
+    type(login, "fullName", QStringLiteral("jan kowalski"));
+    type(login, "pin", QStringLiteral("246810"));
+    EXPECT_EQ(child<QLineEdit>(login, "employeeCode")->text(), code);
+    EXPECT_EQ(child<QLineEdit>(login, "fullName")->text(), QStringLiteral("Jan Kowalski"));
+    click(login, "acceptTerms");
+    click(login, "acceptPrivacy");
+    staff.snap(QStringLiteral("activation"));
+    click(login, "loginPrimary");
+    ASSERT_TRUE(staff.reaches(RootScreen::Main))
+        << staff.state().lastError().value_or(QString()).toStdString();
+    ASSERT_TRUE(staff.idle());
+    EXPECT_EQ(staff.state().company().companyId, owner->state().company().companyId);
+    EXPECT_EQ(staff.state().member().memberRole, QStringLiteral("worker"));
+    EXPECT_LT(staff.mainShell()->viewModel().visibleSections().size(), 14);
+
+    // Nothing waits: the sign-out asks nothing.
+    click(child<QWidget>(staff.screen(), "sideNavigation"), "sideSignOut");
+    ASSERT_TRUE(staff.reaches(RootScreen::SignIn));
+    ASSERT_TRUE(staff.idle());
+
+    login = staff.screen();
+    EXPECT_EQ(child<QLabel>(login, "loginTitle")->text(), QStringLiteral("Logowanie pracownika"));
+    type(login, "employeeCode", code);
+    type(login, "pin", QStringLiteral("246810"));
+    click(login, "loginPrimary");
+    ASSERT_TRUE(staff.reaches(RootScreen::Main))
+        << staff.state().lastError().value_or(QString()).toStdString();
+    EXPECT_TRUE(staff.idle());
+    EXPECT_EQ(staff.state().member().memberRole, QStringLiteral("worker"));
+    staff.resize(720, 900);
+    EXPECT_FALSE(staff.mainShell()->isWideLayout());
+    staff.snap(QStringLiteral("employee-narrow"));
+}
+
+TEST_F(ProgramRoadTest, wrongPinIsRefusedInPolishAndTheFormStays) {
+    auto owner = ownerWithShop(QStringLiteral("Lakiernia Zielińska"));
+    const QString code = test::waitFor(shell::createEmployeeInvite(owner->state(), {}));
+    ProgramRun staff(backend.info());
+    QWidget* login = staff.screen();
+    type(login, "employeeCode", code);
+    type(login, "pin", QStringLiteral("111111"));
+    click(login, "loginPrimary");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return staff.state().lastError().has_value(); }, kWaitMs));
+    ASSERT_TRUE(staff.idle());
+    EXPECT_EQ(staff.root->screen(), RootScreen::SignIn);
+    auto* error = child<QLabel>(staff.screen(), "loginError");
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QStringLiteral("Nieprawidłowe dane logowania. Sprawdź e-mail i "
+                                            "hasło albo kod pracownika i PIN."));
+    staff.snap(QStringLiteral("sign-in-refused"));
+}
+
+}  // namespace
+}  // namespace korvina
