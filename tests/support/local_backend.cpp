@@ -25,24 +25,42 @@ namespace json = boost::json;
 
 namespace {
 
-// One database connection per backend description, kept for the test binary's life.
+// One database connection per backend description, kept for the test binary's life and
+// closed when it exits.
+class AdminConnections {
+public:
+    AdminConnections() = default;
+    AdminConnections(const AdminConnections&) = delete;
+    AdminConnections& operator=(const AdminConnections&) = delete;
+    ~AdminConnections() {
+        for (auto& [key, conn] : m_connections) PQfinish(conn);
+    }
+
+    PGconn* get(const LocalBackendInfo& info) {
+        const std::lock_guard lock(m_mutex);
+        const QString key = info.dbHost + QLatin1Char(':') + QString::number(info.dbPort);
+        auto& conn = m_connections[key];
+        if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
+        if (conn) PQfinish(conn);
+        const QByteArray host = info.dbHost.toUtf8();
+        const QByteArray port = QByteArray::number(info.dbPort);
+        const QByteArray name = info.dbName.toUtf8();
+        const QByteArray user = info.dbUser.toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "application_name", nullptr};
+        const char* values[] = {host.constData(), port.constData(), name.constData(),
+                                user.constData(), "korvina-tests",  nullptr};
+        conn = PQconnectdbParams(keys, values, 0);
+        return conn;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<QString, PGconn*> m_connections;
+};
+
 PGconn* adminConnection(const LocalBackendInfo& info) {
-    static std::mutex mutex;
-    static std::map<QString, PGconn*> connections;
-    const std::lock_guard lock(mutex);
-    const QString key = info.dbHost + QLatin1Char(':') + QString::number(info.dbPort);
-    auto& conn = connections[key];
-    if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
-    if (conn) PQfinish(conn);
-    const QByteArray host = info.dbHost.toUtf8();
-    const QByteArray port = QByteArray::number(info.dbPort);
-    const QByteArray name = info.dbName.toUtf8();
-    const QByteArray user = info.dbUser.toUtf8();
-    const char* keys[] = {"host", "port", "dbname", "user", "application_name", nullptr};
-    const char* values[] = {host.constData(), port.constData(), name.constData(),
-                            user.constData(), "korvina-tests",  nullptr};
-    conn = PQconnectdbParams(keys, values, 0);
-    return conn;
+    static AdminConnections connections;
+    return connections.get(info);
 }
 
 QByteArray base64Url(const QByteArray& data) {
