@@ -5,6 +5,7 @@
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_card_model.h"
+#include "app/orders/order_detail_dialog.h"
 #include "app/orders/protocol_pdf.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_stage.h"
@@ -138,6 +139,8 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
         showQualityIssueDialog(state, anchor, order);
     } else if (key == QLatin1String("delete")) {
         confirmAndDeleteOrder(state, anchor, order);
+    } else if (key == QLatin1String("element")) {
+        showOrderElementForm(state, anchor, order, std::nullopt);
     } else if (key == QLatin1String("sms")) {
         sendClientMessage(state, anchor, order);
     } else if (key == QLatin1String("acceptance")) {

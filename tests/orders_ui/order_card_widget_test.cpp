@@ -3,6 +3,7 @@
 
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
+#include "app/orders/order_detail_dialog.h"
 #include "app/orders/orders_screen.h"
 
 #include <QApplication>
@@ -85,6 +86,33 @@ TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
     EXPECT_DOUBLE_EQ(number(row, "amount_paid"), 30.5);
     EXPECT_EQ(core::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
     EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("partial"));
+}
+
+TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    QWidget window;
+    window.resize(1100, 800);
+    auto* screen = new OrdersScreen(*state, false, &window);
+    window.show();
+    ASSERT_EQ(screen->cards().size(), 1);
+    emit screen->cards().front()->actionRequested(QStringLiteral("element"));
+    OrderElementDialog* form = openDialog<OrderElementDialog>();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QLineEdit*>(QStringLiteral("elementName"))->setText(QStringLiteral("Furtka"));
+    form->findChild<QLineEdit*>(QStringLiteral("elementArea"))->setText(QStringLiteral("-1"));
+    auto* save = form->findChild<QPushButton*>(QStringLiteral("saveButton"));
+    save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openDialog<OrderElementDialog>(), form);
+    form->findChild<QLineEdit*>(QStringLiteral("elementArea"))->setText(QStringLiteral("2,5"));
+    save->click();
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderElementDialog>() == nullptr; }));
+    EXPECT_EQ(count("order_items", "order_id", order.id), 2);
+    const core::Order stored = this->stored(order.id);
+    ASSERT_EQ(stored.items.size(), 2);
+    EXPECT_EQ(stored.items.back().name, QStringLiteral("Furtka"));
+    EXPECT_DOUBLE_EQ(stored.items.back().areaM2, 2.5);
 }
 
 }  // namespace
