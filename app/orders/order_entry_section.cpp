@@ -7,6 +7,7 @@
 #include "app/orders/new_order_dialog.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_code_dialog.h"
+#include "app/orders/order_detail_dialog.h"
 #include "app/orders/order_labels.h"
 #include "app/orders/order_list_model.h"
 #include "app/orders/orders_screen.h"
@@ -31,13 +32,26 @@ QPushButton* actionButton(const QString& text, const char* name, QWidget* parent
     return button;
 }
 
+// "Skanuj QR": the order a typed or scanned code names opens in its detail.
+void addScanAction(core::AppState& state, const PlatformRegistry& platform, QWidget* actions,
+                   QWidget* screen) {
+    auto* scan = actionButton(QString::fromUtf8(kScanQrButton), "scanOrderCode", actions);
+    actions->layout()->addWidget(scan);
+    core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
+    QObject::connect(scan, &QPushButton::clicked, screen, [s, p, screen] {
+        const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
+        findOrderByScannedCode(
+            screen, *s, *p, [s, screen](const core::Order& o) { showOrderDetailSheet(*s, screen, o); },
+            say);
+    });
+}
+
 void addClientOrderActions(core::AppState& state, const PlatformRegistry& platform,
                            const OrderListTexts& texts, QWidget* actions, QWidget* screen) {
     auto* row = static_cast<QHBoxLayout*>(actions->layout());
-    auto* scan = actionButton(QStringLiteral("Skanuj QR"), "scanOrderCode", actions);
     auto* add = actionButton(texts.addButton, "newOrder", actions, "primary");
     add->setEnabled(core::canEditOrdersOrOwner(state));
-    row->addWidget(scan);
     row->addWidget(add);
     core::AppState* s = &state;
     const PlatformRegistry* p = &platform;
@@ -51,21 +65,6 @@ void addClientOrderActions(core::AppState& state, const PlatformRegistry& platfo
             (void)showNewOrderDialog(screen, *s, *p, std::nullopt, std::nullopt, say);
         };
         if (const auto refusal = startClientOrder(*s, start)) say(*refusal);
-    });
-    QObject::connect(scan, &QPushButton::clicked, screen, [s, p, screen] {
-        const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
-        // Until the order detail opens from here, the found order is named in the message.
-        findOrderByScannedCode(
-            screen, *s, *p,
-            [s, say](const core::Order& o) {
-                QString line = o.number + QStringLiteral(" • ") + o.itemName;
-                if (o.dueAt) {
-                    line += QStringLiteral(" • ") +
-                            dueDateLabel(*o.dueAt, s->clock().now().toLocalTime().date());
-                }
-                say(line);
-            },
-            say);
     });
 }
 
@@ -90,6 +89,7 @@ QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegi
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
+    addScanAction(state, platform, actions, screen);
     if (internalMode) {
         addOwnProductionAction(state, texts, actions, screen);
     } else {
