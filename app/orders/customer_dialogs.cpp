@@ -84,41 +84,24 @@ CustomerHistoryDialog::CustomerHistoryDialog(const CustomerHistory& history, QWi
 }
 
 CustomerSearchPage::CustomerSearchPage(QList<core::Customer> customers, QWidget* parent)
-    : QDialog(parent), m_customers(std::move(customers)) {
-    setObjectName(QStringLiteral("customerSearch"));
-    setWindowTitle(QStringLiteral("Szukaj klienta"));
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("←"), this);
-    back->setAccessibleName(QStringLiteral("Wstecz"));
-    shell::setStyleRole(back, "text");
-    m_query = new QLineEdit(this);
-    m_query->setObjectName(QStringLiteral("customerQuery"));
-    m_query->setPlaceholderText(QStringLiteral("Nazwa, NIP, telefon lub e-mail"));
-    m_query->setClearButtonEnabled(true);
-    bar->addWidget(back);
-    bar->addWidget(m_query, 1);
-    layout->addLayout(bar);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("customerResults"));
-    layout->addWidget(m_list, 1);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_query, &QLineEdit::textChanged, this, &CustomerSearchPage::rebuild);
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        m_chosen = m_shown.value(m_list->row(item));
-        accept();
-    });
-    connect(m_list, &QListWidget::itemClicked, m_list, &QListWidget::itemActivated);
-    rebuild();
+    : SearchPage(QStringLiteral("Szukaj klienta"), QStringLiteral("Nazwa, NIP, telefon lub e-mail"),
+                 QStringLiteral("customer"), parent),
+      m_customers(std::move(customers)) {
+    start();
     resize(480, 560);
 }
 
+void CustomerSearchPage::choose(int row) {
+    m_chosen = m_shown.value(row);
+    accept();
+}
+
 void CustomerSearchPage::rebuild() {
-    m_shown = searchCustomers(m_customers, m_query->text());
-    m_list->clear();
+    m_shown = searchCustomers(m_customers, query()->text());
+    list()->clear();
     for (const core::Customer& c : m_shown) {
         const QString subtitle = customerSearchSubtitle(c);
-        m_list->addItem(shell::glyph::person + QStringLiteral("  ") + c.name +
+        list()->addItem(shell::glyph::person + QStringLiteral("  ") + c.name +
                         (subtitle.isEmpty() ? QString() : QStringLiteral("\n") + subtitle));
     }
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/orders/customer_register.h"
+#include "app/orders/search_page.h"
 
 #include <QDialog>
 #include <QLabel>
 
 #include <optional>
 
-class QLineEdit;
-class QListWidget;
 class QTimer;
 
 namespace korvina::orders {
@@ -36,19 +35,18 @@ public:
 };
 
 // Finds a customer by name, NIP, phone or e-mail; exec() returns Accepted with a choice.
-class CustomerSearchPage : public QDialog {
+class CustomerSearchPage : public SearchPage {
     Q_OBJECT
 public:
     CustomerSearchPage(QList<core::Customer> customers, QWidget* parent = nullptr);
     [[nodiscard]] const std::optional<core::Customer>& chosen() const { return m_chosen; }
 
 private:
-    void rebuild();
+    void rebuild() override;
+    void choose(int row) override;
 
     QList<core::Customer> m_customers;
     QList<core::Customer> m_shown;
-    QLineEdit* m_query;
-    QListWidget* m_list;
     std::optional<core::Customer> m_chosen;
 };
 

@@ -2,14 +2,11 @@
 
 #include "app/orders/ral_colors.h"
 #include "app/shell/paint_swatch.h"
-#include "app/shell/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace korvina::orders {
 
@@ -22,52 +19,32 @@ shell::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
                                    QSize(width, height), parent);
 }
 
-RalPickerPage::RalPickerPage(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ralPicker"));
-    setWindowTitle(QStringLiteral("Wybierz z palety RAL"));
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    auto* back = new QPushButton(QStringLiteral("←"), this);
-    back->setObjectName(QStringLiteral("ralBack"));
-    back->setAccessibleName(QStringLiteral("Wstecz"));
-    shell::setStyleRole(back, "text");
-    m_query = new QLineEdit(this);
-    m_query->setObjectName(QStringLiteral("ralQuery"));
-    m_query->setPlaceholderText(QStringLiteral("Wpisz numer RAL"));
-    m_query->setClearButtonEnabled(true);
-    m_query->setInputMethodHints(Qt::ImhPreferNumbers);
-    bar->addWidget(back);
-    bar->addWidget(m_query, 1);
-    layout->addLayout(bar);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ralResults"));
-    layout->addWidget(m_list, 1);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_query, &QLineEdit::textChanged, this, &RalPickerPage::rebuild);
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        m_chosen = item->data(Qt::UserRole).toString();
-        accept();
-    });
-    connect(m_list, &QListWidget::itemActivated, m_list, &QListWidget::itemClicked);
-    rebuild();
+RalPickerPage::RalPickerPage(QWidget* parent)
+    : SearchPage(QStringLiteral("Wybierz z palety RAL"), QStringLiteral("Wpisz numer RAL"),
+                 QStringLiteral("ral"), parent) {
+    query()->setInputMethodHints(Qt::ImhPreferNumbers);
+    start();
     resize(420, 560);
 }
 
+void RalPickerPage::choose(int row) {
+    if (row < 0 || row >= m_shown.size()) return;
+    m_chosen = m_shown[row];
+    accept();
+}
+
 void RalPickerPage::rebuild() {
-    m_list->clear();
-    for (const QString& key : buildRalPickerList(m_query->text())) {
-        auto* item = new QListWidgetItem(m_list);
-        item->setData(Qt::UserRole, key);
-        auto* row = new QWidget(m_list);
+    m_shown = buildRalPickerList(query()->text());
+    list()->clear();
+    for (const QString& key : m_shown) {
+        auto* item = new QListWidgetItem(list());
+        auto* row = new QWidget(list());
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(6, 4, 6, 4);
         line->addWidget(ralSwatch(key, {}, 46, 28, row));
         line->addWidget(new QLabel(key, row), 1);
         item->setSizeHint(row->sizeHint());
-        item->setText(key);
-        // The row widget draws the key; the item's own text only serves lookups and tests.
-        item->setForeground(Qt::transparent);
-        m_list->setItemWidget(item, row);
+        list()->setItemWidget(item, row);
     }
 }
 

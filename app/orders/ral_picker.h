@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "app/orders/search_page.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <optional>
-
-class QLineEdit;
-class QListWidget;
 
 namespace korvina::shell {
 class ColourSwatch;
@@ -21,17 +20,17 @@ namespace korvina::orders {
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
 // its key, the back arrow with nothing.
-class RalPickerPage : public QDialog {
+class RalPickerPage : public SearchPage {
     Q_OBJECT
 public:
     explicit RalPickerPage(QWidget* parent = nullptr);
     [[nodiscard]] const std::optional<QString>& chosen() const { return m_chosen; }
 
 private:
-    void rebuild();
+    void rebuild() override;
+    void choose(int row) override;
 
-    QLineEdit* m_query;
-    QListWidget* m_list;
+    QStringList m_shown;
     std::optional<QString> m_chosen;
 };
 

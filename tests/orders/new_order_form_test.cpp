@@ -2,7 +2,10 @@
 // field messages, the live price and powder lines, and the due-date picks.
 #include "app/orders/new_order_form.h"
 
+#include "app/core/app_state.h"
 #include "app/orders/paint_check.h"
+#include "app/platform/clock.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +259,47 @@ TEST(NewOrderForm, theDueDatePickerRunsFromTodayFor730DaysAndOpensInside) {
               today.addDays(730));
     EXPECT_EQ(newOrderDueDateRange(QDateTime(QDate(2026, 3, 20), QTime(8, 0)), today).initial,
               QDate(2026, 3, 20));
+}
+
+class NewOrderOpeningTest : public test::TempDirTest {};
+
+TEST_F(NewOrderOpeningTest, needsACustomerAndForADraftTheRightAndAListedCustomer) {
+    ManualClock clock(kNow);
+    core::AppState state(path(QStringLiteral("data.json")), clock);
+    state.change([](core::AppData& d) {
+        d.member.memberRole = QStringLiteral("worker");
+        d.member.canEditOrders = false;
+    });
+    struct Case {
+        const char* name;
+        bool customers;
+        bool draft;
+        bool mayEdit;
+        std::optional<QString> customerId;
+        bool opens;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no customers", false, false, true, std::nullopt, false, kAddCustomerFirst},
+        {"a draft without the right", true, true, false, QStringLiteral("plain"), false, nullptr},
+        {"a draft's customer not listed", true, true, true, QStringLiteral("gone"), false,
+         kDraftNeedsCustomer},
+        {"a draft without a customer", true, true, true, std::nullopt, false, kDraftNeedsCustomer},
+        {"a draft's listed customer", true, true, true, QStringLiteral("plain"), true, nullptr},
+        {"no draft, any customer", true, false, false, QStringLiteral("gone"), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        state.change([&](core::AppData& d) {
+            d.customers = c.customers ? QList<core::Customer>{customer("plain", 0.0)}
+                                      : QList<core::Customer>{};
+            d.member.canEditOrders = c.mayEdit;
+        });
+        const NewOrderOpening opening = checkNewOrderOpening(state, c.draft, c.customerId);
+        EXPECT_EQ(opening.opens, c.opens) << c.name;
+        EXPECT_EQ(opening.message, c.message ? std::optional<QString>(QString::fromUtf8(c.message))
+                                             : std::nullopt)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "app/orders/order_code_dialog.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_qr.h"
+#include "app/orders/ral_picker.h"
 #include "app/platform/qr_code.h"
 #include "tests/support/fake_platform.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +94,27 @@ TEST(AreaCalculatorDialog, typedDimensionsGiveTheResultAndOnlyAPositiveOneCanBeU
     QTest::mouseClick(use, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NEAR(dialog.form().resultM2(), 3.14159265 * 0.0603 * 1.0, 1e-6);
+}
+
+TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
+    RalPickerPage page;
+    page.show();
+    auto* query = page.findChild<QLineEdit*>(QStringLiteral("ralQuery"));
+    auto* list = page.findChild<QListWidget*>(QStringLiteral("ralResults"));
+    ASSERT_TRUE(query && list);
+    EXPECT_EQ(list->count(), 212);
+    QTest::keyClicks(query, QStringLiteral("RAL 70"));
+    ASSERT_EQ(list->count(), 38);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_EQ(page.chosen(), QStringLiteral("RAL 7001"));
+
+    RalPickerPage back;
+    back.show();
+    QTest::mouseClick(back.findChild<QPushButton*>(QStringLiteral("ralBack")), Qt::LeftButton);
+    EXPECT_EQ(back.result(), QDialog::Rejected);
+    EXPECT_FALSE(back.chosen());
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
