@@ -15,6 +15,10 @@ public:
         const auto& session = m_client.auth().currentSession();
         return session ? session->user.id : QString();
     }
+    [[nodiscard]] json::object sessionUserMetadata() const override {
+        const auto& session = m_client.auth().currentSession();
+        return session ? session->user.userMetadata : json::object{};
+    }
 
 private:
     backend::BackendClient& m_client;

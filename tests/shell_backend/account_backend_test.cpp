@@ -127,6 +127,10 @@ TEST_F(AccountBackendTest, staffActivatesOnceAndSignsInWithCodeAndPin) {
     EXPECT_TRUE(staff->state.data().login.savedLoginEmail.isEmpty());
     EXPECT_EQ(staff->client->auth().currentSession()->user.email, staffAccountEmail(code));
     EXPECT_TRUE(isStaffAccountMetadata(staff->client->auth().currentSession()->user.userMetadata));
+    // The state sees the same identity, so a staff account without a shop is told it has no
+    // access instead of being offered a shop of its own.
+    ASSERT_NE(staff->state.backend(), nullptr);
+    EXPECT_TRUE(isStaffAccountMetadata(staff->state.backend()->sessionUserMetadata()));
     // The sync after the sign-in found the membership.
     EXPECT_EQ(staff->state.company().companyId, owner->state.company().companyId);
     EXPECT_TRUE(staff->state.member().canViewPrices);
