@@ -75,14 +75,7 @@ core::Order OwnProductionForm::internalOrder(const QString& id, const QDateTime&
     o.isInternal = true;
     o.acceptedByName = acceptedByName;
     o.notes = notes.trimmed();
-    core::OrderItem item;
-    item.id = core::generateUuidV4();
-    item.name = o.itemName;
-    item.quantity = o.quantity;
-    item.areaM2 = o.areaM2;
-    item.ralColor = o.ralColor;
-    item.shape = QStringLiteral("manual");
-    o.items = {item};
+    o.items = itemsForNewOrder(o);
     o.dueAt = dueAt;
     o.addVat = false;
     if (powder != m_topCoats.end()) {
