@@ -6,6 +6,8 @@
 #include "app/orders/order_card.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_edit_dialog.h"
+#include "app/orders/order_label_dialog.h"
 #include "app/orders/protocol_pdf.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_stage.h"
@@ -139,6 +141,13 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
         showQualityIssueDialog(state, anchor, order);
     } else if (key == QLatin1String("delete")) {
         confirmAndDeleteOrder(state, anchor, order);
+    } else if (key == QLatin1String("edit")) {
+        showOrderPricingEditor(state, anchor, order);
+    } else if (key == QLatin1String("qr")) {
+        PlatformRegistry* platform = orderActionPlatform();
+        const std::optional<QString> companyId = state.company().companyId;
+        if (platform && companyId)
+            showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
     } else if (key == QLatin1String("element")) {
         showOrderElementForm(state, anchor, order, std::nullopt);
     } else if (key == QLatin1String("sms")) {

@@ -1,9 +1,11 @@
 #include "app/orders/order_detail_dialog.h"
 
 #include "app/core/app_state.h"
+#include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_model.h"
 #include "app/orders/order_writes.h"
+#include "app/orders/ral_picker.h"
 #include "app/platform/app_error.h"
 #include "app/platform/safe_launch.h"
 #include "app/shell/theme.h"
@@ -224,7 +226,18 @@ OrderElementDialog::OrderElementDialog(const core::Order& order,
     form->addRow(QStringLiteral("Nazwa elementu"), m_name);
     form->addRow(QStringLiteral("Liczba sztuk"), m_quantity);
     form->addRow(QStringLiteral("Łącznie m²"), m_area);
+    auto* calculate = new QPushButton(QStringLiteral("Oblicz powierzchnię"), this);
+    connect(calculate, &QPushButton::clicked, this, [this] {
+        if (const std::optional<double> area = openAreaCalculator(this))
+            m_area->setText(QString::number(*area, 'f', 3));
+    });
+    form->addRow(QString(), calculate);
     form->addRow(QStringLiteral("Kolor RAL"), m_colour);
+    auto* palette = new QPushButton(QStringLiteral("Wybierz z palety RAL"), this);
+    connect(palette, &QPushButton::clicked, this, [this] {
+        if (const std::optional<QString> colour = newRalPickerPage(this)) m_colour->setText(*colour);
+    });
+    form->addRow(QString(), palette);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
     auto* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);

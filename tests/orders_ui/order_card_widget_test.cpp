@@ -4,6 +4,11 @@
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_edit_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include "app/orders/orders_screen.h"
 
 #include <QApplication>
@@ -113,6 +118,43 @@ TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) 
     ASSERT_EQ(stored.items.size(), 2);
     EXPECT_EQ(stored.items.back().name, QStringLiteral("Furtka"));
     EXPECT_DOUBLE_EQ(stored.items.back().areaM2, 2.5);
+}
+
+TEST_F(OrderCardWidget, theEditDialogSwitchesModesAndSavesThePrice) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    core::Order fresh = newOrder(top);
+    fresh.quantity = 4;
+    const core::Order order = test::waitFor(createOrder(*state, fresh)).order;
+    QWidget window;
+    window.resize(1100, 800);
+    auto* screen = new OrdersScreen(*state, false, &window);
+    window.show();
+    emit screen->cards().front()->actionRequested(QStringLiteral("edit"));
+    OrderEditDialog* edit = openDialog<OrderEditDialog>();
+    ASSERT_NE(edit, nullptr);
+    auto* price = edit->findChild<QLineEdit*>(QStringLiteral("paintPrice"));
+    EXPECT_EQ(price->text(), QStringLiteral("20.00"));
+    edit->findChild<QRadioButton*>(QStringLiteral("paintPerItem"))->click();
+    EXPECT_TRUE(price->text().isEmpty());
+    edit->findChild<QRadioButton*>(QStringLiteral("paintPerArea"))->click();
+
+    edit->findChild<QCheckBox*>(QStringLiteral("primerSwitch"))->setChecked(true);
+    auto* primerControls = edit->findChild<QWidget*>(QStringLiteral("primerControls"));
+    EXPECT_TRUE(primerControls->isVisibleTo(edit));
+    edit->findChild<QRadioButton*>(QStringLiteral("primerPerItem"))->click();
+    auto* primerPrice = edit->findChild<QLineEdit*>(QStringLiteral("primerPrice"));
+    primerPrice->setText(QStringLiteral("12,5"));
+    emit primerPrice->textEdited(primerPrice->text());
+    EXPECT_EQ(edit->findChild<QLabel*>(QStringLiteral("primerTotal"))->text(),
+              QStringLiteral("Razem: 50.00 zł"));
+    edit->findChild<QCheckBox*>(QStringLiteral("primerSwitch"))->setChecked(false);
+
+    price->setText(QStringLiteral("30"));
+    edit->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderEditDialog>() == nullptr; }))
+        << window.property("lastOrderMessage").toString().toStdString();
+    EXPECT_DOUBLE_EQ(number(backendOrder(order.id), "revenue_gross"), 120.0);
+    EXPECT_DOUBLE_EQ(stored(order.id).paintingPricePerM2, 30.0);
 }
 
 }  // namespace

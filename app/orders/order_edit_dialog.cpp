@@ -1,0 +1,388 @@
+#include "app/orders/order_edit_dialog.h"
+
+#include "app/core/app_state.h"
+#include "app/orders/order_action_dialogs.h"
+#include "app/orders/order_actions.h"
+#include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_writes.h"
+#include "app/orders/paint_check.h"
+#include "app/orders/paint_check_box.h"
+#include "app/orders/pricing.h"
+#include "app/orders/typed_numbers.h"
+#include "app/platform/safe_launch.h"
+#include "app/shell/billed_service_section.h"
+#include "app/shell/theme.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace korvina::orders {
+
+namespace {
+
+QLineEdit* decimalField(const QString& name, const QString& text, QWidget* parent) {
+    auto* f = new QLineEdit(text, parent);
+    f->setObjectName(name);
+    f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    f->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[0-9]*([.,][0-9]*)?$")), f));
+    return f;
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QList<core::Powder> powdersOfKind(const QList<core::Powder>& all, bool primer) {
+    QList<core::Powder> result;
+    for (const core::Powder& p : all) {
+        if (p.isPrimer == primer) result.append(p);
+    }
+    return result;
+}
+
+QCoro::Task<void> saveEdit(core::AppState* state, QPointer<OrderEditDialog> dialog,
+                           core::Order order) {
+    if (!dialog) co_return;
+    const OrderPricingForm form = dialog->form();
+    QCoro::Task<std::optional<QString>> save = saveOrderPricing(*state, order, form);
+    const std::optional<QString> message = co_await std::move(save);
+    if (!dialog) co_return;
+    if (message)
+        showOrderMessage(dialog, *message);
+    else
+        dialog->accept();
+}
+
+}  // namespace
+
+OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidget* parent)
+    : QDialog(parent),
+      m_state(state),
+      m_order(std::move(order)),
+      m_form(orderPricingFormFor(m_order, state.data().powders)) {
+    setObjectName(QStringLiteral("orderEditDialog"));
+    setWindowTitle(QStringLiteral("Edytuj ") + m_order.number);
+    setFixedWidth(520);
+    // The dialog's due date is never empty: an order without one starts at now.
+    if (!m_form.dueAt) m_form.dueAt = QDateTime::currentDateTime();
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* col = new QVBoxLayout(content);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    const auto changed = [this] {
+        readFields();
+        refresh();
+    };
+
+    col->addWidget(new QLabel(QStringLiteral("Klient"), content));
+    m_client = new QComboBox(content);
+    m_client->setObjectName(QStringLiteral("clientChoice"));
+    for (const core::Customer& c : state.data().customers) m_client->addItem(c.name, c.id);
+    m_client->setCurrentIndex(m_client->findData(m_form.customerId));
+    connect(m_client, &QComboBox::activated, this, changed);
+    col->addWidget(m_client);
+
+    m_due = new QPushButton(content);
+    m_due->setObjectName(QStringLiteral("dueButton"));
+    connect(m_due, &QPushButton::clicked, this, [this] {
+        const DayRange range = orderDueDateRange(m_order, m_form, QDateTime::currentDateTime());
+        auto* picker = new DayPickerDialog(range.first, range.last, range.initial, this);
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        connect(picker, &QDialog::accepted, this, [this, picker] {
+            const QTime time = m_form.dueAt ? m_form.dueAt->time() : QTime(12, 0);
+            m_form.dueAt = QDateTime(picker->day(), time);
+            refresh();
+        });
+        picker->open();
+    });
+    col->addWidget(m_due);
+
+    auto* paintModes = new QButtonGroup(this);
+    m_paintPerArea = new QRadioButton(QStringLiteral("Malowanie za m²"), content);
+    m_paintPerItem = new QRadioButton(QStringLiteral("Malowanie za sztukę"), content);
+    m_paintPerItem->setObjectName(QStringLiteral("paintPerItem"));
+    m_paintPerArea->setObjectName(QStringLiteral("paintPerArea"));
+    paintModes->addButton(m_paintPerArea);
+    paintModes->addButton(m_paintPerItem);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(m_paintPerArea);
+    modeRow->addWidget(m_paintPerItem);
+    col->addLayout(modeRow);
+    const auto paintMode = [this](const QString& mode) {
+        readFields();
+        if (m_form.paintingMode != mode) {
+            m_form.paintingMode = mode;
+            m_form.paintingPrice.clear();
+        }
+        refresh();
+    };
+    connect(m_paintPerArea, &QRadioButton::clicked, this,
+            [paintMode] { paintMode(QStringLiteral("m2")); });
+    connect(m_paintPerItem, &QRadioButton::clicked, this,
+            [paintMode] { paintMode(QStringLiteral("item")); });
+    m_paintLabel = new QLabel(content);
+    col->addWidget(m_paintLabel);
+    m_paintPrice = decimalField(QStringLiteral("paintPrice"), m_form.paintingPrice, content);
+    m_paintUnit = new QLabel(content);
+    auto* priceRow = new QHBoxLayout;
+    priceRow->addWidget(m_paintPrice, 1);
+    priceRow->addWidget(m_paintUnit);
+    col->addLayout(priceRow);
+    connect(m_paintPrice, &QLineEdit::textEdited, this, changed);
+    m_paintHint = new QLabel(content);
+    shell::setStyleRole(m_paintHint, "secondary");
+    col->addWidget(m_paintHint);
+
+    m_topCoat = new PowderPicker(
+        QStringLiteral("Farba nawierzchniowa z magazynu"),
+        [this](const std::optional<QString>& id) {
+            readFields();
+            m_form.topCoatPowderId = id;
+            refresh();
+        },
+        content);
+    m_topCoat->setPowders(powdersOfKind(state.data().powders, false), m_form.topCoatPowderId);
+    col->addWidget(m_topCoat);
+    m_topCoatLater = new QLabel(QStringLiteral("Farbę możesz przypisać później."), content);
+    shell::setStyleRole(m_topCoatLater, "secondary");
+    m_topCoatLater->setVisible(powdersOfKind(state.data().powders, false).isEmpty());
+    col->addWidget(m_topCoatLater);
+    const double kg = plannedPowderKg(state.company().powderKgPerM2, m_order.areaM2);
+    m_topCoatUse = boldLabel(QStringLiteral("Planowane zużycie farby: ") + formatDecimal(kg, 3) +
+                                 QStringLiteral(" kg"),
+                             content);
+    col->addWidget(m_topCoatUse);
+
+    const auto service = [&](const QString& title, const QString& subtitle, QLineEdit*& rate,
+                             QLineEdit*& hours, const QString& rateText, const QString& hoursText,
+                             bool surface) {
+        rate = decimalField(surface ? QStringLiteral("surfaceRate") : QStringLiteral("sandRate"),
+                            rateText, content);
+        hours = decimalField(surface ? QStringLiteral("surfaceHours") : QStringLiteral("sandHours"),
+                             hoursText, content);
+        shell::BilledServiceSection::Callbacks callbacks;
+        callbacks.switched = [this, surface](bool on) {
+            readFields();
+            (surface ? m_form.surfacePreparation : m_form.sandblasting) = on;
+            refresh();
+        };
+        callbacks.modeChosen = [this, surface](const QString& mode) {
+            readFields();
+            (surface ? m_form.surfacePreparationMode : m_form.sandblastingMode) = mode;
+            refresh();
+        };
+        callbacks.edited = changed;
+        auto* section = new shell::BilledServiceSection(title, subtitle, QStringLiteral("◇"), rate,
+                                                        hours, callbacks, content);
+        col->addWidget(section);
+        return section;
+    };
+    m_surface = service(QStringLiteral("Przygotowanie elementu / szlifowanie ocynku"),
+                        QStringLiteral("Szlifowanie i przygotowanie powierzchni przed piaskowaniem"),
+                        m_surfaceRate, m_surfaceHours, m_form.surfacePreparationRate,
+                        m_form.surfacePreparationHours, true);
+    m_sand = service(QStringLiteral("Piaskowanie"),
+                     QStringLiteral("Oczyszczenie powierzchni przed malowaniem"), m_sandRate,
+                     m_sandHours, m_form.sandblastingRate, m_form.sandblastingHours, false);
+
+    m_primer = new QCheckBox(QStringLiteral("Malowanie z podkładem"), content);
+    m_primer->setObjectName(QStringLiteral("primerSwitch"));
+    QFont bold = m_primer->font();
+    bold.setBold(true);
+    m_primer->setFont(bold);
+    m_primer->setChecked(m_form.primer);
+    connect(m_primer, &QCheckBox::toggled, this, changed);
+    col->addWidget(m_primer);
+    auto* primerSubtitle = new QLabel(QStringLiteral("Dodatkowa warstwa przed kolorem"), content);
+    shell::setStyleRole(primerSubtitle, "secondary");
+    col->addWidget(primerSubtitle);
+
+    m_primerBox = new QWidget(content);
+    m_primerBox->setObjectName(QStringLiteral("primerControls"));
+    auto* primerCol = new QVBoxLayout(m_primerBox);
+    primerCol->setContentsMargins(0, 0, 0, 0);
+    auto* primerModes = new QButtonGroup(this);
+    m_primerPerArea = new QRadioButton(QStringLiteral("Podkład za m²"), m_primerBox);
+    m_primerPerItem = new QRadioButton(QStringLiteral("Podkład za sztukę"), m_primerBox);
+    m_primerPerItem->setObjectName(QStringLiteral("primerPerItem"));
+    primerModes->addButton(m_primerPerArea);
+    primerModes->addButton(m_primerPerItem);
+    auto* primerModeRow = new QHBoxLayout;
+    primerModeRow->addWidget(m_primerPerArea);
+    primerModeRow->addWidget(m_primerPerItem);
+    primerCol->addLayout(primerModeRow);
+    const auto primerMode = [this](const QString& mode) {
+        readFields();
+        if (m_form.primerMode != mode) {
+            m_form.primerMode = mode;
+            m_form.primerPrice.clear();
+        }
+        refresh();
+    };
+    connect(m_primerPerArea, &QRadioButton::clicked, this,
+            [primerMode] { primerMode(QStringLiteral("m2")); });
+    connect(m_primerPerItem, &QRadioButton::clicked, this,
+            [primerMode] { primerMode(QStringLiteral("item")); });
+    m_primerLabel = new QLabel(m_primerBox);
+    primerCol->addWidget(m_primerLabel);
+    m_primerPrice = decimalField(QStringLiteral("primerPrice"), m_form.primerPrice, m_primerBox);
+    m_primerUnit = new QLabel(m_primerBox);
+    auto* primerPriceRow = new QHBoxLayout;
+    primerPriceRow->addWidget(m_primerPrice, 1);
+    primerPriceRow->addWidget(m_primerUnit);
+    primerCol->addLayout(primerPriceRow);
+    connect(m_primerPrice, &QLineEdit::textEdited, this, changed);
+    m_primerTotal = new QLabel(m_primerBox);
+    m_primerTotal->setObjectName(QStringLiteral("primerTotal"));
+    shell::setStyleRole(m_primerTotal, "secondary");
+    primerCol->addWidget(m_primerTotal);
+    m_primerPowder = new PowderPicker(
+        QStringLiteral("Farba podkładowa z magazynu"),
+        [this](const std::optional<QString>& id) {
+            readFields();
+            m_form.primerPowderId = id;
+            refresh();
+        },
+        m_primerBox);
+    m_primerPowder->setPowders(powdersOfKind(state.data().powders, true), m_form.primerPowderId);
+    primerCol->addWidget(m_primerPowder);
+    m_primerLater = new QLabel(QStringLiteral("Podkład możesz przypisać później."), m_primerBox);
+    shell::setStyleRole(m_primerLater, "secondary");
+    m_primerLater->setVisible(powdersOfKind(state.data().powders, true).isEmpty());
+    primerCol->addWidget(m_primerLater);
+    m_primerUse = boldLabel(QStringLiteral("Planowane zużycie podkładu: ") + formatDecimal(kg, 3) +
+                                QStringLiteral(" kg"),
+                            m_primerBox);
+    primerCol->addWidget(m_primerUse);
+    col->addWidget(m_primerBox);
+
+    m_check = new PaintCheckBox(content);
+    col->addWidget(m_check);
+
+    m_vat = new QCheckBox(QStringLiteral("Dolicz VAT 23%"), content);
+    m_vat->setObjectName(QStringLiteral("vatSwitch"));
+    m_vat->setFont(bold);
+    m_vat->setChecked(m_form.addVat);
+    connect(m_vat, &QCheckBox::toggled, this, changed);
+    col->addWidget(m_vat);
+    m_vatHint = new QLabel(content);
+    shell::setStyleRole(m_vatHint, "secondary");
+    col->addWidget(m_vatHint);
+
+    col->addWidget(new QLabel(QStringLiteral("Uwagi do zlecenia"), content));
+    m_notes = new QPlainTextEdit(m_form.notes, content);
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    const int line = m_notes->fontMetrics().lineSpacing();
+    m_notes->setMinimumHeight(3 * line + 12);
+    m_notes->setMaximumHeight(6 * line + 12);
+    col->addWidget(m_notes);
+    auto* hint = new QLabel(QStringLiteral("Nazwy, ilości, powierzchnie i kolory zmienisz przez "
+                                           "menu elementów w szczegółach zlecenia."),
+                            content);
+    hint->setWordWrap(true);
+    shell::setStyleRole(hint, "secondary");
+    col->addWidget(hint);
+    auto* elements = new QPushButton(QStringLiteral("Edytuj elementy zlecenia"), content);
+    elements->setObjectName(QStringLiteral("editElements"));
+    connect(elements, &QPushButton::clicked, this, &OrderEditDialog::elementsRequested);
+    col->addWidget(elements);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    auto* save = buttons->addButton(QStringLiteral("Zapisz zmiany"), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("saveButton"));
+    shell::setStyleRole(save, "primary");
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, [this] {
+        readFields();
+        emit saveRequested();
+    });
+    outer->addWidget(buttons);
+    refresh();
+}
+
+void OrderEditDialog::readFields() {
+    m_form.customerId = m_client->currentData().toString();
+    m_form.paintingPrice = m_paintPrice->text();
+    m_form.surfacePreparationRate = m_surfaceRate->text();
+    m_form.surfacePreparationHours = m_surfaceHours->text();
+    m_form.sandblastingRate = m_sandRate->text();
+    m_form.sandblastingHours = m_sandHours->text();
+    m_form.primer = m_primer->isChecked();
+    m_form.primerPrice = m_primerPrice->text();
+    m_form.addVat = m_vat->isChecked();
+    m_form.notes = m_notes->toPlainText();
+}
+
+void OrderEditDialog::refresh() {
+    m_due->setText(QStringLiteral("Termin: ") +
+                   (m_form.dueAt ? m_form.dueAt->toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    const bool perItem = m_form.paintingMode == QLatin1String("item");
+    m_paintPerItem->setChecked(perItem);
+    m_paintPerArea->setChecked(!perItem);
+    m_paintLabel->setText(perItem ? QStringLiteral("Cena malowania za sztukę")
+                                  : QStringLiteral("Cena malowania za m²"));
+    m_paintUnit->setText(perItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
+    if (m_paintPrice->text() != m_form.paintingPrice) m_paintPrice->setText(m_form.paintingPrice);
+    m_paintHint->setText(perItem ? QString::number(m_order.quantity) + QStringLiteral(" szt. × stawka")
+                                 : formatDecimal(m_order.areaM2, 2) + QStringLiteral(" m² × stawka"));
+    m_surface->setState(m_form.surfacePreparation, m_form.surfacePreparationMode);
+    m_sand->setState(m_form.sandblasting, m_form.sandblastingMode);
+    m_primerBox->setVisible(m_form.primer);
+    const bool primerPerItem = m_form.primerMode == QLatin1String("item");
+    m_primerPerItem->setChecked(primerPerItem);
+    m_primerPerArea->setChecked(!primerPerItem);
+    m_primerLabel->setText(primerPerItem ? QStringLiteral("Cena podkładu za sztukę")
+                                         : QStringLiteral("Cena podkładu za m²"));
+    m_primerUnit->setText(primerPerItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
+    if (m_primerPrice->text() != m_form.primerPrice) m_primerPrice->setText(m_form.primerPrice);
+    const double base = primerPerItem ? m_order.quantity : m_order.areaM2;
+    m_primerTotal->setText(QStringLiteral("Razem: ") +
+                           formatDecimal(base * readDecimalInput(m_form.primerPrice), 2) +
+                           QStringLiteral(" zł"));
+    m_check->setShortages(checkOrderPaintStock(m_state.data().powders, m_form.topCoatPowderId,
+                                               m_form.primer ? m_form.primerPowderId : std::nullopt,
+                                               m_form.primer, m_order.areaM2,
+                                               m_state.company().powderKgPerM2),
+                          false);
+    m_vatHint->setText(m_form.addVat ? QStringLiteral("Cena końcowa będzie brutto")
+                                     : QStringLiteral("Pozostaje cena netto"));
+}
+
+void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::Order& order) {
+    core::AppState* s = &state;
+    QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
+    auto* dialog = new OrderEditDialog(state, order, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &OrderEditDialog::saveRequested, dialog, [s, dialog, order] {
+        launchDetached(saveEdit(s, dialog, order), QStringLiteral("Order edit: "));
+    });
+    QObject::connect(dialog, &OrderEditDialog::elementsRequested, dialog, [s, dialog, window, order] {
+        dialog->close();
+        const core::Order current = findOrder(*s, order.id).value_or(order);
+        if (window) showOrderDetailSheet(*s, window, current);
+    });
+    dialog->open();
+}
+
+}  // namespace korvina::orders

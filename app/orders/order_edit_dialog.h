@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/core/records/order.h"
+#include "app/orders/order_pricing_edit.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace korvina::core {
+class AppState;
+}
+
+namespace korvina::shell {
+class BilledServiceSection;
+}
+
+namespace korvina::orders {
+
+class PaintCheckBox;
+class PowderPicker;
+
+// "Edytuj <number>": client, due date, painting price, powders, services, primer, VAT and
+// notes, on working values; the order changes only when "Zapisz zmiany" succeeds.
+class OrderEditDialog : public QDialog {
+    Q_OBJECT
+public:
+    OrderEditDialog(core::AppState& state, core::Order order, QWidget* parent = nullptr);
+
+    [[nodiscard]] const OrderPricingForm& form() const { return m_form; }
+
+signals:
+    void saveRequested();
+    // "Edytuj elementy zlecenia".
+    void elementsRequested();
+
+private:
+    void readFields();
+    void refresh();
+
+    core::AppState& m_state;
+    core::Order m_order;
+    OrderPricingForm m_form;
+
+    QComboBox* m_client;
+    QPushButton* m_due;
+    QRadioButton* m_paintPerArea;
+    QRadioButton* m_paintPerItem;
+    QLabel* m_paintLabel;
+    QLineEdit* m_paintPrice;
+    QLabel* m_paintUnit;
+    QLabel* m_paintHint;
+    PowderPicker* m_topCoat;
+    QLabel* m_topCoatLater;
+    QLabel* m_topCoatUse;
+    QLineEdit* m_surfaceRate;
+    QLineEdit* m_surfaceHours;
+    shell::BilledServiceSection* m_surface;
+    QLineEdit* m_sandRate;
+    QLineEdit* m_sandHours;
+    shell::BilledServiceSection* m_sand;
+    QCheckBox* m_primer;
+    QWidget* m_primerBox;
+    QRadioButton* m_primerPerArea;
+    QRadioButton* m_primerPerItem;
+    QLabel* m_primerLabel;
+    QLineEdit* m_primerPrice;
+    QLabel* m_primerUnit;
+    QLabel* m_primerTotal;
+    PowderPicker* m_primerPowder;
+    QLabel* m_primerLater;
+    QLabel* m_primerUse;
+    PaintCheckBox* m_check;
+    QCheckBox* m_vat;
+    QLabel* m_vatHint;
+    QPlainTextEdit* m_notes;
+};
+
+// The "Edytuj" action: the dialog and its guarded save.
+void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::Order& order);
+
+}  // namespace korvina::orders
