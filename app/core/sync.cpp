@@ -311,9 +311,9 @@ QCoro::Task<void> runCompanySync(AppState* state, CompanySyncHooks hooks) {
         QCoro::Task<void> running = sync.run();
         co_await std::move(running);
     } catch (const Disposed&) {
-    } catch (const std::exception& e) {
+    } catch (...) {
         if (!state->isDisposed()) {
-            logDiagnostic(kSyncErrorPrefix + QString::fromUtf8(e.what()));
+            logDiagnosticError(kSyncErrorPrefix, std::current_exception());
             state->setSyncMessage(kSyncFailedMessage);
         }
     }

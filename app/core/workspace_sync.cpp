@@ -131,12 +131,15 @@ QCoro::Task<void> WorkspaceSyncRun::push() {
             sentGeneration.insert(requireString(c, "id"), optionalInt(c, "generation").value_or(0));
         }
         WorkspaceData next = m_ws.data();
-        for (const json::value& item : asArray(answer, "save answer")) {
-            const json::object& accepted = asObject(item, "accepted change");
-            const QString id = requireString(accepted, "id");
+        const json::array& accepted = asArray(answer, "save answer");
+        // An answer naming none of the changes would send the same ones forever.
+        if (accepted.empty()) throw std::runtime_error("the backend accepted none of the changes");
+        for (const json::value& item : accepted) {
+            const json::object& change = asObject(item, "accepted change");
+            const QString id = requireString(change, "id");
             const WorkspaceRecord* record = next.records.find(id);
             if (!record) throw std::runtime_error("the backend accepted an unknown record " + id.toStdString());
-            const WorkspaceRevision revision{requireInt(accepted, "revision")};
+            const WorkspaceRevision revision{requireInt(change, "revision")};
             const bool unchanged = sentGeneration.contains(id) &&
                                    record->generation().value == sentGeneration.value(id);
             next.records.put(record->withRevision(revision));
@@ -188,8 +191,14 @@ QCoro::Task<void> runSync(ProductionWorkspace* ws, QString company, QString user
         QCoro::Task<void> running = sync.run();
         co_await std::move(running);
     } catch (const NoLongerCurrent&) {
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
+    } catch (...) {
+        QString text = QStringLiteral("unknown error");
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
         if (!ws->isDisposed() && ws->currentCompanyId() == company && ws->currentUserId() == user) {
             ws->setLastError(text.contains(QLatin1String("production_conflict"))
                                  ? ProductionWorkspace::kConflictMessage

@@ -123,6 +123,7 @@ protected:
         if (call.name == QLatin1String("save_business_production")) {
             if (m_failSave) throw std::runtime_error(m_failSave);
             json::array out;
+            if (m_acceptNothing) return out;
             for (const json::value& c : call.args.at("changes").as_array()) {
                 const json::object& change = c.as_object();
                 const std::int64_t revision = change.at("expected_revision").as_int64() + 1;
@@ -174,6 +175,7 @@ protected:
     bool m_read = true;
     bool m_edit = true;
     const char* m_failSave = nullptr;
+    bool m_acceptNothing = false;
 };
 
 TEST_F(WorkspaceSyncTest, pendingRecordsGoOutInFlightsOfFiftyEachWithItsOwnRequestId) {
@@ -283,6 +285,16 @@ TEST_F(WorkspaceSyncTest, aConflictKeepsTheLocalRecordsAndSaysSo) {
     editParked(QStringLiteral("b"));  // a local edit clears the message
     EXPECT_FALSE(ws().lastError());
     m_failSave = nullptr;
+}
+
+TEST_F(WorkspaceSyncTest, anAnswerAcceptingNothingEndsTheSyncInsteadOfSendingForever) {
+    editParked(QStringLiteral("a"));
+    m_acceptNothing = true;
+    finishSyncs();
+    EXPECT_EQ(m_backend->callsOf(QStringLiteral("save_business_production")).size(), 1u);
+    EXPECT_EQ(ws().lastError(), ProductionWorkspace::kSyncFailedMessage);
+    EXPECT_EQ(ws().data().pending, QStringList{QStringLiteral("a")});
+    m_acceptNothing = false;
 }
 
 TEST_F(WorkspaceSyncTest, aReplyAfterTheCompanyChangedIsIgnored) {
