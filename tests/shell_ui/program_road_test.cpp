@@ -4,9 +4,13 @@
 // the PIN. With KORVINA_SCREENSHOT_DIR set, the screens are saved there as PNG files.
 #include "app/app_main.h"
 #include "app/core/app_state.h"
+#include "app/core/app_state_task.h"
+#include "app/core/serial_task.h"
+#include "app/core/snapshot_file_writer.h"
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
 #include "app/shell/access_screens.h"
+#include "app/shell/account_screen.h"
 #include "app/shell/login_screen.h"
 #include "app/shell/main_shell_screen.h"
 #include "app/shell/main_shell_view_model.h"
@@ -95,6 +99,10 @@ public:
         QCoreApplication::processEvents();
     }
     ~ProgramRun() {
+        // A sign-out's reset may still be saving: its task ends with that write.
+        if (runtime.state)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.state->dataFile().idle(); }, kWaitMs));
+        QCoreApplication::processEvents();
         root.reset();
         runtime.shutDown();
     }
@@ -200,26 +208,51 @@ TEST_F(ProgramRoadTest, ownerSignsUpCreatesAShopAndWorksInBothLayouts) {
     EXPECT_TRUE(shell->isWideLayout());
 }
 
+// Suspends until `gate` opens.
+QCoro::Task<void> waitAtGate(core::detail::ChainLink* gate) {
+    co_await core::detail::ChainLink::Awaiter{gate};
+}
+
 TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
     auto run = ownerWithShop(QStringLiteral("Lakiernia Kowalski"));
-    ASSERT_NE(run->mainShell(), nullptr);
+    auto* shell = run->mainShell();
+    ASSERT_NE(shell, nullptr);
     run->state().change([](core::AppData& d) {
         d.pendingOperations = core::JsonRecordList{core::json::object{{"kind", "patch"}},
                                                    core::json::object{{"kind", "patch"}}};
     });
-    auto* signOut = child<QPushButton>(child<QWidget>(run->screen(), "sideNavigation"),
-                                       "sideSignOut");
-    ASSERT_NE(signOut, nullptr);
-    QString asked;
-    answerNextQuestion(QStringLiteral("Anuluj"), &asked);
-    QTest::mouseClick(signOut, Qt::LeftButton);
-    EXPECT_TRUE(asked.contains(QStringLiteral("na serwer: 2.")));
-    EXPECT_EQ(run->root->screen(), RootScreen::Main);
-    EXPECT_EQ(run->state().data().pendingOperations.size(), 2U);
-    EXPECT_TRUE(run->state().isSignedIn());
+    auto* side = child<QPushButton>(child<QWidget>(shell, "sideNavigation"), "sideSignOut");
+    ASSERT_TRUE(shell->openNavigationSection(shell::section::Account));
+    QCoreApplication::processEvents();
+    auto* account = qobject_cast<shell::AccountScreen*>(shell->currentSectionScreen());
+    ASSERT_NE(account, nullptr);
+    QPushButton* fromAccount = account->actionButton(shell::AccountAction::SignOut);
+    ASSERT_NE(fromAccount, nullptr);
 
+    // While a guarded task runs, neither "Wyloguj" can be pressed.
+    core::detail::ChainLink gate;
+    auto task = core::runAppStateTask(run->state(), [&gate] { return waitAtGate(&gate); });
+    EXPECT_FALSE(side->isEnabled());
+    EXPECT_FALSE(fromAccount->isEnabled());
+    gate.finish();
+    EXPECT_EQ(test::waitFor(std::move(task)), std::nullopt);
+    EXPECT_TRUE(side->isEnabled());
+    EXPECT_TRUE(fromAccount->isEnabled());
+
+    // Both ask with the count; cancelling keeps the session and the queue.
+    for (QPushButton* signOut : {fromAccount, side}) {
+        QString asked;
+        answerNextQuestion(QStringLiteral("Anuluj"), &asked);
+        QTest::mouseClick(signOut, Qt::LeftButton);
+        EXPECT_TRUE(asked.contains(QStringLiteral("na serwer: 2."))) << asked.toStdString();
+        EXPECT_EQ(run->root->screen(), RootScreen::Main);
+        EXPECT_EQ(run->state().data().pendingOperations.size(), 2U);
+        EXPECT_TRUE(run->state().isSignedIn());
+    }
+
+    QString asked;
     answerNextQuestion(QStringLiteral("Wyloguj mimo to"), &asked);
-    QTest::mouseClick(signOut, Qt::LeftButton);
+    QTest::mouseClick(side, Qt::LeftButton);
     EXPECT_TRUE(run->reaches(RootScreen::SignIn));
     // The backend's sign-out comes first, then the reset drops the queue.
     EXPECT_TRUE(QTest::qWaitFor(
