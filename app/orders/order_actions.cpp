@@ -10,6 +10,9 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/protocol_pdf.h"
 #include "app/orders/order_payments.h"
+#include "app/orders/order_photos.h"
+#include "app/orders/photo_gallery.h"
+#include "app/core/permissions.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/typed_numbers.h"
@@ -148,6 +151,17 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
         const std::optional<QString> companyId = state.company().companyId;
         if (platform && companyId)
             showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
+    } else if (key == QLatin1String("photo")) {
+        launch(addOrderPhoto(state, anchor, order));
+    } else if (key == QLatin1String("gallery")) {
+        launch(showOrderGallery(state, anchor, order));
+    } else if (key == QLatin1String("cover")) {
+        // A tile with a photo opens the gallery; an empty one adds a photo, for those who may.
+        const OrderPhotoCovers& covers = orderPhotoCovers();
+        if (covers.localCover(order.id) || covers.coverUrl(order.id))
+            launch(showOrderGallery(state, anchor, order));
+        else if (core::canEditOrdersOrOwner(state))
+            launch(addOrderPhoto(state, anchor, order));
     } else if (key == QLatin1String("element")) {
         showOrderElementForm(state, anchor, order, std::nullopt);
     } else if (key == QLatin1String("sms")) {

@@ -3,6 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card_model.h"
+#include "app/orders/photo_gallery.h"
 #include "app/shell/theme.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ QPushButton* actionButton(const QString& key, const QString& text, QWidget* pare
 
 }  // namespace
 
-OrderCard::OrderCard(const core::AppState& state, core::Order order, OrderCardOptions options,
+OrderCard::OrderCard(core::AppState& state, core::Order order, OrderCardOptions options,
                      QWidget* parent)
     : QFrame(parent), m_state(state), m_order(std::move(order)), m_options(std::move(options)) {
     shell::setStyleRole(this, "card");
@@ -93,7 +94,7 @@ void OrderCard::build() {
     auto* photo = new QToolButton(header);
     photo->setObjectName(QStringLiteral("photoTile"));
     photo->setFixedSize(tile, tile);
-    photo->setText(QStringLiteral("Zdjęcie"));
+    showOrderCover(m_state, m_order, photo);
     connect(photo, &QToolButton::clicked, this, [this] {
         emit actionRequested(QStringLiteral("cover"));
     });

@@ -31,7 +31,7 @@ struct OrderCardOptions {
 class OrderCard : public QFrame {
     Q_OBJECT
 public:
-    OrderCard(const core::AppState& state, core::Order order, OrderCardOptions options,
+    OrderCard(core::AppState& state, core::Order order, OrderCardOptions options,
               QWidget* parent = nullptr);
 
     [[nodiscard]] const core::Order& order() const { return m_order; }
@@ -50,7 +50,7 @@ protected:
 private:
     void build();
 
-    const core::AppState& m_state;
+    core::AppState& m_state;
     core::Order m_order;
     OrderCardOptions m_options;
     bool m_compact = false;

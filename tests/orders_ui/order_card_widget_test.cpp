@@ -5,6 +5,7 @@
 #include "app/orders/order_card.h"
 #include "app/orders/order_detail_dialog.h"
 #include "app/orders/order_edit_dialog.h"
+#include "app/orders/photo_gallery.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -155,6 +156,26 @@ TEST_F(OrderCardWidget, theEditDialogSwitchesModesAndSavesThePrice) {
         << window.property("lastOrderMessage").toString().toStdString();
     EXPECT_DOUBLE_EQ(number(backendOrder(order.id), "revenue_gross"), 120.0);
     EXPECT_DOUBLE_EQ(stored(order.id).paintingPricePerM2, 30.0);
+}
+
+TEST(OrderPhotoGalleryTest, tilesAreCaptionedByKindAndAnEmptyGallerySaysSo) {
+    core::Order o;
+    o.number = QStringLiteral("ZL/2026/0003");
+    const OrderPhotoGallery empty(o, {});
+    EXPECT_EQ(empty.windowTitle(), QStringLiteral("Zdjęcia ZL/2026/0003"));
+    bool note = false;
+    for (const QLabel* l : empty.findChildren<QLabel*>())
+        note = note || l->text() == QStringLiteral("To zlecenie nie ma jeszcze zdjęć.");
+    EXPECT_TRUE(note);
+
+    const OrderPhotoGallery gallery(o, {core::json::object{{"photo_type", "completed"}},
+                                        core::json::object{{"photo_type", "received"}},
+                                        core::json::object{{"photo_type", "other"}}});
+    QStringList captions;
+    for (const QFrame* tile : gallery.findChildren<QFrame*>(QStringLiteral("photoTile")))
+        captions.append(tile->findChildren<QLabel*>().last()->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Po malowaniu"), QStringLiteral("Przed malowaniem"),
+                                     QStringLiteral("Przed malowaniem")}));
 }
 
 }  // namespace
