@@ -1,5 +1,6 @@
 #include "app/orders/area_calculator_dialog.h"
 
+#include "app/orders/modal_dialog.h"
 #include "app/shell/theme.h"
 
 #include <QCheckBox>
@@ -185,9 +186,8 @@ void AreaCalculatorDialog::refresh() {
 }
 
 std::optional<double> openAreaCalculator(QWidget* parent) {
-    AreaCalculatorDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.form().resultM2();
+    return execModal(new AreaCalculatorDialog(parent),
+                     [](AreaCalculatorDialog& d) { return d.form().resultM2(); });
 }
 
 }  // namespace korvina::orders

@@ -1,5 +1,6 @@
 #include "app/orders/new_order_dialog.h"
 
+#include "app/orders/modal_dialog.h"
 #include "app/orders/order_action_dialogs.h"
 
 #include "app/orders/customer_dialogs.h"
@@ -526,9 +527,10 @@ void NewOrderDialog::refresh() {
 void NewOrderDialog::pickDueDay() {
     const QDate today = m_state.clock().now().toLocalTime().date();
     const DayRange range = newOrderDueDateRange(m_model.dueAt(), today);
-    DayPickerDialog picker(range.first, range.last, range.initial, this);
-    if (picker.exec() != QDialog::Accepted) return;
-    m_model.setDueDay(picker.day());
+    const auto day = execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                               [](DayPickerDialog& p) { return p.day(); });
+    if (!day) return;
+    m_model.setDueDay(*day);
     refresh();
 }
 
@@ -598,18 +600,27 @@ std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& s
         return std::nullopt;
     }
     QPointer<QWidget> caller(screen);
-    NewOrderDialog dialog(state, newOrderStartFor(state, std::move(draft), std::move(customerId)),
-                          screen);
-    if (dialog.exec() != QDialog::Accepted || !dialog.savedOrder()) return std::nullopt;
-    const core::Order order = *dialog.savedOrder();
+    struct Outcome {
+        std::optional<core::Order> order;
+        std::optional<QString> warning;
+        bool wantsLabel = false;
+    };
+    const auto outcome = execModal(
+        new NewOrderDialog(state, newOrderStartFor(state, std::move(draft), std::move(customerId)),
+                           screen),
+        [](NewOrderDialog& d) {
+            return Outcome{d.savedOrder(), d.reservationWarning(), d.model().prepareQrLabel()};
+        });
+    if (!outcome || !outcome->order) return std::nullopt;
+    const core::Order order = *outcome->order;
     if (!caller) return order;
     if (showMessage) {
         QString saved = QString::fromUtf8(kOrderSaved);
         // A reservation refused after the order was stored is told with the success.
-        if (dialog.reservationWarning()) saved += QLatin1Char('\n') + *dialog.reservationWarning();
+        if (outcome->warning) saved += QLatin1Char('\n') + *outcome->warning;
         showMessage(saved);
     }
-    if (dialog.model().prepareQrLabel() && state.company().companyId) {
+    if (outcome->wantsLabel && state.company().companyId) {
         showOrderLabelDialog(caller, platform, order, *state.company().companyId);
     }
     return order;

@@ -1,5 +1,6 @@
 #include "app/orders/order_code_dialog.h"
 
+#include "app/orders/modal_dialog.h"
 #include "app/core/app_state.h"
 #include "app/orders/order_list.h"
 #include "app/platform/app_error.h"
@@ -99,9 +100,9 @@ QCoro::Task<void> OrderCodeDialog::pickPicture(QPointer<OrderCodeDialog> dialog,
 
 std::optional<QString> openCodeDialog(QWidget* parent, const PlatformRegistry& platform,
                                       CodeDialogMode mode) {
-    OrderCodeDialog dialog(platform, mode, parent);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.code();
+    return execModal(new OrderCodeDialog(platform, mode, parent),
+                     [](OrderCodeDialog& d) { return d.code(); })
+        .value_or(std::nullopt);
 }
 
 void findOrderByScannedCode(QWidget* screen, core::AppState& state,

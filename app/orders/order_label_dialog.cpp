@@ -1,5 +1,6 @@
 #include "app/orders/order_label_dialog.h"
 
+#include "app/orders/modal_dialog.h"
 #include "app/orders/order_qr.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
@@ -142,8 +143,8 @@ QCoro::Task<void> OrderLabelDialog::runExport(QPointer<OrderLabelDialog> dialog,
 
 void showOrderLabelDialog(QWidget* parent, const PlatformRegistry& platform,
                           const core::Order& order, const QString& companyId) {
-    OrderLabelDialog dialog(platform, order, companyId, parent);
-    dialog.exec();
+    (void)execModal(new OrderLabelDialog(platform, order, companyId, parent),
+                    [](OrderLabelDialog&) { return true; });
 }
 
 }  // namespace korvina::orders

@@ -1,5 +1,6 @@
 #include "app/orders/own_production_dialog.h"
 
+#include "app/orders/modal_dialog.h"
 #include "app/orders/customer_dialogs.h"
 #include "app/orders/order_action_dialogs.h"
 
@@ -117,9 +118,10 @@ void OwnProductionDialog::setSaving(bool saving) {
 
 void OwnProductionDialog::pickDueDay() {
     const DayRange range = m_form.dueDateRange(m_state.clock().now());
-    DayPickerDialog picker(range.first, range.last, range.initial, this);
-    if (picker.exec() != QDialog::Accepted) return;
-    m_form.setDueDay(picker.day());
+    const auto day = execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                               [](DayPickerDialog& p) { return p.day(); });
+    if (!day) return;
+    m_form.setDueDay(*day);
     m_due->setText(m_form.dueButtonText());
 }
 
@@ -164,10 +166,11 @@ std::optional<core::Order> openOwnProductionEntry(
     QWidget* screen, core::AppState& state, const std::function<void(const QString&)>& showMessage) {
     if (!mayEnterOwnProduction(state)) return std::nullopt;
     QPointer<QWidget> caller(screen);
-    OwnProductionDialog dialog(state, screen);
-    if (dialog.exec() != QDialog::Accepted || !dialog.savedOrder()) return std::nullopt;
-    if (caller && showMessage) showMessage(QString::fromUtf8(kOwnProductionSaved));
-    return dialog.savedOrder();
+    const auto saved = execModal(new OwnProductionDialog(state, screen),
+                                 [](OwnProductionDialog& d) { return d.savedOrder(); })
+                           .value_or(std::nullopt);
+    if (saved && caller && showMessage) showMessage(QString::fromUtf8(kOwnProductionSaved));
+    return saved;
 }
 
 }  // namespace korvina::orders

@@ -1,5 +1,6 @@
 #include "app/orders/ral_picker.h"
 
+#include "app/orders/modal_dialog.h"
 #include "app/orders/ral_colors.h"
 #include "app/shell/paint_swatch.h"
 
@@ -49,9 +50,8 @@ void RalPickerPage::rebuild() {
 }
 
 std::optional<QString> newRalPickerPage(QWidget* parent) {
-    RalPickerPage page(parent);
-    if (page.exec() != QDialog::Accepted) return std::nullopt;
-    return page.chosen();
+    return execModal(new RalPickerPage(parent), [](RalPickerPage& p) { return p.chosen(); })
+        .value_or(std::nullopt);
 }
 
 }  // namespace korvina::orders

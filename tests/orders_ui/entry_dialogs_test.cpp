@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,13 @@ TEST(AreaCalculatorDialog, typedDimensionsGiveTheResultAndOnlyAPositiveOneCanBeU
     QTest::mouseClick(use, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NEAR(dialog.form().resultM2(), 3.14159265 * 0.0603 * 1.0, 1e-6);
+}
+
+TEST(AreaCalculatorDialog, aScreenReplacedWhileTheDialogRunsReadsAsCancelled) {
+    auto* screen = new QWidget;
+    screen->show();
+    QTimer::singleShot(0, screen, [screen] { screen->deleteLater(); });
+    EXPECT_EQ(openAreaCalculator(screen), std::nullopt);
 }
 
 TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
