@@ -19,16 +19,6 @@ namespace korvina::orders {
 
 namespace {
 
-// Digits with one decimal separator (point or comma), no sign.
-QLineEdit* amountField(const QString& objectName, const QString& text, QWidget* parent) {
-    auto* field = new QLineEdit(text, parent);
-    field->setObjectName(objectName);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]*([.,][0-9]*)?$")), field));
-    return field;
-}
-
 // A field with its unit after it.
 QWidget* withUnit(QLineEdit* field, const QString& unit, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -57,6 +47,23 @@ QString day(const QDate& d) {
 
 }  // namespace
 
+QLineEdit* decimalAmountField(const QString& objectName, const QString& text, QWidget* parent) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(objectName);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[0-9]*([.,][0-9]*)?$")), field));
+    return field;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent, const char* role) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (role) shell::setStyleRole(label, role);
+    return label;
+}
+
 OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, QWidget* parent)
     : QDialog(parent), m_due(order.paymentDueAt) {
     setObjectName(QStringLiteral("orderPaymentDialog"));
@@ -66,7 +73,7 @@ OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, QWidget* parent
     layout->addWidget(new QLabel(QStringLiteral("Do zapłaty: ") + formatDecimal(order.revenueGross, 2) +
                                      QStringLiteral(" zł"),
                                  this));
-    m_paid = amountField(QStringLiteral("paidField"), paidAmountText(order), this);
+    m_paid = decimalAmountField(QStringLiteral("paidField"), paidAmountText(order), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Zapłacono"), withUnit(m_paid, QStringLiteral("zł"), this));
     layout->addLayout(form);
@@ -109,7 +116,7 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
     const SettlementForm start = settlementFormFor(order);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_revenue = amountField(QStringLiteral("revenueField"), start.revenueGross, this);
+    m_revenue = decimalAmountField(QStringLiteral("revenueField"), start.revenueGross, this);
     form->addRow(QStringLiteral("Przychód brutto"), withUnit(m_revenue, QStringLiteral("zł"), this));
     auto* hint = new QLabel(QStringLiteral("Kwota zaliczana do statystyk miesiąca wydania."), this);
     shell::setStyleRole(hint, "secondary");
@@ -117,7 +124,7 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
     auto* fuelRow = new QWidget(this);
     auto* fuelLayout = new QHBoxLayout(fuelRow);
     fuelLayout->setContentsMargins(0, 0, 0, 0);
-    m_fuel = amountField(QStringLiteral("fuelField"), start.fuelUsed, fuelRow);
+    m_fuel = decimalAmountField(QStringLiteral("fuelField"), start.fuelUsed, fuelRow);
     m_unit = new QComboBox(fuelRow);
     m_unit->setObjectName(QStringLiteral("fuelUnit"));
     m_unit->setFixedWidth(112);
@@ -132,10 +139,10 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
     bold.setBold(true);
     costs->setFont(bold);
     form->addRow(costs);
-    m_powder = amountField(QStringLiteral("powderCostField"), start.powderCost, this);
-    m_energy = amountField(QStringLiteral("energyCostField"), start.energyCost, this);
-    m_labor = amountField(QStringLiteral("laborCostField"), start.laborCost, this);
-    m_other = amountField(QStringLiteral("otherCostField"), start.otherCost, this);
+    m_powder = decimalAmountField(QStringLiteral("powderCostField"), start.powderCost, this);
+    m_energy = decimalAmountField(QStringLiteral("energyCostField"), start.energyCost, this);
+    m_labor = decimalAmountField(QStringLiteral("laborCostField"), start.laborCost, this);
+    m_other = decimalAmountField(QStringLiteral("otherCostField"), start.otherCost, this);
     form->addRow(QStringLiteral("Koszt: Farba"), withUnit(m_powder, QStringLiteral("zł"), this));
     form->addRow(QStringLiteral("Koszt: Energia lub paliwo"),
                  withUnit(m_energy, QStringLiteral("zł"), this));
@@ -178,8 +185,8 @@ OrderCorrectionDialog::OrderCorrectionDialog(const core::Order& order, const QSt
     auto* extras = new QWidget(this);
     auto* row = new QHBoxLayout(extras);
     row->setContentsMargins(0, 0, 0, 0);
-    m_powder = amountField(QStringLiteral("extraPowderField"), {}, extras);
-    m_cost = amountField(QStringLiteral("extraCostField"), {}, extras);
+    m_powder = decimalAmountField(QStringLiteral("extraPowderField"), {}, extras);
+    m_cost = decimalAmountField(QStringLiteral("extraCostField"), {}, extras);
     row->addWidget(new QLabel(QStringLiteral("Dodatkowa farba"), extras));
     row->addWidget(withUnit(m_powder, QStringLiteral("kg"), extras));
     row->addWidget(new QLabel(QStringLiteral("Dodatkowy koszt"), extras));

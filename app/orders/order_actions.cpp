@@ -55,11 +55,7 @@ QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlement
     if (!settlement) co_return;  // a negative value: the dialog stays as it is
     QCoro::Task<std::optional<QString>> save = saveOrderSettlement(*state, order, *settlement);
     const std::optional<QString> message = co_await std::move(save);
-    if (!dialog) co_return;
-    if (message)
-        showOrderMessage(dialog, *message);
-    else
-        dialog->accept();
+    closeOrShowMessage(dialog, message);
 }
 
 QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
@@ -122,6 +118,14 @@ void showOrderMessage(QWidget* anchor, const QString& text) {
     label->raise();
     window->setProperty("lastOrderMessage", text);
     QTimer::singleShot(kOrderMessageMs, label, &QObject::deleteLater);
+}
+
+void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message) {
+    if (!dialog) return;
+    if (message)
+        showOrderMessage(dialog, *message);
+    else
+        dialog->accept();
 }
 
 void connectOrderCard(core::AppState& state, OrderCard* card) {

@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
+class QDialog;
 class QWidget;
 
 namespace korvina {
@@ -29,6 +32,10 @@ void installOrderActionPlatform(PlatformRegistry* platform);
 // A message under the window of `anchor` for 4 seconds (nothing when `anchor` is gone).
 void showOrderMessage(QWidget* anchor, const QString& text);
 inline constexpr int kOrderMessageMs = 4000;
+
+// After a dialog's save: closes it on success, else shows the message over it (the dialog
+// stays open with its values).
+void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
 
 // Wires a card's actions and stage choice to the flows below.
 void connectOrderCard(core::AppState& state, OrderCard* card);

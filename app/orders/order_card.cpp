@@ -1,6 +1,7 @@
 #include "app/orders/order_card.h"
 
 #include "app/core/app_state.h"
+#include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/photo_gallery.h"
@@ -20,14 +21,6 @@
 namespace korvina::orders {
 
 namespace {
-
-QLabel* line(const QString& text, QWidget* parent, const char* role = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (role) shell::setStyleRole(label, role);
-    return label;
-}
 
 QPushButton* actionButton(const QString& key, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -101,26 +94,26 @@ void OrderCard::build() {
     headerRow->addWidget(photo, 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
-    auto* title = line(c.title, header, "heading");
+    auto* title = plainLabel(c.title, header, "heading");
     title->setObjectName(QStringLiteral("cardTitle"));
     lines->addWidget(title);
-    lines->addWidget(line(c.subtitle, header, "secondary"));
+    lines->addWidget(plainLabel(c.subtitle, header, "secondary"));
     if (!c.colour.isEmpty()) {
-        auto* chip = line(c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish,
+        auto* chip = plainLabel(c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish,
                           header);
         chip->setObjectName(QStringLiteral("colourChip"));
         lines->addWidget(chip);
     }
-    for (const QString& w : c.paintWarnings) lines->addWidget(line(w, header, "error"));
-    for (const QString& s : c.serviceLines) lines->addWidget(line(s, header));
+    for (const QString& w : c.paintWarnings) lines->addWidget(plainLabel(w, header, "error"));
+    for (const QString& s : c.serviceLines) lines->addWidget(plainLabel(s, header));
     if (c.priceLine) {
-        auto* price = line(*c.priceLine, header);
+        auto* price = plainLabel(*c.priceLine, header);
         price->setObjectName(QStringLiteral("priceLine"));
         lines->addWidget(price);
     }
-    lines->addWidget(line(c.acceptanceLine, header, "secondary"));
+    lines->addWidget(plainLabel(c.acceptanceLine, header, "secondary"));
     if (c.dueLine) {
-        auto* due = line(*c.dueLine, header);
+        auto* due = plainLabel(*c.dueLine, header);
         due->setObjectName(QStringLiteral("dueLine"));
         QFont f = due->font();
         f.setBold(c.overdue);
@@ -133,7 +126,7 @@ void OrderCard::build() {
 
     QLabel* badge = nullptr;
     if (c.paymentBadge) {
-        badge = line(*c.paymentBadge, m_body);
+        badge = plainLabel(*c.paymentBadge, m_body);
         badge->setObjectName(QStringLiteral("paymentBadge"));
         badge->setWordWrap(false);
         badge->setStyleSheet(QStringLiteral("color:%1;font-weight:800;").arg(
@@ -151,7 +144,7 @@ void OrderCard::build() {
         ++placed;
     };
     if (m_options.dashboardMode) {
-        place(line(c.stageLabel, actions));
+        place(plainLabel(c.stageLabel, actions));
         auto* open = new QPushButton(QStringLiteral("Otwórz zlecenia"), actions);
         open->setObjectName(QStringLiteral("openOrders"));
         connect(open, &QPushButton::clicked, this, [this] {
@@ -161,7 +154,7 @@ void OrderCard::build() {
     } else {
         const OrderCardActions a = orderCardActions(data, m_order, m_options.showActions, m_compact);
         if (a.stageBadge) {
-            auto* stage = line(c.stageLabel, actions);
+            auto* stage = plainLabel(c.stageLabel, actions);
             stage->setObjectName(QStringLiteral("stageBadge"));
             place(stage);
         }

@@ -1,12 +1,15 @@
 #include "app/orders/order_detail_dialog.h"
 
 #include "app/core/app_state.h"
+#include "app/orders/order_action_dialogs.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_model.h"
+#include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/ral_picker.h"
 #include "app/platform/app_error.h"
+#include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/shell/theme.h"
 
@@ -32,14 +35,6 @@ QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     return line;
-}
-
-QLabel* label(const QString& text, QWidget* parent, const char* role = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (role) shell::setStyleRole(l, role);
-    return l;
 }
 
 QString historyIcon(OrderHistoryRow::Icon icon) {
@@ -72,11 +67,11 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
         delete item;
     }
     if (failed) {
-        rows->addWidget(label(QString::fromUtf8(kHistoryFailed), box, "secondary"));
+        rows->addWidget(plainLabel(QString::fromUtf8(kHistoryFailed), box, "secondary"));
         co_return;
     }
     if (entries.isEmpty()) {
-        rows->addWidget(label(QString::fromUtf8(kHistoryEmpty), box, "secondary"));
+        rows->addWidget(plainLabel(QString::fromUtf8(kHistoryEmpty), box, "secondary"));
         co_return;
     }
     for (const core::json::object& e : entries) {
@@ -87,8 +82,8 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(new QLabel(historyIcon(r.icon), row), 0, Qt::AlignTop);
         auto* v = new QVBoxLayout;
-        v->addWidget(label(r.title, row));
-        v->addWidget(label(r.subtitle, row, "secondary"));
+        v->addWidget(plainLabel(r.title, row));
+        v->addWidget(plainLabel(r.subtitle, row, "secondary"));
         h->addLayout(v, 1);
         rows->addWidget(row);
     }
@@ -139,13 +134,13 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
     // The warnings follow the order as the list holds it now.
     const core::Order current = findOrder(state, m_order.id).value_or(m_order);
     const OrderDetailHeader header = orderDetailHeader(state.data(), current);
-    column->addWidget(label(header.client, content, "heading"));
-    auto* stage = label(header.stage, content);
+    column->addWidget(plainLabel(header.client, content, "heading"));
+    auto* stage = plainLabel(header.stage, content);
     stage->setObjectName(QStringLiteral("stageChip"));
     column->addWidget(stage);
-    for (const QString& w : header.paintWarnings) column->addWidget(label(w, content, "error"));
-    if (!header.acceptedBy.isEmpty()) column->addWidget(label(header.acceptedBy, content));
-    for (const QString& s : header.serviceLines) column->addWidget(label(s, content));
+    for (const QString& w : header.paintWarnings) column->addWidget(plainLabel(w, content, "error"));
+    if (!header.acceptedBy.isEmpty()) column->addWidget(plainLabel(header.acceptedBy, content));
+    for (const QString& s : header.serviceLines) column->addWidget(plainLabel(s, content));
 
     column->addWidget(divider(content));
     core::AppState* s = &state;
@@ -155,8 +150,8 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         auto* v = new QVBoxLayout;
-        v->addWidget(label(item.name, row));
-        v->addWidget(label(orderElementLine(item), row, "secondary"));
+        v->addWidget(plainLabel(item.name, row));
+        v->addWidget(plainLabel(orderElementLine(item), row, "secondary"));
         h->addLayout(v, 1);
         auto* more = new QToolButton(row);
         more->setObjectName(QStringLiteral("elementMenu"));
@@ -182,10 +177,10 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
     }
     if (!m_order.notes.isEmpty()) {
         column->addWidget(divider(content));
-        column->addWidget(label(m_order.notes, content));
+        column->addWidget(plainLabel(m_order.notes, content));
     }
     column->addWidget(divider(content));
-    column->addWidget(label(QStringLiteral("Historia zlecenia"), content, "heading"));
+    column->addWidget(plainLabel(QStringLiteral("Historia zlecenia"), content, "heading"));
     auto* history = new QWidget(content);
     m_history = new QVBoxLayout(history);
     m_history->setContentsMargins(0, 0, 0, 0);
@@ -196,6 +191,15 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
     column->addStretch(1);
 
     auto* buttons = new QDialogButtonBox(this);
+    if (state.company().companyId) {
+        auto* label = buttons->addButton(QStringLiteral("Etykieta QR"), QDialogButtonBox::ActionRole);
+        label->setObjectName(QStringLiteral("labelButton"));
+        const QString companyId = *state.company().companyId;
+        connect(label, &QPushButton::clicked, this, [this, companyId] {
+            if (PlatformRegistry* platform = orderActionPlatform())
+                showOrderLabelDialog(this, *platform, m_order, companyId);
+        });
+    }
     auto* closeButton = buttons->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     outer->addWidget(buttons);

@@ -32,15 +32,6 @@ namespace korvina::orders {
 
 namespace {
 
-QLineEdit* decimalField(const QString& name, const QString& text, QWidget* parent) {
-    auto* f = new QLineEdit(text, parent);
-    f->setObjectName(name);
-    f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    f->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[0-9]*([.,][0-9]*)?$")), f));
-    return f;
-}
-
 QLabel* boldLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
@@ -63,11 +54,7 @@ QCoro::Task<void> saveEdit(core::AppState* state, QPointer<OrderEditDialog> dial
     const OrderPricingForm form = dialog->form();
     QCoro::Task<std::optional<QString>> save = saveOrderPricing(*state, order, form);
     const std::optional<QString> message = co_await std::move(save);
-    if (!dialog) co_return;
-    if (message)
-        showOrderMessage(dialog, *message);
-    else
-        dialog->accept();
+    closeOrShowMessage(dialog, message);
 }
 
 }  // namespace
@@ -142,7 +129,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
             [paintMode] { paintMode(QStringLiteral("item")); });
     m_paintLabel = new QLabel(content);
     col->addWidget(m_paintLabel);
-    m_paintPrice = decimalField(QStringLiteral("paintPrice"), m_form.paintingPrice, content);
+    m_paintPrice = decimalAmountField(QStringLiteral("paintPrice"), m_form.paintingPrice, content);
     m_paintUnit = new QLabel(content);
     auto* priceRow = new QHBoxLayout;
     priceRow->addWidget(m_paintPrice, 1);
@@ -176,9 +163,9 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     const auto service = [&](const QString& title, const QString& subtitle, QLineEdit*& rate,
                              QLineEdit*& hours, const QString& rateText, const QString& hoursText,
                              bool surface) {
-        rate = decimalField(surface ? QStringLiteral("surfaceRate") : QStringLiteral("sandRate"),
+        rate = decimalAmountField(surface ? QStringLiteral("surfaceRate") : QStringLiteral("sandRate"),
                             rateText, content);
-        hours = decimalField(surface ? QStringLiteral("surfaceHours") : QStringLiteral("sandHours"),
+        hours = decimalAmountField(surface ? QStringLiteral("surfaceHours") : QStringLiteral("sandHours"),
                              hoursText, content);
         shell::BilledServiceSection::Callbacks callbacks;
         callbacks.switched = [this, surface](bool on) {
@@ -245,7 +232,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
             [primerMode] { primerMode(QStringLiteral("item")); });
     m_primerLabel = new QLabel(m_primerBox);
     primerCol->addWidget(m_primerLabel);
-    m_primerPrice = decimalField(QStringLiteral("primerPrice"), m_form.primerPrice, m_primerBox);
+    m_primerPrice = decimalAmountField(QStringLiteral("primerPrice"), m_form.primerPrice, m_primerBox);
     m_primerUnit = new QLabel(m_primerBox);
     auto* primerPriceRow = new QHBoxLayout;
     primerPriceRow->addWidget(m_primerPrice, 1);

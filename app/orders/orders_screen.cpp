@@ -92,7 +92,7 @@ OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* pa
     });
     list->addLayout(chips);
 
-    auto* filters = new QGridLayout;
+    m_filters = new QGridLayout;
     m_stage = new QComboBox(m_list);
     m_stage->setObjectName(QStringLiteral("stageFilter"));
     m_stage->setAccessibleName(QString::fromUtf8(kStageFilterLabel));
@@ -113,11 +113,10 @@ OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* pa
         m_model.setColour(index <= 0 ? std::nullopt : std::optional(m_colour->itemText(index)));
         showModel();
     });
-    filters->addWidget(new QLabel(QString::fromUtf8(kStageFilterLabel), m_list), 0, 0);
-    filters->addWidget(m_stage, 1, 0);
-    filters->addWidget(new QLabel(QString::fromUtf8(kColourFilterLabel), m_list), 0, 1);
-    filters->addWidget(m_colour, 1, 1);
-    list->addLayout(filters);
+    m_stageLabel = new QLabel(QString::fromUtf8(kStageFilterLabel), m_list);
+    m_colourLabel = new QLabel(QString::fromUtf8(kColourFilterLabel), m_list);
+    placeFilters();
+    list->addLayout(m_filters);
 
     m_summary = new QLabel(m_list);
     m_summary->setObjectName(QStringLiteral("orderSummary"));
@@ -140,6 +139,33 @@ OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* pa
 
     connect(&m_state, &core::AppState::changed, this, &OrdersScreen::refreshFromState);
     refreshFromState();
+}
+
+void OrdersScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool side = width() >= kOrderFiltersSideBySideWidth;
+    if (side != m_filtersSideBySide) {
+        m_filtersSideBySide = side;
+        placeFilters();
+    }
+}
+
+// Side by side from 620 pixels, else one above the other.
+void OrdersScreen::placeFilters() {
+    for (QWidget* w : {static_cast<QWidget*>(m_stageLabel), static_cast<QWidget*>(m_stage),
+                       static_cast<QWidget*>(m_colourLabel), static_cast<QWidget*>(m_colour)})
+        m_filters->removeWidget(w);
+    if (m_filtersSideBySide) {
+        m_filters->addWidget(m_stageLabel, 0, 0);
+        m_filters->addWidget(m_stage, 1, 0);
+        m_filters->addWidget(m_colourLabel, 0, 1);
+        m_filters->addWidget(m_colour, 1, 1);
+    } else {
+        m_filters->addWidget(m_stageLabel, 0, 0);
+        m_filters->addWidget(m_stage, 1, 0);
+        m_filters->addWidget(m_colourLabel, 2, 0);
+        m_filters->addWidget(m_colour, 3, 0);
+    }
 }
 
 QList<OrderCard*> OrdersScreen::cards() const {

@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +32,11 @@ public:
     [[nodiscard]] const OrderListModel& model() const { return m_model; }
     [[nodiscard]] QList<OrderCard*> cards() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeFilters();
     void refreshFromState();
     void showModel();
     void showCards();
@@ -48,6 +53,10 @@ private:
     QButtonGroup* m_chips = nullptr;
     QComboBox* m_stage = nullptr;
     QComboBox* m_colour = nullptr;
+    QGridLayout* m_filters = nullptr;
+    QLabel* m_stageLabel = nullptr;
+    QLabel* m_colourLabel = nullptr;
+    bool m_filtersSideBySide = true;
     QLabel* m_summary = nullptr;
     QLabel* m_noMatch = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
