@@ -1,12 +1,16 @@
 // The entry dialogs driven offscreen: the code dialog's keyboard reader and pictures, and the
 // surface-area calculator's live result.
+#include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_code_dialog.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_qr.h"
+#include "app/orders/own_production_dialog.h"
 #include "app/orders/ral_picker.h"
+#include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_dir.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -123,6 +127,35 @@ TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
     QTest::mouseClick(back.findChild<QPushButton*>(QStringLiteral("ralBack")), Qt::LeftButton);
     EXPECT_EQ(back.result(), QDialog::Rejected);
     EXPECT_FALSE(back.chosen());
+}
+
+class OwnProductionDialogTest : public test::TempDirTest {};
+
+TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    core::AppState state(path(QStringLiteral("data.json")), clock);
+    core::Powder top;
+    top.id = QStringLiteral("top");
+    top.name = QStringLiteral("Interpon");
+    top.ralColor = QStringLiteral("RAL 7016");
+    state.change([&](core::AppData& d) {
+        d.company.companyId = QStringLiteral("company-1");
+        d.member.memberRole = QStringLiteral("owner");
+        d.powders = {top};
+    });
+    OwnProductionDialog dialog(state);
+    dialog.show();
+    auto* add = dialog.findChild<QPushButton*>(QStringLiteral("add"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(dialog.message(), QString::fromUtf8(kOwnProductionIncomplete));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("product")), QStringLiteral("Regal"));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("area")), QStringLiteral("2,5"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.form().saving; }, 5000));
+    ASSERT_TRUE(dialog.savedOrder()) << dialog.message().toStdString();
+    EXPECT_TRUE(dialog.savedOrder()->isInternal);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.data().orders.size(), 1);
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
