@@ -2,6 +2,7 @@
 #include "app/core/backend/backend_client.h"
 #include "tests/backend_client/backend_test_util.h"
 #include "tests/backend_client/test_http_server.h"
+#include "tests/support/backend_clients.h"
 
 #include <QTest>
 
@@ -192,7 +193,7 @@ TEST(AuthClient, recoveryOfAnExpiredSessionRefreshesIt) {
 }
 
 TEST(AuthClient, recoveryOfflineKeepsTheStoredSession) {
-    Fixture f(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(test::closedPort())));
+    Fixture f(korvina::test::closedAddress());
     const Session s = korvina::test::waitFor(f.client.auth().recoverSession(f.storedSession(-10)));
     EXPECT_EQ(s.accessToken, "stored-access");
     EXPECT_TRUE(f.client.auth().hasSession());

@@ -1,6 +1,7 @@
 #include "app/core/backend/backend_client.h"
 #include "tests/backend_client/backend_test_util.h"
 #include "tests/backend_client/test_http_server.h"
+#include "tests/support/backend_clients.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(HttpTransport, errorAnswerIsParsed) {
 }
 
 TEST(HttpTransport, refusedPortIsAConnectionError) {
-    Fixture f(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(test::closedPort())));
+    Fixture f(korvina::test::closedAddress());
     const auto e = failureOf(f.client.fetch(Query::from("orders").select()));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->kind(), ErrorKind::ConnectionRefused);

@@ -103,12 +103,4 @@ void TestHttpServer::answer(QTcpSocket* socket, const CannedResponse& response) 
     if (response.mode == CannedResponse::Mode::CloseMidReply) socket->disconnectFromHost();
 }
 
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 }  // namespace korvina::core::backend::test

@@ -59,7 +59,4 @@ private:
     QList<RecordedRequest> m_requests;
 };
 
-// A local port on which nothing listens.
-[[nodiscard]] quint16 closedPort();
-
 }  // namespace korvina::core::backend::test

@@ -5,6 +5,7 @@
 #include "app/core/uuid.h"
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
@@ -81,13 +82,9 @@ protected:
         const json::value session = backend.signIn(owner);
         ASSERT_TRUE(session.is_object());
         (void)test::waitFor(client->auth().recoverSession(serializeJson(session)));
-        state = std::make_unique<AppState>(dir.filePath(QStringLiteral("data.json")), clock,
-                                           makeBackendLink(*client));
-        state->setBackendClient(client);
-        state->change([this](AppData& d) {
-            d.company.companyId = company;
-            d.member.memberRole = QStringLiteral("owner");
-        });
+        state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
+                                      company);
+        state->change([](AppData& d) { d.member.memberRole = QStringLiteral("owner"); });
     }
 
     // The owner's read of one record list, as the program's company sync reads it.

@@ -8,6 +8,7 @@
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
 #include "tests/queue/queue_test_support.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -203,11 +204,9 @@ TEST_F(BackupRestore, withoutACompanyTheBackupIsOnlyMergedLocally) {
 }
 
 TEST_F(BackupRestore, offlineTheWritesAreQueuedInOrderAndTheBackupIsMerged) {
-    using namespace std::chrono_literals;
     QNetworkAccessManager network;
     auto link = std::make_shared<test::FakeLink>();
-    auto client = std::make_shared<backend::BackendClient>(
-        backend::BackendConfig{test::closedPortUrl(), "anon-key", 5s}, network, clock);
+    auto client = test::offlineClient(network, clock);
     AppState offline(path(QStringLiteral("offline.json")), clock, link);
     offline.setBackendClient(client);
     offline.change([](AppData& d) {

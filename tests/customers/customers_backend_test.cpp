@@ -9,6 +9,7 @@
 #include "app/core/offline_queue.h"
 #include "app/platform/clock.h"
 #include "tests/queue/queue_test_support.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
@@ -18,9 +19,6 @@
 namespace korvina::orders {
 namespace {
 
-namespace json = core::json;
-using namespace std::chrono_literals;
-
 class CustomersBackend : public korvina::test::LocalBackendTest {
 protected:
     void SetUp() override {
@@ -29,17 +27,7 @@ protected:
         owner = backend.createUser();
         company = backend.createCompany(owner);
         ASSERT_FALSE(company.isEmpty());
-        online = std::make_shared<core::backend::BackendClient>(backend.clientConfig(), network,
-                                                                clock);
-        const json::object session{
-            {"access_token", owner.accessToken.toStdString()},
-            {"token_type", "bearer"},
-            {"expires_in", 3600},
-            {"expires_at", clock.now().toSecsSinceEpoch() + 3600},
-            {"refresh_token", "unused"},
-            {"user", json::object{{"id", owner.id.toStdString()},
-                                  {"email", owner.email.toStdString()}}}};
-        (void)korvina::test::waitFor(online->auth().recoverSession(core::serializeJson(session)));
+        online = korvina::test::signedInClient(backend, owner, network, clock);
         link->userId = owner.id;
         state = std::make_unique<core::AppState>(dir.filePath(QStringLiteral("data.json")), clock,
                                                  link);
@@ -90,9 +78,7 @@ TEST_F(CustomersBackend, aCustomerIsStoredAndDeletedOnTheBackendAtOnce) {
 }
 
 TEST_F(CustomersBackend, aCustomerSavedWhileOfflineReachesTheBackendOnReplay) {
-    const auto offline = std::make_shared<core::backend::BackendClient>(
-        core::backend::BackendConfig{korvina::test::closedPortUrl(), "anon-key", 5s}, network,
-        clock);
+    const auto offline = korvina::test::offlineClient(network, clock);
     state->setBackendClient(offline);
     ASSERT_EQ(saveNew(QStringLiteral("Ogrodzenia Nowak"), {}).outcome, CustomerSaveOutcome::saved);
     ASSERT_EQ(state->data().customers.size(), 1);

@@ -4,6 +4,7 @@
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
 #include "tests/queue/queue_test_support.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/temp_dir.h"
 
 #include <QNetworkAccessManager>
@@ -26,10 +27,7 @@ class OfflineStateTest : public korvina::test::TempDirTest {
 protected:
     OfflineStateTest()
         : link(std::make_shared<korvina::test::FakeLink>()),
-          client(std::make_shared<core::backend::BackendClient>(
-              core::backend::BackendConfig{korvina::test::closedPortUrl(), "anon-key",
-                                           std::chrono::seconds(5)},
-              network, clock)),
+          client(korvina::test::offlineClient(network, clock)),
           state(path(QStringLiteral("data.json")), clock, link) {
         state.setBackendClient(client);
         state.change([](core::AppData& d) { d.company.companyId = QStringLiteral("c1"); });

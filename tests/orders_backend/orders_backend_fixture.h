@@ -5,17 +5,15 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
-#include "app/core/backend/session.h"
-#include "app/core/backend_link.h"
 #include "app/core/json.h"
 #include "app/core/uuid.h"
 #include "app/orders/order_writes.h"
 #include "app/platform/clock.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
 #include <QNetworkAccessManager>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,15 +21,6 @@
 namespace korvina::orders {
 
 namespace backend = core::backend;
-
-// An address where nothing listens: calls there fail as a lost connection does.
-inline QUrl closedAddress() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
-}
 
 class OrdersBackendTest : public test::LocalBackendTest {
 protected:
@@ -42,41 +31,16 @@ protected:
         owner = backend.createUser();
         companyId = backend.createCompany(owner);
         ASSERT_FALSE(companyId.isEmpty());
-        client = signedInClient(backend.clientConfig().baseUrl);
+        client = test::signedInClient(backend, owner, network, clock);
         state = makeState(client, QStringLiteral("korvina_data_v2.json"));
     }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    // A client holding the owner's session, as after a sign-in.
-    std::shared_ptr<backend::BackendClient> signedInClient(const QUrl& url) {
-        auto c = makeClient(url);
-        backend::Session session;
-        session.accessToken = QString::fromLatin1(owner.accessToken);
-        session.refreshToken = QStringLiteral("unused");
-        session.expiresAt = clock.now().toSecsSinceEpoch() + 3600;
-        session.user.id = owner.id;
-        session.user.email = owner.email;
-        session.user.raw = core::json::object{{"id", core::toJsonString(owner.id)},
-                                              {"email", core::toJsonString(owner.email)}};
-        (void)test::waitFor(c->auth().recoverSession(backend::sessionToJsonText(session)));
-        return c;
-    }
-
-    std::shared_ptr<backend::BackendClient> makeClient(const QUrl& url) {
-        backend::BackendConfig config;
-        config = backend.clientConfig();
-        config.baseUrl = url;
-        config.requestTimeout = std::chrono::seconds(10);
-        return std::make_shared<backend::BackendClient>(config, network, clock);
-    }
-
     std::unique_ptr<core::AppState> makeState(const std::shared_ptr<backend::BackendClient>& c,
                                               const QString& file) {
-        auto s = std::make_unique<core::AppState>(path(file), clock, core::makeBackendLink(*c));
-        s->setBackendClient(c);
-        s->change([&](core::AppData& d) {
-            d.company.companyId = companyId;
+        auto s = test::stateWithClient(path(file), clock, c, companyId);
+        s->change([](core::AppData& d) {
             d.company.powderKgPerM2 = 0.25;
             d.company.fuelCostPerM2 = 2.0;
             d.member.memberRole = QStringLiteral("owner");
@@ -86,7 +50,8 @@ protected:
 
     // A state signed in as the same user, whose backend cannot be reached.
     std::unique_ptr<core::AppState> offlineState() {
-        return makeState(signedInClient(closedAddress()), QStringLiteral("offline.json"));
+        return makeState(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+                         QStringLiteral("offline.json"));
     }
 
     core::Powder addPowder(double kg, double unitCost, bool primer = false) {

@@ -9,6 +9,7 @@
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/queue/queue_test_support.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
 
 namespace korvina::core {
 namespace {
@@ -28,8 +28,7 @@ class OfflineQueue : public test::TempDirTest {
 protected:
     OfflineQueue()
         : link(std::make_shared<test::FakeLink>()),
-          client(std::make_shared<backend::BackendClient>(
-              backend::BackendConfig{test::closedPortUrl(), "anon-key", 5s}, network, clock)),
+          client(test::offlineClient(network, clock)),
           state(path(QStringLiteral("data.json")), clock, link) {
         state.setBackendClient(client);
         state.change([](AppData& d) { d.company.companyId = QStringLiteral("c1"); });

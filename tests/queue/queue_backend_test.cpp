@@ -7,6 +7,7 @@
 #include "app/core/order_numbers.h"
 #include "app/core/uuid.h"
 #include "app/platform/clock.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
@@ -31,25 +32,13 @@ protected:
         owner = backend.createUser();
         company = backend.createCompany(owner);
         ASSERT_FALSE(company.isEmpty());
-        client = std::make_shared<backend::BackendClient>(backend.clientConfig(), network, clock);
-        signInAs(owner);
-        state = std::make_unique<AppState>(dir.filePath(QStringLiteral("data.json")), clock,
-                                           makeBackendLink(*client));
-        state->setBackendClient(client);
-        state->change([this](AppData& d) { d.company.companyId = company; });
+        client = test::signedInClient(backend, owner, network, clock);
+        state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
+                                      company);
     }
 
     // Makes the client's session the user's, with a token signed like the auth service's.
-    void signInAs(const test::TestUser& user) {
-        const json::object session{
-            {"access_token", text(QString::fromLatin1(user.accessToken))},
-            {"token_type", "bearer"},
-            {"expires_in", 3600},
-            {"expires_at", clock.now().toSecsSinceEpoch() + 3600},
-            {"refresh_token", "unused"},
-            {"user", json::object{{"id", text(user.id)}, {"email", text(user.email)}}}};
-        (void)test::waitFor(client->auth().recoverSession(serializeJson(session)));
-    }
+    void signInAs(const test::TestUser& user) { test::signInWithToken(*client, user, clock); }
 
     json::object queued(const char* type, json::object payload, const QString& user) {
         return offlineOperationToJson(newOfflineOperation(QString::fromUtf8(type),

@@ -1,12 +1,12 @@
 #include "app/core/session_store.h"
 
 #include "app/core/app_state.h"
-#include "app/core/snapshot_file_writer.h"
 #include "app/core/backend/backend_client.h"
+#include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
 #include "tests/backend_client/backend_test_util.h"
 #include "tests/backend_client/test_http_server.h"
-#include "tests/queue/queue_test_support.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -177,7 +177,7 @@ TEST_F(SessionRestore, theKeeperFollowsTheStatesRememberLogin) {
 TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
     QNetworkAccessManager network;
     ManualClock clock;
-    const QUrl url = test::closedPortUrl();
+    const QUrl url = test::closedAddress();
     const QString token = tokenWithIssuer(url.toString() + "/auth/v1");
     const QString expired =
         QStringLiteral(R"({"access_token":"%1","refresh_token":"r1","expires_in":3600,)"

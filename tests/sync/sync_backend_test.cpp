@@ -13,6 +13,7 @@
 #include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
 #include "app/platform/clock.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
@@ -40,14 +41,7 @@ public:
            QByteArray token = {})
         : client(backend.clientConfig(), network, clock) {
         clock.setNow(QDateTime::currentDateTimeUtc());
-        backend::Session session;
-        session.accessToken = QString::fromLatin1(token.isEmpty() ? user.accessToken : token);
-        session.refreshToken = QStringLiteral("not-used");
-        session.expiresAt = clock.now().toSecsSinceEpoch() + 3600;
-        session.user.id = user.id;
-        session.user.email = user.email;
-        session.user.raw = json::object{{"id", toJsonString(user.id)}, {"email", toJsonString(user.email)}};
-        korvina::test::waitFor(client.auth().recoverSession(backend::sessionToJsonText(session)));
+        korvina::test::signInWithToken(client, user, clock, token);
         state = std::make_unique<AppState>(QDir(folder).filePath(QStringLiteral("data.json")),
                                            clock, makeBackendLink(client));
         // The client belongs to this device; the state only uses it.
