@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace korvina::orders {
@@ -101,7 +102,12 @@ QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
         if (!matchesColour(o, filter.colour)) continue;
         matches.push_back({i, isOrderOverdue(o, today), o.dueAt, o.receivedAt});
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+    // Sorting small indices moves no date-times around.
+    std::vector<int> sorted(matches.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&matches](int ia, int ib) {
+        const Match& a = matches[static_cast<size_t>(ia)];
+        const Match& b = matches[static_cast<size_t>(ib)];
         if (a.late != b.late) return a.late;
         if (!a.due && !b.due) return a.received > b.received;
         if (a.due.has_value() != b.due.has_value()) return a.due.has_value();
@@ -109,7 +115,7 @@ QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
     });
     QList<qsizetype> result;
     result.reserve(static_cast<qsizetype>(matches.size()));
-    for (const Match& m : matches) result.append(m.position);
+    for (const int m : sorted) result.append(matches[static_cast<size_t>(m)].position);
     return result;
 }
 
