@@ -10,7 +10,6 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,20 +27,11 @@ using core::backend::Query;
 using core::backend::Service;
 using core::backend::test::failureOf;
 
-// Runs the event loop until `done` holds; the limit only guards against a hang.
-template <typename Predicate>
-bool waitUntil(Predicate done) {
-    return QTest::qWaitFor(done, 30000);
-}
-
-class BackendClientLiveTest : public LocalBackendTest {
+class BackendClientLiveTest : public CompanyBackendTest {
 protected:
     void SetUp() override {
-        LocalBackendTest::SetUp();
-        if (IsSkipped()) return;
-        owner = backend.createUser();
-        company = backend.createCompany(owner);
-        ASSERT_FALSE(company.isEmpty());
+        CompanyBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         client = std::make_unique<BackendClient>(backend.clientConfig(), network, clock);
         const auto session =
             test::waitFor(client->auth().signInWithPassword(owner.email, owner.password));
@@ -56,8 +46,6 @@ protected:
     // a test advances them.
     ManualClock clock{QDateTime::currentDateTimeUtc()};
     std::unique_ptr<BackendClient> client;
-    TestUser owner;
-    QString company;
 };
 
 TEST_F(BackendClientLiveTest, signedInUserReadsItsCompanyAndHearsItsChanges) {

@@ -5,15 +5,8 @@
 namespace korvina::test {
 namespace {
 
-class OrderWritesSqlTest : public BackendSqlTest {
+class OrderWritesSqlTest : public CompanySqlTest {
 protected:
-    void SetUp() override {
-        BackendSqlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        owner = db.createUser();
-        company = db.createCompany(owner);
-    }
-
     QString column(const QString& order, const QString& name) {
         return db
             .asAdmin(QStringLiteral("select %1::text from orders where id = ?::uuid").arg(name),
@@ -36,9 +29,21 @@ protected:
             owner, QStringLiteral("select complete_order_painting(?::uuid, ?::uuid, ?::uuid)"),
             {core::generateUuidV4(), company, order});
     }
-
-    QString owner;
-    QString company;
+    // How many orders the user's delete removed.
+    SqlOutcome remove(const QString& user, const QString& order) {
+        return db.asUser(user,
+                         QStringLiteral("with d as (delete from orders where id = ?::uuid "
+                                        "returning 1) select count(*) from d"),
+                         {order});
+    }
+    SqlOutcome reportIssue(const QString& user, const QString& order, const char* type) {
+        return db.asUser(
+            user,
+            QStringLiteral("select save_company_record('quality_issues', jsonb_build_object('id', "
+                           "?::text, 'company_id', ?::text, 'order_id', ?::text, 'issue_type', "
+                           "?::text))"),
+            {core::generateUuidV4(), company, order, QString::fromLatin1(type)});
+    }
 };
 
 TEST_F(OrderWritesSqlTest, PaintingCompletionKeepsARecordedLabourCost) {
@@ -86,19 +91,10 @@ TEST_F(OrderWritesSqlTest, DeletingAnOrderRemovesEverythingHangingOnIt) {
                        "photo_type) values (?::uuid, ?::uuid, ?::uuid, ?, 'received')"),
         {photo, company, order, company + u'/' + order + u'/' + photo + QStringLiteral(".jpg")});
     ASSERT_TRUE(photoRow.ok) << photoRow;
-    const auto issue = db.asUser(
-        owner,
-        QStringLiteral("select save_company_record('quality_issues', jsonb_build_object('id', "
-                       "?::text, 'company_id', ?::text, 'order_id', ?::text, 'issue_type', "
-                       "'defect'))"),
-        {core::generateUuidV4(), company, order});
+    const auto issue = reportIssue(owner, order, "defect");
     ASSERT_TRUE(issue.ok) << issue;
 
-    const auto removed =
-        db.asUser(owner,
-                  QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
-                                 "select count(*) from d"),
-                  {order});
+    const auto removed = remove(owner, order);
     ASSERT_TRUE(removed.ok) << removed;
     EXPECT_EQ(removed.value, QStringLiteral("1"));
     for (const char* table : {"order_items", "order_photos", "quality_issues", "coating_runs",
@@ -117,20 +113,11 @@ TEST_F(OrderWritesSqlTest, OrderDeletionAndDefectsNeedTheOrderRight) {
     const QString worker = db.createUser();
     db.addMember(company, worker, QStringLiteral("worker"), {{"can_edit_orders", false}});
 
-    const auto removed =
-        db.asUser(worker,
-                  QStringLiteral("with d as (delete from orders where id = ?::uuid returning 1) "
-                                 "select count(*) from d"),
-                  {order});
+    const auto removed = remove(worker, order);
     EXPECT_EQ(removed.value, QStringLiteral("0")) << removed;
     EXPECT_EQ(column(order, QStringLiteral("id")), order);
 
-    const auto issue = db.asUser(
-        worker,
-        QStringLiteral("select save_company_record('quality_issues', jsonb_build_object('id', "
-                       "?::text, 'company_id', ?::text, 'order_id', ?::text, 'issue_type', "
-                       "'rework'))"),
-        {core::generateUuidV4(), company, order});
+    const auto issue = reportIssue(worker, order, "rework");
     EXPECT_EQ(issue.code, QStringLiteral("42501")) << issue;
 }
 

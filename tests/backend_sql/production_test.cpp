@@ -19,15 +19,8 @@ QString batch(const QStringList& changes) {
     return QLatin1Char('[') + changes.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-class ProductionTest : public BackendSqlTest {
+class ProductionTest : public CompanySqlTest {
 protected:
-    void SetUp() override {
-        BackendSqlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        owner = db.createUser();
-        company = db.createCompany(owner);
-    }
-
     // A worker of the company with production access (read, or read and edit).
     QString worker(bool edit, const QVariantMap& flags = {}) {
         const QString user = db.createUser();
@@ -39,9 +32,6 @@ protected:
         EXPECT_TRUE(granted.ok) << granted;
         return user;
     }
-
-    QString owner;
-    QString company;
 };
 
 TEST_F(ProductionTest, StaleRevisionIsAConflictAndCurrentOneMovesOn) {

@@ -73,4 +73,17 @@ protected:
     SqlSession db;
 };
 
+// A fresh company and its owner for every test.
+class CompanySqlTest : public BackendSqlTest {
+protected:
+    void SetUp() override {
+        BackendSqlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        owner = db.createUser();
+        company = db.createCompany(owner);
+    }
+    QString owner;
+    QString company;
+};
+
 }  // namespace korvina::test

@@ -5,15 +5,8 @@
 namespace korvina::test {
 namespace {
 
-class StockTest : public BackendSqlTest {
+class StockTest : public CompanySqlTest {
 protected:
-    void SetUp() override {
-        BackendSqlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        owner = db.createUser();
-        company = db.createCompany(owner);
-    }
-
     double stock(const QString& powder) {
         return db
             .asAdmin(QStringLiteral("select quantity_kg from powders where id = ?::uuid"), {powder})
@@ -26,9 +19,6 @@ protected:
                 {id})
             .value;
     }
-
-    QString owner;
-    QString company;
 };
 
 TEST_F(StockTest, StockMovementIsAppliedOncePerOperationId) {

@@ -69,14 +69,11 @@ std::string text(const QString& s) {
     return s.toStdString();
 }
 
-class BackupOnTheBackend : public test::LocalBackendTest {
+class BackupOnTheBackend : public test::CompanyBackendTest {
 protected:
     void SetUp() override {
-        LocalBackendTest::SetUp();
-        if (IsSkipped()) return;
-        owner = backend.createUser();
-        company = backend.createCompany(owner);
-        ASSERT_FALSE(company.isEmpty());
+        CompanyBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         client = std::make_shared<backend::BackendClient>(backend.clientConfig(), network, clock);
         // A real sign-in over the auth service, handed to the client as a stored session.
         const json::value session = backend.signIn(owner);
@@ -101,8 +98,6 @@ protected:
     QTemporaryDir dir;
     QNetworkAccessManager network;
     ManualClock clock{QDateTime::currentDateTimeUtc()};
-    test::TestUser owner;
-    QString company;
     std::shared_ptr<backend::BackendClient> client;
     std::unique_ptr<AppState> state;
 };

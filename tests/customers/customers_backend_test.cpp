@@ -19,14 +19,11 @@
 namespace korvina::orders {
 namespace {
 
-class CustomersBackend : public korvina::test::LocalBackendTest {
+class CustomersBackend : public korvina::test::CompanyBackendTest {
 protected:
     void SetUp() override {
-        LocalBackendTest::SetUp();
-        if (IsSkipped()) return;
-        owner = backend.createUser();
-        company = backend.createCompany(owner);
-        ASSERT_FALSE(company.isEmpty());
+        CompanyBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         online = korvina::test::signedInClient(backend, owner, network, clock);
         link->userId = owner.id;
         state = std::make_unique<core::AppState>(dir.filePath(QStringLiteral("data.json")), clock,
@@ -53,8 +50,6 @@ protected:
     QTemporaryDir dir;
     QNetworkAccessManager network;
     ManualClock clock{QDateTime::currentDateTimeUtc()};
-    korvina::test::TestUser owner;
-    QString company;
     std::shared_ptr<korvina::test::FakeLink> link = std::make_shared<korvina::test::FakeLink>();
     std::shared_ptr<core::backend::BackendClient> online;
     std::unique_ptr<core::AppState> state;

@@ -6,12 +6,12 @@
 #include "app/core/sync_realtime.h"
 #include "app/platform/clock.h"
 #include "tests/support/local_backend.h"
+#include "tests/support/wait.h"
 
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -28,12 +28,6 @@ using core::backend::PostgresChange;
 using core::backend::PostgresChangesFilter;
 using core::backend::RealtimeChannel;
 using core::backend::RealtimeClient;
-
-// Runs the event loop until `done` holds; the limit only guards against a hang.
-template <typename Predicate>
-bool waitUntil(Predicate done) {
-    return QTest::qWaitFor(done, 30000);
-}
 
 // Stands between the client and the server so that the test can drop the connection the way
 // a server restart or a network fault does.

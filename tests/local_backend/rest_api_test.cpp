@@ -44,14 +44,11 @@ const QList<std::pair<QByteArray, QByteArray>> kRows = {{"Prefer", "return=repre
 const QList<std::pair<QByteArray, QByteArray>> kOne = {
     {"Accept", "application/vnd.pgrst.object+json"}};
 
-class RestApiTest : public LocalBackendTest {
+class RestApiTest : public CompanyBackendTest {
 protected:
     void SetUp() override {
-        LocalBackendTest::SetUp();
-        if (IsSkipped()) return;
-        owner = backend.createUser();
-        company = backend.createCompany(owner);
-        ASSERT_FALSE(company.isEmpty());
+        CompanyBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
     }
 
     // Four powders that the filter cases tell apart; in name order (the database's collation
@@ -99,8 +96,6 @@ protected:
                             owner.accessToken, {}, h);
     }
 
-    TestUser owner;
-    QString company;
 };
 
 TEST_F(RestApiTest, FiltersSelectTheRowsTheyName) {

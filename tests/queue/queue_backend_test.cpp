@@ -24,14 +24,11 @@ std::string text(const QString& s) {
     return s.toStdString();
 }
 
-class QueueBackend : public test::LocalBackendTest {
+class QueueBackend : public test::CompanyBackendTest {
 protected:
     void SetUp() override {
-        LocalBackendTest::SetUp();
-        if (IsSkipped()) return;
-        owner = backend.createUser();
-        company = backend.createCompany(owner);
-        ASSERT_FALSE(company.isEmpty());
+        CompanyBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         client = test::signedInClient(backend, owner, network, clock);
         state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
                                       company);
@@ -133,8 +130,6 @@ end $$)"));
     QTemporaryDir dir;
     QNetworkAccessManager network;
     ManualClock clock{QDateTime(QDate(2026, 6, 1), QTime(9, 0), Qt::UTC)};
-    test::TestUser owner;
-    QString company;
     std::shared_ptr<backend::BackendClient> client;
     std::unique_ptr<AppState> state;
 };

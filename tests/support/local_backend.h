@@ -113,4 +113,18 @@ protected:
     LocalBackend backend;
 };
 
+// A fresh company of a fresh owner for every test.
+class CompanyBackendTest : public LocalBackendTest {
+protected:
+    void SetUp() override {
+        LocalBackendTest::SetUp();
+        if (IsSkipped()) return;
+        owner = backend.createUser();
+        company = backend.createCompany(owner);
+        ASSERT_FALSE(company.isEmpty());
+    }
+    TestUser owner;
+    QString company;
+};
+
 }  // namespace korvina::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QTest>
 
 #include <qcoro/qcorotask.h>
 
@@ -52,6 +53,12 @@ T waitFor(QCoro::Task<T> task) {
         if (error) std::rethrow_exception(error);
         return std::move(*result);
     }
+}
+
+// Runs the event loop until `done` holds; the limit only guards against a hang.
+template <typename Predicate>
+bool waitUntil(Predicate done) {
+    return QTest::qWaitFor(done, 30000);
 }
 
 }  // namespace korvina::test

@@ -68,15 +68,12 @@ public:
     std::unique_ptr<AppState> state;
 };
 
-class SyncBackendTest : public test::LocalBackendTest {
+class SyncBackendTest : public test::CompanyBackendTest {
 protected:
     void SetUp() override {
-        LocalBackendTest::SetUp();
-        if (IsSkipped()) return;
+        CompanyBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(m_dir.isValid());
-        owner = backend.createUser();
-        company = backend.createCompany(owner);
-        ASSERT_FALSE(company.isEmpty());
     }
 
     [[nodiscard]] QString folder(const QString& name) const {
@@ -96,8 +93,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    test::TestUser owner;
-    QString company;
 };
 
 TEST_F(SyncBackendTest, aMemberSyncPullsWhatAnotherMemberSaved) {
