@@ -43,7 +43,6 @@ ProgramRuntime::~ProgramRuntime() = default;
 void ProgramRuntime::shutDown() {
     backups.reset();
     if (!state) return;
-    state->dataFile().flushBlocking();
     state->dispose();
 }
 

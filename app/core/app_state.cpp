@@ -15,7 +15,12 @@ AppState::AppState(QString dataFilePath, Clock& clock, std::shared_ptr<BackendLi
       m_dataFile(std::make_unique<SnapshotFileWriter>(std::move(dataFilePath))),
       m_workspace(std::make_unique<ProductionWorkspace>(*this)) {}
 
-AppState::~AppState() = default;
+AppState::~AppState() {
+    // Saves still awaited finish now, while the state their callers hold is alive; nobody
+    // is told of them any more.
+    m_disposed = true;
+    m_dataFile->close();
+}
 
 void AppState::change(const std::function<void(AppData&)>& edit) {
     const std::optional<QString> companyBefore = m_data.company.companyId;
@@ -120,6 +125,8 @@ void AppState::dispose() {
     m_companyChannel.reset();
     if (m_client) m_client->dispose();
     disconnect(this, &AppState::changed, nullptr, nullptr);
+    // The last snapshot reaches the file and no caller is left awaiting a save.
+    m_dataFile->close();
 }
 
 void AppState::notify() {

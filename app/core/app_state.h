@@ -124,7 +124,8 @@ public:
     [[nodiscard]] SnapshotFileWriter& dataFile() { return *m_dataFile; }
 
     // Ends the state's background life: no more notifications, saves or syncs; drops the
-    // auth subscription, the sync timer and the realtime channel; disposes the backend client.
+    // auth subscription, the sync timer and the realtime channel; disposes the backend client;
+    // finishes the data file's writes (every awaited save completes) and closes it.
     void dispose();
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
 

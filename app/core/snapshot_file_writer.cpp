@@ -18,6 +18,20 @@ QCoro::Task<void> awaitBatch(std::shared_ptr<detail::ChainLink> done,
 
 const QString kWriteFailed = QStringLiteral("Nie udało się zapisać pliku.");
 
+std::optional<AppError> writeSnapshot(const QString& path,
+                                      const SnapshotFileWriter::Serializer& serialize) {
+    try {
+        writeFileAtomicallyKeepingBackup(path, serialize());
+        return std::nullopt;
+    } catch (const AppError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return AppError(kWriteFailed, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return AppError(kWriteFailed);
+    }
+}
+
 }  // namespace
 
 SnapshotFileWriter::SnapshotFileWriter(QString path, QObject* parent)
@@ -26,22 +40,38 @@ SnapshotFileWriter::SnapshotFileWriter(QString path, QObject* parent)
 }
 
 SnapshotFileWriter::~SnapshotFileWriter() {
-    m_pool.waitForDone();
+    close();
+}
+
+void SnapshotFileWriter::close() {
+    m_closed = true;
+    flushBlocking();
 }
 
 void SnapshotFileWriter::flushBlocking() {
+    // The worker has stored the running write's result in its batch by the time it is done.
     m_pool.waitForDone();
-    if (!m_waiting) return;
-    Serializer serialize = std::move(m_waiting->serialize);
+    std::optional<Batch> running = std::move(m_running);
+    std::optional<Batch> waiting = std::move(m_waiting);
+    m_running.reset();
     m_waiting.reset();
-    try {
-        writeFileAtomicallyKeepingBackup(m_path, serialize());
-    } catch (...) {
-        logDiagnosticError(QStringLiteral("Data file write error: "), std::current_exception());
+    if (waiting) {
+        *waiting->error = writeSnapshot(m_path, waiting->serialize);
+        if (*waiting->error)
+            logDiagnostic(QStringLiteral("Data file write error: ") + (*waiting->error)->detail());
     }
+    // Resumed last: a resumed caller may queue the next write.
+    if (running) running->done->finish();
+    if (waiting) waiting->done->finish();
 }
 
 QCoro::Task<void> SnapshotFileWriter::write(Serializer serialize) {
+    if (m_closed) {
+        auto closed = std::make_shared<detail::ChainLink>();
+        closed->done = true;
+        return awaitBatch(std::move(closed),
+                          std::make_shared<std::optional<AppError>>(AppError(kWriteFailed)));
+    }
     if (m_waiting) {
         // The waiting write has not started: this newer snapshot takes its place, and the
         // callers already waiting on it get this one, which holds their changes too.
@@ -62,26 +92,20 @@ QCoro::Task<void> SnapshotFileWriter::write(Serializer serialize) {
 
 void SnapshotFileWriter::start(Batch batch) {
     Serializer serialize = std::move(batch.serialize);
+    std::shared_ptr<std::optional<AppError>> result = batch.error;
     m_running = std::move(batch);
-    m_pool.start([this, serialize = std::move(serialize), path = m_path] {
-        std::optional<AppError> error;
-        try {
-            writeFileAtomicallyKeepingBackup(path, serialize());
-        } catch (const AppError& e) {
-            error = e;
-        } catch (const std::exception& e) {
-            error = AppError(kWriteFailed, QString::fromUtf8(e.what()));
-        } catch (...) {
-            error = AppError(kWriteFailed);
-        }
+    const quint64 write = ++m_started;
+    m_pool.start([this, serialize = std::move(serialize), result = std::move(result),
+                  path = m_path, write] {
+        *result = writeSnapshot(path, serialize);
         // Posted to this object: if it is gone by then, Qt drops the call.
         QMetaObject::invokeMethod(
-            this, [this, error = std::move(error)]() mutable { finished(std::move(error)); },
-            Qt::QueuedConnection);
+            this, [this, write] { finished(write); }, Qt::QueuedConnection);
     });
 }
 
-void SnapshotFileWriter::finished(std::optional<AppError> error) {
+void SnapshotFileWriter::finished(quint64 write) {
+    if (!m_running || write != m_started) return;  // flushBlocking settled it already
     Batch batch = std::move(*m_running);
     m_running.reset();
     if (m_waiting) {
@@ -89,7 +113,6 @@ void SnapshotFileWriter::finished(std::optional<AppError> error) {
         m_waiting.reset();
         start(std::move(next));
     }
-    *batch.error = std::move(error);
     batch.done->finish();
 }
 

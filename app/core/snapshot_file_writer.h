@@ -31,20 +31,24 @@ public:
     using Serializer = std::function<QByteArray()>;
 
     explicit SnapshotFileWriter(QString path, QObject* parent = nullptr);
-    // Waits for the running write. Callers still awaiting a write then never resume, so the
-    // owner waits for its saves before it goes.
+    // Closes the writer (see close()).
     ~SnapshotFileWriter() override;
 
     [[nodiscard]] const QString& path() const { return m_path; }
 
     // Queues the snapshot `serialize` makes. Completes once a write that holds this snapshot
-    // (or a newer one) has finished; throws AppError when that write failed.
+    // (or a newer one) has finished; throws AppError when that write failed or the writer is
+    // closed.
     QCoro::Task<void> write(Serializer serialize);
 
-    // Blocks until the running write has finished and writes the waiting snapshot on this
-    // thread; for quitting, when the event loop will not run again. Callers still awaiting
-    // those writes are not resumed.
+    // Blocks until the running write has finished, writes the waiting snapshot on this thread
+    // and resumes everyone awaiting those writes with their results before it returns; for
+    // when the event loop may not run again. The writer stays usable.
     void flushBlocking();
+
+    // Flushes (as flushBlocking) and refuses every later write: the owner is going, and no
+    // caller may be left awaiting a write that would never resume.
+    void close();
 
     // True when no write runs or waits.
     [[nodiscard]] bool idle() const { return !m_running && !m_waiting; }
@@ -58,10 +62,14 @@ private:
     };
 
     void start(Batch batch);
-    void finished(std::optional<AppError> error);
+    void finished(quint64 write);
 
     QString m_path;
     QThreadPool m_pool;
+    bool m_closed = false;
+    // Numbers the started writes, so a completion posted for a write that flushBlocking
+    // already settled is recognised and dropped.
+    quint64 m_started = 0;
     std::optional<Batch> m_running;
     std::optional<Batch> m_waiting;
 };

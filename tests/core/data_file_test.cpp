@@ -342,5 +342,49 @@ TEST_F(DataFileTest, nothingIsWrittenAfterDisposal) {
     EXPECT_FALSE(QFile::exists(state->dataFile().path()));
 }
 
+struct SaveOutcome {
+    bool finished = false;
+    bool failed = false;
+};
+
+QCoro::Task<void> settle(QCoro::Task<void> save, SaveOutcome* outcome) {
+    try {
+        co_await std::move(save);
+    } catch (const AppError&) {
+        outcome->failed = true;
+    }
+    outcome->finished = true;
+}
+
+TEST_F(DataFileTest, disposalOrDestructionFinishesTheSavesStillAwaited) {
+    using End = void (*)(std::unique_ptr<AppState>&);
+    const End ends[] = {[](std::unique_ptr<AppState>& s) { s->dispose(); },
+                        [](std::unique_ptr<AppState>& s) { s.reset(); }};
+    for (End end : ends) {
+        auto state = makeState();
+        const QString file = state->dataFile().path();
+        SaveOutcome outcomes[3];
+        std::vector<QCoro::Task<void>> settling;
+        // The first write runs, the others wait behind it; the event loop never turns.
+        for (int i = 0; i < 3; ++i) {
+            const QString email = QStringLiteral("%1@x.pl").arg(i);
+            state->change([&](AppData& d) { d.login.savedLoginEmail = email; });
+            settling.push_back(settle(saveAppStateToDataFile(*state), &outcomes[i]));
+        }
+        end(state);
+        for (const SaveOutcome& o : outcomes) {
+            EXPECT_TRUE(o.finished);
+            EXPECT_FALSE(o.failed);
+        }
+        EXPECT_EQ(parseJson(readFile(file)).at("savedLoginEmail"), "2@x.pl");
+        if (state) {
+            EXPECT_TRUE(state->dataFile().idle());
+            EXPECT_THROW(test::waitFor(state->dataFile().write([] { return QByteArray("{}"); })),
+                         AppError);
+        }
+        QFile::remove(file);
+    }
+}
+
 }  // namespace
 }  // namespace korvina::core
