@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,26 @@ TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     EXPECT_EQ(created, 4);
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(window->currentSectionScreen()->property("sectionId").toInt(), section::Help);
+}
+
+TEST_F(MainShellFixture, everySideEntryOfAnOwnerCanBeScrolledIntoView) {
+    state.signInWithCompany(test::ownerAccess());
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    auto* side = child<QWidget>(window.get(), "sideNavigation");
+    auto* scroll = child<QScrollArea>(side, "sideNavigationScroll");
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QRect viewport = scroll->viewport()->rect();
+    for (int id : {section::Help, section::Account}) {
+        QAbstractButton* entry = entryFor(side, id);
+        ASSERT_NE(entry, nullptr) << id;
+        const QRect shown(entry->mapTo(scroll->viewport(), QPoint(0, 0)), entry->size());
+        EXPECT_TRUE(viewport.contains(shown)) << id;
+    }
 }
 
 TEST_F(MainShellFixture, sectionWithoutScreenShowsItsFrameAndEmptyCard) {
