@@ -254,13 +254,49 @@ begin
 end;
 $$;
 
+-- The flags of a row of company_members or company_invites that go from false to true.
+create or replace function private.raised_flags(p_new jsonb, p_old jsonb)
+returns text[]
+language sql
+immutable
+as $$
+  select coalesce(array_agg(f), '{}')
+  from unnest(array['can_view_statistics', 'can_view_prices', 'can_manage_customers',
+                    'can_manage_inventory', 'can_edit_orders', 'can_manage_internal_production',
+                    'can_manage_employees']) as f
+  where coalesce((p_new ->> f)::boolean, false)
+    and not coalesce((p_old ->> f)::boolean, false);
+$$;
+
+-- Refuses when the caller lacks one of the flags.
+create or replace function private.require_grantable(p_company uuid, p_flags text[])
+returns void
+language plpgsql
+stable
+security definer
+set search_path = public
+as $$
+declare
+  v_flag text;
+begin
+  foreach v_flag in array p_flags loop
+    if not private.has_permission(p_company, v_flag) then
+      raise exception 'Nie możesz nadać uprawnienia, którego sam nie masz.'
+        using errcode = '42501', detail = 'grant_exceeds_own:' || v_flag;
+    end if;
+  end loop;
+end;
+$$;
+
 revoke all on all functions in schema private from public;
 grant execute on function private.has_permission(uuid, text), private.is_member(uuid),
-  private.is_owner(uuid), private.can_edit_order(uuid, boolean)
+  private.is_owner(uuid), private.can_edit_order(uuid, boolean), private.raised_flags(jsonb, jsonb),
+  private.require_grantable(uuid, text[])
   to authenticated, service_role;
 
 -- Guards on member changes: the owner row stays as it is, nobody becomes owner through an
--- update, and a member never changes their own rights.
+-- update, a member never changes their own rights, and whoever manages the team (the owner,
+-- or a member with can_manage_employees) hands out only rights they hold themselves.
 create or replace function private.company_members_before_update()
 returns trigger
 language plpgsql
@@ -281,11 +317,12 @@ begin
     raise exception 'Nie możesz zmienić własnych uprawnień.' using errcode = '42501',
       detail = 'own_row_protected';
   end if;
-  if new.can_manage_employees and not old.can_manage_employees
-     and not private.is_owner(new.company_id) then
-    raise exception 'Uprawnienie do zarządzania pracownikami nadaje właściciel.'
-      using errcode = '42501', detail = 'owner_only';
+  if not private.has_permission(new.company_id, 'can_manage_employees') then
+    raise exception 'Brak uprawnień do zarządzania zespołem.' using errcode = '42501',
+      detail = 'missing_permission:can_manage_employees';
   end if;
+  perform private.require_grantable(new.company_id,
+                                    private.raised_flags(to_jsonb(new), to_jsonb(old)));
   new.staff_login_code := old.staff_login_code;
   new.created_at := old.created_at;
   return new;

@@ -167,6 +167,31 @@ as $$
                                        target_powder_id, target_reserved_kg);
 $$;
 
+-- Changes a powder's stock by p_delta kg (never below zero) and records the movement.
+create or replace function private.move_powder_stock(p_powder public.powders, p_delta numeric,
+                                                     p_kind text, p_note text, p_order uuid,
+                                                     p_operation uuid)
+returns public.powders
+language plpgsql
+security definer
+set search_path = public
+as $$
+declare
+  v_powder public.powders;
+begin
+  update public.powders set quantity_kg = greatest(quantity_kg + p_delta, 0)
+  where id = p_powder.id
+  returning * into v_powder;
+  insert into public.inventory_movements (company_id, powder_id, movement_type,
+    quantity_delta_kg, note, order_id, operation_id)
+  values (p_powder.company_id, p_powder.id, p_kind, p_delta, p_note, p_order, p_operation);
+  return v_powder;
+end;
+$$;
+
+revoke all on function private.move_powder_stock(public.powders, numeric, text, text, uuid, uuid)
+  from public;
+
 -- Takes powder used by a coating run from stock, refusing when the stock does not cover it.
 create or replace function private.take_powder(p_company uuid, p_powder uuid, p_kg numeric,
                                                p_order uuid, p_operation uuid, p_shortage text)
@@ -193,13 +218,7 @@ begin
       using errcode = 'P0001',
             detail = format('needed %s kg, in stock %s kg', p_kg, v_powder.quantity_kg);
   end if;
-  update public.powders set quantity_kg = greatest(quantity_kg - p_kg, 0)
-  where id = p_powder
-  returning * into v_powder;
-  insert into public.inventory_movements (company_id, powder_id, movement_type,
-    quantity_delta_kg, note, order_id, operation_id)
-  values (p_company, p_powder, 'usage', -p_kg, null, p_order, p_operation);
-  return v_powder;
+  return private.move_powder_stock(v_powder, -p_kg, 'usage', null, p_order, p_operation);
 end;
 $$;
 
@@ -207,7 +226,8 @@ revoke all on function private.take_powder(uuid, uuid, numeric, uuid, uuid, text
 
 -- complete_order_painting(operation_id, target_company_id, target_order_id): books the
 -- painting of an order once: takes area × powder per m² of the top coat (and as much of the
--- primer), records the coating run and sets the order's costs and stage.
+-- primer), records the coating run and sets the order's costs and stage. A labour cost
+-- already recorded on the order stays.
 create or replace function public.complete_order_painting(operation_id uuid,
   target_company_id uuid, target_order_id uuid)
 returns jsonb
@@ -285,14 +305,13 @@ begin
     powder_cost = v_top * coalesce(v_top_powder.unit_cost, 0)
                   + v_primer * coalesce(v_primer_powder.unit_cost, 0),
     energy_cost = v_area * coalesce(v_company.fuel_cost_per_m2, 0),
-    labor_cost = 0,
     fuel_unit = coalesce(v_company.fuel_unit, 'm³'),
     reserved_powder_kg = 0,
     primer_powder_kg = 0
   where id = target_order_id
   returning jsonb_build_object('order_id', id, 'already_booked', false, 'area_m2', v_area,
     'powder_used_kg', v_top, 'primer_used_kg', v_primer, 'powder_cost', powder_cost,
-    'energy_cost', energy_cost)
+    'energy_cost', energy_cost, 'labor_cost', labor_cost)
   into v_result;
   return private.finish_operation(v_op, v_result);
 end;
@@ -426,13 +445,8 @@ begin
             detail = format('change %s kg, in stock %s kg', delta_kg, v_powder.quantity_kg);
   end if;
 
-  update public.powders set quantity_kg = greatest(quantity_kg + delta_kg, 0)
-  where id = v_powder.id
-  returning * into v_powder;
-  insert into public.inventory_movements (company_id, powder_id, movement_type,
-    quantity_delta_kg, note, operation_id)
-  values (v_powder.company_id, v_powder.id, movement_kind, delta_kg,
-          nullif(btrim(coalesce(movement_note, '')), ''), v_op);
+  v_powder := private.move_powder_stock(v_powder, delta_kg, movement_kind,
+                                        nullif(btrim(coalesce(movement_note, '')), ''), null, v_op);
 
   return private.finish_operation(v_op, jsonb_build_object(
     'operation_id', v_op, 'powder_id', v_powder.id, 'quantity_kg', v_powder.quantity_kg));

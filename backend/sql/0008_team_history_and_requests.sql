@@ -20,8 +20,8 @@ create table public.company_invites (
   used_by uuid references auth.users (id) on delete set null
 );
 
--- An invite is valid for seven days from its creation, whatever the request says, and only
--- the owner hands out the right to manage employees.
+-- An invite is valid for seven days from its creation, whatever the request says, and is made
+-- only by a member who manages the team, carrying only rights that member holds.
 create or replace function private.company_invites_before_insert()
 returns trigger
 language plpgsql
@@ -33,10 +33,11 @@ begin
     new.created_by := auth.uid();
     new.used_at := null;
     new.used_by := null;
-    if new.can_manage_employees and not private.is_owner(new.company_id) then
-      raise exception 'Uprawnienie do zarządzania pracownikami nadaje właściciel.'
-        using errcode = '42501', detail = 'owner_only';
+    if not private.has_permission(new.company_id, 'can_manage_employees') then
+      raise exception 'Brak uprawnień do zapraszania pracowników.' using errcode = '42501',
+        detail = 'missing_permission:can_manage_employees';
     end if;
+    perform private.require_grantable(new.company_id, private.raised_flags(to_jsonb(new), '{}'));
   end if;
   new.created_at := now();
   new.expires_at := now() + interval '7 days';
