@@ -123,7 +123,10 @@ TEST_F(OrderWritesBackend, aDefectIsRecordedAndAMessageHandedToThePhone) {
     EXPECT_EQ(row.at("phone").as_string(), "600 100 200");
     EXPECT_EQ(row.at("message").as_string(), "Gotowe do odbioru");
 
-    auto offline = offlineState();
+    // The state's sign-in link refers to the client, so the client stays alive here.
+    auto offlineClient =
+        test::signedInClient(backend, owner, network, clock, test::closedAddress());
+    auto offline = makeState(offlineClient, QStringLiteral("offline.json"));
     offline->setBackendClient({});
     EXPECT_THROW(test::waitFor(forwardSmsToPhone(*offline, QString(), QStringLiteral("x"), order.id,
                                                  QStringLiteral("1"))),
