@@ -1,13 +1,10 @@
 #include "app/orders/customer_editor.h"
 
 #include "app/core/offline_operation.h"
+#include "app/core/serial_task.h"
 #include "app/platform/app_error.h"
 #include "tests/orders/customer_test_support.h"
 #include "tests/support/wait.h"
-
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -19,19 +16,19 @@ using test::customer;
 const QString kValidNip = QStringLiteral("5260250274");
 
 // A lookup that records what it was asked and answers with `result` or throws `failure`;
-// with `gate`, it answers only once the gate's timer fires.
+// with `gate`, it answers only once the gate is finished.
 struct FakeLookup {
     QStringList asked;
     CompanyLookupResult result;
     std::optional<QString> failure;
-    QTimer* gate = nullptr;
+    core::detail::ChainLink* gate = nullptr;
 
     CompanyLookup function() {
         return [this](QString nip) { return run(this, std::move(nip)); };
     }
     static QCoro::Task<CompanyLookupResult> run(FakeLookup* self, QString nip) {
         self->asked << nip;
-        if (self->gate) co_await qCoro(self->gate, &QTimer::timeout);
+        if (self->gate) co_await core::detail::ChainLink::Awaiter{self->gate};
         if (self->failure) throw AppError(*self->failure);
         co_return self->result;
     }
@@ -128,8 +125,7 @@ TEST_F(CustomerEditorTest, aFailedLookupOnlySetsTheStatusLine) {
 }
 
 TEST_F(CustomerEditorTest, aLookupThatEndsAfterTheFormClosedChangesNothing) {
-    QTimer gate;
-    gate.setSingleShot(true);
+    core::detail::ChainLink gate;
     lookup.gate = &gate;
     lookup.result.name = QStringLiteral("Z rejestru");
     auto e = editor();
@@ -137,17 +133,19 @@ TEST_F(CustomerEditorTest, aLookupThatEndsAfterTheFormClosedChangesNothing) {
     QCoro::Task<void> running = e->fillCustomerFromNip();
     EXPECT_TRUE(e->lookupRunning());
     e->close();
-    gate.start(0);
+    gate.finish();
     korvina::test::waitFor(std::move(running));
     EXPECT_EQ(e->fields().name, QStringLiteral("Moja nazwa"));
     EXPECT_TRUE(e->statusLine().isEmpty());
 
     // The editor itself may be gone by then.
+    core::detail::ChainLink later;
+    lookup.gate = &later;
     auto gone = editor();
     gone->setFields(filled(QStringLiteral("x"), kValidNip));
     QCoro::Task<void> orphan = gone->fillCustomerFromNip();
     gone.reset();
-    gate.start(0);
+    later.finish();
     korvina::test::waitFor(std::move(orphan));
 }
 
