@@ -1,6 +1,8 @@
 # Warnings for our own code only.
 set(KORVINA_WARNINGS -Wall -Wextra -Wpedantic)
-set(KORVINA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer)
+# UBSan stops at its first report, as ASan does, so a report fails the test that made it.
+set(KORVINA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+  -fno-omit-frame-pointer)
 
 function(_korvina_common target)
   target_compile_options(${target} PRIVATE ${KORVINA_WARNINGS})
