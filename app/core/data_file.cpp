@@ -28,6 +28,8 @@ struct DataFileKey {
     std::function<json::value(const AppData&)> write;
     // Called with the whole root; a wrongly typed value throws and leaves the default.
     std::function<void(const json::object&, std::string_view, AppData&, QStringList&)> read;
+    // The data keeps this key's JSON itself (not only values read out of it).
+    bool keepsJson = false;
 };
 
 QString keyName(std::string_view key) {
@@ -89,12 +91,13 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 list.reserve(static_cast<qsizetype>(items->size()));
                 std::size_t index = 0;
                 for (const json::value& item : *items) {
-                    const QString where = QStringLiteral("%1[%2]: ").arg(keyName(k)).arg(index++);
                     try {
                         list.append(fromJson(asObject(item, "record")));
                     } catch (const std::exception& e) {
-                        problems << where + QString::fromUtf8(e.what());
+                        problems << QStringLiteral("%1[%2]: ").arg(keyName(k)).arg(index) +
+                                        QString::fromUtf8(e.what());
                     }
+                    ++index;
                 }
                 field(d) = std::move(list);
             }};
@@ -102,6 +105,11 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
 
 json::object sameObject(const json::object& o) {
     return o;
+}
+
+DataFileKey keptAsJson(DataFileKey k) {
+    k.keepsJson = true;
+    return k;
 }
 
 const std::vector<DataFileKey>& dataFileKeys() {
@@ -112,7 +120,8 @@ const std::vector<DataFileKey>& dataFileKeys() {
              const json::value* v = findValue(root, k);
              if (v && v->is_object())
                  d.productionWorkspace = restoreWorkspaceFromJson(v->get_object(), &problems);
-         }},
+         },
+         true},
         textKey(
             "savedLoginEmail", [](auto& d) -> auto& { return d.login.savedLoginEmail; }),
         boolKey(
@@ -217,9 +226,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
                  if (!d.sentNotificationKeys.contains(key)) d.sentNotificationKeys << key;
              }
          }},
-        recordsKey(
+        keptAsJson(recordsKey(
             "pendingOperations", [](auto& d) -> auto& { return d.pendingOperations; }, sameObject,
-            sameObject),
+            sameObject)),
         recordsKey(
             "customers", [](auto& d) -> auto& { return d.customers; }, customerFromJson,
             customerToJson),
@@ -242,9 +251,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
         recordsKey(
             "coatingRecords", [](auto& d) -> auto& { return d.coatingRecords; },
             coatingRecordFromJson, coatingRecordToJson),
-        recordsKey(
-            "rejectedOperations", [](auto& d) -> auto& { return d.rejectedOperations; },
-            sameObject, sameObject),
+        keptAsJson(recordsKey(
+            "rejectedOperations", [](auto& d) -> auto& { return d.rejectedOperations; }, sameObject,
+            sameObject)),
     };
     return keys;
 }
@@ -297,8 +306,17 @@ json::object dataFileToJson(const AppData& data) {
 
 DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
     DataFileReadResult result{std::move(defaults), {}};
+    // A tree parsed into an arena dies with it; JSON the data keeps must not point into it.
+    const bool ownStorage = root.storage().get() == json::storage_ptr().get();
     const auto readOne = [&](const DataFileKey& k) {
         try {
+            if (k.keepsJson && !ownStorage) {
+                json::object copy;
+                if (const json::value* v = root.if_contains(k.key))
+                    copy.emplace(k.key, json::value(*v, json::storage_ptr()));
+                k.read(copy, k.key, result.data, result.problems);
+                return;
+            }
             k.read(root, k.key, result.data, result.problems);
         } catch (const std::exception& e) {
             result.problems << keyName(k.key) + QStringLiteral(": ") + QString::fromUtf8(e.what());
@@ -328,7 +346,11 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
         const QByteArray bytes = file.readAll();
         file.close();
         try {
-            const json::value root = parseJson(bytes);
+            // The tree is only read here: one arena for all of it, released at once.
+            json::monotonic_resource arena;
+            const json::value root = parseJson(
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                &arena);
             read = dataFileFromJson(asObject(root, "data file root"), state.data());
             problems << read->problems;
         } catch (const std::exception& e) {

@@ -42,9 +42,10 @@ std::optional<std::int64_t> exactInt(const json::value& v) {
 
 }  // namespace
 
-json::value parseJson(std::string_view text) {
+json::value parseJson(std::string_view text, json::storage_ptr storage) {
     boost::system::error_code ec;
-    json::value v = json::parse(json::string_view(text.data(), text.size()), ec);
+    json::value v =
+        json::parse(json::string_view(text.data(), text.size()), ec, std::move(storage));
     if (ec) throw JsonError("malformed JSON: " + ec.message());
     return v;
 }
@@ -64,8 +65,16 @@ const json::array& asArray(const json::value& v, std::string_view what) {
 }
 
 QByteArray serializeJson(const json::value& v) {
-    const std::string s = json::serialize(v);
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    // Straight into the result: a large file is not built twice.
+    json::serializer writer;
+    writer.reset(&v);
+    QByteArray out;
+    char chunk[16384];
+    while (!writer.done()) {
+        const json::string_view part = writer.read(chunk, sizeof chunk);
+        out.append(part.data(), static_cast<qsizetype>(part.size()));
+    }
+    return out;
 }
 
 QString toQString(json::string_view s) {
@@ -83,34 +92,55 @@ const json::value* findValue(const json::object& o, std::string_view key) {
     return v;
 }
 
-QString requireString(const json::object& o, std::string_view key) {
-    const auto& v = present(o, key);
+namespace {
+
+// The typed checks, on a value already found: one lookup per field read.
+QString stringValue(const json::value& v, std::string_view key) {
     if (!v.is_string()) fail(key, "is not text");
     return toQString(v.get_string());
 }
 
-std::int64_t requireInt(const json::object& o, std::string_view key) {
-    const auto i = exactInt(present(o, key));
+std::int64_t intValue(const json::value& v, std::string_view key) {
+    const auto i = exactInt(v);
     if (!i) fail(key, "is not an integer");
     return *i;
 }
 
-double requireNumber(const json::object& o, std::string_view key) {
-    const auto& v = present(o, key);
+double numberValue(const json::value& v, std::string_view key) {
     if (!v.is_number()) fail(key, "is not a number");
     return v.to_number<double>();
 }
 
-bool requireBool(const json::object& o, std::string_view key) {
-    const auto& v = present(o, key);
+bool boolValue(const json::value& v, std::string_view key) {
     if (!v.is_bool()) fail(key, "is not a boolean");
     return v.get_bool();
 }
 
-const json::array& requireArray(const json::object& o, std::string_view key) {
-    const auto& v = present(o, key);
+const json::array& arrayValue(const json::value& v, std::string_view key) {
     if (!v.is_array()) fail(key, "is not a list");
     return v.get_array();
+}
+
+}  // namespace
+
+QString requireString(const json::object& o, std::string_view key) {
+    return stringValue(present(o, key), key);
+}
+
+std::int64_t requireInt(const json::object& o, std::string_view key) {
+    return intValue(present(o, key), key);
+}
+
+double requireNumber(const json::object& o, std::string_view key) {
+    return numberValue(present(o, key), key);
+}
+
+bool requireBool(const json::object& o, std::string_view key) {
+    return boolValue(present(o, key), key);
+}
+
+const json::array& requireArray(const json::object& o, std::string_view key) {
+    return arrayValue(present(o, key), key);
 }
 
 const json::object& requireObject(const json::object& o, std::string_view key) {
@@ -120,28 +150,33 @@ const json::object& requireObject(const json::object& o, std::string_view key) {
 }
 
 std::optional<QString> optionalString(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return std::nullopt;
-    return requireString(o, key);
+    const auto* v = findValue(o, key);
+    if (!v) return std::nullopt;
+    return stringValue(*v, key);
 }
 
 std::optional<std::int64_t> optionalInt(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return std::nullopt;
-    return requireInt(o, key);
+    const auto* v = findValue(o, key);
+    if (!v) return std::nullopt;
+    return intValue(*v, key);
 }
 
 std::optional<double> optionalNumber(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return std::nullopt;
-    return requireNumber(o, key);
+    const auto* v = findValue(o, key);
+    if (!v) return std::nullopt;
+    return numberValue(*v, key);
 }
 
 std::optional<bool> optionalBool(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return std::nullopt;
-    return requireBool(o, key);
+    const auto* v = findValue(o, key);
+    if (!v) return std::nullopt;
+    return boolValue(*v, key);
 }
 
 const json::array* optionalArray(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return nullptr;
-    return &requireArray(o, key);
+    const auto* v = findValue(o, key);
+    if (!v) return nullptr;
+    return &arrayValue(*v, key);
 }
 
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
@@ -169,12 +204,41 @@ QDateTime requireDateTime(const json::object& o, std::string_view key) {
 }
 
 std::optional<QDateTime> optionalDateTime(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return std::nullopt;
-    return requireDateTime(o, key);
+    const auto text = optionalString(o, key);
+    if (!text) return std::nullopt;
+    const auto t = parseIsoDateTime(*text);
+    if (!t) fail(key, "is not a date");
+    return *t;
 }
 
 QString formatIsoDateTime(const QDateTime& t) {
-    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    const QDateTime utc = t.toUTC();
+    const QDate day = utc.date();
+    const QTime time = utc.time();
+    // Written by hand: a file holds thousands of these and Qt's format-string path is slow.
+    // Years without four plain digits are left to Qt.
+    if (!utc.isValid() || day.year() < 1 || day.year() > 9999)
+        return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    char16_t text[24];
+    const auto digits = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    digits(0, day.year(), 4);
+    text[4] = u'-';
+    digits(5, day.month(), 2);
+    text[7] = u'-';
+    digits(8, day.day(), 2);
+    text[10] = u'T';
+    digits(11, time.hour(), 2);
+    text[13] = u':';
+    digits(14, time.minute(), 2);
+    text[16] = u':';
+    digits(17, time.second(), 2);
+    text[19] = u'.';
+    digits(20, time.msec(), 3);
+    text[23] = u'Z';
+    return QString(reinterpret_cast<const QChar*>(text), 24);
 }
 
 JsonWriter& JsonWriter::put(std::string_view key, const QString& v) {

@@ -19,8 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses a whole document; throws JsonError on malformed text.
-[[nodiscard]] json::value parseJson(std::string_view text);
+// Parses a whole document; throws JsonError on malformed text. `storage` holds the tree (a
+// monotonic resource makes a large tree that is read once and dropped cheap).
+[[nodiscard]] json::value parseJson(std::string_view text, json::storage_ptr storage = {});
 [[nodiscard]] json::value parseJson(const QByteArray& text);
 // The object a value holds; throws JsonError("<what> is not an object").
 [[nodiscard]] const json::object& asObject(const json::value& v, std::string_view what);
@@ -63,6 +64,10 @@ public:
 // unless `skipEmpty` is used.
 class JsonWriter {
 public:
+    JsonWriter() = default;
+    // Room for `capacity` fields up front, so a large record does not regrow its table.
+    explicit JsonWriter(std::size_t capacity) { m_object.reserve(capacity); }
+
     JsonWriter& put(std::string_view key, const QString& v);
     JsonWriter& put(std::string_view key, const char* v);
     JsonWriter& put(std::string_view key, std::int64_t v);

@@ -237,6 +237,25 @@ TEST_F(DataFileTest, everyKeyRoundTripsInItsFixedOrder) {
     EXPECT_TRUE(copiesKeptAside().isEmpty());
 }
 
+// The load parses into a short-lived arena: the JSON the data keeps must live in the
+// ordinary storage, or it would point into freed memory once the load ends.
+TEST_F(DataFileTest, jsonKeptByTheDataOutlivesTheLoadsParseTree) {
+    auto state = makeState();
+    state->replaceData(everyFieldSet());
+    test::waitFor(saveAppStateToDataFile(*state));
+
+    auto loaded = loadedState();
+    const json::storage_ptr ordinary;
+    const AppData& d = loaded->data();
+    ASSERT_EQ(d.pendingOperations.size(), 1);
+    ASSERT_EQ(d.rejectedOperations.size(), 1);
+    ASSERT_EQ(d.productionWorkspace.records.size(), 1);
+    EXPECT_EQ(d.pendingOperations[0].storage().get(), ordinary.get());
+    EXPECT_EQ(d.rejectedOperations[0].storage().get(), ordinary.get());
+    EXPECT_EQ(d.productionWorkspace.records.list()[0].data().storage().get(), ordinary.get());
+    EXPECT_EQ(dataFileToJson(d), dataFileToJson(everyFieldSet()));
+}
+
 TEST_F(DataFileTest, missingOrNullValuesReadAsTheirDefaults) {
     writeFile(path(QStringLiteral("korvina_data_v2.json")),
               R"({"rememberLogin":null,"companyId":null,"canViewPrices":null,

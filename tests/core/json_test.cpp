@@ -1,5 +1,7 @@
 #include "app/core/json.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace korvina::core {
@@ -60,6 +62,31 @@ TEST(Json, datesReadInTheFormsBackendsWriteAndWriteAsUtc) {
     EXPECT_FALSE(parseIsoDateTime("wczoraj").has_value());
     EXPECT_EQ(formatIsoDateTime(*parseIsoDateTime("2026-07-01T12:30:00.250+02:00")),
               "2026-07-01T10:30:00.250Z");
+}
+
+TEST(Json, writtenDateTimesKeepTheFixedUtcFormForEveryKindOfTime) {
+    const QTimeZone warsaw("Europe/Warsaw");
+    const QDateTime cases[] = {
+        QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC),
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(2026, 1, 1), QTime(0, 30, 5, 7), Qt::OffsetFromUTC, 7200),
+        QDateTime(QDate(2026, 3, 29), QTime(3, 30, 0, 250), warsaw),
+        QDateTime(QDate(2026, 10, 25), QTime(2, 30), warsaw),
+        QDateTime(QDate(2026, 7, 1), QTime(12, 30, 0, 250), Qt::LocalTime),
+        QDateTime(QDate(999, 5, 6), QTime(7, 8, 9, 10), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC),
+        QDateTime(),
+    };
+    for (const QDateTime& t : cases)
+        EXPECT_EQ(formatIsoDateTime(t), t.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ"))
+            << t.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(formatIsoDateTime(
+                  QDateTime(QDate(2026, 1, 1), QTime(0, 30, 5, 7), Qt::OffsetFromUTC, 7200)),
+              "2025-12-31T22:30:05.007Z");
+    EXPECT_EQ(formatIsoDateTime(QDateTime()), "");
 }
 
 }  // namespace korvina::core

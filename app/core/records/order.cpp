@@ -189,7 +189,7 @@ void readCommonFields(Order& order, const json::object& o, const Keys& k) {
 }  // namespace
 
 json::object orderToJson(const Order& order) {
-    JsonWriter w;
+    JsonWriter w(47);
     w.put("id", order.id)
         .put("number", order.number)
         .put("customerId", order.customerId)

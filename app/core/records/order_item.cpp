@@ -12,7 +12,7 @@ const QString kManualShape = QStringLiteral("manual");
 }  // namespace
 
 json::object orderItemToJson(const OrderItem& item) {
-    JsonWriter w;
+    JsonWriter w(8);
     w.put("id", item.id)
         .put("name", item.name)
         .put("quantity", item.quantity)

@@ -74,8 +74,9 @@ QDateTime readLocalDateTime(const json::object& o, std::string_view key) {
 }
 
 std::optional<QDateTime> readOptionalLocalDateTime(const json::object& o, std::string_view key) {
-    if (!findValue(o, key)) return std::nullopt;
-    return readLocalDateTime(o, key);
+    auto t = optionalDateTime(o, key);
+    if (t) *t = t->toLocalTime();
+    return t;
 }
 
 std::optional<QDate> readOptionalDate(const json::object& o, std::string_view key) {
