@@ -120,8 +120,7 @@ bool isPassingFailure(const std::exception_ptr& error) {
         if (e.kind() == backend::ErrorKind::NoSession) return true;
         const int status = e.httpStatus();
         return e.kind() == backend::ErrorKind::Answered &&
-               (status == 401 || status == 408 || status == 429 ||
-                backend::isRetryableStatus(status));
+               (status == 401 || backend::isRetryableStatus(status));
     } catch (...) {
         return false;
     }

@@ -201,6 +201,21 @@ TEST(AuthClient, recoveryOfflineKeepsTheStoredSession) {
     EXPECT_EQ(f.events[0].event, AuthEvent::SignedIn);
 }
 
+// A time-out, a rate limit or a gateway failure at the refresh is passing trouble, not a
+// refusal: the stored sign-in must survive it.
+TEST(AuthClient, recoveryAnsweredWithPassingTroubleKeepsTheStoredSession) {
+    for (const int status : {408, 429, 503}) {
+        SCOPED_TRACE(status);
+        TestHttpServer server;
+        Fixture f(server.baseUrl());
+        server.enqueue(CannedResponse::json(status, R"({"message":"try later"})"));
+        const Session s =
+            korvina::test::waitFor(f.client.auth().recoverSession(f.storedSession(-10)));
+        EXPECT_EQ(s.accessToken, "stored-access");
+        EXPECT_TRUE(f.client.auth().hasSession());
+    }
+}
+
 TEST(AuthClient, recoveryRefusedByTheServiceLeavesNoSession) {
     TestHttpServer server;
     Fixture f(server.baseUrl());

@@ -100,8 +100,9 @@ public:
     }
     ~ProgramRun() {
         // A sign-out's reset may still be saving: its task ends with that write.
-        if (runtime.state)
+        if (runtime.state) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.state->dataFile().idle(); }, kWaitMs));
+        }
         QCoreApplication::processEvents();
         root.reset();
         runtime.shutDown();

@@ -139,7 +139,7 @@ bool isConnectionError(const std::exception_ptr& error) {
 }
 
 bool isRetryableStatus(int s) {
-    return (s >= 500 && s <= 504) || (s >= 520 && s <= 530);
+    return s == 408 || s == 429 || (s >= 500 && s <= 504) || (s >= 520 && s <= 530);
 }
 
 ErrorKind kindForNetworkError(QNetworkReply::NetworkError error) {

@@ -80,7 +80,8 @@ private:
 // False for anything that is not a BackendError.
 [[nodiscard]] bool isConnectionError(const std::exception_ptr& error);
 
-// Statuses auth and REST clients treat as passing server trouble: 500-504 and 520-530.
+// Statuses auth and REST clients treat as passing server trouble: a time-out or rate limit
+// (408, 429), 500-504 and 520-530.
 [[nodiscard]] bool isRetryableStatus(int httpStatus);
 
 // The kind of a transport failure reported by Qt. Errors that come with an HTTP status and are
