@@ -29,42 +29,84 @@ QFont protocolFont(double points, bool bold) {
     return font;
 }
 
-// Draws wrapped text at `top`; its height.
-double paragraph(QPainter& p, const QString& text, const QFont& font, double left, double top,
-                 double width, int flags = Qt::AlignLeft) {
+// Where the next block goes; starts a new page when a block would run off this one, so a
+// long element list is printed whole.
+struct PageCursor {
+    QPdfWriter& writer;
+    QPainter& painter;
+    double width = 0;
+    double height = 0;
+    double y = 0;
+
+    // Room for `needed` points below y, on this page or the next.
+    void makeRoom(double needed) {
+        if (y > 0 && y + needed > height) {
+            writer.newPage();
+            y = 0;
+        }
+    }
+};
+
+// The height wrapped text takes.
+double textHeight(QPainter& p, const QString& text, const QFont& font, double width, int flags) {
     p.setFont(font);
-    const QRectF box(left, top, width, 10000);
-    const QRectF used = p.boundingRect(box, flags | Qt::TextWordWrap, text);
-    p.drawText(box, flags | Qt::TextWordWrap, text);
-    return used.height();
+    return p.boundingRect(QRectF(0, 0, width, 10000), flags | Qt::TextWordWrap, text).height();
 }
 
-double table(QPainter& p, const QList<QStringList>& rows, double top, double width) {
-    double y = top;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QFont font = protocolFont(kBodyPoints, r == 0);
-        p.setFont(font);
-        // The row is as high as its tallest cell.
-        double height = QFontMetricsF(font).height();
-        double x = 0;
-        for (int c = 0; c < rows[r].size() && c < 4; ++c) {
-            const double w = width * kColumnShares[c] - 2 * kCellPadding;
-            height = std::max(height, p.boundingRect(QRectF(0, 0, w, 10000), Qt::TextWordWrap,
-                                                     rows[r][c])
-                                          .height());
-        }
-        height += 2 * kCellPadding;
-        for (int c = 0; c < rows[r].size() && c < 4; ++c) {
-            const double w = width * kColumnShares[c];
-            const QRectF cell(x, y, w, height);
-            p.drawRect(cell);
-            p.drawText(cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding),
-                       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, rows[r][c]);
-            x += w;
-        }
-        y += height;
+void drawText(QPainter& p, const QString& text, const QFont& font, double left, double top,
+              double width, int flags) {
+    p.setFont(font);
+    p.drawText(QRectF(left, top, width, 10000), flags | Qt::TextWordWrap, text);
+}
+
+// A table row is as high as its tallest cell.
+double rowHeight(QPainter& p, const QStringList& row, const QFont& font, double width) {
+    double height = QFontMetricsF(font).height();
+    for (int c = 0; c < row.size() && c < 4; ++c) {
+        const double w = width * kColumnShares[c] - 2 * kCellPadding;
+        height = std::max(height, textHeight(p, row[c], font, w, Qt::AlignLeft));
     }
-    return y - top;
+    return height + 2 * kCellPadding;
+}
+
+void drawRow(QPainter& p, const QStringList& row, const QFont& font, double top, double height,
+             double width) {
+    p.setFont(font);
+    double x = 0;
+    for (int c = 0; c < row.size() && c < 4; ++c) {
+        const double w = width * kColumnShares[c];
+        const QRectF cell(x, top, w, height);
+        p.drawRect(cell);
+        p.drawText(cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding),
+                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, row[c]);
+        x += w;
+    }
+}
+
+// The first row is the header; a page that continues the table repeats it.
+void table(PageCursor& at, const QList<QStringList>& rows) {
+    if (rows.isEmpty()) return;
+    const QFont headerFont = protocolFont(kBodyPoints, true);
+    const QFont bodyFont = protocolFont(kBodyPoints, false);
+    const double headerHeight = rowHeight(at.painter, rows[0], headerFont, at.width);
+    const auto header = [&] {
+        drawRow(at.painter, rows[0], headerFont, at.y, headerHeight, at.width);
+        at.y += headerHeight;
+    };
+    const double first =
+        rows.size() > 1 ? rowHeight(at.painter, rows[1], bodyFont, at.width) : 0.0;
+    at.makeRoom(headerHeight + first);
+    header();
+    for (int r = 1; r < rows.size(); ++r) {
+        const double height = rowHeight(at.painter, rows[r], bodyFont, at.width);
+        if (at.y + height > at.height) {
+            at.writer.newPage();
+            at.y = 0;
+            header();
+        }
+        drawRow(at.painter, rows[r], bodyFont, at.y, height, at.width);
+        at.y += height;
+    }
 }
 
 }  // namespace
@@ -86,30 +128,41 @@ QByteArray buildOrderProtocolPdf(const QList<ProtocolBlock>& blocks, const QStri
                            QStringLiteral("protocol pdf painter"));
         }
         p.setPen(Qt::black);
-        const double width = writer.pageLayout().paintRect(QPageLayout::Point).width();
-        double y = 0;
+        const QRectF paper = writer.pageLayout().paintRect(QPageLayout::Point);
+        PageCursor at{writer, p, paper.width(), paper.height()};
         for (const ProtocolBlock& b : blocks) {
             switch (b.kind) {
-                case ProtocolBlock::Kind::text:
-                    y += paragraph(p, b.text, protocolFont(b.pointSize, b.bold), 0, y, width) + 4;
+                case ProtocolBlock::Kind::text: {
+                    const QFont font = protocolFont(b.pointSize, b.bold);
+                    const double height = textHeight(p, b.text, font, at.width, Qt::AlignLeft);
+                    at.makeRoom(height);
+                    drawText(p, b.text, font, 0, at.y, at.width, Qt::AlignLeft);
+                    at.y += height + 4;
                     break;
+                }
                 case ProtocolBlock::Kind::gap:
-                    y += b.height;
+                    at.y += b.height;
                     break;
                 case ProtocolBlock::Kind::rule:
-                    y += 4;
-                    p.drawLine(QPointF(0, y), QPointF(width, y));
-                    y += 8;
+                    at.makeRoom(12);
+                    at.y += 4;
+                    p.drawLine(QPointF(0, at.y), QPointF(at.width, at.y));
+                    at.y += 8;
                     break;
                 case ProtocolBlock::Kind::table:
-                    y += table(p, b.rows, y, width) + 4;
+                    table(at, b.rows);
+                    at.y += 4;
                     break;
                 case ProtocolBlock::Kind::signatures: {
                     const QFont font = protocolFont(kBodyPoints, false);
-                    const double left = paragraph(p, b.left, font, 0, y, width / 2);
-                    const double right =
-                        paragraph(p, b.right, font, width / 2, y, width / 2, Qt::AlignRight);
-                    y += std::max(left, right);
+                    const double half = at.width / 2;
+                    const double height =
+                        std::max(textHeight(p, b.left, font, half, Qt::AlignLeft),
+                                 textHeight(p, b.right, font, half, Qt::AlignRight));
+                    at.makeRoom(height);
+                    drawText(p, b.left, font, 0, at.y, half, Qt::AlignLeft);
+                    drawText(p, b.right, font, half, at.y, half, Qt::AlignRight);
+                    at.y += height;
                     break;
                 }
             }

@@ -36,6 +36,31 @@ TEST(ProtocolPdf, holdsTheOrderNumberTheClientAndEveryElement) {
     EXPECT_FALSE(text.contains(QStringLiteral("Adres:")));
 }
 
+// A long element list goes on as many pages as it needs, each continuing the table under its
+// header, and the signatures follow the last element.
+TEST(ProtocolPdf, aLongElementListContinuesOnTheNextPages) {
+    core::Order o = test::order(QStringLiteral("ZL/2026/0008"), 3);
+    for (int i = 1; i <= 90; ++i)
+        o.items.append(test::item(QStringLiteral("Element nr %1").arg(i), 1, 0.5,
+                                  QStringLiteral("RAL 9005")));
+    const QString title = protocolTitle(ProtocolKind::acceptance);
+    const QByteArray pdf = buildOrderProtocolPdf(
+        buildOrderProtocolPage(QStringLiteral("Lakpol"), title, {}, o, QDate(2026, 3, 12)), title);
+    const PdfReader reader(pdf);
+    ASSERT_GE(reader.pageCount(), 2);
+    QString all;
+    for (int page = 0; page < reader.pageCount(); ++page) {
+        const QString text = reader.pageText(page).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Element nr"))) << "page " << page;
+        all += text + QLatin1Char(' ');
+    }
+    for (int i = 1; i <= 90; ++i)
+        EXPECT_TRUE(all.contains(QStringLiteral("Element nr %1 ").arg(i))) << i;
+    const QString last = reader.pageText(reader.pageCount() - 1);
+    EXPECT_GT(last.indexOf(QStringLiteral("Podpis klienta:")),
+              last.indexOf(QStringLiteral("Element nr 90")));
+}
+
 TEST(ProtocolPdf, fileNamesAreSafe) {
     EXPECT_EQ(orderProtocolFileName(ProtocolKind::acceptance, QStringLiteral("ZL/2026/0007")),
               QStringLiteral("Protok___przyj_cia_ZL_2026_0007.pdf"));
