@@ -37,14 +37,6 @@ Query& newestFirst(Query& q, std::string_view column) {
     return q.order(column, Direction::Descending, Nulls::Last);
 }
 
-// Plain code-unit order of one text field, keeping the reply's order among equals.
-template <typename T, typename Field>
-void sortByText(RecordList<T>& list, Field field) {
-    std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) {
-        return QString::compare(field(a), field(b), Qt::CaseSensitive) < 0;
-    });
-}
-
 // Reads every row on its own: one its reader rejects is skipped and logged, the rest stay.
 template <typename T, typename Reader>
 RecordList<T> readRows(const json::value& answer, std::string_view what, Reader reader) {
@@ -157,21 +149,24 @@ struct CompanyLists {
 CompanyLists readLists(const std::vector<json::value>& a) {
     CompanyLists l;
     l.customers = readRows<Customer>(a[Customers], "customers", customerFromBackendRow);
-    sortByText(l.customers, [](const Customer& c) -> const QString& { return c.name; });
+    // Each list in the order a local save gives it, so it looks the same after either.
+    sortCustomersByName(l.customers);
     l.orders = readRows<Order>(a[Orders], "orders", orderFromBackendRow);
     l.powders = readRows<Powder>(a[Powders], "powders", powderFromBackendRow);
-    sortByText(l.powders, [](const Powder& p) -> const QString& { return p.ralColor; });
+    sortPowdersByRalColor(l.powders);
     l.applicators = readRows<Applicator>(a[Applicators], "applicators", applicatorFromBackendRow);
     l.coatingRecords =
         readRows<CoatingRecord>(a[CoatingRuns], "coating_runs", coatingRecordFromBackendRow);
     if (a[LegalAcceptances].is_object()) l.legal = a[LegalAcceptances].get_object();
     l.paintSuppliers =
         readRows<PaintSupplier>(a[PaintSuppliers], "paint_suppliers", paintSupplierFromBackendRow);
+    sortPaintSuppliersByName(l.paintSuppliers);
     l.purchaseOrders = readRows<PowderPurchaseOrder>(a[PurchaseOrders], "powder_purchase_orders",
                                                      powderPurchaseOrderFromBackendRow);
     l.adverts = readRows<SupplierAd>(a[Adverts], "supplier_advertisements", supplierAdFromBackendRow);
     l.workshopSuppliers = readRows<WorkshopSupplier>(a[WorkshopSuppliers], "workshop_suppliers",
                                                      workshopSupplierFromBackendRow);
+    sortWorkshopSuppliers(l.workshopSuppliers);
     l.partners =
         readRows<BusinessPartner>(a[Partners], "business_partners", businessPartnerFromBackendRow);
     return l;

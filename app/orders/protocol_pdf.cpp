@@ -93,8 +93,7 @@ void table(PageCursor& at, const QList<QStringList>& rows) {
         drawRow(at.painter, rows[0], headerFont, at.y, headerHeight, at.width);
         at.y += headerHeight;
     };
-    const double first =
-        rows.size() > 1 ? rowHeight(at.painter, rows[1], bodyFont, at.width) : 0.0;
+    const double first = rows.size() > 1 ? rowHeight(at.painter, rows[1], bodyFont, at.width) : 0.0;
     at.makeRoom(headerHeight + first);
     header();
     for (int r = 1; r < rows.size(); ++r) {
@@ -181,8 +180,8 @@ QString saveOrderProtocolPdf(const StandardDirectories& directories, const QStri
                              const core::Customer& customer, const core::Order& order,
                              ProtocolKind kind, const QDate& today) {
     const QString title = protocolTitle(kind);
-    const QByteArray pdf =
-        buildOrderProtocolPdf(buildOrderProtocolPage(shopName, title, customer, order, today), title);
+    const QByteArray pdf = buildOrderProtocolPdf(
+        buildOrderProtocolPage(shopName, title, customer, order, today), title);
     return core::writeBytesToAppDirectory(directories, orderProtocolFileName(kind, order.number),
                                           pdf);
 }

@@ -57,7 +57,7 @@ struct Script {
     json::value membership = ownerRow();
     std::map<QString, json::array> answers = {
         {QStringLiteral("customers"),
-         {json::object{{"id", "k2"}, {"name", "beta"}}, json::object{{"id", "k1"}, {"name", "Zeta"}}}},
+         {json::object{{"id", "k1"}, {"name", "Zeta"}}, json::object{{"id", "k2"}, {"name", "beta"}}}},
         {QStringLiteral("orders"),
          {json::object{{"id", "o1"},
                        {"order_number", "ZL/2026/0001"},
@@ -229,9 +229,10 @@ TEST_F(CompanySyncTest, readsMembershipProfileAndEveryList) {
     EXPECT_TRUE(d.member.canViewPrices && d.member.canManageEmployees && d.member.canManageInventory &&
                 d.member.canViewStatistics && d.member.canManageInternalProduction);
     EXPECT_EQ(d.member.memberDisplayName, QStringLiteral("Jan"));
-    // Code-unit order: upper case before lower case.
+    // The local save's order, whatever order the backend sent: "beta" before "Zeta".
     ASSERT_EQ(d.customers.size(), 2);
-    EXPECT_EQ(d.customers[0].name, QStringLiteral("Zeta"));
+    EXPECT_EQ(d.customers[0].name, QStringLiteral("beta"));
+    EXPECT_EQ(d.customers[1].name, QStringLiteral("Zeta"));
     EXPECT_EQ(d.orders.size(), 1);
     EXPECT_EQ(d.powders.size(), 1);
     EXPECT_EQ(d.applicators.size(), 1);
