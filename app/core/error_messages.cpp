@@ -2,6 +2,7 @@
 
 #include "app/core/backend/backend_error.h"
 #include "app/platform/app_error.h"
+#include "app/platform/diagnostic_log.h"
 
 namespace korvina::core {
 
@@ -167,6 +168,12 @@ Failure describeFailure(const std::exception_ptr& error) {
         failure.text = QStringLiteral("unknown error");
     }
     return failure;
+}
+
+QString failureMessageText(const std::exception_ptr& error) {
+    const FailureMessage mapped = messageForFailure(describeFailure(error));
+    if (mapped.logLine) logDiagnostic(*mapped.logLine);
+    return mapped.message;
 }
 
 }  // namespace korvina::core

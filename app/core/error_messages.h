@@ -53,4 +53,7 @@ struct FailureMessage {
 [[nodiscard]] Failure describeFailure(const std::exception_ptr& error);
 [[nodiscard]] Failure describeBackendError(const backend::BackendError& error);
 
+// The user's message for a caught failure; the table's diagnostic line, if any, goes to the log.
+[[nodiscard]] QString failureMessageText(const std::exception_ptr& error);
+
 }  // namespace korvina::core

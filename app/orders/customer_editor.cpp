@@ -54,10 +54,6 @@ QCoro::Task<std::optional<QString>> runCustomerStore(core::AppState& state,
     co_return co_await std::move(task);
 }
 
-QString failureText(const std::exception_ptr& failure) {
-    return core::messageForFailure(core::describeFailure(failure)).message;
-}
-
 }  // namespace
 
 std::optional<core::Customer> findCustomerByNip(const QList<core::Customer>& customers,
@@ -144,7 +140,7 @@ QCoro::Task<void> CustomerEditor::fillCustomerFromNip() {
         emit fieldsReplaced();
         setStatus(parts.join(QStringLiteral(" • ")));
     } else {
-        setStatus(failureText(failure));
+        setStatus(core::failureMessageText(failure));
     }
 }
 

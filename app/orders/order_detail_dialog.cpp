@@ -1,6 +1,7 @@
 #include "app/orders/order_detail_dialog.h"
 
 #include "app/core/app_state.h"
+#include "app/core/error_messages.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_actions.h"
@@ -8,7 +9,6 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/ral_picker.h"
-#include "app/platform/app_error.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/shell/theme.h"
@@ -99,8 +99,9 @@ QCoro::Task<void> saveElement(core::AppState* state, QPointer<OrderElementDialog
         QCoro::Task<void> write = element ? updateOrderElement(*state, order, *item)
                                           : addOrderElement(*state, order, *item);
         co_await std::move(write);
-    } catch (const AppError& e) {
-        showOrderMessage(dialog, e.userMessage());
+    } catch (...) {
+        // A refusal of the backend too: nothing changed, and the user must hear why.
+        showOrderMessage(dialog, core::failureMessageText(std::current_exception()));
         co_return;
     }
     if (dialog) dialog->accept();
@@ -111,8 +112,8 @@ QCoro::Task<void> removeElement(core::AppState* state, QPointer<QWidget> anchor,
     try {
         QCoro::Task<void> remove = deleteOrderElement(*state, order, element);
         co_await std::move(remove);
-    } catch (const AppError& e) {
-        showOrderMessage(anchor, e.userMessage());
+    } catch (...) {
+        showOrderMessage(anchor, core::failureMessageText(std::current_exception()));
     }
 }
 

@@ -52,13 +52,6 @@ QCoro::Task<bool> reserve(core::AppState& state, const char* type, const char* p
     co_return co_await std::move(gate);
 }
 
-// The failure's message for the user; the technical line goes to the log.
-QString failureText(const std::exception_ptr& error) {
-    const core::FailureMessage mapped = core::messageForFailure(core::describeFailure(error));
-    if (mapped.logLine) logDiagnostic(*mapped.logLine);
-    return mapped.message;
-}
-
 void requireEditRight(const core::AppState& state, const core::Order& order) {
     if (auto refusal = orderEditRefusal(state, order)) throw AppError(*refusal);
 }
@@ -229,7 +222,7 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
         logDiagnosticError(QStringLiteral("Order reservation failed after the order was stored: "),
                            reservationFailure);
         result.reservationWarning =
-            QString::fromUtf8(kReservationFailedPrefix) + failureText(reservationFailure);
+            QString::fromUtf8(kReservationFailedPrefix) + core::failureMessageText(reservationFailure);
         state.setLastNotice(result.reservationWarning);
     }
     QCoro::Task<void> save = core::saveAppStateToDataFile(state);

@@ -18,10 +18,6 @@ namespace {
 
 using Outcome = QCoro::Task<std::optional<QString>>;
 
-QString failureText(const std::exception_ptr& error) {
-    return core::messageForFailure(core::describeFailure(error)).message;
-}
-
 // Awaits a guarded task and tells the screen, if it is still there, its message or, on
 // success, `successText` (nothing when empty).
 QCoro::Task<void> report(QPointer<AccountViewModel> vm, Outcome task, QString successText) {
@@ -41,7 +37,7 @@ QCoro::Task<void> exportBackupOf(QPointer<AccountViewModel> vm, core::AppState* 
         QCoro::Task<QString> saving = core::saveManualBackupOfState(*state, *directories);
         text = co_await std::move(saving);
     } catch (...) {
-        text = failureText(std::current_exception());
+        text = core::failureMessageText(std::current_exception());
         failed = true;
     }
     if (vm) Q_EMIT vm->message(text, failed);
@@ -57,7 +53,7 @@ QCoro::Task<void> restoreBackupOf(QPointer<AccountViewModel> vm, core::AppState*
             core::startBackupRestore(*state, *dialogs, std::move(confirm), std::move(target));
         outcome = co_await std::move(restoring);
     } catch (...) {
-        outcome = core::BackupRestoreOutcome{failureText(std::current_exception()), true};
+        outcome = core::BackupRestoreOutcome{core::failureMessageText(std::current_exception()), true};
     }
     if (vm && outcome) Q_EMIT vm->message(outcome->message, outcome->failed);
 }

@@ -19,7 +19,7 @@ QCoro::Task<void> load(QPointer<EmployeesViewModel> vm, core::AppState* state) {
         members = co_await std::move(listing);
     } catch (...) {
         logDiagnosticError(QStringLiteral("Team list error: "), std::current_exception());
-        failure = core::messageForFailure(core::describeFailure(std::current_exception())).message;
+        failure = core::failureMessageText(std::current_exception());
     }
     if (!vm) co_return;
     if (failure) {

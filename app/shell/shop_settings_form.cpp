@@ -101,7 +101,7 @@ QCoro::Task<void> pickLogoFor(QPointer<ShopSettingsEditor> editor, FileDialogs* 
         QCoro::Task<std::optional<PickedLogo>> picking = pickShopLogo(*dialogs);
         logo = co_await std::move(picking);
     } catch (...) {
-        failure = core::messageForFailure(core::describeFailure(std::current_exception())).message;
+        failure = core::failureMessageText(std::current_exception());
     }
     if (!editor) co_return;
     if (failure) Q_EMIT editor->message(*failure);

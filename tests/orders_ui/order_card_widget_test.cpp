@@ -2,6 +2,7 @@
 #include "tests/orders_backend/orders_backend_fixture.h"
 
 #include "app/orders/order_action_dialogs.h"
+#include "app/orders/order_backend.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_detail_dialog.h"
 #include "app/orders/order_edit_dialog.h"
@@ -119,6 +120,30 @@ TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) 
     ASSERT_EQ(stored.items.size(), 2);
     EXPECT_EQ(stored.items.back().name, QStringLiteral("Furtka"));
     EXPECT_DOUBLE_EQ(stored.items.back().areaM2, 2.5);
+}
+
+// The backend refuses the element (its order is gone there): the form stays open with the
+// reason, and the local order keeps its elements.
+TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    test::waitFor(detail::deleteRow(client.get(), "orders", order.id));
+    const qsizetype itemsBefore = stored(order.id).items.size();
+    QWidget window;
+    window.resize(1100, 800);
+    auto* screen = new OrdersScreen(*state, false, &window);
+    window.show();
+    ASSERT_EQ(screen->cards().size(), 1);
+    emit screen->cards().front()->actionRequested(QStringLiteral("element"));
+    OrderElementDialog* form = openDialog<OrderElementDialog>();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QLineEdit*>(QStringLiteral("elementName"))->setText(QStringLiteral("Furtka"));
+    form->findChild<QLineEdit*>(QStringLiteral("elementArea"))->setText(QStringLiteral("2,5"));
+    form->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !form->property("lastOrderMessage").toString().isEmpty(); }));
+    EXPECT_EQ(openDialog<OrderElementDialog>(), form);
+    EXPECT_EQ(stored(order.id).items.size(), itemsBefore);
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
 }
 
 TEST_F(OrderCardWidget, theEditDialogSwitchesModesAndSavesThePrice) {
