@@ -24,8 +24,10 @@ function(app_add_library name)
   set_property(GLOBAL APPEND PROPERTY KORVINA_APP_DEPENDENCIES ${ARG_LIBS})
 endfunction()
 
-# Where the local backend started for a test run describes itself (address, keys, database).
-set(KORVINA_LOCAL_BACKEND_INFO ${CMAKE_BINARY_DIR}/local-backend/info.json)
+# The test run's local backend has a folder of its own, apart from the one scripts/run uses;
+# its info.json describes it (address, keys, database).
+set(KORVINA_TEST_BACKEND_FOLDER local-backend-test)
+set(KORVINA_LOCAL_BACKEND_INFO ${CMAKE_BINARY_DIR}/${KORVINA_TEST_BACKEND_FOLDER}/info.json)
 
 # app_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [BACKEND])
 # One GoogleTest executable, discovered by CTest; runs headless. BACKEND makes its tests
