@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
+#include "app/core/error_messages.h"
 #include "app/core/tax_number.h"
 #include "app/platform/app_error.h"
 
@@ -59,6 +60,24 @@ QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QStri
 CompanyLookup lookupCompanyByNipTearOff(core::AppState& state) {
     core::AppState* s = &state;
     return [s](QString nip) { return lookupCompanyByNip(*s, std::move(nip)); };
+}
+
+QString companyLookupFailureText(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const core::backend::BackendError& e) {
+        if (e.kind() == core::backend::ErrorKind::Answered &&
+            e.service() == core::backend::Service::Functions) {
+            const core::json::value& body = e.body();
+            const core::json::value* error =
+                body.is_object() ? body.get_object().if_contains("error") : nullptr;
+            if (error && error->is_string() && !error->get_string().empty())
+                return core::toQString(error->get_string());
+            return QStringLiteral("Nie udało się pobrać danych firmy. Spróbuj ponownie.");
+        }
+    } catch (...) {
+    }
+    return core::failureMessageText(failure);
 }
 
 }  // namespace korvina::orders

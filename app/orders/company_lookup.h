@@ -41,6 +41,11 @@ struct CompanyLookupResult {
 // backend client's failures pass unchanged. Changes nothing.
 QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QString nip);
 
+// The user's message for a failed lookup. The function's refusal carries its own `error` text,
+// which is shown as it stands, whatever the answer's status; another error answer of the
+// function is a failed lookup, not a staff-account problem; the rest is the message table's.
+[[nodiscard]] QString companyLookupFailureText(const std::exception_ptr& failure);
+
 // The lookup bound to one state, handed to the forms that fill a company from its NIP.
 using CompanyLookup = std::function<QCoro::Task<CompanyLookupResult>(QString nip)>;
 [[nodiscard]] CompanyLookup lookupCompanyByNipTearOff(core::AppState& state);

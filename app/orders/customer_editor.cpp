@@ -140,7 +140,7 @@ QCoro::Task<void> CustomerEditor::fillCustomerFromNip() {
         emit fieldsReplaced();
         setStatus(parts.join(QStringLiteral(" • ")));
     } else {
-        setStatus(core::failureMessageText(failure));
+        setStatus(companyLookupFailureText(failure));
     }
 }
 

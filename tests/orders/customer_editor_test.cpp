@@ -1,5 +1,6 @@
 #include "app/orders/customer_editor.h"
 
+#include "app/core/backend/backend_error.h"
 #include "app/core/offline_operation.h"
 #include "app/core/serial_task.h"
 #include "app/platform/app_error.h"
@@ -21,6 +22,7 @@ struct FakeLookup {
     QStringList asked;
     CompanyLookupResult result;
     std::optional<QString> failure;
+    std::exception_ptr thrown;  // thrown as it is, when set
     core::detail::ChainLink* gate = nullptr;
 
     CompanyLookup function() {
@@ -29,6 +31,7 @@ struct FakeLookup {
     static QCoro::Task<CompanyLookupResult> run(FakeLookup* self, QString nip) {
         self->asked << nip;
         if (self->gate) co_await core::detail::ChainLink::Awaiter{self->gate};
+        if (self->thrown) std::rethrow_exception(self->thrown);
         if (self->failure) throw AppError(*self->failure);
         co_return self->result;
     }
@@ -67,8 +70,8 @@ TEST_F(CustomerEditorTest, aNipThatIsNotValidIsReportedWithoutAsking) {
 }
 
 TEST_F(CustomerEditorTest, aNipOfAnotherCustomerIsReportedWithItsNameButAnOwnNipIsLookedUp) {
-    const core::Customer known = customer(QStringLiteral("k1"), QStringLiteral("Stal-Mix"),
-                                          QStringLiteral("526-025-02-74"));
+    const core::Customer known =
+        customer(QStringLiteral("k1"), QStringLiteral("Stal-Mix"), QStringLiteral("526-025-02-74"));
     setCustomers({customer(QStringLiteral("k0"), QStringLiteral("Bez NIP")), known});
 
     auto fresh = editor();
@@ -124,6 +127,42 @@ TEST_F(CustomerEditorTest, aFailedLookupOnlySetsTheStatusLine) {
     EXPECT_EQ(e->fields().name, QStringLiteral("Moja nazwa"));
 }
 
+// The function's own refusal text is shown whatever the answer's status; an error answer
+// without one is a failed lookup, never a message about staff accounts.
+TEST_F(CustomerEditorTest, aLookupRefusedByTheFunctionSaysWhyInTheLookupsOwnWords) {
+    using core::backend::BackendError;
+    using core::backend::Service;
+    const auto answered = [](int status, core::json::value body) {
+        BackendError::Answer a;
+        a.httpStatus = status;
+        a.body = std::move(body);
+        return std::make_exception_ptr(BackendError::answered(Service::Functions, std::move(a)));
+    };
+    struct Case {
+        std::exception_ptr thrown;
+        QString status;
+    };
+    const Case cases[] = {
+        {answered(503, core::json::object{{"error", "Rejestr jest chwilowo niedostępny."}}),
+         QStringLiteral("Rejestr jest chwilowo niedostępny.")},
+        {answered(500, core::json::object{{"error", 17}}),
+         QStringLiteral("Nie udało się pobrać danych firmy. Spróbuj ponownie.")},
+        {answered(502, nullptr),
+         QStringLiteral("Nie udało się pobrać danych firmy. Spróbuj ponownie.")},
+        {std::make_exception_ptr(BackendError::transport(
+             core::backend::ErrorKind::ConnectionRefused, Service::Functions, "POST lookup")),
+         QStringLiteral("Brak połączenia z serwerem. Sprawdź internet i spróbuj ponownie.")},
+    };
+    for (const Case& c : cases) {
+        lookup.thrown = c.thrown;
+        auto e = editor();
+        e->setFields(filled(QStringLiteral("Moja nazwa"), kValidNip));
+        korvina::test::waitFor(e->fillCustomerFromNip());
+        EXPECT_EQ(e->statusLine(), c.status);
+        EXPECT_EQ(e->fields().name, QStringLiteral("Moja nazwa"));
+    }
+}
+
 TEST_F(CustomerEditorTest, aLookupThatEndsAfterTheFormClosedChangesNothing) {
     core::detail::ChainLink gate;
     lookup.gate = &gate;
@@ -175,17 +214,20 @@ TEST_F(CustomerEditorTest, savingRefusesAMissingNameAndASecondCustomerWithTheSam
 
     // Its own NIP is no duplicate, and neither is an empty one.
     auto own = editor(first);
-    EXPECT_EQ(korvina::test::waitFor(own->saveCustomerFromForm()).outcome, CustomerSaveOutcome::saved);
+    EXPECT_EQ(korvina::test::waitFor(own->saveCustomerFromForm()).outcome,
+              CustomerSaveOutcome::saved);
     auto noNip = editor();
     noNip->setFields(filled(QStringLiteral("Bez NIP"), {}));
-    EXPECT_EQ(korvina::test::waitFor(noNip->saveCustomerFromForm()).outcome, CustomerSaveOutcome::saved);
+    EXPECT_EQ(korvina::test::waitFor(noNip->saveCustomerFromForm()).outcome,
+              CustomerSaveOutcome::saved);
 }
 
 TEST_F(CustomerEditorTest, aNewCustomerIsStoredSortedWithItsNipDigitsAndQueuedOffline) {
     setCustomers({customer(QStringLiteral("k1"), QStringLiteral("zenon")),
                   customer(QStringLiteral("k2"), QStringLiteral("Adam"))});
     auto e = editor();
-    CustomerFormFields f = filled(QStringLiteral("  Malarnia Bis "), QStringLiteral("526-025-02-75"));
+    CustomerFormFields f =
+        filled(QStringLiteral("  Malarnia Bis "), QStringLiteral("526-025-02-75"));
     f.address = QStringLiteral(" ul. Długa 1 ");
     f.email = QStringLiteral(" biuro@bis.pl ");
     f.defaultRate = QStringLiteral("42,5");
@@ -227,10 +269,12 @@ TEST_F(CustomerEditorTest, anEditReplacesTheCustomerInPlaceAndABusyStateIgnoresT
     e->setFields(f);
 
     state.beginGuardedTask();
-    EXPECT_EQ(korvina::test::waitFor(e->saveCustomerFromForm()).outcome, CustomerSaveOutcome::ignored);
+    EXPECT_EQ(korvina::test::waitFor(e->saveCustomerFromForm()).outcome,
+              CustomerSaveOutcome::ignored);
     state.endGuardedTask();
 
-    EXPECT_EQ(korvina::test::waitFor(e->saveCustomerFromForm()).outcome, CustomerSaveOutcome::saved);
+    EXPECT_EQ(korvina::test::waitFor(e->saveCustomerFromForm()).outcome,
+              CustomerSaveOutcome::saved);
     const auto& list = state.data().customers;
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].name, QStringLiteral("Beta"));

@@ -38,7 +38,7 @@ T* child(QObject* parent, const char* name) {
 
 // Waits until the snack shows something and returns it.
 QString snackText(SnackBar* snack) {
-    QTest::qWaitFor([snack] { return snack->isVisible() && !snack->text().isEmpty(); }, kWaitMs);
+    (void)QTest::qWaitFor([snack] { return snack->isVisible() && !snack->text().isEmpty(); }, kWaitMs);
     return snack->isVisible() ? snack->text() : QString();
 }
 
@@ -176,7 +176,7 @@ TEST_F(AccountScreensTest, accountButtonsFollowRoleRightsAndSwitches) {
     auto screen = accountScreen();
     EXPECT_TRUE(screen->actionButton(AccountAction::TestNotification)->isEnabled());
     child<QCheckBox>(screen.get(), "notificationsSwitch")->click();
-    QTest::qWaitFor([this] { return !state.data().notificationsEnabled; }, kWaitMs);
+    (void)QTest::qWaitFor([this] { return !state.data().notificationsEnabled; }, kWaitMs);
     EXPECT_FALSE(state.data().notificationsEnabled);
     EXPECT_FALSE(screen->actionButton(AccountAction::TestNotification)->isEnabled());
 
