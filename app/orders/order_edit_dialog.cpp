@@ -266,7 +266,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_check = new PaintCheckBox(content);
     col->addWidget(m_check);
 
-    m_vat = new QCheckBox(QStringLiteral("Dolicz VAT 23%"), content);
+    m_vat = new QCheckBox(orderVatSwitchLabel(), content);
     m_vat->setObjectName(QStringLiteral("vatSwitch"));
     m_vat->setFont(bold);
     m_vat->setChecked(m_form.addVat);
