@@ -220,11 +220,15 @@ void OrdersScreen::showModel() {
 void OrdersScreen::showCards() {
     // Take the cards out of the column, keep those still shown, make the missing ones.
     while (m_cardColumn->count() > 0) delete m_cardColumn->takeAt(0);
+    // Rights, customers or stock changed: every kept card is drawn anew.
+    const core::OrderCardInputs inputs = core::orderCardInputs(m_state.data());
+    const bool redrawAll = !(inputs == m_cardInputs);
+    m_cardInputs = inputs;
     QHash<QString, OrderCard*> kept;
     for (int i = 0; i < m_model.shownCount(); ++i) {
         const core::Order& order = m_model.shownOrder(i);
         OrderCard* card = m_cards.take(order.id);
-        if (card && !(card->order() == order)) card->setOrder(order);
+        if (card && (redrawAll || !(card->order() == order))) card->setOrder(order);
         if (!card) {
             card = createOrderCard(m_state, order, {}, m_list);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/app_data.h"
 #include "app/orders/order_list_model.h"
 
 #include <QHash>
@@ -62,6 +63,7 @@ private:
     QVBoxLayout* m_cardColumn = nullptr;
     QPushButton* m_more = nullptr;
     QHash<QString, OrderCard*> m_cards;
+    core::OrderCardInputs m_cardInputs;
 };
 
 // The section screen (the shell's frame around OrdersScreen).

@@ -289,9 +289,11 @@ void DashboardScreen::refresh() {
     m_tiles->setTiles(dashboardCounters(data.orders, data.powders));
 
     const QList<core::Order> recent = recentDashboardOrders(data.orders);
-    if (m_ordersShown && recent == m_shownOrders) return;
+    const core::OrderCardInputs inputs = core::orderCardInputs(data);
+    if (m_ordersShown && recent == m_shownOrders && inputs == m_cardInputs) return;
     m_ordersShown = true;
     m_shownOrders = recent;
+    m_cardInputs = inputs;
     while (QLayoutItem* item = m_recent->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/app_data.h"
 #include "app/core/records/order.h"
 #include "app/shell/dashboard_model.h"
 #include "app/shell/section_screens.h"
@@ -101,6 +102,7 @@ private:
     StatTileGrid* m_tiles;
     QVBoxLayout* m_recent;
     QList<core::Order> m_shownOrders;
+    core::OrderCardInputs m_cardInputs;
     bool m_ordersShown = false;
 };
 

@@ -122,6 +122,28 @@ TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) 
     EXPECT_DOUBLE_EQ(stored.items.back().areaM2, 2.5);
 }
 
+// A worker who loses the price right no longer sees prices on the cards already shown.
+TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    (void)test::waitFor(createOrder(*state, newOrder(top)));
+    state->change([](core::AppData& d) {
+        d.member.memberRole = QStringLiteral("worker");
+        d.member.canViewPrices = true;
+    });
+    QWidget window;
+    auto* screen = new OrdersScreen(*state, false, &window);
+    window.show();
+    ASSERT_EQ(screen->cards().size(), 1);
+    OrderCard* card = screen->cards().front();
+    EXPECT_NE(card->findChild<QLabel*>(QStringLiteral("priceLine")), nullptr);
+
+    state->change([](core::AppData& d) { d.member.canViewPrices = false; });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old controls
+    ASSERT_EQ(screen->cards().size(), 1);
+    EXPECT_EQ(screen->cards().front(), card);
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("priceLine")), nullptr);
+}
+
 // The backend refuses the element (its order is gone there): the form stays open with the
 // reason, and the local order keeps its elements.
 TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {

@@ -299,8 +299,20 @@ TEST_F(AccountScreensTest, dashboardListsTheFourNewestOrdersAsCards) {
     ASSERT_TRUE(open);
     open();
     EXPECT_EQ(opened, QList<int>{section::Orders});
-    state.change([](core::AppData& d) { d.powders.append(core::Powder{}); });
+    state.change([](core::AppData& d) { d.sentNotificationKeys << QStringLiteral("k"); });
     EXPECT_EQ(cards.size(), 4) << "unchanged orders keep their cards";
+    // What the cards show besides the orders: each change draws them anew.
+    const std::function<void(core::AppData&)> changes[] = {
+        [](core::AppData& d) { d.member.canViewPrices = !d.member.canViewPrices; },
+        [](core::AppData& d) { d.customers.append(core::Customer{}); },
+        [](core::AppData& d) { d.powders.append(core::Powder{}); },
+        [](core::AppData& d) { d.company.powderKgPerM2 += 0.1; },
+    };
+    for (const auto& change : changes) {
+        const qsizetype before = cards.size();
+        state.change(change);
+        EXPECT_EQ(cards.size(), before + 4);
+    }
 }
 
 TEST(StatTileGridTest, tilesPerRowFollowTheGridWidth) {
