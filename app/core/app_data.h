@@ -121,17 +121,18 @@ struct AppData {
 };
 
 // What an order card shows besides its order: the user's rights (prices, actions), the
-// company's settings, the customer's name and the powders' stock. Screens that keep cards
+// company's settings, the customer's name, the powders' stock and the coating history. Screens that keep cards
 // redraw them when this changes. Lists left unchanged share their data, so comparing is cheap.
 struct OrderCardInputs {
     MemberPermissions member;
     CompanySettings company;
     RecordList<Customer> customers;
     RecordList<Powder> powders;
+    RecordList<CoatingRecord> coatingRecords;
     friend bool operator==(const OrderCardInputs&, const OrderCardInputs&) = default;
 };
 [[nodiscard]] inline OrderCardInputs orderCardInputs(const AppData& d) {
-    return {d.member, d.company, d.customers, d.powders};
+    return {d.member, d.company, d.customers, d.powders, d.coatingRecords};
 }
 
 }  // namespace korvina::core

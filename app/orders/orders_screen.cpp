@@ -1,7 +1,6 @@
 #include "app/orders/orders_screen.h"
 
 #include "app/core/app_state.h"
-#include "app/core/permissions.h"
 #include "app/orders/order_card.h"
 #include "app/shell/section_page.h"
 #include "app/shell/theme.h"
@@ -20,19 +19,6 @@
 namespace korvina::orders {
 
 namespace {
-
-// What every card reads besides its order: when it changes, every shown card is redrawn.
-QString contextKey(const core::AppState& state) {
-    const core::AppData& d = state.data();
-    return core::accessSignature(state) + QLatin1Char('|') + d.company.companyId.value_or(QString()) +
-           QLatin1Char('|') + d.company.companyName.value_or(QString()) + QLatin1Char('|') +
-           QString::number(reinterpret_cast<quintptr>(d.customers.constData())) +
-           QLatin1Char('|') + QString::number(d.customers.size()) + QLatin1Char('|') +
-           QString::number(reinterpret_cast<quintptr>(d.powders.constData())) + QLatin1Char('|') +
-           QString::number(reinterpret_cast<quintptr>(d.coatingRecords.constData())) +
-           QLatin1Char('|') + QString::number(d.coatingRecords.size()) + QLatin1Char('|') +
-           QString::number(d.company.powderKgPerM2);
-}
 
 }  // namespace
 
@@ -180,17 +166,20 @@ QList<OrderCard*> OrdersScreen::cards() const {
 void OrdersScreen::refreshFromState() {
     const core::AppData& data = m_state.data();
     m_model.refresh(data.orders, data.customers, QDate::currentDate());
-    const QString key = contextKey(m_state);
-    if (key != m_contextKey) {
-        m_contextKey = key;
+    // What every card reads besides its order: when it changes, every shown card is redrawn.
+    if (core::OrderCardInputs inputs = core::orderCardInputs(data); !(inputs == m_cardInputs)) {
+        m_cardInputs = std::move(inputs);
         for (OrderCard* card : std::as_const(m_cards)) card->redraw();
     }
-    // Colour options follow the orders; the chosen one stays when it is still offered.
+    // Colour options follow the orders; the chosen one stays when it is still offered, else the
+    // filter goes back to every colour, as the list then says.
     const QString chosen = m_model.filter().colour.value_or(QString());
     m_colour->clear();
     m_colour->addItem(QString::fromUtf8(kAllColours));
     m_colour->addItems(m_model.colourOptions());
-    m_colour->setCurrentIndex(std::max(0, chosen.isEmpty() ? 0 : m_colour->findText(chosen)));
+    const int index = chosen.isEmpty() ? 0 : m_colour->findText(chosen);
+    if (index < 0) m_model.setColour(std::nullopt);
+    m_colour->setCurrentIndex(std::max(0, index));
     showModel();
 }
 
@@ -220,15 +209,11 @@ void OrdersScreen::showModel() {
 void OrdersScreen::showCards() {
     // Take the cards out of the column, keep those still shown, make the missing ones.
     while (m_cardColumn->count() > 0) delete m_cardColumn->takeAt(0);
-    // Rights, customers or stock changed: every kept card is drawn anew.
-    const core::OrderCardInputs inputs = core::orderCardInputs(m_state.data());
-    const bool redrawAll = !(inputs == m_cardInputs);
-    m_cardInputs = inputs;
     QHash<QString, OrderCard*> kept;
     for (int i = 0; i < m_model.shownCount(); ++i) {
         const core::Order& order = m_model.shownOrder(i);
         OrderCard* card = m_cards.take(order.id);
-        if (card && (redrawAll || !(card->order() == order))) card->setOrder(order);
+        if (card && !(card->order() == order)) card->setOrder(order);
         if (!card) {
             card = createOrderCard(m_state, order, {}, m_list);
         }

@@ -45,7 +45,6 @@ private:
 
     core::AppState& m_state;
     OrderListModel m_model;
-    QString m_contextKey;
 
     QWidget* m_list = nullptr;
     QLabel* m_empty = nullptr;

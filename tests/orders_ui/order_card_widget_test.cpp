@@ -144,6 +144,30 @@ TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("priceLine")), nullptr);
 }
 
+// The chosen colour goes away with its last order: the filter says and does "every colour".
+TEST_F(OrderCardWidget, aColourFilterWhoseColourIsGoneShowsEveryColourAgain) {
+    core::Order black = newOrder(addPowder(10.0, 60.0));
+    core::Order grey = black;
+    grey.id = core::generateUuidV4();
+    grey.ralColor = QStringLiteral("RAL 7016");
+    state->change([&](core::AppData& d) { d.orders = {black, grey}; });
+    QWidget window;
+    auto* screen = new OrdersScreen(*state, false, &window);
+    window.show();
+    auto* colour = screen->findChild<QComboBox*>(QStringLiteral("colourFilter"));
+    ASSERT_NE(colour, nullptr);
+    const int greyIndex = colour->findText(QStringLiteral("RAL 7016"));
+    ASSERT_GT(greyIndex, 0);
+    colour->setCurrentIndex(greyIndex);
+    emit colour->activated(greyIndex);
+    ASSERT_EQ(screen->cards().size(), 1);
+
+    state->change([&](core::AppData& d) { d.orders = {black}; });
+    EXPECT_EQ(colour->currentIndex(), 0);
+    ASSERT_EQ(screen->cards().size(), 1);
+    EXPECT_EQ(screen->cards().front()->order().id, black.id);
+}
+
 // The backend refuses the element (its order is gone there): the form stays open with the
 // reason, and the local order keeps its elements.
 TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {
