@@ -65,11 +65,19 @@ bool OrderPhotoCovers::hasCoverUrl(const QString& orderId) const {
 }
 
 std::optional<QString> OrderPhotoCovers::coverUrl(const QString& orderId) const {
-    return m_urls.value(orderId);
+    return m_urls.value(orderId).url;
 }
 
-void OrderPhotoCovers::setCoverUrl(const QString& orderId, std::optional<QString> url) {
-    m_urls.insert(orderId, std::move(url));
+void OrderPhotoCovers::setCoverUrl(const QString& orderId, std::optional<QString> url,
+                                   const QDateTime& at) {
+    m_urls.insert(orderId, {std::move(url), at});
+}
+
+void OrderPhotoCovers::dropExpired(const QString& orderId, const QDateTime& now) {
+    // Ahead of the address's own end, so a tile never loads one about to run out.
+    constexpr qint64 kFreshSeconds = kPhotoUrlLifetime.count() - 300;
+    const auto it = m_urls.constFind(orderId);
+    if (it != m_urls.cend() && it->at.secsTo(now) >= kFreshSeconds) m_urls.erase(it);
 }
 
 bool OrderPhotoCovers::shouldLoadCover(const QString& orderId) const {
@@ -93,11 +101,11 @@ int OrderPhotoCovers::beginLoad(const QString& orderId) {
 }
 
 void OrderPhotoCovers::finishLoad(const QString& orderId, int ticket,
-                                  std::optional<std::optional<QString>> url) {
+                                  std::optional<std::optional<QString>> url, const QDateTime& at) {
     const auto it = m_loading.constFind(orderId);
     if (it == m_loading.cend() || *it != ticket) return;
     m_loading.remove(orderId);
-    if (url) m_urls.insert(orderId, *url);
+    if (url) m_urls.insert(orderId, {*url, at});
 }
 
 void OrderPhotoCovers::drop(const QString& orderId) {
@@ -144,7 +152,7 @@ QCoro::Task<void> uploadOrderPhoto(core::AppState& state, OrderPhotoCovers& cove
             logDiagnosticError(QStringLiteral("Order photo address failed: "),
                                std::current_exception());
         }
-        if (url) covers.setCoverUrl(order.id, url);
+        if (url) covers.setCoverUrl(order.id, url, state.clock().now());
     }
     state.notify();
 }
@@ -200,7 +208,7 @@ QCoro::Task<std::optional<QString>> loadOrderCoverPhotoUrl(core::AppState& state
         // A cover is decoration: a failed load shows none and is tried again later.
         result.reset();
     }
-    covers.finishLoad(orderId, ticket, result);
+    covers.finishLoad(orderId, ticket, result, state.clock().now());
     co_return result ? *result : std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/records/order.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -46,7 +47,11 @@ public:
     // Whether an address (possibly none) is cached for the order.
     [[nodiscard]] bool hasCoverUrl(const QString& orderId) const;
     [[nodiscard]] std::optional<QString> coverUrl(const QString& orderId) const;
-    void setCoverUrl(const QString& orderId, std::optional<QString> url);
+    // `at`: when the address was signed (or found to be none).
+    void setCoverUrl(const QString& orderId, std::optional<QString> url, const QDateTime& at);
+    // Forgets what was cached for the order long enough ago that a signed address may have run
+    // out by now (or another device may have added a photo), so its card asks again.
+    void dropExpired(const QString& orderId, const QDateTime& now);
     // The card asks for a cover only when none is cached and none is being loaded.
     [[nodiscard]] bool shouldLoadCover(const QString& orderId) const;
 
@@ -56,12 +61,17 @@ public:
 
     // A load starts: its ticket; finishing with a ticket that a drop made stale caches nothing.
     [[nodiscard]] int beginLoad(const QString& orderId);
-    void finishLoad(const QString& orderId, int ticket, std::optional<std::optional<QString>> url);
+    void finishLoad(const QString& orderId, int ticket, std::optional<std::optional<QString>> url,
+                    const QDateTime& at);
     // Forgets the cached address and any load in progress of the order.
     void drop(const QString& orderId);
 
 private:
-    QHash<QString, std::optional<QString>> m_urls;
+    struct CachedCover {
+        std::optional<QString> url;
+        QDateTime at;
+    };
+    QHash<QString, CachedCover> m_urls;
     QHash<QString, int> m_loading;  // order id → ticket of the load in progress
     QHash<QString, QByteArray> m_localCovers;
     int m_nextTicket = 1;

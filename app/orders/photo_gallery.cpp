@@ -218,6 +218,7 @@ QCoro::Task<void> loadCover(core::AppState* state, QPointer<QToolButton> tile, Q
 void showOrderCover(core::AppState& state, const core::Order& order, QToolButton* tile) {
     const int side = tile->width();
     OrderPhotoCovers& covers = orderPhotoCovers();
+    covers.dropExpired(order.id, state.clock().now());
     if (const std::optional<QByteArray> bytes = covers.localCover(order.id)) {
         QPixmap picture;
         if (picture.loadFromData(*bytes)) {

@@ -142,6 +142,8 @@ TEST(PhotoExtension, comesFromTheContentOnly) {
     EXPECT_EQ(orderPhotoStoragePath("c", "o", "p", "png"), QStringLiteral("c/o/p.png"));
 }
 
+const QDateTime kSignedAt(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
+
 TEST(OrderPhotoCovers, aDropMakesTheLoadInProgressStale) {
     OrderPhotoCovers covers;
     const QString order = QStringLiteral("o1");
@@ -149,11 +151,11 @@ TEST(OrderPhotoCovers, aDropMakesTheLoadInProgressStale) {
     const int first = covers.beginLoad(order);
     EXPECT_FALSE(covers.shouldLoadCover(order));
     covers.drop(order);
-    covers.finishLoad(order, first, std::optional<QString>(QStringLiteral("old")));
+    covers.finishLoad(order, first, std::optional<QString>(QStringLiteral("old")), kSignedAt);
     EXPECT_FALSE(covers.hasCoverUrl(order));
 
     const int second = covers.beginLoad(order);
-    covers.finishLoad(order, second, std::optional<QString>());  // no photo: none is cached
+    covers.finishLoad(order, second, std::optional<QString>(), kSignedAt);  // no photo: none is cached
     EXPECT_TRUE(covers.hasCoverUrl(order));
     EXPECT_FALSE(covers.coverUrl(order));
     EXPECT_FALSE(covers.shouldLoadCover(order));
@@ -161,6 +163,22 @@ TEST(OrderPhotoCovers, aDropMakesTheLoadInProgressStale) {
     covers.keepLocalCover(order, "first");
     covers.keepLocalCover(order, "second");
     EXPECT_EQ(covers.localCover(order), QByteArray("first"));
+}
+
+// A signed address runs out after its lifetime: the cache lets it go a little before that, and
+// the card then asks for a new one.
+TEST(OrderPhotoCovers, anAddressNearTheEndOfItsLifetimeIsAskedForAgain) {
+    OrderPhotoCovers covers;
+    const QString order = QStringLiteral("o1");
+    const QString other = QStringLiteral("o2");
+    covers.setCoverUrl(order, QStringLiteral("https://x/signed"), kSignedAt);
+    covers.setCoverUrl(other, std::nullopt, kSignedAt.addSecs(600));
+    covers.dropExpired(order, kSignedAt.addSecs(kPhotoUrlLifetime.count() - 301));
+    EXPECT_EQ(covers.coverUrl(order), QStringLiteral("https://x/signed"));
+    covers.dropExpired(order, kSignedAt.addSecs(kPhotoUrlLifetime.count() - 300));
+    EXPECT_FALSE(covers.hasCoverUrl(order));
+    EXPECT_TRUE(covers.shouldLoadCover(order));
+    EXPECT_TRUE(covers.hasCoverUrl(other)) << "only the order asked about is checked";
 }
 
 TEST(OpenHttpsLink, opensOnlyHttpsAddresses) {
