@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/sign_out.h"
+#include "app/core/workspace.h"
 #include "app/core/permissions.h"
 #include "app/shell/root_view_model.h"
 
@@ -42,8 +43,8 @@ MemberAccess AppStateShellState::access() const {
     a.canEditOrders = m.canEditOrders;
     a.canManageInternalProduction = m.canManageInternalProduction;
     a.canManageEmployees = m.canManageEmployees;
-    // The workspace store decides this for members; until it reports, only the owner reads.
-    a.canReadProductionWorkspace = core::isOwner(m);
+    // The owner, or a member the backend granted read (the workspace sync asks for it).
+    a.canReadProductionWorkspace = core::canReadProductionWorkspace(m_state.productionWorkspace());
     return a;
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/app_state_shell_state.h"
 
 #include "app/core/app_state.h"
+#include "app/core/workspace.h"
 #include "app/platform/clock.h"
 #include "app/shell/root_view_model.h"
 #include "tests/support/temp_dir.h"
@@ -53,6 +54,16 @@ TEST_F(AppStateShellStateTest, rootScreenFollowsSessionStaffFlagAndCompany) {
     EXPECT_TRUE(m_shell.access().isOwner());
     m_backend->session = false;
     EXPECT_EQ(chooseRootScreen(m_shell), RootScreen::SignIn);
+}
+
+TEST_F(AppStateShellStateTest, aMemberReadsTheProductionCentreOnceTheBackendGrantsIt) {
+    m_state.change([](core::AppData& d) {
+        d.company.companyId = QStringLiteral("c1");
+        d.member.memberRole = QStringLiteral("worker");
+    });
+    EXPECT_FALSE(m_shell.access().canReadProductionWorkspace);
+    m_state.productionWorkspace().edit([](core::WorkspaceData& d) { d.readable = true; });
+    EXPECT_TRUE(m_shell.access().canReadProductionWorkspace);
 }
 
 TEST_F(AppStateShellStateTest, signOutAsksAboutQueuedChangesAndTheResetDropsThem) {
