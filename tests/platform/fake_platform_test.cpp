@@ -60,6 +60,24 @@ TEST(FakePlatform, printerShareUrlAndRecorderRecordWhatTheyWereAsked) {
     EXPECT_THROW(test::waitFor(rec.start(file)), AppError);
 }
 
+TEST(FakePlatform, notificationsAndScannerAnswerWhatTheTestSet) {
+    FakePlatform p;
+    auto& n = p.registry.notifications();
+    EXPECT_TRUE(test::waitFor(n.requestPermission()));
+    p.notifications->permission = false;
+    EXPECT_FALSE(test::waitFor(n.requestPermission()));
+    n.show(7, QStringLiteral("Termin"), QStringLiteral("ZL/2026/0001 na dziś"));
+    ASSERT_EQ(p.notifications->shown.size(), 1u);
+    EXPECT_EQ(p.notifications->shown[0].id, 7);
+    EXPECT_EQ(p.notifications->shown[0].body, QStringLiteral("ZL/2026/0001 na dziś"));
+
+    p.barcodeScanner->answers = {QStringLiteral("KV1:c1:o1"), std::nullopt};
+    auto& s = p.registry.barcodeScanner();
+    EXPECT_EQ(test::waitFor(s.scan()), QStringLiteral("KV1:c1:o1"));
+    EXPECT_FALSE(test::waitFor(s.scan()).has_value());  // cancelled
+    EXPECT_FALSE(test::waitFor(s.scan()).has_value());  // nothing queued: cancelled too
+}
+
 TEST(FakePlatform, directoriesExistAndDiffer) {
     FakePlatform p;
     auto& d = p.registry.directories();
