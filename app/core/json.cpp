@@ -10,12 +10,11 @@ namespace korvina::core {
 
 namespace {
 
-std::string keyText(std::string_view key) {
-    return std::string("\"") + std::string(key) + "\"";
-}
-
 [[noreturn]] void fail(std::string_view key, const char* expected) {
-    throw JsonError("field " + keyText(key) + " " + expected);
+    // Appended piece by piece: GCC 12 flags the chained operator+ form (-Wrestrict) at -O2.
+    std::string text = "field \"";
+    text.append(key).append("\" ").append(expected);
+    throw JsonError(text);
 }
 
 const json::value& present(const json::object& o, std::string_view key) {
