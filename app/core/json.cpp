@@ -218,25 +218,15 @@ QString formatIsoDateTime(const QDateTime& t) {
     // Years without four plain digits are left to Qt.
     if (!utc.isValid() || day.year() < 1 || day.year() > 9999)
         return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-    char16_t text[24];
-    const auto digits = [&text](int at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
-    };
-    digits(0, day.year(), 4);
-    text[4] = u'-';
-    digits(5, day.month(), 2);
-    text[7] = u'-';
-    digits(8, day.day(), 2);
-    text[10] = u'T';
-    digits(11, time.hour(), 2);
-    text[13] = u':';
-    digits(14, time.minute(), 2);
-    text[16] = u':';
-    digits(17, time.second(), 2);
-    text[19] = u'.';
-    digits(20, time.msec(), 3);
-    text[23] = u'Z';
+    char16_t text[] = u"0000-00-00T00:00:00.000Z";
+    // Each field's digits, right-aligned at its place in the form above.
+    const std::pair<int, int> fields[] = {
+        {3, day.year()},     {6, day.month()},    {9, day.day()},   {12, time.hour()},
+        {15, time.minute()}, {18, time.second()}, {22, time.msec()}};
+    for (auto [last, value] : fields) {
+        for (int i = last; value > 0; --i, value /= 10)
+            text[i] = static_cast<char16_t>(u'0' + value % 10);
+    }
     return QString(reinterpret_cast<const QChar*>(text), 24);
 }
 

@@ -44,7 +44,22 @@ T* openDialog() {
     return nullptr;
 }
 
-class OrderCardWidget : public OrdersBackendTest {};
+class OrderCardWidget : public OrdersBackendTest {
+protected:
+    // The element form of the only card of an orders screen shown in `window`, its name typed.
+    OrderElementDialog* openElementForm(QWidget& window) {
+        window.resize(1100, 800);
+        auto* screen = new OrdersScreen(*state, false, &window);
+        window.show();
+        if (screen->cards().size() != 1) return nullptr;
+        emit screen->cards().front()->actionRequested(QStringLiteral("element"));
+        OrderElementDialog* form = openDialog<OrderElementDialog>();
+        if (form)
+            form->findChild<QLineEdit*>(QStringLiteral("elementName"))
+                ->setText(QStringLiteral("Furtka"));
+        return form;
+    }
+};
 
 TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
     const core::Powder top = addPowder(10.0, 60.0);
@@ -99,14 +114,8 @@ TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) 
     const core::Powder top = addPowder(10.0, 60.0);
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
     QWidget window;
-    window.resize(1100, 800);
-    auto* screen = new OrdersScreen(*state, false, &window);
-    window.show();
-    ASSERT_EQ(screen->cards().size(), 1);
-    emit screen->cards().front()->actionRequested(QStringLiteral("element"));
-    OrderElementDialog* form = openDialog<OrderElementDialog>();
+    OrderElementDialog* form = openElementForm(window);
     ASSERT_NE(form, nullptr);
-    form->findChild<QLineEdit*>(QStringLiteral("elementName"))->setText(QStringLiteral("Furtka"));
     form->findChild<QLineEdit*>(QStringLiteral("elementArea"))->setText(QStringLiteral("-1"));
     auto* save = form->findChild<QPushButton*>(QStringLiteral("saveButton"));
     save->click();
@@ -176,17 +185,12 @@ TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {
     test::waitFor(detail::deleteRow(client.get(), "orders", order.id));
     const qsizetype itemsBefore = stored(order.id).items.size();
     QWidget window;
-    window.resize(1100, 800);
-    auto* screen = new OrdersScreen(*state, false, &window);
-    window.show();
-    ASSERT_EQ(screen->cards().size(), 1);
-    emit screen->cards().front()->actionRequested(QStringLiteral("element"));
-    OrderElementDialog* form = openDialog<OrderElementDialog>();
+    OrderElementDialog* form = openElementForm(window);
     ASSERT_NE(form, nullptr);
-    form->findChild<QLineEdit*>(QStringLiteral("elementName"))->setText(QStringLiteral("Furtka"));
     form->findChild<QLineEdit*>(QStringLiteral("elementArea"))->setText(QStringLiteral("2,5"));
     form->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
-    ASSERT_TRUE(waitUntil([&] { return !form->property("lastOrderMessage").toString().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !form->property("lastOrderMessage").toString().isEmpty(); }));
     EXPECT_EQ(openDialog<OrderElementDialog>(), form);
     EXPECT_EQ(stored(order.id).items.size(), itemsBefore);
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
@@ -245,8 +249,9 @@ TEST(OrderPhotoGalleryTest, tilesAreCaptionedByKindAndAnEmptyGallerySaysSo) {
     QStringList captions;
     for (const QFrame* tile : gallery.findChildren<QFrame*>(QStringLiteral("photoTile")))
         captions.append(tile->findChildren<QLabel*>().last()->text());
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Po malowaniu"), QStringLiteral("Przed malowaniem"),
-                                     QStringLiteral("Przed malowaniem")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Po malowaniu"), QStringLiteral("Przed malowaniem"),
+                           QStringLiteral("Przed malowaniem")}));
 }
 
 }  // namespace
