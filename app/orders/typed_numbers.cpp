@@ -22,7 +22,10 @@ int readWholeInput(const QString& text) {
 
 QString formatDecimal(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
+    // Settled first, as core::roundToGrosze does: 1.005 zł shows as the 1.01 it is stored as,
+    // not as the 1.00 its binary value would round to.
+    const double settled = std::round(value * scale * 10000.0) / 10000.0;
+    double rounded = std::round(settled) / scale;
     if (rounded == 0.0) rounded = 0.0;  // drops the sign of -0.0
     return QString::number(rounded, 'f', decimals);
 }

@@ -13,7 +13,8 @@ namespace korvina::orders {
 // A whole number typed by the user (a piece count); anything else reads as 0.
 [[nodiscard]] int readWholeInput(const QString& text);
 
-// `value` with a fixed number of decimals and "." as separator, never "-0.00".
+// `value` with a fixed number of decimals and "." as separator, never "-0.00"; halves round
+// away from zero as money is stored (core::roundToGrosze).
 [[nodiscard]] QString formatDecimal(double value, int decimals);
 
 // Money as whole grosze, rounded as core::roundToGrosze rounds (half away from zero), so sums

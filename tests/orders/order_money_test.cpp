@@ -1,6 +1,9 @@
 #include "app/orders/customer_stats.h"
+#include "app/orders/order_payments.h"
+#include "app/orders/order_stage.h"
 #include "app/orders/payment.h"
 #include "app/orders/pricing.h"
+#include "app/orders/typed_numbers.h"
 
 #include "order_fixtures.h"
 
@@ -71,6 +74,33 @@ TEST(CustomerProfitability, collectedCustomerOrdersOnly) {
     const ProfitabilityLine none = clientProfitabilityLine(customerProfitability(orders, "c9"));
     EXPECT_EQ(none.text, QStringLiteral("Rentowność: brak odebranych zleceń"));
     EXPECT_EQ(none.tone, ProfitTone::neutral);
+}
+
+// The costs the painting books are shown, and saved back unchanged, as the grosze they are
+// stored with: 3.35 m² × 0.30 zł is 1.005 zł, kept as 1.01.
+TEST(OrderSettlement, keepsTheCostsBookedByThePaintingToTheGrosz) {
+    core::Powder top;
+    top.id = QStringLiteral("top");
+    top.quantityKg = 10;
+    top.unitCost = 30;
+    core::Order o = test::order(QStringLiteral("x"), 1);
+    o.areaM2 = 3.35;
+    o.reservedPowderId = top.id;
+    core::CompanySettings company;
+    company.powderKgPerM2 = 0.1;
+    company.fuelCostPerM2 = 0.3;
+    const core::Order painted =
+        bookOrderPainting(o, {top}, company, QDateTime(QDate(2026, 3, 1), QTime(10, 0))).order;
+
+    const SettlementForm form = settlementFormFor(painted);
+    EXPECT_EQ(form.energyCost, QStringLiteral("1.01"));
+    EXPECT_EQ(form.powderCost, QStringLiteral("10.05"));
+    const auto saved = readSettlementForm(form);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(toGrosze(saved->energyCost), toGrosze(painted.energyCost));
+    EXPECT_EQ(toGrosze(saved->powderCost), toGrosze(painted.powderCost));
+    EXPECT_EQ(stageFollowUp(painted, core::OrderStatus::painted).message,
+              QStringLiteral("Koszty policzone: farba 10.05 zł, paliwo/energia 1.01 zł."));
 }
 
 TEST(PricingOfOrder, usesTheStoredFields) {

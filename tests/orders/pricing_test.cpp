@@ -200,5 +200,21 @@ TEST(TypedNumbers, readsCommaPointAndRejectsText) {
     EXPECT_EQ(formatDecimal(-0.001, 2), QStringLiteral("0.00"));
 }
 
+TEST(TypedNumbers, showsAmountsRoundedAsTheyAreStored) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    // 1.005 and 3.35 × 0.3 sit just below the half grosz in binary; the stored grosze round up.
+    const Case cases[] = {{1.005, 2, "1.01"},    {3.35 * 0.3, 2, "1.01"}, {-1.005, 2, "-1.01"},
+                          {2.675, 2, "2.68"},    {1234.5, 2, "1234.50"},  {0.0625, 3, "0.063"},
+                          {12.3449, 2, "12.34"}, {7.0, 1, "7.0"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatDecimal(c.value, c.decimals), QString::fromUtf8(c.text)) << c.value;
+    }
+    EXPECT_EQ(toGrosze(readDecimalInput(formatDecimal(3.35 * 0.3, 2))), toGrosze(3.35 * 0.3));
+}
+
 }  // namespace
 }  // namespace korvina::orders
