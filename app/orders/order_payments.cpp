@@ -55,7 +55,11 @@ QCoro::Task<void> savePaymentNow(core::AppState* state, core::Order order, doubl
 }
 
 QCoro::Task<void> saveSettlementNow(core::AppState* state, core::Order order, OrderSettlement s) {
-    QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, settlementChanges(s));
+    const auto status = paymentStatusForNewGross(findOrder(*state, order.id).value_or(order),
+                                                 s.revenueGross, state->clock().now().date());
+    core::json::object changes = settlementChanges(s);
+    if (status) changes["payment_status"] = core::toJsonString(*status);
+    QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, std::move(changes));
     co_await std::move(patch);
     if (const auto stored = findOrder(*state, order.id)) {
         OrderReplacements c;
@@ -66,6 +70,7 @@ QCoro::Task<void> saveSettlementNow(core::AppState* state, core::Order order, Or
         c.energyCost = s.energyCost;
         c.laborCost = s.laborCost;
         c.otherCost = s.otherCost;
+        if (status) c.paymentStatus = *status;
         replaceOrder(*state, copyOrderWith(*stored, c));
     }
     QCoro::Task<void> save = core::saveAppStateToDataFile(*state);

@@ -6,9 +6,11 @@
 #include "app/orders/order_copy.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/order_writes.h"
+#include "app/orders/payment.h"
 #include "app/orders/pricing.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
+#include "app/platform/clock.h"
 
 #include <algorithm>
 
@@ -36,10 +38,15 @@ double unitCostOf(const QList<core::Powder>& powders, const std::optional<QStrin
 
 QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, OrderPricingForm form) {
     const bool keepPowders = orderPowdersSettled(state->data(), order);
-    const core::Order edited = editedOrderPricing(order, form, state->data().powders,
-                                                  state->company().powderKgPerM2, keepPowders);
-    QCoro::Task<bool> patch =
-        queuePatchOrder(*state, order.id, pricingChanges(edited, !keepPowders));
+    core::Order edited = editedOrderPricing(order, form, state->data().powders,
+                                            state->company().powderKgPerM2, keepPowders);
+    core::json::object changes = pricingChanges(edited, !keepPowders);
+    if (const auto status =
+            paymentStatusForNewGross(order, edited.revenueGross, state->clock().now().date())) {
+        edited.paymentStatus = *status;
+        changes["payment_status"] = core::toJsonString(*status);
+    }
+    QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, std::move(changes));
     co_await std::move(patch);
     if (!keepPowders) {
         if (edited.primerPowderId != order.primerPowderId ||

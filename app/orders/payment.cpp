@@ -14,4 +14,12 @@ QString paymentStatusFor(double amountPaid, double revenueGross,
     return QStringLiteral("unpaid");
 }
 
+std::optional<QString> paymentStatusForNewGross(const core::Order& order, double newGross,
+                                                const QDate& today) {
+    if (toGrosze(newGross) == toGrosze(order.revenueGross)) return std::nullopt;
+    const QString status = paymentStatusFor(order.amountPaid, newGross, order.paymentDueAt, today);
+    if (status == order.paymentStatus) return std::nullopt;
+    return status;
+}
+
 }  // namespace korvina::orders

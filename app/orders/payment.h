@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/records/order.h"
+
 #include <QDate>
 #include <QString>
 
@@ -12,5 +14,10 @@ namespace korvina::orders {
 // before today, else "unpaid". On the due day itself an unpaid order is not overdue yet.
 [[nodiscard]] QString paymentStatusFor(double amountPaid, double revenueGross,
                                        const std::optional<QDate>& dueDate, const QDate& today);
+
+// The order's status once its gross becomes `newGross` (a price edit, a settlement), or none
+// when the gross stays or the status would: a paid order that now costs more is partly paid.
+[[nodiscard]] std::optional<QString> paymentStatusForNewGross(const core::Order& order,
+                                                              double newGross, const QDate& today);
 
 }  // namespace korvina::orders

@@ -265,6 +265,39 @@ TEST_F(OfflineOrderWrites, aFullPaymentMarksTheOrderPaid) {
     EXPECT_DOUBLE_EQ(stored().powderCost, 0.0);
 }
 
+// A paid order whose price goes up owes the difference, and one whose price falls to what was
+// paid is paid: the status goes with the new gross, locally and to the backend.
+TEST_F(OfflineOrderWrites, aNewGrossKeepsThePaymentStatusTrue) {
+    core::Order order = created();
+    ASSERT_DOUBLE_EQ(order.revenueGross, 0.0);
+    clearQueue();
+    OrderPricingForm form = orderPricingFormFor(order, state->data().powders);
+    form.primer = false;
+    form.paintingPrice = QStringLiteral("25");  // 4 m² × 25 = 100 zł
+    ASSERT_EQ(test::waitFor(saveOrderPricing(*state, order, form)), std::nullopt);
+    ASSERT_EQ(test::waitFor(saveOrderPayment(*state, stored(), 100.0, std::nullopt)), std::nullopt);
+    ASSERT_EQ(stored().paymentStatus, QStringLiteral("paid"));
+    clearQueue();
+
+    form.paintingPrice = QStringLiteral("30");
+    EXPECT_EQ(test::waitFor(saveOrderPricing(*state, stored(), form)), std::nullopt);
+    EXPECT_DOUBLE_EQ(stored().revenueGross, 120.0);
+    EXPECT_EQ(stored().paymentStatus, QStringLiteral("partial"));
+    EXPECT_EQ(queuedPayload(0).at("changes").at("payment_status").as_string(), "partial");
+
+    OrderSettlement s;
+    s.revenueGross = 100;
+    EXPECT_EQ(test::waitFor(saveOrderSettlement(*state, stored(), s)), std::nullopt);
+    EXPECT_EQ(stored().paymentStatus, QStringLiteral("paid"));
+    EXPECT_EQ(queuedPayload(1).at("changes").at("payment_status").as_string(), "paid");
+
+    // An edit that leaves the gross as it is sends no payment status.
+    form.notes = QStringLiteral("Odbiór po 15");
+    form.paintingPrice = QStringLiteral("25");
+    EXPECT_EQ(test::waitFor(saveOrderPricing(*state, stored(), form)), std::nullopt);
+    EXPECT_FALSE(queuedPayload(2).at("changes").as_object().contains("payment_status"));
+}
+
 TEST_F(OfflineOrderWrites, editingMovesReservationsOnlyWhileThePowderIsNotUsed) {
     const core::Order order = created();
     clearQueue();
