@@ -101,6 +101,7 @@ declare
   v_id uuid;
   v_stored_company uuid;
   v_internal boolean;
+  v_stored_internal boolean;
   v_order uuid;
 begin
   if jsonb_typeof(record_data) is distinct from 'object' then
@@ -141,7 +142,12 @@ begin
       if not found then
         raise exception 'Nie znaleziono zlecenia.' using errcode = 'P0002', detail = 'order_not_found';
       end if;
-      perform private.require_order_edit(v_company, v_internal);
+      -- A stored defect is also changed under the rights of the order it hangs on now.
+      select o.is_internal into v_stored_internal
+      from public.quality_issues q join public.orders o on o.id = q.order_id
+      where q.id = v_id;
+      perform private.require_order_edit(v_company,
+        coalesce(v_internal, false) or coalesce(v_stored_internal, false));
   end case;
 
   return private.upsert_row(format('public.%I', resource)::regclass, record_data);

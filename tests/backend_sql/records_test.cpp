@@ -57,6 +57,14 @@ TEST_F(RecordsTest, ProceduresRefuseMembersWithoutTheNeededRight) {
         "'minimum_kg', 0))");
     const QString patch =
         QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"internal_notes\": \"x\"}')");
+    // A defect of own production, rewritten onto a client order.
+    const QString defect = core::generateUuidV4();
+    const QString saveDefect = QStringLiteral(
+        "select save_company_record('quality_issues', jsonb_build_object('id', ?::text, "
+        "'company_id', ?::text, 'order_id', ?::text, 'description', ?::text))");
+    ASSERT_TRUE(
+        db.asUser(owner, saveDefect, {defect, company, internalOrder, QStringLiteral("Zaciek")})
+            .ok);
     const std::vector<Case> cases = {
         {"customer without the customer right",
          {{"can_manage_customers", false}},
@@ -81,6 +89,16 @@ TEST_F(RecordsTest, ProceduresRefuseMembersWithoutTheNeededRight) {
          {{"can_manage_internal_production", true}},
          patch,
          {company, internalOrder},
+         true},
+        {"own production's defect moved without its right",
+         {},
+         saveDefect,
+         {defect, company, order, QStringLiteral("x")},
+         false},
+        {"own production's defect moved with its right",
+         {{"can_manage_internal_production", true}},
+         saveDefect,
+         {defect, company, order, QStringLiteral("Zaciek")},
          true},
     };
     for (const auto& c : cases) {
