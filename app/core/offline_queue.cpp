@@ -161,7 +161,11 @@ QString signedInUserId(const AppState& state) {
 
 QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json::object payload,
                                              BackendAction action) {
-    if (state.isSignedIn()) {
+    const QString companyId = state.company().companyId.value_or(QString());
+    // Sent now, the change would overtake the user's older queued changes, and their replay
+    // would then overwrite it (or refer to records the backend does not have yet).
+    const bool behindQueued = firstOwnEntry(state, signedInUserId(state), companyId).has_value();
+    if (state.isSignedIn() && !behindQueued) {
         std::exception_ptr failure;
         try {
             QCoro::Task<void> sent = action();
@@ -172,9 +176,8 @@ QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json
         if (!failure) co_return true;
         if (!isConnectionFailure(failure)) std::rethrow_exception(failure);
     }
-    const OfflineOperation op =
-        newOfflineOperation(type, std::move(payload), state.clock().now(), signedInUserId(state),
-                            state.company().companyId.value_or(QString()));
+    const OfflineOperation op = newOfflineOperation(type, std::move(payload), state.clock().now(),
+                                                    signedInUserId(state), companyId);
     state.change([&](AppData& d) { d.pendingOperations.push_back(offlineOperationToJson(op)); });
     state.setSyncMessage(kOfflineQueuedMessage);
     QCoro::Task<void> save = saveAppStateToDataFile(state);

@@ -17,8 +17,10 @@ using BackendAction = std::function<QCoro::Task<void>()>;
 
 // The one gate of every change to the shop's data. Signed in: runs `action` and returns true;
 // when it fails because the backend cannot be reached (isConnectionFailure) the change is
-// queued instead, and every other failure reaches the caller with nothing queued. Signed out,
-// or after a connection failure: appends the change to the queue as an entry of the signed-in
+// queued instead, and every other failure reaches the caller with nothing queued. While the
+// queue still holds changes of this user and company, the change is queued behind them
+// without calling `action`, so the replay keeps their order. Signed out, or after a
+// connection failure: appends the change to the queue as an entry of the signed-in
 // user and current company, sets the offline notice as syncMessage, saves the state and
 // returns false. The caller updates its local records in either case.
 QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json::object payload,

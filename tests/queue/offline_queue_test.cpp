@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace korvina::core {
 namespace {
 
@@ -35,15 +34,15 @@ protected:
     }
 
     bool gate(BackendAction action) {
-        return test::waitFor(runOrQueueOfflineOperation(
-            state, QStringLiteral("patch_order"), json::object{{"target_order_id", "o1"}},
-            std::move(action)));
+        return test::waitFor(runOrQueueOfflineOperation(state, QStringLiteral("patch_order"),
+                                                        json::object{{"target_order_id", "o1"}},
+                                                        std::move(action)));
     }
 
     json::object entry(const char* type, const char* user = "u1", const char* company = "c1") {
-        OfflineOperation op = newOfflineOperation(QString::fromUtf8(type), json::object{},
-                                                  clock.now(), QString::fromUtf8(user),
-                                                  QString::fromUtf8(company));
+        OfflineOperation op =
+            newOfflineOperation(QString::fromUtf8(type), json::object{}, clock.now(),
+                                QString::fromUtf8(user), QString::fromUtf8(company));
         return offlineOperationToJson(op);
     }
 
@@ -138,6 +137,28 @@ TEST_F(OfflineQueue, signedInSendsQueuesOnlyWhenUnreachableAndRaisesRefusals) {
             const auto op = offlineOperationFromJson(state.data().pendingOperations[0]);
             EXPECT_EQ(op.userId, QStringLiteral("u1"));
         }
+    }
+}
+
+TEST_F(OfflineQueue, signedInOnlyTheUsersOwnQueuedChangesHoldANewOneBack) {
+    const struct {
+        const char* name;
+        const char* user;
+        const char* company;
+        bool sent;
+    } cases[] = {
+        {"own entry waiting", "u1", "c1", false},
+        {"another user's entry", "u2", "c1", true},
+        {"another company's entry", "u1", "c2", true},
+    };
+    for (const auto& c : cases) {
+        const json::object waiting = entry("patch_order", c.user, c.company);
+        state.change([&](AppData& d) { d.pendingOperations = {waiting}; });
+        int calls = 0;
+        EXPECT_EQ(gate([&calls] { return succeed(&calls); }), c.sent) << c.name;
+        EXPECT_EQ(calls, c.sent ? 1 : 0) << c.name;
+        ASSERT_EQ(state.data().pendingOperations.size(), c.sent ? 1 : 2) << c.name;
+        EXPECT_EQ(state.data().pendingOperations[0], waiting) << c.name;
     }
 }
 

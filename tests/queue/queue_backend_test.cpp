@@ -38,9 +38,8 @@ protected:
     void signInAs(const test::TestUser& user) { test::signInWithToken(*client, user, clock); }
 
     json::object queued(const char* type, json::object payload, const QString& user) {
-        return offlineOperationToJson(newOfflineOperation(QString::fromUtf8(type),
-                                                          std::move(payload), clock.now(), user,
-                                                          company));
+        return offlineOperationToJson(newOfflineOperation(
+            QString::fromUtf8(type), std::move(payload), clock.now(), user, company));
     }
     json::object customerUpsert(const QString& id, const char* name,
                                 const QString& companyId = {}) {
@@ -51,12 +50,9 @@ protected:
     }
 
     json::object orderEntry(const QString& orderId, const char* number) {
-        const json::object row{{"id", text(orderId)},
-                               {"company_id", text(company)},
-                               {"customer_id", nullptr},
-                               {"is_internal", false},
-                               {"order_number", number},
-                               {"status", "accepted"}};
+        const json::object row{{"id", text(orderId)},    {"company_id", text(company)},
+                               {"customer_id", nullptr}, {"is_internal", false},
+                               {"order_number", number}, {"status", "accepted"}};
         const json::array items{json::object{{"id", text(generateUuidV4())},
                                              {"company_id", text(company)},
                                              {"order_id", text(orderId)},
@@ -69,8 +65,8 @@ protected:
     // The next `clashes` writes of this company's orders fail as if another device had taken
     // the number just before. A sequence counts them, since a failed write rolls back the rest.
     void clashOrderNumbers(int clashes) {
-        const QString seq = QStringLiteral("korvina_test_clash_") +
-                            QString(company).remove(QLatin1Char('-'));
+        const QString seq =
+            QStringLiteral("korvina_test_clash_") + QString(company).remove(QLatin1Char('-'));
         backend.sql(QStringLiteral("create sequence public.%1").arg(seq));
         backend.sql(QStringLiteral(R"(do $$ begin
   perform pg_advisory_xact_lock(7240117);
@@ -115,10 +111,11 @@ end $$)"));
             QStringLiteral("select order_number from public.orders where id = $1"), {orderId});
         EXPECT_EQ(refusedAsDuplicate, stored.isEmpty());
         if (!stored.isEmpty()) {
-            EXPECT_EQ(backend.sql(QStringLiteral(
-                                      "select count(*) from public.order_items where order_id = $1"),
-                                  {orderId}),
-                      QStringLiteral("1"));
+            EXPECT_EQ(
+                backend.sql(
+                    QStringLiteral("select count(*) from public.order_items where order_id = $1"),
+                    {orderId}),
+                QStringLiteral("1"));
         }
         return stored;
     }
@@ -176,9 +173,8 @@ TEST_F(QueueBackend, anotherUsersEntryStaysUnsent) {
 
 TEST_F(QueueBackend, aPermissionRefusalReachesTheCallerAndQueuesNothing) {
     signInAs(backend.createUser());  // not a member of the company
-    const json::object row{{"id", text(generateUuidV4())},
-                           {"company_id", text(company)},
-                           {"name", "Bez prawa"}};
+    const json::object row{
+        {"id", text(generateUuidV4())}, {"company_id", text(company)}, {"name", "Bez prawa"}};
     AppState* s = state.get();
     try {
         (void)test::waitFor(runOrQueueOfflineOperation(
@@ -190,6 +186,31 @@ TEST_F(QueueBackend, aPermissionRefusalReachesTheCallerAndQueuesNothing) {
     }
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
     EXPECT_FALSE(state->syncMessage());
+}
+
+TEST_F(QueueBackend, aChangeMadeBackOnlineWaitsBehindTheQueuedOnesAndWinsTheReplay) {
+    const QString id = generateUuidV4();
+    const json::object offline = customerUpsert(id, "Zmieniony bez sieci");
+    state->change([&](AppData& d) { d.pendingOperations = {offline}; });
+    const json::object row{{"id", text(id)}, {"company_id", text(company)}, {"name", "Ostatni"}};
+    AppState* s = state.get();
+    int calls = 0;
+
+    const bool sent = test::waitFor(runOrQueueOfflineOperation(
+        *s, QStringLiteral("upsert"), json::object{{"table", "customers"}, {"data", row}},
+        [s, row, &calls] {
+            ++calls;
+            return saveCompanyRecord(*s, QStringLiteral("customers"), row);
+        }));
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(state->data().pendingOperations.size(), 2);
+    EXPECT_EQ(state->data().pendingOperations[0], offline);
+
+    test::waitFor(replayPendingOperations(*state));
+
+    EXPECT_EQ(customerName(id), QStringLiteral("Ostatni"));
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
 }
 
 TEST_F(QueueBackend, fourClashingNumbersInARowStillStoreTheOrderUnderTheFifth) {
