@@ -1,6 +1,7 @@
 #include "app/orders/order_actions.h"
 
 #include "app/core/app_state.h"
+#include "app/core/permissions.h"
 #include "app/orders/client_message_dialog.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
@@ -8,13 +9,12 @@
 #include "app/orders/order_detail_dialog.h"
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_label_dialog.h"
-#include "app/orders/protocol_pdf.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_photos.h"
-#include "app/orders/photo_gallery.h"
-#include "app/core/permissions.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/order_writes.h"
+#include "app/orders/photo_gallery.h"
+#include "app/orders/protocol_pdf.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/platform_registry.h"
@@ -45,7 +45,7 @@ QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog
     const std::optional<QDate> due = dialog->dueDay();
     QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
     const std::optional<QString> message = co_await std::move(save);
-    if (!message && dialog) dialog->accept();
+    closeOrShowMessage(dialog, message);
 }
 
 QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
@@ -68,7 +68,7 @@ QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrection
     QCoro::Task<std::optional<QString>> save =
         recordQualityIssue(*state, order, kind, description, powder, cost);
     const std::optional<QString> message = co_await std::move(save);
-    if (!message && dialog) dialog->accept();
+    closeOrShowMessage(dialog, message);
 }
 
 QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, core::Order order) {
@@ -85,9 +85,10 @@ void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& ord
     PlatformRegistry* platform = orderActionPlatform();
     if (!customer || !platform) return;
     try {
-        const QString path = saveOrderProtocolPdf(
-            platform->directories(), protocolShopName(state.company().companyName.value_or(QString())),
-            *customer, order, kind, QDate::currentDate());
+        const QString path =
+            saveOrderProtocolPdf(platform->directories(),
+                                 protocolShopName(state.company().companyName.value_or(QString())),
+                                 *customer, order, kind, QDate::currentDate());
         showOrderMessage(anchor, QString::fromUtf8(kDocumentSavedPrefix) + path);
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
@@ -108,12 +109,13 @@ void showOrderMessage(QWidget* anchor, const QString& text) {
     auto* label = new QLabel(text, window);
     label->setObjectName(QStringLiteral("orderMessage"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral(
-        "background:#171E26;color:white;padding:10px 16px;border-radius:6px;"));
+    label->setStyleSheet(
+        QStringLiteral("background:#171E26;color:white;padding:10px 16px;border-radius:6px;"));
     const int width = std::min(560, std::max(200, window->width() - 32));
     label->setFixedWidth(width);
     label->adjustSize();
-    label->move((window->width() - width) / 2, std::max(0, window->height() - label->height() - 24));
+    label->move((window->width() - width) / 2,
+                std::max(0, window->height() - label->height() - 24));
     label->show();
     label->raise();
     window->setProperty("lastOrderMessage", text);
@@ -177,8 +179,8 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
     }
 }
 
-QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
-                                         core::Order order, core::OrderStatus stage) {
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor, core::Order order,
+                                         core::OrderStatus stage) {
     if (stage == order.status) co_return;
     QPointer<QWidget> window = dialogParent(anchor);
     core::AppState* s = &state;
@@ -214,14 +216,14 @@ QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core
     if (!parent) co_return;
     if (entry == PaymentEntry::OrderInvoices) {
         // The payment of an invoiced order is settled on its invoices.
-        showOrderMessage(parent, QStringLiteral("Płatność tego zlecenia rozliczysz na jego fakturze."));
+        showOrderMessage(parent,
+                         QStringLiteral("Płatność tego zlecenia rozliczysz na jego fakturze."));
         co_return;
     }
     auto* dialog = new OrderPaymentDialog(order, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog, [s, dialog, order] {
-        launch(savePayment(s, dialog, order));
-    });
+    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog,
+                     [s, dialog, order] { launch(savePayment(s, dialog, order)); });
     dialog->open();
 }
 
@@ -252,9 +254,8 @@ void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::
     auto* dialog =
         new OrderCorrectionDialog(order, QString::fromUtf8(kIssueRework), dialogParent(anchor));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderCorrectionDialog::saveRequested, dialog, [s, dialog, order] {
-        launch(saveCorrection(s, dialog, order));
-    });
+    QObject::connect(dialog, &OrderCorrectionDialog::saveRequested, dialog,
+                     [s, dialog, order] { launch(saveCorrection(s, dialog, order)); });
     dialog->open();
 }
 

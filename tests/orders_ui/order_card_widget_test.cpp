@@ -196,6 +196,44 @@ TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
 }
 
+// The backend refuses the payment and the correction (their order is gone there): each dialog
+// stays open and tells why, and the local order keeps its payment.
+TEST_F(OrderCardWidget, aPaymentOrCorrectionTheBackendRefusesIsToldInItsDialog) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    test::waitFor(detail::deleteRow(client.get(), "orders", order.id));
+    state->change([](core::AppData& d) {
+        d.member.memberRole = QStringLiteral("worker");
+        d.member.canEditOrders = true;
+        d.member.canViewPrices = true;
+    });
+    QWidget window;
+    window.resize(1100, 800);
+    auto* screen = new OrdersScreen(*state, false, &window);
+    window.show();
+    ASSERT_EQ(screen->cards().size(), 1);
+    OrderCard* card = screen->cards().front();
+
+    emit card->actionRequested(QStringLiteral("payment"));
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderPaymentDialog>() != nullptr; }));
+    OrderPaymentDialog* payment = openDialog<OrderPaymentDialog>();
+    payment->findChild<QLineEdit*>(QStringLiteral("paidField"))->setText(QStringLiteral("30"));
+    payment->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return !payment->property("lastOrderMessage").toString().isEmpty(); }));
+    EXPECT_EQ(openDialog<OrderPaymentDialog>(), payment);
+    EXPECT_DOUBLE_EQ(stored(order.id).amountPaid, 0.0);
+    payment->reject();
+
+    emit card->actionRequested(QStringLiteral("quality"));
+    OrderCorrectionDialog* correction = openDialog<OrderCorrectionDialog>();
+    ASSERT_NE(correction, nullptr);
+    correction->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return !correction->property("lastOrderMessage").toString().isEmpty(); }));
+    EXPECT_EQ(openDialog<OrderCorrectionDialog>(), correction);
+}
+
 TEST_F(OrderCardWidget, theEditDialogSwitchesModesAndSavesThePrice) {
     const core::Powder top = addPowder(10.0, 60.0);
     core::Order fresh = newOrder(top);
