@@ -140,6 +140,12 @@ void removeEntry(AppData& data, const json::object& entry) {
     if (it != queue.end()) queue.erase(it);
 }
 
+std::optional<OfflineOperationType> entryType(const json::object& entry) {
+    const json::value* type = entry.if_contains("type");
+    if (!type || !type->is_string()) return std::nullopt;
+    return offlineOperationTypeFromName(toQString(type->get_string()));
+}
+
 class ReplayingFlag {
 public:
     explicit ReplayingFlag(AppState& state) : m_state(state) {
@@ -287,7 +293,11 @@ QCoro::Task<void> replayPendingOperations(AppState& state) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure && isPassingFailure(failure)) std::rethrow_exception(failure);
+        // Every number tried for a queued order was taken by other devices meanwhile: the
+        // next sync tries fresh ones, and the order must not be dropped.
+        const bool numbersTaken = failure && isDuplicateOrderNumber(failure) &&
+                                  entryType(*entry) == OfflineOperationType::CreateOrder;
+        if (failure && (isPassingFailure(failure) || numbersTaken)) std::rethrow_exception(failure);
         if (failure) {
             const QString message = messageForFailure(describeFailure(failure)).message;
             logDiagnosticError(QStringLiteral("Queued change refused: "), failure);

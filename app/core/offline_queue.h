@@ -46,10 +46,10 @@ QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry);
 // Sends the queue's entries of the signed-in user and current company, oldest first, each one
 // removed and the state saved when it went through; entries queued meanwhile go in the same
 // run, other users' and companies' entries stay untouched. When the backend cannot be reached
-// (or the session is gone, or the backend has passing trouble) the replay stops with that
-// failure and the entry stays first. An entry the backend refuses for good moves to the kept
-// rejected changes with its Polish message and the replay goes on. Does nothing while another
-// replay runs.
+// (or the session is gone, or the backend has passing trouble, or every number tried for a
+// queued order was taken) the replay stops with that failure and the entry stays first. An entry
+// the backend refuses for good moves to the kept rejected changes with its Polish message and the
+// replay goes on. Does nothing while another replay runs.
 QCoro::Task<void> replayPendingOperations(AppState& state);
 
 }  // namespace korvina::core

@@ -223,6 +223,33 @@ TEST_F(QueueBackend, aFifthClashingNumberFailsTheReplay) {
     EXPECT_EQ(state->data().orders[0].number, QStringLiteral("ZL/2026/0001"));
 }
 
+TEST_F(QueueBackend, anOrderWhoseNumbersKeepClashingStaysQueuedAndGoesThroughLater) {
+    const QString orderId = generateUuidV4();
+    Order local;
+    local.id = orderId;
+    local.number = QStringLiteral("ZL/2026/0001");
+    const json::object order = orderEntry(orderId, "ZL/2026/0001");
+    const json::object behind = customerUpsert(generateUuidV4(), "Za zleceniem");
+    state->change([&](AppData& d) {
+        d.orders = {local};
+        d.pendingOperations = {order, behind};
+    });
+    clashOrderNumbers(5);
+
+    EXPECT_THROW(test::waitFor(replayPendingOperations(*state)), BackendError);
+    ASSERT_EQ(state->data().pendingOperations.size(), 2);
+    EXPECT_EQ(state->data().pendingOperations[0], order);
+    EXPECT_TRUE(state->data().rejectedOperations.isEmpty());
+
+    test::waitFor(replayPendingOperations(*state));
+    EXPECT_FALSE(
+        backend
+            .sql(QStringLiteral("select order_number from public.orders where id = $1"), {orderId})
+            .isEmpty());
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+    EXPECT_TRUE(state->data().rejectedOperations.isEmpty());
+}
+
 TEST_F(QueueBackend, theNextNumberCountsTheCompanysOrdersOnTheBackend) {
     backend.sql(QStringLiteral("insert into public.orders (company_id, order_number) values "
                                "($1, 'ZL/2026/0007'), ($1, 'ZL/2025/0100'), ($1, 'ZL/2026/12a')"),
