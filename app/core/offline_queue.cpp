@@ -9,6 +9,7 @@
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/diagnostic_log.h"
+#include "app/platform/safe_launch.h"
 
 #include <algorithm>
 #include <array>
@@ -185,9 +186,12 @@ QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json
     const OfflineOperation op = newOfflineOperation(type, std::move(payload), state.clock().now(),
                                                     signedInUserId(state), companyId);
     state.change([&](AppData& d) { d.pendingOperations.push_back(offlineOperationToJson(op)); });
-    state.setSyncMessage(kOfflineQueuedMessage);
+    // Online behind older entries: not offline, and the queue goes out now, not at the next tick.
+    const bool online = state.isSignedIn() && behindQueued;
+    if (!online) state.setSyncMessage(kOfflineQueuedMessage);
     QCoro::Task<void> save = saveAppStateToDataFile(state);
     co_await std::move(save);
+    if (online) launchDetached(state.syncCompany(), QStringLiteral("Sync after a queued change: "));
     co_return false;
 }
 

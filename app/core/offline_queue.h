@@ -19,7 +19,8 @@ using BackendAction = std::function<QCoro::Task<void>()>;
 // when it fails because the backend cannot be reached (isConnectionFailure) the change is
 // queued instead, and every other failure reaches the caller with nothing queued. While the
 // queue still holds changes of this user and company, the change is queued behind them
-// without calling `action`, so the replay keeps their order. Signed out, or after a
+// without calling `action`, so the replay keeps their order, and a company sync starts to send
+// them at once. Signed out, or after a
 // connection failure: appends the change to the queue as an entry of the signed-in
 // user and current company, sets the offline notice as syncMessage, saves the state and
 // returns false. The caller updates its local records in either case.

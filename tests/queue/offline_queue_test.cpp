@@ -140,7 +140,18 @@ TEST_F(OfflineQueue, signedInSendsQueuesOnlyWhenUnreachableAndRaisesRefusals) {
     }
 }
 
+// Counts the company syncs asked for.
+struct CountingSync final : CompanySync {
+    int runs = 0;
+    QCoro::Task<void> syncCompanyFromBackend(AppState&) override {
+        ++runs;
+        co_return;
+    }
+};
+
 TEST_F(OfflineQueue, signedInOnlyTheUsersOwnQueuedChangesHoldANewOneBack) {
+    auto sync = std::make_shared<CountingSync>();
+    state.setCompanySync(sync);
     const struct {
         const char* name;
         const char* user;
@@ -159,6 +170,10 @@ TEST_F(OfflineQueue, signedInOnlyTheUsersOwnQueuedChangesHoldANewOneBack) {
         EXPECT_EQ(calls, c.sent ? 1 : 0) << c.name;
         ASSERT_EQ(state.data().pendingOperations.size(), c.sent ? 1 : 2) << c.name;
         EXPECT_EQ(state.data().pendingOperations[0], waiting) << c.name;
+        // Held back while online: no offline notice, and the queue is sent at once.
+        EXPECT_EQ(sync->runs, c.sent ? 0 : 1) << c.name;
+        EXPECT_FALSE(state.syncMessage().has_value()) << c.name;
+        sync->runs = 0;
     }
 }
 
