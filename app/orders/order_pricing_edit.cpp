@@ -110,21 +110,21 @@ DayRange orderDueDateRange(const core::Order& order, const OrderPricingForm& for
 }
 
 std::optional<QString> checkOrderPricingForm(const OrderPricingForm& f) {
-    if (f.surfacePreparation && (readDecimalInput(f.surfacePreparationRate) <= 0 ||
+    if (f.surfacePreparation && (readMoneyInput(f.surfacePreparationRate) <= 0 ||
                                  (billsPerHour(f.surfacePreparationMode) &&
                                   readDecimalInput(f.surfacePreparationHours) <= 0))) {
         return QStringLiteral("Podaj prawidłową stawkę i czas przygotowania elementu.");
     }
     if (f.sandblasting &&
-        (readDecimalInput(f.sandblastingRate) <= 0 ||
+        (readMoneyInput(f.sandblastingRate) <= 0 ||
          (billsPerHour(f.sandblastingMode) && readDecimalInput(f.sandblastingHours) <= 0))) {
         return QStringLiteral("Podaj prawidłową stawkę i czas piaskowania.");
     }
-    if (readDecimalInput(f.paintingPrice) <= 0) {
+    if (readMoneyInput(f.paintingPrice) <= 0) {
         return billsPerItem(f.paintingMode) ? QStringLiteral("Podaj cenę malowania za 1 sztukę.")
                                             : QStringLiteral("Podaj cenę malowania za 1 m².");
     }
-    if (f.primer && readDecimalInput(f.primerPrice) <= 0) {
+    if (f.primer && readMoneyInput(f.primerPrice) <= 0) {
         return billsPerItem(f.primerMode) ? QStringLiteral("Podaj cenę podkładu za 1 sztukę.")
                                           : QStringLiteral("Podaj cenę podkładu za 1 m².");
     }
@@ -144,10 +144,12 @@ core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm&
         if (!primer || !primer->isPrimer) throw AppError(QString::fromUtf8(kPrimerKindError));
     }
 
-    const double paintingPrice = readDecimalInput(f.paintingPrice);
-    const double primerPrice = f.primer ? readDecimalInput(f.primerPrice) : 0.0;
-    const double prepRate = f.surfacePreparation ? readDecimalInput(f.surfacePreparationRate) : 0.0;
-    const double blastRate = f.sandblasting ? readDecimalInput(f.sandblastingRate) : 0.0;
+    // Prices are reckoned as the grosze they are kept with, or the stored order's net and its
+    // gross part ways.
+    const double paintingPrice = readMoneyInput(f.paintingPrice);
+    const double primerPrice = f.primer ? readMoneyInput(f.primerPrice) : 0.0;
+    const double prepRate = f.surfacePreparation ? readMoneyInput(f.surfacePreparationRate) : 0.0;
+    const double blastRate = f.sandblasting ? readMoneyInput(f.sandblastingRate) : 0.0;
     const bool prepHourly = billsPerHour(f.surfacePreparationMode);
     const bool blastHourly = billsPerHour(f.sandblastingMode);
 

@@ -14,6 +14,10 @@ double readDecimalInput(const QString& text) {
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
+double readMoneyInput(const QString& text) {
+    return core::roundToGrosze(readDecimalInput(text));
+}
+
 int readWholeInput(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);

@@ -10,6 +10,9 @@ namespace korvina::orders {
 // that is not a finite number reads as 0.
 [[nodiscard]] double readDecimalInput(const QString& text);
 
+// A price or rate typed by the user, in whole grosze as orders keep it: 12,345 reads 12.35.
+[[nodiscard]] double readMoneyInput(const QString& text);
+
 // A whole number typed by the user (a piece count); anything else reads as 0.
 [[nodiscard]] int readWholeInput(const QString& text);
 

@@ -1,5 +1,7 @@
 #include "app/orders/order_pricing_edit.h"
 
+#include "app/orders/pricing.h"
+
 #include "app/platform/app_error.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,25 @@ TEST(OrderPricingEdit, recomputesTheGrossRevenue) {
     EXPECT_DOUBLE_EQ(edited.paintingPricePerM2, 0.0);
     EXPECT_DOUBLE_EQ(edited.sandblastingHourlyRate, 100.0);
     EXPECT_DOUBLE_EQ(edited.sandblastingPricePerM2, 0.0);
+}
+
+// Prices are kept in grosze, so the gross is reckoned from the prices as kept: the net shown
+// from a stored order and its stored gross agree.
+TEST(OrderPricingEdit, reckonsTheGrossFromPricesAsTheyAreStored) {
+    OrderPricingForm f = form("12,345");
+    f.addVat = true;
+    f.sandblasting = true;
+    f.sandblastingRate = QStringLiteral("2,005");
+    const core::Order edited = editedOrderPricing(order(100), f, kPowders, 0.25, false);
+    const core::Order kept = core::orderFromJson(core::orderToJson(edited));
+    EXPECT_DOUBLE_EQ(kept.paintingPricePerM2, 12.35);
+    EXPECT_DOUBLE_EQ(computeOrderTotals(kept).net, 1235.0 + 201.0);
+    EXPECT_DOUBLE_EQ(edited.revenueGross, computeOrderTotals(kept).gross);
+    EXPECT_DOUBLE_EQ(edited.revenueGross, 1766.28);
+
+    // A price below half a grosz is no price.
+    EXPECT_EQ(checkOrderPricingForm(form("0,004")),
+              QStringLiteral("Podaj cenę malowania za 1 m²."));
 }
 
 TEST(OrderPricingEdit, refusesPowdersOfTheWrongKindEvenWithThePrimerOff) {
