@@ -261,6 +261,17 @@ TEST_F(QueueBackend, theNextNumberCountsTheCompanysOrdersOnTheBackend) {
     EXPECT_EQ(test::waitFor(nextOrderNumber(*state)), QStringLiteral("ZL/2026/0008"));
 }
 
+// A hosted gateway caps the rows of one answer: the numbers are read page by page, so the
+// largest is found wherever it stands.
+TEST_F(QueueBackend, theNextNumberReadsTheBackendsNumbersPageByPage) {
+    backend.sql(QStringLiteral("insert into public.orders (company_id, order_number) select $1, "
+                               "'ZL/2026/' || lpad(n::text, 4, '0') from generate_series(1, 7) n"),
+                {company});
+    for (const int pageSize : {1, 2, 3, 7, 100})
+        EXPECT_EQ(test::waitFor(nextOrderNumber(*state, pageSize)), QStringLiteral("ZL/2026/0008"))
+            << pageSize;
+}
+
 TEST_F(QueueBackend, aQueuedPhotoIsUploadedAndListedAndMayBeSentAgain) {
     if (backend.call("GET", QStringLiteral("storage/v1/bucket"), owner.accessToken).status == 501)
         GTEST_SKIP() << "the local backend does not serve storage yet";
