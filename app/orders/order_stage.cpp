@@ -42,6 +42,8 @@ QCoro::Task<void> saveState(core::AppState& state) {
 QCoro::Task<void> changeStatusNow(core::AppState* state, QString orderId, core::OrderStatus stage) {
     const auto order = findOrder(*state, orderId);
     if (!order) throw AppError(QString::fromUtf8(kOrderNotFound));
+    // The backend refuses it too; offline that refusal would come after the stock was taken.
+    if (auto refusal = orderEditRefusal(*state, *order)) throw AppError(*refusal);
     if (stage == core::OrderStatus::painted) {
         QCoro::Task<void> painting = completeOrderPainting(*state, *order);
         co_await std::move(painting);

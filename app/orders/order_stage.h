@@ -65,7 +65,8 @@ struct PaintingBooking {
 
 // Changes an order's stage on the state's stage-change chain, as a guarded task: "painted"
 // books the painting (completeOrderPainting); any other stage sends {status, collected_at}.
-// The message to show, or nothing on success.
+// Refused to a member who may not change the order (orderEditRefusal). The message to show, or
+// nothing on success.
 QCoro::Task<std::optional<QString>> changeOrderStatus(core::AppState& state, QString orderId,
                                                       core::OrderStatus stage);
 

@@ -212,6 +212,31 @@ TEST_F(OfflineOrderWrites, paintingIsBookedOnceAndKeepsTheLabourCost) {
     EXPECT_DOUBLE_EQ(painted.laborCost, 35.0);
 }
 
+// The backend turns down a stage change of own production from a member without its right:
+// offline nothing is booked or queued that its replay would then refuse.
+TEST_F(OfflineOrderWrites, aStageChangeNeedsTheRightToChangeTheOrder) {
+    core::Order internal = newOrder();
+    internal.isInternal = true;
+    internal.customerId.clear();
+    test::waitFor(createOrder(*state, internal));
+    clearQueue();
+    setMember(true, false);
+    for (const core::OrderStatus stage :
+         {core::OrderStatus::painted, core::OrderStatus::collected}) {
+        EXPECT_EQ(test::waitFor(changeOrderStatus(*state, internal.id, stage)),
+                  QString::fromUtf8(kNoInternalProductionRight));
+    }
+    EXPECT_TRUE(queuedTypes().isEmpty());
+    EXPECT_DOUBLE_EQ(state->data().powders.at(0).quantityKg, 10.0);
+    EXPECT_TRUE(state->data().coatingRecords.isEmpty());
+    EXPECT_EQ(stored().status, core::OrderStatus::accepted);
+
+    setMember(true, true);
+    EXPECT_EQ(test::waitFor(changeOrderStatus(*state, internal.id, core::OrderStatus::painted)),
+              std::nullopt);
+    EXPECT_EQ(queuedTypes(), QStringList{"complete_order_painting"});
+}
+
 TEST_F(OfflineOrderWrites, aFailedPaintingCheckChangesNothing) {
     const core::Order order = created();
     state->change([](core::AppData& d) { d.powders[0].quantityKg = 0.5; });
