@@ -48,10 +48,11 @@ RecordList<T> readRows(const json::value& answer, std::string_view what, Reader 
         try {
             out.append(reader(asObject(row, "row")));
         } catch (const std::exception& e) {
-            logDiagnostic(QStringLiteral("Sync skipped %1[%2]: %3")
-                              .arg(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())))
-                              .arg(index)
-                              .arg(QString::fromUtf8(e.what())));
+            logDiagnostic(
+                QStringLiteral("Sync skipped %1[%2]: %3")
+                    .arg(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())))
+                    .arg(index)
+                    .arg(QString::fromUtf8(e.what())));
         }
         ++index;
     }
@@ -107,6 +108,30 @@ std::vector<Query> tableQueries(const QString& companyId, const QString& userId)
     return q;
 }
 
+// A hosted gateway answers at most this many rows (its max-rows setting): a full answer may
+// have more rows behind it.
+constexpr std::size_t kGatewayRowCap = 1000;
+
+// A table read whole: while an answer comes back full, the rows after it are asked for, so a
+// shop's growing lists (coating runs, purchase orders) are never cut at the cap.
+QCoro::Task<json::value> fetchWhole(std::shared_ptr<SyncBackend> backend, Query query) {
+    QCoro::Task<json::value> reading = backend->fetch(query);
+    json::value answer = co_await std::move(reading);
+    if (!answer.is_array()) co_return answer;
+    json::array all = std::move(answer.get_array());
+    for (std::size_t page = all.size(); page == kGatewayRowCap;) {
+        Query next = query;
+        const auto from = static_cast<std::int64_t>(all.size());
+        next.range(from, from + static_cast<std::int64_t>(kGatewayRowCap) - 1);
+        QCoro::Task<json::value> more = backend->fetch(std::move(next));
+        json::value rows = co_await std::move(more);
+        if (!rows.is_array()) break;
+        page = rows.get_array().size();
+        for (json::value& row : rows.get_array()) all.push_back(std::move(row));
+    }
+    co_return all;
+}
+
 // Runs every read at once and waits for all of them; the first failure is passed on only
 // after the others have ended, so nothing is left running against a finished sync.
 QCoro::Task<std::vector<json::value>> readAll(std::shared_ptr<SyncBackend> backend,
@@ -116,7 +141,8 @@ QCoro::Task<std::vector<json::value>> readAll(std::shared_ptr<SyncBackend> backe
     for (const char* resource : {"customers", "orders", "powders"})
         tasks.push_back(backend->rpc(QStringLiteral("read_company_records"),
                                      companyIdArg(companyId, resource)));
-    for (Query& q : tableQueries(companyId, userId)) tasks.push_back(backend->fetch(std::move(q)));
+    for (Query& q : tableQueries(companyId, userId))
+        tasks.push_back(fetchWhole(backend, std::move(q)));
     std::vector<json::value> answers(tasks.size());
     std::exception_ptr first;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -163,7 +189,8 @@ CompanyLists readLists(const std::vector<json::value>& a) {
     sortPaintSuppliersByName(l.paintSuppliers);
     l.purchaseOrders = readRows<PowderPurchaseOrder>(a[PurchaseOrders], "powder_purchase_orders",
                                                      powderPurchaseOrderFromBackendRow);
-    l.adverts = readRows<SupplierAd>(a[Adverts], "supplier_advertisements", supplierAdFromBackendRow);
+    l.adverts =
+        readRows<SupplierAd>(a[Adverts], "supplier_advertisements", supplierAdFromBackendRow);
     l.workshopSuppliers = readRows<WorkshopSupplier>(a[WorkshopSuppliers], "workshop_suppliers",
                                                      workshopSupplierFromBackendRow);
     sortWorkshopSuppliers(l.workshopSuppliers);
@@ -177,7 +204,8 @@ struct Disposed {};
 
 class CompanySyncRun {
 public:
-    CompanySyncRun(AppState& state, const CompanySyncHooks& hooks) : m_state(state), m_hooks(hooks) {}
+    CompanySyncRun(AppState& state, const CompanySyncHooks& hooks)
+        : m_state(state), m_hooks(hooks) {}
     QCoro::Task<void> run();
 
 private:
@@ -195,7 +223,8 @@ QCoro::Task<void> CompanySyncRun::forgetOtherUsersData(const QString& userId) {
     if (synced.isEmpty() || synced == userId) co_return;
     // The lists, rights and workspace are the other user's. Their queued changes stay: the
     // queue sends only the signed-in user's own entries.
-    logDiagnostic(QStringLiteral("Sync: another user signed in; the previous user's data is cleared"));
+    logDiagnostic(
+        QStringLiteral("Sync: another user signed in; the previous user's data is cleared"));
     m_state.change([&](AppData& d) {
         AppData fresh = defaultsKeepingPreferences(d);
         fresh.pendingOperations = d.pendingOperations;
@@ -246,7 +275,8 @@ QCoro::Task<void> CompanySyncRun::run() {
     const QString companyId = requireString(row, "company_id");
     const MemberPermissions member = memberPermissionsFromRow(row);
     std::optional<CompanySettings> company;
-    if (const json::value* embedded = findValue(row, "companies"); embedded && embedded->is_object())
+    if (const json::value* embedded = findValue(row, "companies");
+        embedded && embedded->is_object())
         company = companySettingsFromRow(embedded->get_object(), companyId);
     if (company && !company->logoPath.isEmpty()) {
         QCoro::Task<QString> signing = backend->signedUrl(QStringLiteral("company-assets"),
@@ -323,9 +353,10 @@ QCoro::Task<void> BackendCompanySync::syncCompanyFromBackend(AppState& state) {
 
 Query membershipQuery(const QString& userId) {
     Query q = Query::from("company_members");
-    q.select("company_id, role, can_view_statistics, can_view_prices, can_manage_customers, "
-             "can_manage_inventory, can_edit_orders, can_manage_internal_production, "
-             "display_name, can_manage_employees, companies(*)")
+    q.select(
+         "company_id, role, can_view_statistics, can_view_prices, can_manage_customers, "
+         "can_manage_inventory, can_edit_orders, can_manage_internal_production, "
+         "display_name, can_manage_employees, companies(*)")
         .eq("user_id", userId)
         .limit(1)
         .maybeSingle();
@@ -358,7 +389,8 @@ void subscribeToCompanyChanges(AppState& state, const CompanySyncHooks& hooks) {
         return;
     AppState* s = &state;
     // The channel belongs to the state, so the state outlives every call of `onChange`.
-    state.setCompanyChannel(hooks.openCompanyChannel(*companyId, [s] { syncCompanyOnRealtimeChange(*s); }));
+    state.setCompanyChannel(
+        hooks.openCompanyChannel(*companyId, [s] { syncCompanyOnRealtimeChange(*s); }));
 }
 
 void syncCompanyOnRealtimeChange(AppState& state) {

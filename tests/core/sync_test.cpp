@@ -343,6 +343,32 @@ TEST_F(CompanySyncTest, aBadRowIsSkippedAndAFailedReadReplacesNoList) {
     }
 }
 
+// A hosted gateway answers at most 1000 rows: a full answer is followed by the next rows, so a
+// long coating history arrives whole.
+TEST_F(CompanySyncTest, aListLongerThanTheGatewaysRowCapArrivesWhole) {
+    const auto runs = [](int from, int count) {
+        json::array rows;
+        for (int i = from; i < from + count; ++i)
+            rows.emplace_back(json::object{{"order_id", "o1"},
+                                           {"created_at", "2026-01-10T10:00:00Z"},
+                                           {"area_m2", i}});
+        return rows;
+    };
+    m_backend->answer = [this, runs](const SyncCall& call) -> json::value {
+        if (call.name != QLatin1String("coating_runs")) return answer(call);
+        const QString offset = call.param(QStringLiteral("offset"));
+        if (offset.isEmpty()) return runs(0, 1000);
+        EXPECT_EQ(call.param(QStringLiteral("limit")), QStringLiteral("1000"));
+        return runs(offset.toInt(), offset == QLatin1String("1000") ? 1000 : 3);
+    };
+    sync();
+    ASSERT_EQ(m_state->data().coatingRecords.size(), 2003);
+    EXPECT_DOUBLE_EQ(m_state->data().coatingRecords.back().areaM2, 2002.0);
+    int reads = 0;
+    for (const SyncCall& call : m_backend->calls) reads += call.name == QLatin1String("coating_runs");
+    EXPECT_EQ(reads, 3);
+}
+
 TEST_F(CompanySyncTest, aRealtimeChangeSyncsAgainAndANewCompanyGetsANewChannel) {
     sync();
     ASSERT_EQ(m_channels, QStringList{QStringLiteral("c1")});
