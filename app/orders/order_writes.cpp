@@ -204,12 +204,14 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
     // The order is stored (or queued) now: a failed reservation must not look like a failed
     // save, or the user saves the same order again.
     std::exception_ptr reservationFailure;
+    bool topCoatReserved = false;
     try {
         if (stored.reservedPowderId && stored.reservedPowderKg > 0) {
             QCoro::Task<bool> top = reserveOrderTopCoatPowder(state, stored.reservedPowderId,
                                                               stored.id, stored.reservedPowderKg);
             co_await std::move(top);
         }
+        topCoatReserved = true;
         if (stored.primerPowderId && stored.primerPowderKg > 0) {
             QCoro::Task<bool> primer = reserveOrderPrimerPowder(state, stored.primerPowderId,
                                                                 stored.id, stored.primerPowderKg);
@@ -219,6 +221,16 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
         reservationFailure = std::current_exception();
     }
     if (reservationFailure) {
+        // What the backend refused (and what was not tried after it) is not reserved there:
+        // the local order must not show it as reserved either.
+        if (!topCoatReserved) {
+            stored.reservedPowderId.reset();
+            stored.reservedPowderKg = 0.0;
+        }
+        stored.primerPowderId.reset();
+        stored.primerPowderKg = 0.0;
+        replaceOrder(state, stored);
+        result.order = stored;
         logDiagnosticError(QStringLiteral("Order reservation failed after the order was stored: "),
                            reservationFailure);
         result.reservationWarning =

@@ -44,9 +44,16 @@ TEST_F(OrderWritesBackend, aRefusedReservationAfterTheOrderIsStoredIsAWarningNot
     EXPECT_TRUE(result.reservationWarning->startsWith(QString::fromUtf8(kReservationFailedPrefix)))
         << result.reservationWarning->toStdString();
     EXPECT_EQ(state->lastNotice(), result.reservationWarning);
-    EXPECT_FALSE(backendOrder(result.order.id).empty());
+    const object row = backendOrder(result.order.id);
+    ASSERT_FALSE(row.empty());
     EXPECT_EQ(state->data().orders.size(), 1);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("korvina_data_v2.json"))));
+    // The local order holds no reservation the backend turned down.
+    EXPECT_TRUE(row.at("reserved_powder_id").is_null());
+    EXPECT_DOUBLE_EQ(number(row, "reserved_powder_kg"), 0.0);
+    EXPECT_FALSE(stored(result.order.id).reservedPowderId.has_value());
+    EXPECT_DOUBLE_EQ(stored(result.order.id).reservedPowderKg, 0.0);
+    EXPECT_FALSE(result.order.reservedPowderId.has_value());
 }
 
 TEST_F(OrderWritesBackend, paintingKeepsTheLabourCostAndAPaintedOrderIsNotReservedAgain) {
