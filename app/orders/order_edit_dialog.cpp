@@ -345,7 +345,7 @@ void OrderEditDialog::refresh() {
     if (m_primerPrice->text() != m_form.primerPrice) m_primerPrice->setText(m_form.primerPrice);
     const double base = primerPerItem ? m_order.quantity : m_order.areaM2;
     m_primerTotal->setText(QStringLiteral("Razem: ") +
-                           formatDecimal(base * readDecimalInput(m_form.primerPrice), 2) +
+                           formatDecimal(base * readMoneyInput(m_form.primerPrice), 2) +
                            QStringLiteral(" zł"));
     m_check->setShortages(checkOrderPaintStock(m_state.data().powders, m_form.topCoatPowderId,
                                                m_form.primer ? m_form.primerPowderId : std::nullopt,
