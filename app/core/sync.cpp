@@ -199,23 +199,32 @@ CompanyLists readLists(const std::vector<json::value>& a) {
     return l;
 }
 
-// Ends a sync whose state went away meanwhile.
+// Ends a sync whose state went away meanwhile, or whose user signed out.
 struct Disposed {};
+
+// True while the state lives and the user the sync started for is still signed in.
+bool syncStillCurrent(const AppState& state, const QString& userId) {
+    const BackendLink* link = state.backend();
+    return !state.isDisposed() && link && link->currentUserId() == userId;
+}
 
 class CompanySyncRun {
 public:
-    CompanySyncRun(AppState& state, const CompanySyncHooks& hooks)
-        : m_state(state), m_hooks(hooks) {}
+    CompanySyncRun(AppState& state, const CompanySyncHooks& hooks, QString userId)
+        : m_state(state), m_hooks(hooks), m_userId(std::move(userId)) {}
     QCoro::Task<void> run();
 
 private:
+    // An answer that comes after a sign-out belongs to the user who left: it must not land in
+    // the reset state nor in the data file.
     void requireLive() const {
-        if (m_state.isDisposed()) throw Disposed{};
+        if (!syncStillCurrent(m_state, m_userId)) throw Disposed{};
     }
     QCoro::Task<void> forgetOtherUsersData(const QString& userId);
 
     AppState& m_state;
     const CompanySyncHooks& m_hooks;
+    QString m_userId;
 };
 
 QCoro::Task<void> CompanySyncRun::forgetOtherUsersData(const QString& userId) {
@@ -238,10 +247,9 @@ QCoro::Task<void> CompanySyncRun::forgetOtherUsersData(const QString& userId) {
 }
 
 QCoro::Task<void> CompanySyncRun::run() {
-    BackendLink* link = m_state.backend();
     std::shared_ptr<SyncBackend> backend = m_state.syncBackend();
-    if (!link || !backend) throw std::runtime_error("no backend for the company sync");
-    const QString userId = link->currentUserId();
+    if (!m_state.backend() || !backend) throw std::runtime_error("no backend for the company sync");
+    const QString& userId = m_userId;
     if (userId.isEmpty()) throw std::runtime_error("the session has no user id");
 
     QCoro::Task<void> forgetting = forgetOtherUsersData(userId);
@@ -331,13 +339,15 @@ QCoro::Task<void> CompanySyncRun::run() {
 QCoro::Task<void> runCompanySync(AppState* state, CompanySyncHooks hooks) {
     if (state->isDisposed() || !state->isSignedIn() || state->isSyncing()) co_return;
     state->setSyncing(true);
+    const QString userId = state->backend() ? state->backend()->currentUserId() : QString();
     try {
-        CompanySyncRun sync(*state, hooks);
+        CompanySyncRun sync(*state, hooks, userId);
         QCoro::Task<void> running = sync.run();
         co_await std::move(running);
     } catch (const Disposed&) {
     } catch (...) {
-        if (!state->isDisposed()) {
+        // A read refused because the user signed out meanwhile is no failure to show.
+        if (syncStillCurrent(*state, userId)) {
             logDiagnosticError(kSyncErrorPrefix, std::current_exception());
             state->setSyncMessage(kSyncFailedMessage);
         }

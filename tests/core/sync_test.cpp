@@ -3,6 +3,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
+#include "app/core/sign_out.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
@@ -398,6 +399,34 @@ TEST_F(CompanySyncTest, anotherUsersListsGoButTheirQueuedChangesStay) {
     EXPECT_TRUE(m_state->productionWorkspace().data().records.isEmpty());
     EXPECT_EQ(m_state->data().pendingOperations.size(), 1);
     EXPECT_EQ(m_state->data().syncedUserId, QStringLiteral("u-1"));
+}
+
+// Signing out while the lists are being read: the answers that come back after it are the
+// signed-out user's and stay off the screen and out of the data file.
+TEST_F(CompanySyncTest, aSignOutDuringTheSyncLeavesNothingOfTheCompany) {
+    m_backend->hold = [](const SyncCall& c) {
+        return c.name == QLatin1String("read_company_records");
+    };
+    QCoro::Task<void> syncing = m_state->syncCompany();
+    ASSERT_TRUE(korvina::test::waitUntil([&] { return m_backend->heldCount() > 0; }));
+    korvina::test::waitFor(signOutAndResetAppState(*m_state));
+    m_backend->hold = nullptr;
+    m_backend->release();
+    korvina::test::waitFor(std::move(syncing));
+
+    const AppData& d = m_state->data();
+    EXPECT_TRUE(d.customers.isEmpty());
+    EXPECT_TRUE(d.orders.isEmpty());
+    EXPECT_TRUE(d.coatingRecords.isEmpty());
+    EXPECT_FALSE(d.company.companyId);
+    EXPECT_TRUE(d.syncedUserId.isEmpty());
+    EXPECT_EQ(m_openChannels, 0);
+    EXPECT_EQ(m_state->syncMessage(), std::nullopt);
+    EXPECT_EQ(m_state->lastSyncedAt(), std::nullopt);
+    EXPECT_FALSE(m_state->isSyncing());
+    const json::object file = savedFile();
+    EXPECT_TRUE(file.at("customers").as_array().empty());
+    EXPECT_TRUE(file.at("orders").as_array().empty());
 }
 
 }  // namespace
