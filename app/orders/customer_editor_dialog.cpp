@@ -103,14 +103,13 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
     layout->addLayout(buttons);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_lookupButton, &QPushButton::clicked, this, [this] {
-        launchDetached(lookUp(), QStringLiteral("Company lookup: "));
-    });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] {
-        launchDetached(save(), QStringLiteral("Customer save: "));
-    });
+    connect(m_lookupButton, &QPushButton::clicked, this,
+            [this] { launchDetached(lookUp(), QStringLiteral("Company lookup: ")); });
+    connect(m_saveButton, &QPushButton::clicked, this,
+            [this] { launchDetached(save(), QStringLiteral("Customer save: ")); });
     connect(m_editor, &CustomerEditor::changed, this, &CustomerEditorDialog::showStatus);
-    connect(m_editor, &CustomerEditor::fieldsReplaced, this, &CustomerEditorDialog::pushFields);
+    connect(m_editor, &CustomerEditor::fieldsReplaced, this,
+            &CustomerEditorDialog::pushLookupFields);
 
     pushFields();
     showStatus();
@@ -127,6 +126,14 @@ void CustomerEditorDialog::pushFields() {
     m_email->setText(f.email);
     m_notes->setPlainText(f.notes);
     m_rate->setText(f.defaultRate);
+}
+
+// Only what the lookup fetched: the other fields keep what was typed while it ran.
+void CustomerEditorDialog::pushLookupFields() {
+    const CustomerFormFields& f = m_editor->fields();
+    m_name->setText(f.name);
+    m_nip->setText(f.nip);
+    m_address->setPlainText(f.address);
 }
 
 void CustomerEditorDialog::pullFields() {

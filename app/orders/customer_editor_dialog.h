@@ -31,6 +31,7 @@ public:
 
 private:
     void pushFields();
+    void pushLookupFields();
     void pullFields();
     void showStatus();
 

@@ -2,6 +2,7 @@
 #include "app/orders/customer_editor_dialog.h"
 #include "app/orders/customers_screen.h"
 
+#include "app/core/serial_task.h"
 #include "tests/orders/customer_test_support.h"
 #include "tests/support/wait.h"
 
@@ -64,6 +65,36 @@ TEST_F(CustomerWidgets, theFormFillsItsFieldsFromTheLookupAndStoresTheCustomer) 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(state.data().customers.size(), 1);
     EXPECT_EQ(state.data().customers[0].phone, QStringLiteral("600 100 200"));
+}
+
+// A lookup that answers only once `gate` is finished.
+QCoro::Task<CompanyLookupResult> gatedAnswer(core::detail::ChainLink* gate, QString nip) {
+    co_await core::detail::ChainLink::Awaiter{gate};
+    co_return co_await answer(std::move(nip));
+}
+
+TEST_F(CustomerWidgets, whatIsTypedWhileTheLookupRunsStaysBesideTheFetchedNameAndAddress) {
+    core::detail::ChainLink gate;
+    CustomerEditorDialog dialog(
+        state, std::nullopt, [&gate](QString nip) { return gatedAnswer(&gate, std::move(nip)); });
+    child<QLineEdit>(dialog, "customerNip")->setText(QStringLiteral("5260250274"));
+    QCoro::Task<void> lookup = dialog.lookUp();
+
+    child<QLineEdit>(dialog, "customerPhone")->setText(QStringLiteral("600 100 200"));
+    child<QLineEdit>(dialog, "customerEmail")->setText(QStringLiteral("biuro@kolor.pl"));
+    child<QPlainTextEdit>(dialog, "customerNotes")->setPlainText(QStringLiteral("Odbiór w piątki"));
+    child<QLineEdit>(dialog, "customerRate")->setText(QStringLiteral("45,50"));
+    gate.finish();
+    korvina::test::waitFor(std::move(lookup));
+
+    EXPECT_EQ(child<QLineEdit>(dialog, "customerName")->text(), QStringLiteral("Kolor Sp. z o.o."));
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "customerAddress")->toPlainText(),
+              QStringLiteral("ul. Przemysłowa 12"));
+    EXPECT_EQ(child<QLineEdit>(dialog, "customerPhone")->text(), QStringLiteral("600 100 200"));
+    EXPECT_EQ(child<QLineEdit>(dialog, "customerEmail")->text(), QStringLiteral("biuro@kolor.pl"));
+    EXPECT_EQ(child<QPlainTextEdit>(dialog, "customerNotes")->toPlainText(),
+              QStringLiteral("Odbiór w piątki"));
+    EXPECT_EQ(child<QLineEdit>(dialog, "customerRate")->text(), QStringLiteral("45,50"));
 }
 
 TEST_F(CustomerWidgets, theRegisterShowsTheEmptyStateThenOneCardPerCustomer) {
