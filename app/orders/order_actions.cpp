@@ -41,6 +41,8 @@ void launch(QCoro::Task<void>&& task) {
 QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog> dialog,
                               core::Order order) {
     if (!dialog) co_return;
+    const DialogSaveGuard guard(dialog);
+    if (!guard.started()) co_return;
     const double amount = readDecimalInput(dialog->paidText());
     const std::optional<QDate> due = dialog->dueDay();
     QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
@@ -51,6 +53,8 @@ QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog
 QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
                                  core::Order order) {
     if (!dialog) co_return;
+    const DialogSaveGuard guard(dialog);
+    if (!guard.started()) co_return;
     const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
     if (!settlement) co_return;  // a negative value: the dialog stays as it is
     QCoro::Task<std::optional<QString>> save = saveOrderSettlement(*state, order, *settlement);
@@ -61,6 +65,8 @@ QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlement
 QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
                                  core::Order order) {
     if (!dialog) co_return;
+    const DialogSaveGuard guard(dialog);
+    if (!guard.started()) co_return;
     const QString kind = dialog->kind();
     const QString description = dialog->description().trimmed();
     const double powder = readDecimalInput(dialog->extraPowderText());
@@ -93,6 +99,16 @@ void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& ord
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
     }
+}
+
+DialogSaveGuard::DialogSaveGuard(QDialog* dialog) : m_dialog(dialog) {
+    if (!dialog || dialog->property("saveRunning").toBool()) return;
+    dialog->setProperty("saveRunning", true);
+    m_started = true;
+}
+
+DialogSaveGuard::~DialogSaveGuard() {
+    if (m_started && m_dialog) m_dialog->setProperty("saveRunning", false);
 }
 
 void installOrderActionPlatform(PlatformRegistry* platform) {

@@ -3,13 +3,14 @@
 #include "app/core/records/order.h"
 #include "app/orders/protocol_page.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
-class QDialog;
 class QWidget;
 
 namespace korvina {
@@ -37,6 +38,21 @@ inline constexpr int kOrderMessageMs = 4000;
 // stays open with its values).
 void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
 
+// Held by a dialog's save while it runs: a second save of the same dialog meanwhile does not
+// start (`started` is false), so a double click stores nothing twice.
+class DialogSaveGuard {
+public:
+    explicit DialogSaveGuard(QDialog* dialog);
+    ~DialogSaveGuard();
+    DialogSaveGuard(const DialogSaveGuard&) = delete;
+    DialogSaveGuard& operator=(const DialogSaveGuard&) = delete;
+    [[nodiscard]] bool started() const { return m_started; }
+
+private:
+    QPointer<QDialog> m_dialog;
+    bool m_started = false;
+};
+
 // Wires a card's actions and stage choice to the flows below.
 void connectOrderCard(core::AppState& state, OrderCard* card);
 
@@ -46,8 +62,8 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
 
 // The card's stage handler: the serialised change, its message, then the next step (payment
 // after a client order is collected; the costs and the client message after painting).
-QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
-                                         core::Order order, core::OrderStatus stage);
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor, core::Order order,
+                                         core::OrderStatus stage);
 
 // The payment action: the owner's invoice check, then the payment dialog and its save.
 QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order);

@@ -2,8 +2,8 @@
 
 #include "app/core/app_state.h"
 #include "app/core/error_messages.h"
-#include "app/orders/order_action_dialogs.h"
 #include "app/orders/area_calculator_dialog.h"
+#include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_model.h"
 #include "app/orders/order_label_dialog.h"
@@ -92,6 +92,8 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
 QCoro::Task<void> saveElement(core::AppState* state, QPointer<OrderElementDialog> dialog,
                               core::Order order, std::optional<core::OrderItem> element) {
     if (!dialog) co_return;
+    const DialogSaveGuard guard(dialog);
+    if (!guard.started()) co_return;
     const std::optional<core::OrderItem> item =
         readOrderElementForm(dialog->form(), element ? element->id : QString());
     if (!item) co_return;  // the form stays open, without a message
@@ -139,7 +141,8 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
     auto* stage = plainLabel(header.stage, content);
     stage->setObjectName(QStringLiteral("stageChip"));
     column->addWidget(stage);
-    for (const QString& w : header.paintWarnings) column->addWidget(plainLabel(w, content, "error"));
+    for (const QString& w : header.paintWarnings)
+        column->addWidget(plainLabel(w, content, "error"));
     if (!header.acceptedBy.isEmpty()) column->addWidget(plainLabel(header.acceptedBy, content));
     for (const QString& s : header.serviceLines) column->addWidget(plainLabel(s, content));
 
@@ -193,7 +196,8 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
 
     auto* buttons = new QDialogButtonBox(this);
     if (state.company().companyId) {
-        auto* label = buttons->addButton(QStringLiteral("Etykieta QR"), QDialogButtonBox::ActionRole);
+        auto* label =
+            buttons->addButton(QStringLiteral("Etykieta QR"), QDialogButtonBox::ActionRole);
         label->setObjectName(QStringLiteral("labelButton"));
         const QString companyId = *state.company().companyId;
         connect(label, &QPushButton::clicked, this, [this, companyId] {
@@ -240,7 +244,8 @@ OrderElementDialog::OrderElementDialog(const core::Order& order,
     form->addRow(QStringLiteral("Kolor RAL"), m_colour);
     auto* palette = new QPushButton(QStringLiteral("Wybierz z palety RAL"), this);
     connect(palette, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> colour = newRalPickerPage(this)) m_colour->setText(*colour);
+        if (const std::optional<QString> colour = newRalPickerPage(this))
+            m_colour->setText(*colour);
     });
     form->addRow(QString(), palette);
     layout->addLayout(form);

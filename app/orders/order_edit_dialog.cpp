@@ -51,6 +51,8 @@ QList<core::Powder> powdersOfKind(const QList<core::Powder>& all, bool primer) {
 QCoro::Task<void> saveEdit(core::AppState* state, QPointer<OrderEditDialog> dialog,
                            core::Order order) {
     if (!dialog) co_return;
+    const DialogSaveGuard guard(dialog);
+    if (!guard.started()) co_return;
     const OrderPricingForm form = dialog->form();
     QCoro::Task<std::optional<QString>> save = saveOrderPricing(*state, order, form);
     const std::optional<QString> message = co_await std::move(save);
@@ -155,18 +157,20 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_topCoatLater->setVisible(powdersOfKind(state.data().powders, false).isEmpty());
     col->addWidget(m_topCoatLater);
     const double kg = plannedPowderKg(state.company().powderKgPerM2, m_order.areaM2);
-    m_topCoatUse = boldLabel(QStringLiteral("Planowane zużycie farby: ") + formatDecimal(kg, 3) +
-                                 QStringLiteral(" kg"),
-                             content);
+    m_topCoatUse = boldLabel(
+        QStringLiteral("Planowane zużycie farby: ") + formatDecimal(kg, 3) + QStringLiteral(" kg"),
+        content);
     col->addWidget(m_topCoatUse);
 
     const auto service = [&](const QString& title, const QString& subtitle, QLineEdit*& rate,
                              QLineEdit*& hours, const QString& rateText, const QString& hoursText,
                              bool surface) {
-        rate = decimalAmountField(surface ? QStringLiteral("surfaceRate") : QStringLiteral("sandRate"),
-                            rateText, content);
-        hours = decimalAmountField(surface ? QStringLiteral("surfaceHours") : QStringLiteral("sandHours"),
-                             hoursText, content);
+        rate =
+            decimalAmountField(surface ? QStringLiteral("surfaceRate") : QStringLiteral("sandRate"),
+                               rateText, content);
+        hours = decimalAmountField(
+            surface ? QStringLiteral("surfaceHours") : QStringLiteral("sandHours"), hoursText,
+            content);
         shell::BilledServiceSection::Callbacks callbacks;
         callbacks.switched = [this, surface](bool on) {
             readFields();
@@ -184,10 +188,10 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
         col->addWidget(section);
         return section;
     };
-    m_surface = service(QStringLiteral("Przygotowanie elementu / szlifowanie ocynku"),
-                        QStringLiteral("Szlifowanie i przygotowanie powierzchni przed piaskowaniem"),
-                        m_surfaceRate, m_surfaceHours, m_form.surfacePreparationRate,
-                        m_form.surfacePreparationHours, true);
+    m_surface = service(
+        QStringLiteral("Przygotowanie elementu / szlifowanie ocynku"),
+        QStringLiteral("Szlifowanie i przygotowanie powierzchni przed piaskowaniem"), m_surfaceRate,
+        m_surfaceHours, m_form.surfacePreparationRate, m_form.surfacePreparationHours, true);
     m_sand = service(QStringLiteral("Piaskowanie"),
                      QStringLiteral("Oczyszczenie powierzchni przed malowaniem"), m_sandRate,
                      m_sandHours, m_form.sandblastingRate, m_form.sandblastingHours, false);
@@ -232,7 +236,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
             [primerMode] { primerMode(QStringLiteral("item")); });
     m_primerLabel = new QLabel(m_primerBox);
     primerCol->addWidget(m_primerLabel);
-    m_primerPrice = decimalAmountField(QStringLiteral("primerPrice"), m_form.primerPrice, m_primerBox);
+    m_primerPrice =
+        decimalAmountField(QStringLiteral("primerPrice"), m_form.primerPrice, m_primerBox);
     m_primerUnit = new QLabel(m_primerBox);
     auto* primerPriceRow = new QHBoxLayout;
     primerPriceRow->addWidget(m_primerPrice, 1);
@@ -322,8 +327,9 @@ void OrderEditDialog::readFields() {
 }
 
 void OrderEditDialog::refresh() {
-    m_due->setText(QStringLiteral("Termin: ") +
-                   (m_form.dueAt ? m_form.dueAt->toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    m_due->setText(
+        QStringLiteral("Termin: ") +
+        (m_form.dueAt ? m_form.dueAt->toString(QStringLiteral("dd.MM.yyyy")) : QString()));
     const bool perItem = m_form.paintingMode == QLatin1String("item");
     m_paintPerItem->setChecked(perItem);
     m_paintPerArea->setChecked(!perItem);
@@ -331,8 +337,9 @@ void OrderEditDialog::refresh() {
                                   : QStringLiteral("Cena malowania za m²"));
     m_paintUnit->setText(perItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
     if (m_paintPrice->text() != m_form.paintingPrice) m_paintPrice->setText(m_form.paintingPrice);
-    m_paintHint->setText(perItem ? QString::number(m_order.quantity) + QStringLiteral(" szt. × stawka")
-                                 : formatDecimal(m_order.areaM2, 2) + QStringLiteral(" m² × stawka"));
+    m_paintHint->setText(perItem
+                             ? QString::number(m_order.quantity) + QStringLiteral(" szt. × stawka")
+                             : formatDecimal(m_order.areaM2, 2) + QStringLiteral(" m² × stawka"));
     m_surface->setState(m_form.surfacePreparation, m_form.surfacePreparationMode);
     m_sand->setState(m_form.sandblasting, m_form.sandblastingMode);
     m_primerBox->setVisible(m_form.primer);
@@ -347,11 +354,11 @@ void OrderEditDialog::refresh() {
     m_primerTotal->setText(QStringLiteral("Razem: ") +
                            formatDecimal(base * readMoneyInput(m_form.primerPrice), 2) +
                            QStringLiteral(" zł"));
-    m_check->setShortages(checkOrderPaintStock(m_state.data().powders, m_form.topCoatPowderId,
-                                               m_form.primer ? m_form.primerPowderId : std::nullopt,
-                                               m_form.primer, m_order.areaM2,
-                                               m_state.company().powderKgPerM2),
-                          false);
+    m_check->setShortages(
+        checkOrderPaintStock(m_state.data().powders, m_form.topCoatPowderId,
+                             m_form.primer ? m_form.primerPowderId : std::nullopt, m_form.primer,
+                             m_order.areaM2, m_state.company().powderKgPerM2),
+        false);
     m_vatHint->setText(m_form.addVat ? QStringLiteral("Cena końcowa będzie brutto")
                                      : QStringLiteral("Pozostaje cena netto"));
 }
@@ -364,11 +371,12 @@ void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::
     QObject::connect(dialog, &OrderEditDialog::saveRequested, dialog, [s, dialog, order] {
         launchDetached(saveEdit(s, dialog, order), QStringLiteral("Order edit: "));
     });
-    QObject::connect(dialog, &OrderEditDialog::elementsRequested, dialog, [s, dialog, window, order] {
-        dialog->close();
-        const core::Order current = findOrder(*s, order.id).value_or(order);
-        if (window) showOrderDetailSheet(*s, window, current);
-    });
+    QObject::connect(dialog, &OrderEditDialog::elementsRequested, dialog,
+                     [s, dialog, window, order] {
+                         dialog->close();
+                         const core::Order current = findOrder(*s, order.id).value_or(order);
+                         if (window) showOrderDetailSheet(*s, window, current);
+                     });
     dialog->open();
 }
 

@@ -131,6 +131,37 @@ TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) 
     EXPECT_DOUBLE_EQ(stored.items.back().areaM2, 2.5);
 }
 
+// A double click on "Dodaj" or "Zapisz" while the first save still runs stores the element
+// and the correction once, not twice.
+TEST_F(OrderCardWidget, aDoubleClickOnSaveStoresTheElementAndTheCorrectionOnce) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    const qsizetype itemsBefore = stored(order.id).items.size();
+    QWidget window;
+    OrderElementDialog* form = openElementForm(window);
+    ASSERT_NE(form, nullptr);
+    form->findChild<QLineEdit*>(QStringLiteral("elementArea"))->setText(QStringLiteral("2,5"));
+    auto* add = form->findChild<QPushButton*>(QStringLiteral("saveButton"));
+    add->click();
+    add->click();
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderElementDialog>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !state->isBusy(); }));
+    EXPECT_EQ(stored(order.id).items.size(), itemsBefore + 1);
+    EXPECT_EQ(count("order_items", "order_id", order.id), static_cast<int>(itemsBefore) + 1);
+
+    auto* screen = window.findChild<OrdersScreen*>();
+    ASSERT_NE(screen, nullptr);
+    emit screen->cards().front()->actionRequested(QStringLiteral("quality"));
+    OrderCorrectionDialog* correction = openDialog<OrderCorrectionDialog>();
+    ASSERT_NE(correction, nullptr);
+    auto* save = correction->findChild<QPushButton*>(QStringLiteral("saveButton"));
+    save->click();
+    save->click();
+    ASSERT_TRUE(waitUntil([] { return openDialog<OrderCorrectionDialog>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !state->isBusy(); }));
+    EXPECT_EQ(count("quality_issues", "order_id", order.id), 1);
+}
+
 // A worker who loses the price right no longer sees prices on the cards already shown.
 TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
     const core::Powder top = addPowder(10.0, 60.0);
