@@ -1,6 +1,7 @@
 #include "app/core/sync.h"
 
 #include "app/core/app_state.h"
+#include "app/core/backend/backend_error.h"
 #include "app/core/data_file.h"
 #include "app/core/permissions.h"
 #include "app/core/sign_out.h"
@@ -199,6 +200,22 @@ CompanyLists readLists(const std::vector<json::value>& a) {
     return l;
 }
 
+// The logo only decorates the screens: one the storage refuses to sign (its file removed or
+// unreadable) is left empty instead of stopping the company's data. No connection still
+// fails the sync.
+QCoro::Task<QString> signedLogoUrl(std::shared_ptr<SyncBackend> backend, QString path) {
+    try {
+        QCoro::Task<QString> signing =
+            backend->signedUrl(QStringLiteral("company-assets"), path, kLogoUrlValidity);
+        co_return co_await std::move(signing);
+    } catch (const backend::BackendError& e) {
+        if (e.kind() != backend::ErrorKind::Answered) throw;
+        logDiagnostic(QStringLiteral("Sync: the company logo cannot be signed: ") +
+                      QString::fromUtf8(e.what()));
+    }
+    co_return QString();
+}
+
 // Ends a sync whose state went away meanwhile, or whose user signed out.
 struct Disposed {};
 
@@ -287,8 +304,7 @@ QCoro::Task<void> CompanySyncRun::run() {
         embedded && embedded->is_object())
         company = companySettingsFromRow(embedded->get_object(), companyId);
     if (company && !company->logoPath.isEmpty()) {
-        QCoro::Task<QString> signing = backend->signedUrl(QStringLiteral("company-assets"),
-                                                          company->logoPath, kLogoUrlValidity);
+        QCoro::Task<QString> signing = signedLogoUrl(backend, company->logoPath);
         company->logoUrl = co_await std::move(signing);
         requireLive();
     }

@@ -120,6 +120,23 @@ TEST_F(SyncBackendTest, aMemberSyncPullsWhatAnotherMemberSaved) {
     EXPECT_TRUE(device.state->data().customers.isEmpty());
 }
 
+// The logo file was removed from storage while the company still names it: the storage
+// refuses to sign it, and the company's data still arrives.
+TEST_F(SyncBackendTest, aLogoTheStorageCannotSignLeavesTheLogoEmptyAndTheDataArrives) {
+    backend.sql(QStringLiteral("update public.companies set logo_path = $1 where id = $2"),
+                {company + QStringLiteral("/gone.png"), company});
+    saveCustomer(owner, QStringLiteral("Huta Łabędy"));
+
+    Device device(backend, owner, folder(QStringLiteral("owner")));
+    device.sync();
+    const AppData& d = device.state->data();
+    EXPECT_EQ(device.state->syncMessage(), std::nullopt);
+    EXPECT_EQ(d.company.logoPath, company + QStringLiteral("/gone.png"));
+    EXPECT_EQ(d.company.logoUrl, QString());
+    ASSERT_EQ(d.customers.size(), 1);
+    EXPECT_TRUE(device.state->lastSyncedAt());
+}
+
 TEST_F(SyncBackendTest, aFailedPeriodicSyncIsToldInPolishAndKeepsTheLocalData) {
     QByteArray badToken = owner.accessToken;
     badToken.chop(4);
