@@ -5,6 +5,7 @@
 #include "app/core/backend/backend_client.h"
 #include "app/core/build_settings.h"
 #include "app/core/data_file.h"
+#include "app/core/sync.h"
 #include "app/platform/app_error.h"
 #include "app/shell/account_rules.h"
 #include "app/shell/legal_documents.h"
@@ -218,17 +219,34 @@ QCoro::Task<void> AccountOperations::insertCompany(core::AppState* state, QStrin
     const QString trimmed = name.trimmed();
     if (trimmed.size() < 2)
         throw AppError(QStringLiteral("Nazwa lakierni powinna mieć co najmniej 2 znaki."));
-    // The backend makes the signed-in user the owner and its first member, whatever is sent.
-    auto query = be::Query::from("companies")
-                     .insert(object{{"name", core::toJsonString(trimmed)},
-                                    {"owner_user_id", core::toJsonString(userId)}})
-                     .select("id, name")
-                     .single();
-    QCoro::Task<core::json::value> inserting = requireBackendClient(*state).fetch(query);
-    const core::json::value row = co_await std::move(inserting);
-    const auto& created = core::asObject(row, "companies");
-    const QString id = core::requireString(created, "id");
-    const std::optional<QString> createdName = core::optionalString(created, "name");
+    auto& client = requireBackendClient(*state);
+    // A shop the account already belongs to is taken up instead (the sync after the sign-in
+    // failed, or the answer to an earlier insert was lost): the program works in one shop per
+    // account, and a second one would hide the first.
+    QCoro::Task<core::json::value> reading = client.fetch(core::membershipQuery(userId));
+    const core::json::value membership = co_await std::move(reading);
+    QString id;
+    std::optional<QString> createdName;
+    if (membership.is_object()) {
+        const auto& member = membership.get_object();
+        id = core::requireString(member, "company_id");
+        if (const auto* company = core::findValue(member, "companies");
+            company && company->is_object())
+            createdName = core::optionalString(company->get_object(), "name");
+    } else {
+        // The backend makes the signed-in user the owner and its first member, whatever is
+        // sent.
+        auto query = be::Query::from("companies")
+                         .insert(object{{"name", core::toJsonString(trimmed)},
+                                        {"owner_user_id", core::toJsonString(userId)}})
+                         .select("id, name")
+                         .single();
+        QCoro::Task<core::json::value> inserting = client.fetch(query);
+        const core::json::value row = co_await std::move(inserting);
+        const auto& created = core::asObject(row, "companies");
+        id = core::requireString(created, "id");
+        createdName = core::optionalString(created, "name");
+    }
     state->change([&](core::AppData& d) {
         d.company.companyId = id;
         d.company.companyName = createdName;

@@ -112,6 +112,22 @@ TEST_F(AccountBackendTest, newShopBelongsToItsCreatorAsOwner) {
               QStringLiteral("owner"));
 }
 
+TEST_F(AccountBackendTest, shopCreationTakesUpTheShopTheOwnerAlreadyHas) {
+    auto owner = ownerWithShop();
+    const auto company = owner->state.company().companyId;
+    ASSERT_TRUE(company.has_value());
+    // The shop never reached this computer (the sync after the sign-in failed, or the answer
+    // to the insert was lost), so the shop creation form is shown again.
+    owner->state.change([](core::AppData& d) { d.company = core::CompanySettings{}; });
+    EXPECT_EQ(test::waitFor(owner->ops.createCompany(QStringLiteral("Lakiernia Druga"))),
+              std::nullopt);
+    EXPECT_EQ(owner->state.company().companyId, company);
+    EXPECT_EQ(owner->state.company().companyName, QStringLiteral("Lakiernia Nowak"));
+    EXPECT_EQ(
+        backend.sql("select count(*) from companies where owner_user_id = $1", {owner->userId()}),
+        QStringLiteral("1"));
+}
+
 TEST_F(AccountBackendTest, staffActivatesOnceAndSignsInWithCodeAndPin) {
     auto owner = ownerWithShop();
     core::MemberPermissions access;
