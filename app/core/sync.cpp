@@ -308,6 +308,13 @@ QCoro::Task<void> CompanySyncRun::run() {
         company->logoUrl = co_await std::move(signing);
         requireLive();
     }
+    // Another company than the one the local lists came from: none of them may be shown, or
+    // saved, under the new company should a read below fail.
+    const std::optional<QString>& localCompany = m_state.company().companyId;
+    if (localCompany && *localCompany != companyId) {
+        m_state.change(clearCompanyData);
+        m_state.productionWorkspace().reset();
+    }
     m_state.change([&](AppData& d) {
         d.member = member;
         if (company)

@@ -429,5 +429,25 @@ TEST_F(CompanySyncTest, aSignOutDuringTheSyncLeavesNothingOfTheCompany) {
     EXPECT_TRUE(file.at("orders").as_array().empty());
 }
 
+// Moved to another company: should a read fail, the old company's lists must not show up
+// under the new company's name.
+TEST_F(CompanySyncTest, anotherCompanysListsGoEvenWhenAReadFails) {
+    fillLocalData();
+    m_state->change([](AppData& d) { d.pendingOperations.clear(); });
+    m_script.membership.as_object()["company_id"] = "c2";
+    m_script.failing = QStringLiteral("orders");
+    sync();
+    const AppData& d = m_state->data();
+    EXPECT_EQ(m_state->syncMessage(), QStringLiteral("Nie udało się zsynchronizować danych."));
+    EXPECT_EQ(d.company.companyId, QStringLiteral("c2"));
+    EXPECT_TRUE(d.customers.isEmpty());
+    EXPECT_TRUE(d.productionWorkspace.records.isEmpty());
+
+    m_script.failing.clear();
+    sync();
+    EXPECT_EQ(m_state->syncMessage(), std::nullopt);
+    EXPECT_EQ(m_state->data().customers.size(), 2);
+}
+
 }  // namespace
 }  // namespace korvina::core
