@@ -1,6 +1,7 @@
 #include "app/orders/customer_dialogs.h"
 
 #include "app/orders/customer_search.h"
+#include "app/orders/modal_dialog.h"
 
 #include "app/shell/icons.h"
 #include "app/shell/theme.h"
@@ -72,8 +73,8 @@ CustomerHistoryDialog::CustomerHistoryDialog(const CustomerHistory& history, QWi
             texts->addWidget(textLine(row.detail, box, "secondary"));
             rowLayout->addLayout(texts, 1);
             auto* chip = new QLabel(row.stage, box);
-            chip->setStyleSheet(QStringLiteral(
-                "border: 1px solid #DBE0E4; border-radius: 6px; padding: 2px 8px;"));
+            chip->setStyleSheet(
+                QStringLiteral("border: 1px solid #DBE0E4; border-radius: 6px; padding: 2px 8px;"));
             rowLayout->addWidget(chip, 0, Qt::AlignVCenter);
             layout->addWidget(box);
         }
@@ -107,9 +108,9 @@ void CustomerSearchPage::rebuild() {
 }
 
 std::optional<core::Customer> customerSearchPage(QWidget* parent, QList<core::Customer> customers) {
-    CustomerSearchPage page(std::move(customers), parent);
-    if (page.exec() != QDialog::Accepted) return std::nullopt;
-    return page.chosen();
+    return execModal(new CustomerSearchPage(std::move(customers), parent),
+                     [](CustomerSearchPage& page) { return page.chosen(); })
+        .value_or(std::nullopt);
 }
 
 QLabel* profitabilityLabel(const ProfitabilityLine& line, QWidget* parent) {

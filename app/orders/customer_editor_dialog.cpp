@@ -1,6 +1,7 @@
 #include "app/orders/customer_editor_dialog.h"
 
 #include "app/orders/customer_dialogs.h"
+#include "app/orders/modal_dialog.h"
 
 #include "app/core/app_state.h"
 #include "app/platform/safe_launch.h"
@@ -178,9 +179,10 @@ void CustomerEditorDialog::done(int result) {
 
 bool showCustomerForm(QWidget* parent, core::AppState& state,
                       std::optional<core::Customer> customer) {
-    CustomerEditorDialog dialog(state, std::move(customer), lookupCompanyByNipTearOff(state),
-                                parent);
-    return dialog.exec() == QDialog::Accepted;
+    return execModal(new CustomerEditorDialog(state, std::move(customer),
+                                              lookupCompanyByNipTearOff(state), parent),
+                     [](CustomerEditorDialog&) { return true; })
+        .value_or(false);
 }
 
 }  // namespace korvina::orders

@@ -2,6 +2,7 @@
 
 #include "app/orders/customer_dialogs.h"
 #include "app/orders/customer_editor_dialog.h"
+#include "app/orders/modal_dialog.h"
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
@@ -35,9 +36,11 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
+        // The form it opens may outlive this card: a save redraws the register.
+        const QPointer<CustomerCardFrame> self(this);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_open();
-        QFrame::mouseReleaseEvent(event);
+        if (self) QFrame::mouseReleaseEvent(event);
     }
 
 private:
@@ -45,11 +48,16 @@ private:
 };
 
 bool askDelete(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
-    QPushButton* remove = box.addButton(QStringLiteral("Usuń"), QMessageBox::DestructiveRole);
-    box.exec();
-    return box.clickedButton() == remove;
+    // The screen may be replaced while the question runs and take it along: that is a no.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(QStringLiteral("Usuń"), QMessageBox::DestructiveRole);
+    box->exec();
+    if (!box) return false;
+    const bool yes = box->clickedButton() == remove;
+    delete box;
+    return yes;
 }
 
 }  // namespace
@@ -77,9 +85,9 @@ CustomersScreen::CustomersScreen(core::AppState& state, QWidget* parent)
     m_cards->setSpacing(12);
     bodyLayout->addLayout(m_cards);
 
-    auto* page = new shell::SectionPage(QStringLiteral("Klienci"),
-                                        QStringLiteral("Kontakty i historia współpracy z lakiernią."),
-                                        body, actions, this);
+    auto* page = new shell::SectionPage(
+        QStringLiteral("Klienci"), QStringLiteral("Kontakty i historia współpracy z lakiernią."),
+        body, actions, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -101,14 +109,16 @@ void CustomersScreen::rebuild() {
     const core::AppData& data = m_state.data();
     if (data.customers.isEmpty()) {
         m_cards->addWidget(new shell::EmptyStateCard(
-            shell::glyph::person, QStringLiteral("Dodaj pierwszego klienta, aby utworzyć zlecenie.")));
+            shell::glyph::person,
+            QStringLiteral("Dodaj pierwszego klienta, aby utworzyć zlecenie.")));
         return;
     }
     const QList<CustomerCard> cards =
         customerCards(data.customers, data.orders, core::canViewPricesOrOwner(m_state));
     for (const CustomerCard& card : cards) {
         const core::Customer customer = card.customer;
-        auto* frame = new CustomerCardFrame([this, customer] { openCustomerForm(customer); }, nullptr);
+        auto* frame =
+            new CustomerCardFrame([this, customer] { openCustomerForm(customer); }, nullptr);
         frame->setObjectName(QStringLiteral("customerCard"));
         shell::setStyleRole(frame, "card");
         auto* row = new QHBoxLayout(frame);
@@ -118,8 +128,9 @@ void CustomersScreen::rebuild() {
         badge->setObjectName(QStringLiteral("customerBadge"));
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: #5830D6; color: white; border-radius: "
-                                            "20px; font-weight: 800; font-size: 16px;"));
+        badge->setStyleSheet(
+            QStringLiteral("background: #5830D6; color: white; border-radius: "
+                           "20px; font-weight: 800; font-size: 16px;"));
         row->addWidget(badge, 0, Qt::AlignTop);
 
         auto* texts = new QVBoxLayout;
@@ -175,10 +186,10 @@ void CustomersScreen::openCustomerForm(std::optional<core::Customer> customer) {
 }
 
 void CustomersScreen::showCustomerHistory(const core::Customer& customer) {
-    CustomerHistoryDialog dialog(
-        customerHistory(customer, m_state.data().orders, core::canViewPricesOrOwner(m_state)),
-        this);
-    dialog.exec();
+    (void)execModal(new CustomerHistoryDialog(customerHistory(customer, m_state.data().orders,
+                                                              core::canViewPricesOrOwner(m_state)),
+                                              this),
+                    [](CustomerHistoryDialog&) { return true; });
 }
 
 void CustomersScreen::findCustomerForHistory() {

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,51 @@ TEST_F(CustomerWidgets, theRegisterShowsTheEmptyStateThenOneCardPerCustomer) {
     EXPECT_EQ(cards[1]->findChild<QLabel*>(QStringLiteral("customerCardLines"))->text(),
               QStringLiteral("0 zleceń"));
     EXPECT_EQ(screen.findChildren<QLabel*>(QStringLiteral("emptyStateMessage")).size(), 0);
+}
+
+// The screen behind is replaced while a customer dialog runs and takes the dialog with it:
+// that reads as cancelled, and nothing of the gone screen is touched afterwards.
+TEST_F(CustomerWidgets, aScreenReplacedWhileACustomerDialogRunsReadsAsCancelled) {
+    const auto dropSoon = [](QWidget* screen) {
+        screen->resize(800, 600);
+        screen->show();
+        QCoreApplication::processEvents();
+        QTimer::singleShot(0, screen, [screen] { screen->deleteLater(); });
+    };
+    auto* caller = new QWidget;
+    dropSoon(caller);
+    EXPECT_FALSE(showCustomerForm(caller, state, std::nullopt));
+
+    const core::Customer known = test::customer(QStringLiteral("k1"), QStringLiteral("Alfa"));
+    setCustomers({known});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QWidget> window = new QWidget;
+    auto* screen = new CustomersScreen(state, window);
+    screen->resize(800, 600);
+    dropSoon(window);
+    auto* card = screen->findChild<QFrame*>(QStringLiteral("customerCard"));
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    EXPECT_TRUE(window.isNull());
+
+    window = new QWidget;
+    screen = new CustomersScreen(state, window);
+    dropSoon(window);
+    screen->showCustomerHistory(known);
+    EXPECT_TRUE(window.isNull());
+
+    window = new QWidget;
+    screen = new CustomersScreen(state, window);
+    dropSoon(window);
+    screen->findCustomerForHistory();
+    EXPECT_TRUE(window.isNull());
+
+    window = new QWidget;
+    screen = new CustomersScreen(state, window);
+    dropSoon(window);
+    korvina::test::waitFor(screen->confirmAndDeleteCustomer(known));
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(state.data().customers.size(), 1);
 }
 
 }  // namespace
