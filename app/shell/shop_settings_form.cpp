@@ -21,6 +21,14 @@ QString withoutTrailingZeros(QString text) {
     return text;
 }
 
+// Two decimals as an amount is written, more when the stored rate has them: opening and saving
+// the form must not round the cost every painted order is charged.
+QString fuelCostText(double value) {
+    const QString text = QString::number(value, 'f', 2);
+    if (text.toDouble() == value) return text;
+    return withoutTrailingZeros(QString::number(value, 'f', 10));
+}
+
 }  // namespace
 
 ShopSettingsForm shopSettingsFormFrom(const core::CompanySettings& c) {
@@ -31,7 +39,7 @@ ShopSettingsForm shopSettingsFormFrom(const core::CompanySettings& c) {
     f.phone = c.phone;
     f.email = c.email;
     f.powderKgPerM2 = withoutTrailingZeros(QString::number(c.powderKgPerM2, 'f', 3));
-    f.fuelCostPerM2 = QString::number(c.fuelCostPerM2, 'f', 2);
+    f.fuelCostPerM2 = fuelCostText(c.fuelCostPerM2);
     f.vatRate = QString::number(c.vatRate, 'f', 0);
     f.currency = c.currency;
     f.areaUnit = c.areaUnit;

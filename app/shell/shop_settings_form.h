@@ -24,7 +24,8 @@ class AppState;
 namespace korvina::shell {
 
 // The form prefilled from the company's settings: powder use with up to 3 decimals (trailing
-// zeros and point dropped), fuel cost with 2, VAT without decimals; no new logo.
+// zeros and point dropped), fuel cost with 2 (or as many as the stored rate has), VAT without
+// decimals; no new logo.
 [[nodiscard]] ShopSettingsForm shopSettingsFormFrom(const core::CompanySettings& company);
 
 // The drop-downs' choices.

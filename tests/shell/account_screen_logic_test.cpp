@@ -338,5 +338,24 @@ TEST(ShopSettingsForm, prefillFormatsTheNumbers) {
     EXPECT_EQ(optionsKeeping(weightUnitOptions(), QStringLiteral("g")), weightUnitOptions());
 }
 
+TEST(ShopSettingsForm, openingAndSavingKeepsTheFuelCostAsStored) {
+    struct Case {
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {{0.0, "0.00"},    {1.5, "1.50"},    {1.25, "1.25"},
+                          {0.125, "0.125"}, {1.255, "1.255"}, {0.3333, "0.3333"}};
+    for (const Case& c : cases) {
+        core::CompanySettings company;
+        company.companyName = QStringLiteral("Lakiernia Nowak");
+        company.fuelCostPerM2 = c.stored;
+        const ShopSettingsForm form = shopSettingsFormFrom(company);
+        EXPECT_EQ(form.fuelCostPerM2, QString::fromLatin1(c.shown)) << c.stored;
+        const ShopSettingsCheck check = checkShopSettings(form);
+        EXPECT_EQ(check.refusal, std::nullopt) << c.stored;
+        EXPECT_EQ(check.values.fuelCostPerM2, c.stored);
+    }
+}
+
 }  // namespace
 }  // namespace korvina::shell
