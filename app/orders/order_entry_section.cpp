@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
+
 namespace korvina::orders {
 
 namespace {
@@ -32,6 +34,13 @@ QPushButton* actionButton(const QString& text, const char* name, QWidget* parent
     return button;
 }
 
+// Enables `button` while the member holds the right, also when the rights change later.
+void followRight(core::AppState& state, QPushButton* button, const std::function<bool()>& holds) {
+    button->setEnabled(holds());
+    QObject::connect(&state, &core::AppState::changed, button,
+                     [button, holds] { button->setEnabled(holds()); });
+}
+
 // "Skanuj QR": the order a typed or scanned code names opens in its detail.
 void addScanAction(core::AppState& state, const PlatformRegistry& platform, QWidget* actions,
                    QWidget* screen) {
@@ -42,8 +51,8 @@ void addScanAction(core::AppState& state, const PlatformRegistry& platform, QWid
     QObject::connect(scan, &QPushButton::clicked, screen, [s, p, screen] {
         const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
         findOrderByScannedCode(
-            screen, *s, *p, [s, screen](const core::Order& o) { showOrderDetailSheet(*s, screen, o); },
-            say);
+            screen, *s, *p,
+            [s, screen](const core::Order& o) { showOrderDetailSheet(*s, screen, o); }, say);
     });
 }
 
@@ -51,9 +60,9 @@ void addClientOrderActions(core::AppState& state, const PlatformRegistry& platfo
                            const OrderListTexts& texts, QWidget* actions, QWidget* screen) {
     auto* row = static_cast<QHBoxLayout*>(actions->layout());
     auto* add = actionButton(texts.addButton, "newOrder", actions, "primary");
-    add->setEnabled(core::canEditOrdersOrOwner(state));
-    row->addWidget(add);
     core::AppState* s = &state;
+    followRight(state, add, [s] { return core::canEditOrdersOrOwner(*s); });
+    row->addWidget(add);
     const PlatformRegistry* p = &platform;
     QObject::connect(add, &QPushButton::clicked, screen, [s, p, screen] {
         const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
@@ -71,12 +80,12 @@ void addClientOrderActions(core::AppState& state, const PlatformRegistry& platfo
 void addOwnProductionAction(core::AppState& state, const OrderListTexts& texts, QWidget* actions,
                             QWidget* screen) {
     auto* add = actionButton(texts.addButton, "addOwnProduction", actions, "primary");
-    add->setEnabled(mayEnterOwnProduction(state));
-    actions->layout()->addWidget(add);
     core::AppState* s = &state;
+    followRight(state, add, [s] { return mayEnterOwnProduction(*s); });
+    actions->layout()->addWidget(add);
     QObject::connect(add, &QPushButton::clicked, screen, [s, screen] {
-        (void)openOwnProductionEntry(screen, *s,
-                                     [screen](const QString& text) { showOrderMessage(screen, text); });
+        (void)openOwnProductionEntry(
+            screen, *s, [screen](const QString& text) { showOrderMessage(screen, text); });
     });
 }
 

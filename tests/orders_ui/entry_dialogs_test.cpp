@@ -3,6 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_code_dialog.h"
+#include "app/orders/order_entry_section.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_qr.h"
 #include "app/orders/own_production_dialog.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace korvina::orders {
 namespace {
@@ -45,8 +48,9 @@ TEST(CodeDialog, aReaderThatSendsEnterTwiceClosesTheDialogOnce) {
 
 TEST(CodeDialog, aPictureOfALabelIsSubmittedAndOneWithoutACodeIsSaidSo) {
     QTemporaryDir dir;
-    const QString payload = buildOrderQrPayload(QStringLiteral("5a0e8f2c-1b3d-4e5f-8a9b-0c1d2e3f4a5b"),
-                                                QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"));
+    const QString payload =
+        buildOrderQrPayload(QStringLiteral("5a0e8f2c-1b3d-4e5f-8a9b-0c1d2e3f4a5b"),
+                            QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"));
     const QString label = dir.filePath(QStringLiteral("label.png"));
     ASSERT_TRUE(renderQrImage(encodeQrCode(payload), 300, 30).save(label));
     const QString blank = dir.filePath(QStringLiteral("blank.png"));
@@ -93,7 +97,8 @@ TEST(AreaCalculatorDialog, typedDimensionsGiveTheResultAndOnlyAPositiveOneCanBeU
     emit shape->activated(shape->currentIndex());
     EXPECT_FALSE(width->isVisibleTo(&dialog));
     EXPECT_FALSE(use->isEnabled());
-    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("diameter")), QStringLiteral("60,3"));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("diameter")),
+                     QStringLiteral("60,3"));
     EXPECT_EQ(dialog.form().dimensions[0], QStringLiteral("1000"));
     EXPECT_TRUE(use->isEnabled());
     QTest::mouseClick(use, Qt::LeftButton);
@@ -148,7 +153,8 @@ TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
     auto* add = dialog.findChild<QPushButton*>(QStringLiteral("add"));
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(dialog.message(), QString::fromUtf8(kOwnProductionIncomplete));
-    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("product")), QStringLiteral("Regal"));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("product")),
+                     QStringLiteral("Regal"));
     QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("area")), QStringLiteral("2,5"));
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.form().saving; }, 5000));
@@ -156,6 +162,44 @@ TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
     EXPECT_TRUE(dialog.savedOrder()->isInternal);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.data().orders.size(), 1);
+}
+
+// The add buttons of both order sections follow the member's rights as they change, not only
+// as they were when the section was built.
+TEST_F(OwnProductionDialogTest, theAddButtonsFollowTheMembersRights) {
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    core::AppState state(path(QStringLiteral("data.json")), clock);
+    test::FakePlatform platform;
+    const auto rights = [&](bool editOrders, bool internalProduction) {
+        state.change([&](core::AppData& d) {
+            d.company.companyId = QStringLiteral("company-1");
+            d.member.memberRole = QStringLiteral("worker");
+            d.member.canEditOrders = editOrders;
+            d.member.canManageInternalProduction = internalProduction;
+        });
+    };
+    rights(false, false);
+    std::unique_ptr<QWidget> clients(
+        createOrderEntrySectionScreen(state, platform.registry, false, nullptr));
+    std::unique_ptr<QWidget> own(
+        createOrderEntrySectionScreen(state, platform.registry, true, nullptr));
+    auto* newOrder = clients->findChild<QPushButton*>(QStringLiteral("newOrder"));
+    auto* addOwn = own->findChild<QPushButton*>(QStringLiteral("addOwnProduction"));
+    ASSERT_TRUE(newOrder && addOwn);
+    EXPECT_FALSE(newOrder->isEnabled());
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    rights(true, true);
+    EXPECT_TRUE(newOrder->isEnabled());
+    EXPECT_TRUE(addOwn->isEnabled());
+
+    rights(true, false);
+    EXPECT_TRUE(newOrder->isEnabled());
+    EXPECT_FALSE(addOwn->isEnabled());
+
+    rights(false, true);
+    EXPECT_FALSE(newOrder->isEnabled());
+    EXPECT_FALSE(addOwn->isEnabled());
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
