@@ -314,7 +314,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
 }
 
 void OrderEditDialog::readFields() {
-    m_form.customerId = m_client->currentData().toString();
+    // A client missing from the list shows no choice; the order keeps the one it has.
+    if (m_client->currentIndex() >= 0) m_form.customerId = m_client->currentData().toString();
     m_form.paintingPrice = m_paintPrice->text();
     m_form.surfacePreparationRate = m_surfaceRate->text();
     m_form.surfacePreparationHours = m_surfaceHours->text();

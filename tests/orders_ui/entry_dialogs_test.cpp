@@ -3,6 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_code_dialog.h"
+#include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_qr.h"
@@ -135,6 +136,7 @@ TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
 }
 
 class OwnProductionDialogTest : public test::TempDirTest {};
+class OrderSectionTest : public test::TempDirTest {};
 
 TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
     ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
@@ -166,7 +168,7 @@ TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
 
 // The add buttons of both order sections follow the member's rights as they change, not only
 // as they were when the section was built.
-TEST_F(OwnProductionDialogTest, theAddButtonsFollowTheMembersRights) {
+TEST_F(OrderSectionTest, theAddButtonsFollowTheMembersRights) {
     ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
     core::AppState state(path(QStringLiteral("data.json")), clock);
     test::FakePlatform platform;
@@ -200,6 +202,33 @@ TEST_F(OwnProductionDialogTest, theAddButtonsFollowTheMembersRights) {
     rights(false, true);
     EXPECT_FALSE(newOrder->isEnabled());
     EXPECT_FALSE(addOwn->isEnabled());
+}
+
+// An order whose client is not in the customer list keeps that client when only its price
+// is edited; an empty client choice is not a choice.
+TEST_F(OrderSectionTest, anEditOfAnOrderWithAnUnlistedClientKeepsTheClient) {
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    core::AppState state(path(QStringLiteral("data.json")), clock);
+    core::Customer listed;
+    listed.id = QStringLiteral("k1");
+    listed.name = QStringLiteral("Stal-Mix");
+    state.change([&](core::AppData& d) {
+        d.company.companyId = QStringLiteral("company-1");
+        d.member.memberRole = QStringLiteral("owner");
+        d.customers = {listed};
+    });
+    core::Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.customerId = QStringLiteral("k-not-synced-yet");
+    order.paintingPricePerM2 = 20.0;
+    OrderEditDialog dialog(state, order);
+    auto* price = dialog.findChild<QLineEdit*>(QStringLiteral("paintPrice"));
+    ASSERT_NE(price, nullptr);
+    price->setText(QStringLiteral("25"));
+    emit price->textEdited(price->text());
+    EXPECT_EQ(dialog.form().customerId, QStringLiteral("k-not-synced-yet"));
+    EXPECT_EQ(dialog.form().paintingPrice, QStringLiteral("25"));
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
