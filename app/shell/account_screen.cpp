@@ -228,8 +228,10 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     });
-    connect(m_team, &EmployeesViewModel::inviteFailed, this, [this] {
-        m_snack->showMessage(QStringLiteral("Nie udało się utworzyć zaproszenia."), true);
+    connect(m_team, &EmployeesViewModel::inviteFailed, this, [this](const QString& reason) {
+        QString text = QStringLiteral("Nie udało się utworzyć zaproszenia.");
+        if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+        m_snack->showMessage(text, true);
     });
     connect(m_team, &EmployeesViewModel::membersLoaded, this, [this] {
         // Only the screen's own request opens the list; reloads redraw the open dialog.

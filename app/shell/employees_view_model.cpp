@@ -33,17 +33,22 @@ QCoro::Task<void> load(QPointer<EmployeesViewModel> vm, core::AppState* state) {
 QCoro::Task<void> invite(QPointer<EmployeesViewModel> vm, core::AppState* state,
                          core::MemberPermissions access) {
     std::optional<QString> code;
+    QString reason;
     try {
         QCoro::Task<QString> creating = createEmployeeInvite(*state, access);
         code = co_await std::move(creating);
     } catch (...) {
         logDiagnosticError(QStringLiteral("Invite error: "), std::current_exception());
+        // The backend's refusal says what to change (a right the inviting member lacks).
+        const core::Failure failure = core::describeFailure(std::current_exception());
+        if (failure.kind == core::FailureKind::Rest)
+            reason = core::messageForFailure(failure).message;
     }
     if (!vm) co_return;
     if (code)
         Q_EMIT vm->inviteCreated(*code);
     else
-        Q_EMIT vm->inviteFailed();
+        Q_EMIT vm->inviteFailed(reason);
 }
 
 QCoro::Task<void> change(QPointer<EmployeesViewModel> vm, core::AppState* state,

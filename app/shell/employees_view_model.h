@@ -25,7 +25,8 @@ public:
 
     // Loads the members: `membersLoaded` or `loadFailed`.
     void loadMembers();
-    // Writes an invite: `inviteCreated` with the code, or `inviteFailed`.
+    // Writes an invite: `inviteCreated` with the code, or `inviteFailed` with the backend's
+    // reason when it refused the invite (empty for any other failure).
     void createInvite(const core::MemberPermissions& access);
     // Guarded changes; on success the members are loaded again, on failure `changeFailed`.
     void updateAccess(const QString& userId, const core::MemberPermissions& access);
@@ -38,7 +39,7 @@ Q_SIGNALS:
     void membersLoaded();
     void loadFailed(const QString& message);
     void inviteCreated(const QString& code);
-    void inviteFailed();
+    void inviteFailed(const QString& reason);
     void changeFailed(const QString& message);
 
 private:

@@ -6,9 +6,11 @@
 #include "app/core/sync.h"
 #include "app/core/sync_backend.h"
 #include "app/platform/clock.h"
+#include "app/shell/access_editor_model.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/account_rules.h"
 #include "app/shell/account_settings.h"
+#include "app/shell/employees_view_model.h"
 #include "app/shell/root_view_model.h"
 #include "app/shell/team_operations.h"
 #include "tests/support/local_backend.h"
@@ -284,6 +286,31 @@ TEST_F(AccountBackendTest, teamManagerCannotRaiseOwnRightsOrTouchTheOwner) {
     EXPECT_EQ(test::waitFor(listCompanyMembersForManagement(owner->state)).size(), 2);
     EXPECT_EQ(test::waitFor(removeCompanyMember(owner->state, manager->userId())), std::nullopt);
     EXPECT_EQ(test::waitFor(listCompanyMembersForManagement(owner->state)).size(), 1);
+}
+
+TEST_F(AccountBackendTest, refusedInviteSaysWhyItWasRefused) {
+    auto owner = ownerWithShop();
+    core::MemberPermissions access;
+    access.memberRole = QStringLiteral("manager");
+    access.canManageEmployees = true;
+    auto manager = start();
+    ASSERT_EQ(test::waitFor(manager->ops.activateStaffAccount(true, true, invite(*owner, access),
+                                                              QStringLiteral("Anna Kierownik"),
+                                                              QStringLiteral("123456"))),
+              std::nullopt);
+
+    // The "Kierownik" profile asks for prices and statistics this manager does not hold.
+    EmployeesViewModel team(manager->state);
+    std::optional<QString> reason;
+    QObject::connect(&team, &EmployeesViewModel::inviteFailed,
+                     [&](const QString& text) { reason = text; });
+    team.createInvite(accessPreset(QStringLiteral("manager")));
+    ASSERT_TRUE(test::waitUntil([&] { return reason.has_value(); }));
+    EXPECT_EQ(*reason, QStringLiteral("Nie możesz nadać uprawnienia, którego sam nie masz."));
+    EXPECT_EQ(backend.sql("select count(*) from company_invites where company_id = $1 and "
+                          "used_at is null",
+                          {*owner->state.company().companyId}),
+              QStringLiteral("0"));
 }
 
 TEST_F(AccountBackendTest, signUpConsentsAreRecordedOnlyForTheirAccount) {
