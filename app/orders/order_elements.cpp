@@ -8,6 +8,7 @@
 #include "app/orders/order_copy.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/typed_numbers.h"
+#include "app/platform/app_error.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +29,8 @@ QCoro::Task<void> writeElement(
     core::AppState& state, core::Order order, core::OrderItem element, bool removal,
     std::function<QList<core::OrderItem>(QList<core::OrderItem>)> changeItems) {
     const QString companyId = detail::requireCompanyId(state);
+    // The backend deletes nothing for a member without the right and calls it done.
+    if (auto refusal = orderEditRefusal(state, order)) throw AppError(*refusal);
     const core::AppState* s = &state;
     QCoro::Task<bool> gate = [&]() {
         if (removal) {

@@ -17,8 +17,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QThread>
+#include <QToolButton>
 
 namespace korvina::orders {
 namespace {
@@ -160,6 +162,46 @@ TEST_F(OrderCardWidget, aDoubleClickOnSaveStoresTheElementAndTheCorrectionOnce) 
     ASSERT_TRUE(waitUntil([] { return openDialog<OrderCorrectionDialog>() == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return !state->isBusy(); }));
     EXPECT_EQ(count("quality_issues", "order_id", order.id), 1);
+}
+
+// A worker without the order right who opens an order's detail cannot remove or change its
+// elements: each is refused with the reason and nothing changes here or on the backend.
+TEST_F(OrderCardWidget, anElementChangeWithoutTheOrderRightIsRefusedWithTheReason) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    const core::Order created = stored(order.id);
+    ASSERT_FALSE(created.items.isEmpty());
+    const int rowsBefore = count("order_items", "order_id", order.id);
+    state->change([](core::AppData& d) {
+        d.member.memberRole = QStringLiteral("worker");
+        d.member.canEditOrders = false;
+    });
+    QWidget window;
+    window.resize(1100, 800);
+    window.show();
+    showOrderDetailSheet(*state, &window, created);
+    auto* detail = openDialog<OrderDetailDialog>();
+    ASSERT_NE(detail, nullptr);
+    auto* menu = detail->findChild<QToolButton*>(QStringLiteral("elementMenu"));
+    ASSERT_TRUE(menu && menu->menu() && menu->menu()->actions().size() == 2);
+    menu->menu()->actions().at(1)->trigger();  // "Usuń"
+    ASSERT_TRUE(
+        waitUntil([&] { return !window.property("lastOrderMessage").toString().isEmpty(); }));
+    EXPECT_EQ(window.property("lastOrderMessage").toString(),
+              QStringLiteral("Brak uprawnień do edycji zleceń."));
+    EXPECT_EQ(stored(order.id).items.size(), created.items.size());
+    EXPECT_EQ(count("order_items", "order_id", order.id), rowsBefore);
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+
+    showOrderElementForm(*state, &window, created, created.items.front());
+    auto* form = openDialog<OrderElementDialog>();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QLineEdit*>(QStringLiteral("elementName"))->setText(QStringLiteral("Furtka"));
+    form->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return !form->property("lastOrderMessage").toString().isEmpty(); }));
+    EXPECT_EQ(openDialog<OrderElementDialog>(), form);
+    EXPECT_EQ(stored(order.id).items.front().name, created.items.front().name);
 }
 
 // A worker who loses the price right no longer sees prices on the cards already shown.
