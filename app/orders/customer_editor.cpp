@@ -10,6 +10,7 @@
 #include "app/core/permissions.h"
 #include "app/core/tax_number.h"
 #include "app/core/uuid.h"
+#include "app/platform/app_error.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -21,6 +22,7 @@ namespace korvina::orders {
 namespace {
 
 QCoro::Task<void> storeCustomer(core::AppState& state, core::Customer customer, bool create) {
+    requireCustomerRight(state);
     const QString companyId = state.company().companyId.value_or(QString());
     const core::json::object row = core::customerToRow(customer, companyId);
     core::json::object payload{{"table", "customers"}, {"data", row}};
@@ -46,8 +48,8 @@ QCoro::Task<void> storeCustomer(core::AppState& state, core::Customer customer, 
     co_await std::move(save);
 }
 
-QCoro::Task<std::optional<QString>> runCustomerStore(core::AppState& state,
-                                                     core::Customer customer, bool create) {
+QCoro::Task<std::optional<QString>> runCustomerStore(core::AppState& state, core::Customer customer,
+                                                     bool create) {
     core::AppState* s = &state;
     auto action = [s, customer, create]() { return storeCustomer(*s, customer, create); };
     QCoro::Task<std::optional<QString>> task = core::runAppStateTask(state, std::move(action));
@@ -55,6 +57,12 @@ QCoro::Task<std::optional<QString>> runCustomerStore(core::AppState& state,
 }
 
 }  // namespace
+
+void requireCustomerRight(const core::AppState& state) {
+    // The backend refuses the row, or deletes nothing and calls it done.
+    if (!core::canManageCustomersOrOwner(state))
+        throw AppError(QString::fromUtf8(kNoCustomersRight), QStringLiteral("no customer right"));
+}
 
 std::optional<core::Customer> findCustomerByNip(const QList<core::Customer>& customers,
                                                 const QString& nip) {
@@ -78,7 +86,12 @@ CustomerEditor::CustomerEditor(core::AppState& state, std::optional<core::Custom
     : QObject(parent), m_state(state), m_editing(std::move(editing)), m_lookup(std::move(lookup)) {
     if (m_editing) {
         const core::Customer& c = *m_editing;
-        m_fields = {c.name,  c.taxId, c.address, c.phone, c.email, c.notes,
+        m_fields = {c.name,
+                    c.taxId,
+                    c.address,
+                    c.phone,
+                    c.email,
+                    c.notes,
                     c.defaultRateM2 == 0.0 ? QString() : formatDecimal(c.defaultRateM2, 2)};
     }
 }

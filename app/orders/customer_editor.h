@@ -19,6 +19,10 @@ class AppState;
 
 namespace korvina::orders {
 
+inline constexpr auto kNoCustomersRight = "Brak uprawnień do zarządzania klientami.";
+// Throws the refusal above for a member who may not add, change or remove customers.
+void requireCustomerRight(const core::AppState& state);
+
 // The first customer whose NIP digits equal the digits of `nip`; none for a NIP without digits.
 [[nodiscard]] std::optional<core::Customer> findCustomerByNip(
     const QList<core::Customer>& customers, const QString& nip);

@@ -1,5 +1,6 @@
 #include "app/orders/customer_register.h"
 
+#include "app/orders/customer_editor.h"
 #include "app/orders/order_backend.h"
 #include "app/orders/typed_numbers.h"
 
@@ -28,6 +29,7 @@ QString money(double zloty) {
 }
 
 QCoro::Task<void> removeCustomer(core::AppState& state, core::Customer customer) {
+    requireCustomerRight(state);
     if (orderCount(state.data().orders, customer.id) > 0)
         throw AppError(QStringLiteral("Nie można usunąć klienta, który ma zlecenia."),
                        QStringLiteral("customer still has orders"));

@@ -1,5 +1,7 @@
 #include "app/orders/customer_register.h"
 
+#include "app/orders/customer_editor.h"
+
 #include "app/core/offline_operation.h"
 #include "tests/orders/customer_test_support.h"
 #include "tests/orders/order_fixtures.h"
@@ -39,8 +41,8 @@ TEST(CustomerCards, showTheNonEmptyContactLinesTheOrderCountAndProfitForPriceVie
     const QList<CustomerCard> cards = customerCards({full, bare}, orders, true);
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0].badge, QStringLiteral("Ą"));
-    EXPECT_EQ(cards[0].lines, (QStringList{"600 100 200", "a@b.pl", "NIP 5260250274",
-                                           "ul. Polna 1", "2 zleceń"}));
+    EXPECT_EQ(cards[0].lines,
+              (QStringList{"600 100 200", "a@b.pl", "NIP 5260250274", "ul. Polna 1", "2 zleceń"}));
     ASSERT_TRUE(cards[0].profitability);
     EXPECT_EQ(cards[0].profitability->text, QStringLiteral("Rentowność: 50.00 zł • marża 50.0%"));
     EXPECT_EQ(cards[1].badge, QString());
@@ -57,8 +59,7 @@ TEST(CustomerHistory, listsEveryOrderWithOpenCountTurnoverAndCosts) {
     core::Order open = order("ZL/2026/0002", OrderStatus::accepted, 200.5, 0, true);
     open.itemName = QStringLiteral("Brama, Furtka");
     open.areaM2 = 3.456;
-    const QList<core::Order> orders{order("ZL/2026/0001", OrderStatus::collected, 1000, 750),
-                                    open};
+    const QList<core::Order> orders{order("ZL/2026/0001", OrderStatus::collected, 1000, 750), open};
     const CustomerHistory h = customerHistory(c, orders, true);
     EXPECT_EQ(h.title, QStringLiteral("Alfa"));
     EXPECT_EQ(h.nipLine, QStringLiteral("NIP: brak"));
@@ -115,6 +116,26 @@ TEST_F(CustomerDeletion, aConfirmedDeletionRemovesTheCustomerAtOnceAndQueuesItOf
         core::offlineOperationFromJson(state.data().pendingOperations[0]);
     EXPECT_EQ(op.type, QStringLiteral("delete"));
     EXPECT_EQ(op.payload, (core::json::object{{"table", "customers"}, {"id", "c1"}}));
+}
+
+// A member without the customer right is told so; nothing is stored, queued or removed (the
+// backend would refuse the row, or delete nothing and call it done).
+TEST_F(CustomerDeletion, aMemberWithoutTheCustomerRightIsRefusedWithTheReason) {
+    const core::Customer c = test::customer(QStringLiteral("c1"), QStringLiteral("Alfa"));
+    setCustomers({c});
+    state.change([](core::AppData& d) {
+        d.member.memberRole = QStringLiteral("worker");
+        d.member.canManageCustomers = false;
+    });
+    const QString refusal = QStringLiteral("Brak uprawnień do zarządzania klientami.");
+    core::Customer renamed = c;
+    renamed.name = QStringLiteral("Alfa 2");
+    const core::Customer fresh = test::customer(QStringLiteral("c2"), QStringLiteral("Beta"));
+    EXPECT_EQ(korvina::test::waitFor(deleteCustomer(state, c)), refusal);
+    EXPECT_EQ(korvina::test::waitFor(updateCustomer(state, renamed)), refusal);
+    EXPECT_EQ(korvina::test::waitFor(createCustomer(state, fresh)), refusal);
+    EXPECT_EQ(state.data().customers, QList<core::Customer>{c});
+    EXPECT_TRUE(state.data().pendingOperations.isEmpty());
 }
 
 }  // namespace
