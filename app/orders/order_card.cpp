@@ -5,6 +5,7 @@
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/photo_gallery.h"
+#include "app/platform/clock.h"
 #include "app/shell/theme.h"
 
 #include <QComboBox>
@@ -70,7 +71,7 @@ void OrderCard::build() {
     layout()->addWidget(m_body);
 
     const core::AppData& data = m_state.data();
-    const QDate today = QDate::currentDate();
+    const QDate today = m_state.clock().now().toLocalTime().date();
     const OrderCardContent c = orderCardContent(data, m_order, today);
 
     // Header: stage bar, photo tile and the lines.
@@ -88,9 +89,8 @@ void OrderCard::build() {
     photo->setObjectName(QStringLiteral("photoTile"));
     photo->setFixedSize(tile, tile);
     showOrderCover(m_state, m_order, photo);
-    connect(photo, &QToolButton::clicked, this, [this] {
-        emit actionRequested(QStringLiteral("cover"));
-    });
+    connect(photo, &QToolButton::clicked, this,
+            [this] { emit actionRequested(QStringLiteral("cover")); });
     headerRow->addWidget(photo, 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
@@ -99,8 +99,8 @@ void OrderCard::build() {
     lines->addWidget(title);
     lines->addWidget(plainLabel(c.subtitle, header, "secondary"));
     if (!c.colour.isEmpty()) {
-        auto* chip = plainLabel(c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish,
-                          header);
+        auto* chip = plainLabel(
+            c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish, header);
         chip->setObjectName(QStringLiteral("colourChip"));
         lines->addWidget(chip);
     }
@@ -118,8 +118,9 @@ void OrderCard::build() {
         QFont f = due->font();
         f.setBold(c.overdue);
         due->setFont(f);
-        due->setStyleSheet(QStringLiteral("color:%1;").arg(
-            (c.overdue ? shell::theme::error : shell::theme::success).name()));
+        due->setStyleSheet(
+            QStringLiteral("color:%1;")
+                .arg((c.overdue ? shell::theme::error : shell::theme::success).name()));
         lines->addWidget(due);
     }
     headerRow->addLayout(lines, 1);
@@ -129,8 +130,9 @@ void OrderCard::build() {
         badge = plainLabel(*c.paymentBadge, m_body);
         badge->setObjectName(QStringLiteral("paymentBadge"));
         badge->setWordWrap(false);
-        badge->setStyleSheet(QStringLiteral("color:%1;font-weight:800;").arg(
-            (c.paid ? shell::theme::success : shell::theme::error).name()));
+        badge->setStyleSheet(
+            QStringLiteral("color:%1;font-weight:800;")
+                .arg((c.paid ? shell::theme::success : shell::theme::error).name()));
     }
 
     // Stage and actions.
@@ -152,7 +154,8 @@ void OrderCard::build() {
         });
         place(open);
     } else {
-        const OrderCardActions a = orderCardActions(data, m_order, m_options.showActions, m_compact);
+        const OrderCardActions a =
+            orderCardActions(data, m_order, m_options.showActions, m_compact);
         if (a.stageBadge) {
             auto* stage = plainLabel(c.stageLabel, actions);
             stage->setObjectName(QStringLiteral("stageBadge"));

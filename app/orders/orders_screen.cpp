@@ -16,11 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
+
 namespace korvina::orders {
-
-namespace {
-
-}  // namespace
 
 OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* parent)
     : QWidget(parent), m_state(state), m_model(internalMode) {
@@ -124,7 +123,20 @@ OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* pa
     column->addStretch(1);
 
     connect(&m_state, &core::AppState::changed, this, &OrdersScreen::refreshFromState);
+    m_midnight = m_state.clock().createTimer();
+    m_midnight->setCallback([this] { refreshFromState(); });
     refreshFromState();
+}
+
+QDate OrdersScreen::today() const {
+    return m_state.clock().now().toLocalTime().date();
+}
+
+// Left open overnight, the list would keep yesterday's "Dziś" and due lines.
+void OrdersScreen::armMidnight() {
+    const QDateTime now = m_state.clock().now();
+    const QDateTime midnight(now.toLocalTime().date().addDays(1), QTime(0, 0));
+    m_midnight->start(std::chrono::milliseconds(std::max<qint64>(1, now.msecsTo(midnight))), false);
 }
 
 void OrdersScreen::resizeEvent(QResizeEvent* event) {
@@ -165,9 +177,15 @@ QList<OrderCard*> OrdersScreen::cards() const {
 
 void OrdersScreen::refreshFromState() {
     const core::AppData& data = m_state.data();
-    m_model.refresh(data.orders, data.customers, QDate::currentDate());
-    // What every card reads besides its order: when it changes, every shown card is redrawn.
-    if (core::OrderCardInputs inputs = core::orderCardInputs(data); !(inputs == m_cardInputs)) {
+    const QDate day = today();
+    const bool newDay = day != m_day;
+    m_day = day;
+    armMidnight();
+    m_model.refresh(data.orders, data.customers, day);
+    // What every card reads besides its order (and the day its due line counts from): when it
+    // changes, every shown card is redrawn.
+    if (core::OrderCardInputs inputs = core::orderCardInputs(data);
+        !(inputs == m_cardInputs) || newDay) {
         m_cardInputs = std::move(inputs);
         for (OrderCard* card : std::as_const(m_cards)) card->redraw();
     }
@@ -233,9 +251,9 @@ void OrdersScreen::showAttention() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QString::fromUtf8(kDeadlinesButton));
     auto* layout = new QVBoxLayout(dialog);
-    const auto rows =
-        attentionRows(m_state.data().orders, m_state.data().customers, QDate::currentDate());
-    if (rows.isEmpty()) layout->addWidget(new QLabel(QString::fromUtf8(kNoAttentionOrders), dialog));
+    const auto rows = attentionRows(m_state.data().orders, m_state.data().customers, today());
+    if (rows.isEmpty())
+        layout->addWidget(new QLabel(QString::fromUtf8(kNoAttentionOrders), dialog));
     for (const AttentionRow& r : rows) {
         layout->addWidget(new QLabel((r.late ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) +
                                          r.number + QStringLiteral(" • ") + r.client +

@@ -2,9 +2,13 @@
 
 #include "app/core/app_data.h"
 #include "app/orders/order_list_model.h"
+#include "app/platform/clock.h"
 
+#include <QDate>
 #include <QHash>
 #include <QWidget>
+
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -42,6 +46,9 @@ private:
     void showModel();
     void showCards();
     void showAttention();
+    // The program's calendar day; the screen goes over to the next one at midnight.
+    [[nodiscard]] QDate today() const;
+    void armMidnight();
 
     core::AppState& m_state;
     OrderListModel m_model;
@@ -63,6 +70,8 @@ private:
     QPushButton* m_more = nullptr;
     QHash<QString, OrderCard*> m_cards;
     core::OrderCardInputs m_cardInputs;
+    QDate m_day;
+    std::unique_ptr<Timer> m_midnight;
 };
 
 // The section screen (the shell's frame around OrdersScreen).

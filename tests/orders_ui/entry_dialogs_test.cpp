@@ -2,11 +2,13 @@
 // surface-area calculator's live result.
 #include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
+#include "app/orders/order_card.h"
 #include "app/orders/order_code_dialog.h"
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_qr.h"
+#include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
 #include "app/orders/ral_picker.h"
 #include "app/platform/clock.h"
@@ -229,6 +231,39 @@ TEST_F(OrderSectionTest, anEditOfAnOrderWithAnUnlistedClientKeepsTheClient) {
     emit price->textEdited(price->text());
     EXPECT_EQ(dialog.form().customerId, QStringLiteral("k-not-synced-yet"));
     EXPECT_EQ(dialog.form().paintingPrice, QStringLiteral("25"));
+}
+
+// The order list goes over to the new day at midnight by itself: an order due tomorrow is
+// listed under "Dziś" and its card says so once the clock passes midnight.
+TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
+    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
+    core::AppState state(path(QStringLiteral("data.json")), clock);
+    core::Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.receivedAt = clock.now();
+    order.dueAt = QDateTime(QDate(2026, 3, 11), QTime(12, 0));
+    state.change([&](core::AppData& d) {
+        d.company.companyId = QStringLiteral("company-1");
+        d.member.memberRole = QStringLiteral("owner");
+        d.orders = {order};
+    });
+    OrdersScreen screen(state, false);
+    const auto dueLine = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old lines
+        const QList<OrderCard*> cards = screen.cards();
+        auto* line = cards.size() == 1
+                         ? cards.front()->findChild<QLabel*>(QStringLiteral("dueLine"))
+                         : nullptr;
+        return line ? line->text() : QString();
+    };
+    EXPECT_EQ(dueLine(), QStringLiteral("Termin jutro • 11.03.2026"));
+    screen.findChild<QPushButton*>(QStringLiteral("dateChip1"))->click();  // "Dziś"
+    EXPECT_EQ(screen.model().matchingCount(), 0);
+
+    clock.advance(std::chrono::minutes(2));
+    EXPECT_EQ(screen.model().matchingCount(), 1);
+    EXPECT_EQ(dueLine(), QStringLiteral("Termin dzisiaj • 11.03.2026"));
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
