@@ -137,21 +137,29 @@ TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
     EXPECT_FALSE(back.chosen());
 }
 
-class OwnProductionDialogTest : public test::TempDirTest {};
-class OrderSectionTest : public test::TempDirTest {};
+// A shop's state on a manual clock, the member an owner unless a test says otherwise.
+class ShopStateTest : public test::TempDirTest {
+protected:
+    void shop(const std::function<void(core::AppData&)>& more = {}) {
+        state.change([&](core::AppData& d) {
+            d.company.companyId = QStringLiteral("company-1");
+            d.member.memberRole = QStringLiteral("owner");
+            if (more) more(d);
+        });
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
+    core::AppState state{path(QStringLiteral("data.json")), clock};
+};
+class OwnProductionDialogTest : public ShopStateTest {};
+class OrderSectionTest : public ShopStateTest {};
 
 TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
-    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-    core::AppState state(path(QStringLiteral("data.json")), clock);
     core::Powder top;
     top.id = QStringLiteral("top");
     top.name = QStringLiteral("Interpon");
     top.ralColor = QStringLiteral("RAL 7016");
-    state.change([&](core::AppData& d) {
-        d.company.companyId = QStringLiteral("company-1");
-        d.member.memberRole = QStringLiteral("owner");
-        d.powders = {top};
-    });
+    shop([&](core::AppData& d) { d.powders = {top}; });
     OwnProductionDialog dialog(state);
     dialog.show();
     auto* add = dialog.findChild<QPushButton*>(QStringLiteral("add"));
@@ -171,12 +179,9 @@ TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
 // The add buttons of both order sections follow the member's rights as they change, not only
 // as they were when the section was built.
 TEST_F(OrderSectionTest, theAddButtonsFollowTheMembersRights) {
-    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-    core::AppState state(path(QStringLiteral("data.json")), clock);
     test::FakePlatform platform;
     const auto rights = [&](bool editOrders, bool internalProduction) {
-        state.change([&](core::AppData& d) {
-            d.company.companyId = QStringLiteral("company-1");
+        shop([&](core::AppData& d) {
             d.member.memberRole = QStringLiteral("worker");
             d.member.canEditOrders = editOrders;
             d.member.canManageInternalProduction = internalProduction;
@@ -209,16 +214,10 @@ TEST_F(OrderSectionTest, theAddButtonsFollowTheMembersRights) {
 // An order whose client is not in the customer list keeps that client when only its price
 // is edited; an empty client choice is not a choice.
 TEST_F(OrderSectionTest, anEditOfAnOrderWithAnUnlistedClientKeepsTheClient) {
-    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-    core::AppState state(path(QStringLiteral("data.json")), clock);
     core::Customer listed;
     listed.id = QStringLiteral("k1");
     listed.name = QStringLiteral("Stal-Mix");
-    state.change([&](core::AppData& d) {
-        d.company.companyId = QStringLiteral("company-1");
-        d.member.memberRole = QStringLiteral("owner");
-        d.customers = {listed};
-    });
+    shop([&](core::AppData& d) { d.customers = {listed}; });
     core::Order order;
     order.id = QStringLiteral("o1");
     order.number = QStringLiteral("ZL/2026/0001");
@@ -236,18 +235,13 @@ TEST_F(OrderSectionTest, anEditOfAnOrderWithAnUnlistedClientKeepsTheClient) {
 // The order list goes over to the new day at midnight by itself: an order due tomorrow is
 // listed under "Dziś" and its card says so once the clock passes midnight.
 TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
-    ManualClock clock(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
-    core::AppState state(path(QStringLiteral("data.json")), clock);
+    clock.setNow(QDateTime(QDate(2026, 3, 10), QTime(23, 59)));
     core::Order order;
     order.id = QStringLiteral("o1");
     order.number = QStringLiteral("ZL/2026/0001");
     order.receivedAt = clock.now();
     order.dueAt = QDateTime(QDate(2026, 3, 11), QTime(12, 0));
-    state.change([&](core::AppData& d) {
-        d.company.companyId = QStringLiteral("company-1");
-        d.member.memberRole = QStringLiteral("owner");
-        d.orders = {order};
-    });
+    shop([&](core::AppData& d) { d.orders = {order}; });
     OrdersScreen screen(state, false);
     const auto dueLine = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old lines

@@ -48,11 +48,26 @@ T* openDialog() {
 
 class OrderCardWidget : public OrdersBackendTest {
 protected:
-    // The element form of the only card of an orders screen shown in `window`, its name typed.
-    OrderElementDialog* openElementForm(QWidget& window) {
+    // The client orders screen, shown wide in `window`.
+    OrdersScreen* showOrders(QWidget& window) {
         window.resize(1100, 800);
         auto* screen = new OrdersScreen(*state, false, &window);
+        screen->resize(1100, 800);
         window.show();
+        return screen;
+    }
+    // A worker who may edit orders and see prices (only the owner's payment first looks for an
+    // issued invoice).
+    void signInAsWorkerWithPrices() {
+        state->change([](core::AppData& d) {
+            d.member.memberRole = QStringLiteral("worker");
+            d.member.canEditOrders = true;
+            d.member.canViewPrices = true;
+        });
+    }
+    // The element form of the only card of an orders screen shown in `window`, its name typed.
+    OrderElementDialog* openElementForm(QWidget& window) {
+        OrdersScreen* screen = showOrders(window);
         if (screen->cards().size() != 1) return nullptr;
         emit screen->cards().front()->actionRequested(QStringLiteral("element"));
         OrderElementDialog* form = openDialog<OrderElementDialog>();
@@ -66,19 +81,11 @@ protected:
 TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
     const core::Powder top = addPowder(10.0, 60.0);
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
-    // A worker who may edit orders and see prices: the payment goes straight to its dialog
-    // (only the owner's payment first looks for an issued invoice).
-    state->change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
-        d.member.canEditOrders = true;
-        d.member.canViewPrices = true;
-    });
+    // The payment goes straight to its dialog.
+    signInAsWorkerWithPrices();
 
     QWidget window;
-    window.resize(1100, 800);
-    auto* screen = new OrdersScreen(*state, false, &window);
-    screen->resize(1100, 800);
-    window.show();
+    OrdersScreen* screen = showOrders(window);
     ASSERT_EQ(screen->cards().size(), 1);
     OrderCard* card = screen->cards().front();
     EXPECT_EQ(card->order().id, order.id);
@@ -275,15 +282,9 @@ TEST_F(OrderCardWidget, aPaymentOrCorrectionTheBackendRefusesIsToldInItsDialog) 
     const core::Powder top = addPowder(10.0, 60.0);
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
     test::waitFor(detail::deleteRow(client.get(), "orders", order.id));
-    state->change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
-        d.member.canEditOrders = true;
-        d.member.canViewPrices = true;
-    });
+    signInAsWorkerWithPrices();
     QWidget window;
-    window.resize(1100, 800);
-    auto* screen = new OrdersScreen(*state, false, &window);
-    window.show();
+    OrdersScreen* screen = showOrders(window);
     ASSERT_EQ(screen->cards().size(), 1);
     OrderCard* card = screen->cards().front();
 
@@ -313,9 +314,7 @@ TEST_F(OrderCardWidget, theEditDialogSwitchesModesAndSavesThePrice) {
     fresh.quantity = 4;
     const core::Order order = test::waitFor(createOrder(*state, fresh)).order;
     QWidget window;
-    window.resize(1100, 800);
-    auto* screen = new OrdersScreen(*state, false, &window);
-    window.show();
+    OrdersScreen* screen = showOrders(window);
     emit screen->cards().front()->actionRequested(QStringLiteral("edit"));
     OrderEditDialog* edit = openDialog<OrderEditDialog>();
     ASSERT_NE(edit, nullptr);
