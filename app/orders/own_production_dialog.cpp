@@ -1,7 +1,7 @@
 #include "app/orders/own_production_dialog.h"
 
-#include "app/orders/modal_dialog.h"
 #include "app/orders/customer_dialogs.h"
+#include "app/orders/modal_dialog.h"
 #include "app/orders/order_action_dialogs.h"
 
 #include "app/core/app_state.h"
@@ -88,14 +88,15 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
     buttons->addWidget(m_add);
     layout->addLayout(buttons);
 
-    connect(m_product, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.product = t; });
-    connect(m_quantity, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.quantity = t; });
+    connect(m_product, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_form.product = t; });
+    connect(m_quantity, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_form.quantity = t; });
     connect(m_area, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.area = t; });
     connect(m_notes, &QPlainTextEdit::textChanged, this,
             [this] { m_form.notes = m_notes->toPlainText(); });
-    connect(m_powder, &QComboBox::activated, this, [this](int index) {
-        m_form.powderId = m_powder->itemData(index).toString();
-    });
+    connect(m_powder, &QComboBox::activated, this,
+            [this](int index) { m_form.powderId = m_powder->itemData(index).toString(); });
     connect(m_due, &QPushButton::clicked, this, &OwnProductionDialog::pickDueDay);
     connect(m_cancel, &QPushButton::clicked, this, &OwnProductionDialog::reject);
     connect(m_add, &QPushButton::clicked, this, &OwnProductionDialog::submit);
@@ -138,10 +139,10 @@ void OwnProductionDialog::submit() {
 
 QCoro::Task<void> OwnProductionDialog::runSave(QPointer<OwnProductionDialog> dialog,
                                                core::AppState* state, OwnProductionForm form) {
-    std::optional<core::Order> stored;
+    std::optional<CreatedOrder> stored;
     QString failure;
     try {
-        QCoro::Task<core::Order> save = saveOwnProduction(*state, form);
+        QCoro::Task<CreatedOrder> save = saveOwnProduction(*state, form);
         stored = co_await std::move(save);
     } catch (...) {
         // The same reading of the failure as the new-order form's (logged there).
@@ -150,7 +151,8 @@ QCoro::Task<void> OwnProductionDialog::runSave(QPointer<OwnProductionDialog> dia
     if (!dialog) co_return;
     dialog->setSaving(false);
     if (stored) {
-        dialog->m_saved = stored;
+        dialog->m_saved = stored->order;
+        dialog->m_warning = stored->reservationWarning;
         dialog->accept();
     } else {
         dialog->showMessage(QString::fromUtf8(kOwnProductionFailedPrefix) + failure);
@@ -163,14 +165,21 @@ void OwnProductionDialog::reject() {
 }
 
 std::optional<core::Order> openOwnProductionEntry(
-    QWidget* screen, core::AppState& state, const std::function<void(const QString&)>& showMessage) {
+    QWidget* screen, core::AppState& state,
+    const std::function<void(const QString&)>& showMessage) {
     if (!mayEnterOwnProduction(state)) return std::nullopt;
     QPointer<QWidget> caller(screen);
-    const auto saved = execModal(new OwnProductionDialog(state, screen),
-                                 [](OwnProductionDialog& d) { return d.savedOrder(); })
-                           .value_or(std::nullopt);
-    if (saved && caller && showMessage) showMessage(QString::fromUtf8(kOwnProductionSaved));
-    return saved;
+    struct Outcome {
+        std::optional<core::Order> order;
+        std::optional<QString> warning;
+    };
+    const auto outcome =
+        execModal(new OwnProductionDialog(state, screen), [](OwnProductionDialog& d) {
+            return Outcome{d.savedOrder(), d.reservationWarning()};
+        });
+    if (!outcome || !outcome->order) return std::nullopt;
+    if (caller && showMessage) showMessage(ownProductionSavedText(outcome->warning));
+    return outcome->order;
 }
 
 }  // namespace korvina::orders

@@ -28,6 +28,8 @@ public:
 
     [[nodiscard]] const OwnProductionForm& form() const { return m_form; }
     [[nodiscard]] const std::optional<core::Order>& savedOrder() const { return m_saved; }
+    // A reservation refused after the order was stored.
+    [[nodiscard]] const std::optional<QString>& reservationWarning() const { return m_warning; }
     [[nodiscard]] QString message() const;
     // "Dodaj produkcję".
     void submit();
@@ -43,6 +45,7 @@ private:
     core::AppState& m_state;
     OwnProductionForm m_form;
     std::optional<core::Order> m_saved;
+    std::optional<QString> m_warning;
     QLineEdit* m_product;
     QLineEdit* m_quantity;
     QLineEdit* m_area;
@@ -55,8 +58,8 @@ private:
 };
 
 // The own-production entry: opens the dialog only for a member with both rights; after a
-// stored order "Produkcja własna została zapisana." goes to `showMessage` while the screen is
-// still shown. The stored order, or nothing.
+// stored order "Produkcja własna została zapisana." (with a reservation warning when one came)
+// goes to `showMessage` while the screen is still shown. The stored order, or nothing.
 std::optional<core::Order> openOwnProductionEntry(
     QWidget* screen, core::AppState& state, const std::function<void(const QString&)>& showMessage);
 

@@ -62,8 +62,9 @@ std::optional<QString> OwnProductionForm::check() const {
 core::Order OwnProductionForm::internalOrder(const QString& id, const QDateTime& now,
                                              const QString& acceptedByName,
                                              double powderKgPerM2) const {
-    const auto powder = std::find_if(m_topCoats.begin(), m_topCoats.end(),
-                                     [&](const core::Powder& p) { return powderId && p.id == *powderId; });
+    const auto powder =
+        std::find_if(m_topCoats.begin(), m_topCoats.end(),
+                     [&](const core::Powder& p) { return powderId && p.id == *powderId; });
     core::Order o;
     o.id = id;
     o.itemName = product.trimmed();
@@ -85,14 +86,20 @@ core::Order OwnProductionForm::internalOrder(const QString& id, const QDateTime&
     return o;
 }
 
-QCoro::Task<core::Order> saveOwnProduction(core::AppState& state, OwnProductionForm form) {
+QCoro::Task<CreatedOrder> saveOwnProduction(core::AppState& state, OwnProductionForm form) {
     if (auto invalid = form.check()) throw AppError(*invalid);
     const core::Order order =
         form.internalOrder(core::generateUuidV4(), state.clock().now(), signedInMemberLabel(state),
                            state.company().powderKgPerM2);
     QCoro::Task<CreatedOrder> create = createOrder(state, order);
-    const CreatedOrder created = co_await std::move(create);
-    co_return created.order;
+    co_return co_await std::move(create);
+}
+
+QString ownProductionSavedText(const std::optional<QString>& reservationWarning) {
+    QString text = QString::fromUtf8(kOwnProductionSaved);
+    // Stored, but the powder is not reserved: the shop must hear it with the success.
+    if (reservationWarning) text += QLatin1Char('\n') + *reservationWarning;
+    return text;
 }
 
 }  // namespace korvina::orders

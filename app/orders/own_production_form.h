@@ -3,6 +3,7 @@
 #include "app/core/records/order.h"
 #include "app/core/records/powder.h"
 #include "app/orders/order_pricing_edit.h"
+#include "app/orders/order_writes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -64,7 +65,11 @@ private:
 };
 
 // "Dodaj produkcję": checks (AppError with kOwnProductionIncomplete) and stores the internal
-// order through createOrder, which checks the rights and numbers it. The stored order.
-QCoro::Task<core::Order> saveOwnProduction(core::AppState& state, OwnProductionForm form);
+// order through createOrder, which checks the rights and numbers it. The stored order, with the
+// warning of a reservation refused after it was stored.
+QCoro::Task<CreatedOrder> saveOwnProduction(core::AppState& state, OwnProductionForm form);
+
+// The message after a stored entry: kOwnProductionSaved, and the reservation warning under it.
+[[nodiscard]] QString ownProductionSavedText(const std::optional<QString>& reservationWarning);
 
 }  // namespace korvina::orders

@@ -1,6 +1,6 @@
 // The own-production entry: what the dialog accepts and the internal order it stores.
-#include "app/core/app_state.h"
 #include "app/orders/own_production_form.h"
+#include "app/core/app_state.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/support/temp_dir.h"
@@ -80,7 +80,7 @@ TEST_F(OwnProduction, refusesAnIncompleteForm) {
 }
 
 TEST_F(OwnProduction, storesAnInternalOrderReservingThePlannedPowder) {
-    const core::Order stored = test::waitFor(saveOwnProduction(*state, filled()));
+    const core::Order stored = test::waitFor(saveOwnProduction(*state, filled())).order;
     EXPECT_TRUE(stored.isInternal);
     EXPECT_TRUE(stored.customerId.isEmpty());
     EXPECT_EQ(stored.number, QStringLiteral("ZL/2026/0001"));

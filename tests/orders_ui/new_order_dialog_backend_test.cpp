@@ -1,5 +1,6 @@
 // The new-order form filled offscreen like a user does and saved to the local backend.
 #include "app/orders/new_order_dialog.h"
+#include "app/orders/own_production_dialog.h"
 #include "tests/orders_backend/orders_backend_fixture.h"
 
 #include <QCheckBox>
@@ -79,6 +80,27 @@ TEST_F(NewOrderDialogBackend, aFilledFormIsCheckedNumberedAndStored) {
     EXPECT_EQ(core::toQString(row.at("customer_id").as_string()), customer.id);
     EXPECT_NEAR(core::requireNumber(row, "revenue_gross"), 221.40, 1e-9);
     EXPECT_NEAR(core::requireNumber(row, "powder_cost"), 1.125 * 60.0, 1e-9);
+}
+
+// The backend turns the reservation down (too little powder) after the order is stored: the
+// entry's closing message says so instead of a plain success.
+TEST_F(NewOrderDialogBackend, ownProductionWhoseReservationWasRefusedSaysSoWhenSaved) {
+    state->change([](core::AppData& d) { d.powders.clear(); });
+    (void)addPowder(0.2, 60.0);
+    OwnProductionDialog dialog(*state);
+    dialog.show();
+    QTest::keyClicks(child<QLineEdit>(dialog, "product"), QStringLiteral("Regal"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "area"), QStringLiteral("2,5"));
+    QTest::mouseClick(child<QPushButton>(dialog, "add"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.form().saving; }, 20000));
+    ASSERT_TRUE(dialog.savedOrder()) << dialog.message().toStdString();
+    ASSERT_TRUE(dialog.reservationWarning());
+    EXPECT_TRUE(
+        dialog.reservationWarning()->startsWith(QString::fromUtf8(kReservationFailedPrefix)));
+    EXPECT_EQ(
+        ownProductionSavedText(dialog.reservationWarning()),
+        QString::fromUtf8(kOwnProductionSaved) + QLatin1Char('\n') + *dialog.reservationWarning());
+    EXPECT_EQ(ownProductionSavedText(std::nullopt), QString::fromUtf8(kOwnProductionSaved));
 }
 
 }  // namespace
