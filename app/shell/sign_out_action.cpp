@@ -14,12 +14,16 @@ bool SignOutAction::enabled() const {
 
 bool SignOutAction::trigger() {
     if (!enabled()) return false;
-    if (const auto question = m_state.signOutQuestion()) {
-        if (!m_confirm || !m_confirm(*question)) return false;
+    // The question runs its own event loop, in which the screen holding this action may be
+    // replaced and deleted: past it only locals are used (the state outlives every screen).
+    ShellState& state = m_state;
+    if (const auto question = state.signOutQuestion()) {
+        const Confirm confirm = m_confirm;
+        if (!confirm || !confirm(*question)) return false;
         // The state may have changed while the question was open.
-        if (!enabled()) return false;
+        if (state.busy()) return false;
     }
-    launchDetached(m_state.signOut(), QStringLiteral("Sign-out: "));
+    launchDetached(state.signOut(), QStringLiteral("Sign-out: "));
     return true;
 }
 

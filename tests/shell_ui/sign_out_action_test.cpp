@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace korvina::shell {
 namespace {
 
@@ -63,6 +65,23 @@ TEST(SignOutActionTest, doesNotSignOutWhenATaskStartedDuringTheQuestion) {
     });
     EXPECT_FALSE(action.trigger());
     EXPECT_EQ(state.signOutCalls, 0);
+}
+
+// The question runs its own event loop, in which the screen holding the action can be replaced
+// (a sync that ends meanwhile) and deleted.
+TEST(SignOutActionTest, actionDeletedWhileTheQuestionIsOpenStillSignsOutAsConfirmed) {
+    test::FakeShellState state;
+    state.session = true;
+    state.unsent = 2;
+    std::unique_ptr<SignOutAction> action;
+    action = std::make_unique<SignOutAction>(state, [&](const SignOutQuestion&) {
+        action.reset();
+        return true;
+    });
+    action->trigger();
+    EXPECT_EQ(action, nullptr);
+    EXPECT_EQ(state.signOutCalls, 1);
+    EXPECT_FALSE(state.session);
 }
 
 }  // namespace
