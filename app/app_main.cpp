@@ -1,28 +1,29 @@
 #include "app/app_main.h"
 
 #include "app/core/app_state.h"
-#include "app/core/build_settings.h"
-#include "app/core/data_file.h"
-#include "app/core/session_store.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
+#include "app/core/build_settings.h"
+#include "app/core/data_file.h"
+#include "app/core/error_messages.h"
 #include "app/core/offline_queue.h"
+#include "app/core/session_store.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/core/sync.h"
 #include "app/core/sync_realtime.h"
 #include "app/orders/customers_screen.h"
+#include "app/orders/order_actions.h"
+#include "app/orders/order_card.h"
 #include "app/orders/order_entry_section.h"
+#include "app/orders/orders_screen.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
-#include "app/orders/order_actions.h"
-#include "app/orders/order_card.h"
-#include "app/orders/orders_screen.h"
-#include "app/shell/app_state_shell_state.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/account_sections.h"
+#include "app/shell/app_state_shell_state.h"
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
@@ -154,15 +156,15 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         shell::applyLightTheme(*app);
     r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
-    r.accountActions = std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
+    r.accountActions =
+        std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
     r.sectionScreens.setFactory(shell::section::Customers,
                                 orders::customersSectionFactory(*r.state));
     orders::installOrderActionPlatform(platform);
-    r.sectionScreens.setFactory(shell::section::Orders,
-                                [platform, &r](const shell::SectionContext&, QWidget* parent) {
-                                    return orders::createOrderEntrySectionScreen(
-                                        *r.state, *platform, false, parent);
-                                });
+    r.sectionScreens.setFactory(
+        shell::section::Orders, [platform, &r](const shell::SectionContext&, QWidget* parent) {
+            return orders::createOrderEntrySectionScreen(*r.state, *platform, false, parent);
+        });
     r.sectionScreens.setFactory(shell::section::OwnProduction,
                                 [platform, &r](const shell::SectionContext&, QWidget* parent) {
                                     return orders::createOrderEntrySectionScreen(
@@ -172,7 +174,7 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;
     dashboardHooks.orderCard = [&r](const core::Order& order, std::function<void()> openOrders,
-                                  QWidget* parent) -> QWidget* {
+                                    QWidget* parent) -> QWidget* {
         orders::OrderCardOptions options;
         options.showActions = false;
         options.dashboardMode = true;
@@ -185,11 +187,20 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
 }
 
 void appMain(PlatformRegistry& platform) {
-    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr) {
-        // Queued: the failure may come before the event loop has started.
-        QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    });
+    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "),
+                   [](std::exception_ptr failure) {
+                       const QString text = core::failureMessageText(failure);
+                       // Queued: the failure may come before the event loop has started. Without a
+                       // window the user would see the program simply not open, so it says why
+                       // before it ends.
+                       QMetaObject::invokeMethod(
+                           qApp,
+                           [text] {
+                               QMessageBox::critical(nullptr, QStringLiteral("Korvina"), text);
+                               QCoreApplication::exit(1);
+                           },
+                           Qt::QueuedConnection);
+                   });
 }
 
 }  // namespace korvina

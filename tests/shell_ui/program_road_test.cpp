@@ -5,9 +5,9 @@
 #include "app/app_main.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/serial_task.h"
 #include "app/core/snapshot_file_writer.h"
-#include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
 #include "app/shell/access_screens.h"
 #include "app/shell/account_screen.h"
@@ -25,11 +25,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -189,8 +191,9 @@ TEST_F(ProgramRoadTest, ownerSignsUpCreatesAShopAndWorksInBothLayouts) {
     auto* side = child<QWidget>(shell, "sideNavigation");
     EXPECT_TRUE(side->isVisible());
     EXPECT_FALSE(child<QWidget>(shell, "bottomBar")->isVisible());
-    EXPECT_TRUE(child<QLabel>(shell, "brandLine")->text().contains(
-        QStringLiteral("Lakiernia Proszkowa Nowak")));
+    EXPECT_TRUE(child<QLabel>(shell, "brandLine")
+                    ->text()
+                    .contains(QStringLiteral("Lakiernia Proszkowa Nowak")));
     EXPECT_EQ(shell->viewModel().visibleSections().size(), 14);
     run->snap(QStringLiteral("main-wide"));
 
@@ -256,8 +259,8 @@ TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
     QTest::mouseClick(side, Qt::LeftButton);
     EXPECT_TRUE(run->reaches(RootScreen::SignIn));
     // The backend's sign-out comes first, then the reset drops the queue.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return run->state().data().pendingOperations.empty(); }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return run->state().data().pendingOperations.empty(); }, kWaitMs));
 }
 
 TEST_F(ProgramRoadTest, employeeActivatesTheOwnersCodeAndSignsInWithThePin) {
@@ -323,6 +326,42 @@ TEST_F(ProgramRoadTest, wrongPinIsRefusedInPolishAndTheFormStays) {
     EXPECT_EQ(error->text(), QStringLiteral("Nieprawidłowe dane logowania. Sprawdź e-mail i "
                                             "hasło albo kod pracownika i PIN."));
     staff.snap(QStringLiteral("sign-in-refused"));
+}
+
+// Folders whose application-support folder cannot be made: a plain file stands in its way.
+class BlockedSupportFolder final : public StandardDirectories {
+public:
+    BlockedSupportFolder() {
+        QFile file(m_root.filePath(QStringLiteral("support")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    [[nodiscard]] QString documents() const override { return m_root.path(); }
+    [[nodiscard]] QString applicationSupport() const override {
+        return m_root.filePath(QStringLiteral("support/Korvina"));
+    }
+    [[nodiscard]] QString temporary() const override { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST(ProgramStartUp, aStartUpThatCannotGoOnSaysWhyInPolishBeforeTheProgramEnds) {
+    test::FakePlatform platform;
+    platform.registry.registerDirectories(std::make_shared<BlockedSupportFolder>());
+    QString shown;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = box->text();
+        box->accept();
+    });
+    reader.start(10);
+    // The program's own loop: start-up fails in it, and the program ends from it.
+    QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(2); });
+    appMain(platform.registry);
+    EXPECT_EQ(QCoreApplication::exec(), 1);
+    EXPECT_EQ(shown, QStringLiteral("Nie udało się otworzyć katalogu danych aplikacji."));
 }
 
 }  // namespace
