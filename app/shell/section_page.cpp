@@ -63,7 +63,7 @@ SectionPage::SectionPage(const QString& title, const QString& subtitle, QWidget*
     }
     m_outer->addStretch(1);
     setWidget(holder);
-    applyMetrics(sectionPageMetrics(width()));
+    applyMetrics(sectionPageMetrics(contentsRect().width()));
 }
 
 void SectionPage::setTitle(const QString& title) {
@@ -72,7 +72,9 @@ void SectionPage::setTitle(const QString& title) {
 
 void SectionPage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    applyMetrics(sectionPageMetrics(viewport()->width()));
+    // The page's own width, scroll bar included: a bar that comes and goes with the content's
+    // height must not switch the form (and so the height) back and forth.
+    applyMetrics(sectionPageMetrics(contentsRect().width()));
 }
 
 void SectionPage::applyMetrics(const SectionPageMetrics& metrics) {

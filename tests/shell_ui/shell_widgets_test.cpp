@@ -4,6 +4,7 @@
 #include "app/shell/main_shell_screen.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/root_view.h"
+#include "app/shell/section_page.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/side_navigation.h"
 #include "app/shell/update_banner.h"
@@ -57,11 +58,10 @@ struct MainShellFixture : ::testing::Test {
     std::unique_ptr<MainShellScreen> window;
 
     void build() {
-        window =
-            std::make_unique<MainShellScreen>(state, screens, [this](const SignOutQuestion&) {
-                ++asked;
-                return answer;
-            });
+        window = std::make_unique<MainShellScreen>(state, screens, [this](const SignOutQuestion&) {
+            ++asked;
+            return answer;
+        });
     }
 };
 
@@ -300,8 +300,7 @@ TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
     test::FakeShellState state;
     test::FakeAccountActions actions;
     SectionScreens screens;
-    RootView root(state, actions, screens, nullptr,
-                  [](const SignOutQuestion&) { return true; });
+    RootView root(state, actions, screens, nullptr, [](const SignOutQuestion&) { return true; });
     root.resize(1200, 800);
     showLaidOut(root);
     EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);
@@ -335,6 +334,20 @@ TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
     EXPECT_EQ(state.signOutCalls, 1);
     EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);
     flushDeletes();
+}
+
+// A section in a 1000-px window is 768 px wide; a list long enough to scroll must not drop it
+// to the narrow form (and back again when the list gets shorter).
+TEST(SectionPageTest, scrollingContentKeepsTheWideFormFromSevenHundredSixty) {
+    auto* body = new QWidget;
+    body->setMinimumHeight(2000);
+    SectionPage page(QStringLiteral("Zlecenia"), QString(), body);
+    page.resize(768, 600);
+    showLaidOut(page);
+    ASSERT_TRUE(page.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(page.metrics().wide);
+    page.resize(759, 600);
+    EXPECT_FALSE(page.metrics().wide);
 }
 
 TEST(CreateShopScreenTest, buttonFollowsTheName) {
