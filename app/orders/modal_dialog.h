@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 
 #include <optional>
 #include <type_traits>
@@ -20,6 +21,15 @@ auto execModal(Dialog* dialog, Read read) -> std::optional<std::invoke_result_t<
     if (result == QDialog::Accepted) value = read(*dialog);
     delete dialog;
     return value;
+}
+
+// Enter in a text field of the dialog presses none of its buttons: in a long form the first
+// button would open a picker or save what the user did not mean to save yet.
+inline void keepEnterFromButtons(QDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 }  // namespace korvina::orders

@@ -435,6 +435,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     outer->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &NewOrderDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, &NewOrderDialog::submit);
+    keepEnterFromButtons(*this);
 
     m_itemName->setText(m_model.form().itemName);
     m_quantity->setText(m_model.form().quantity);

@@ -87,6 +87,7 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_add);
     layout->addLayout(buttons);
+    keepEnterFromButtons(*this);
 
     connect(m_product, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_form.product = t; });

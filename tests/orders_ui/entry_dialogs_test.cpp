@@ -2,6 +2,7 @@
 // surface-area calculator's live result.
 #include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
+#include "app/orders/new_order_dialog.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_code_dialog.h"
 #include "app/orders/order_edit_dialog.h"
@@ -16,6 +17,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +176,37 @@ TEST_F(OwnProductionDialogTest, anIncompleteEntryIsRefusedAndAFilledOneStored) {
     EXPECT_TRUE(dialog.savedOrder()->isInternal);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(state.data().orders.size(), 1);
+}
+
+// Enter in a text field of the entry forms opens no picker and saves nothing: any window that
+// pops up is closed and counted.
+TEST_F(OwnProductionDialogTest, enterInATextFieldPressesNoButton) {
+    shop();
+    NewOrderDialog order(state, newOrderStartFor(state, std::nullopt, std::nullopt));
+    OwnProductionDialog own(state);
+    const struct {
+        QDialog* dialog;
+        const char* field;
+    } cases[] = {{&order, "itemName"}, {&own, "product"}};
+    for (const auto& c : cases) {
+        c.dialog->show();
+        int popped = 0;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w != c.dialog) {
+                ++popped;
+                w->close();
+            }
+        });
+        guard.start(10);
+        auto* field = c.dialog->findChild<QLineEdit*>(QString::fromUtf8(c.field));
+        ASSERT_NE(field, nullptr) << c.field;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(popped, 0) << c.field;
+        EXPECT_TRUE(c.dialog->isVisible()) << c.field;
+    }
+    EXPECT_TRUE(state.data().orders.isEmpty());
 }
 
 // The add buttons of both order sections follow the member's rights as they change, not only
