@@ -69,8 +69,7 @@ QHBoxLayout* sideBySide(std::initializer_list<QWidget*> widgets) {
 
 }  // namespace
 
-ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialogs,
-                                       QWidget* parent)
+ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialogs, QWidget* parent)
     : QDialog(parent), m_editor(new ShopSettingsEditor(state, dialogs, this)) {
     const ShopSettingsForm& f = m_editor->initialForm();
     QVBoxLayout* outer =
@@ -113,8 +112,8 @@ ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialo
     layout->addWidget(field(QStringLiteral("Średni koszt paliwa / energii na 1 m²"), m_fuel,
                             QStringLiteral("zł/m²"),
                             QStringLiteral("Automatycznie doliczany po zakończeniu malowania.")));
-    layout->addLayout(sideBySide({field(QStringLiteral("Telefon"), m_phone),
-                                  field(QStringLiteral("E-mail"), m_email)}));
+    layout->addLayout(sideBySide(
+        {field(QStringLiteral("Telefon"), m_phone), field(QStringLiteral("E-mail"), m_email)}));
     layout->addLayout(sideBySide({field(QStringLiteral("VAT"), m_vat, QStringLiteral("%")),
                                   field(QStringLiteral("Waluta"), m_currency)}));
     layout->addLayout(sideBySide({field(QStringLiteral("Powierzchnia"), m_areaUnit),
@@ -128,6 +127,10 @@ ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialo
     m_save = buttons->addButton(QStringLiteral("Zapisz ustawienia"), QDialogButtonBox::ActionRole);
     m_save->setObjectName(QStringLiteral("saveShopSettings"));
     setStyleRole(m_save, "primary");
+    // Enter in a field saves: without this the first button of the form, "Wybierz logo",
+    // would take Enter and open the picker.
+    m_chooseLogo->setAutoDefault(false);
+    m_save->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     outer->addWidget(buttons);
     m_snack = new SnackBar(this);

@@ -10,6 +10,7 @@
 #include "app/shell/sms_template_dialog.h"
 #include "app/shell/snack_bar.h"
 #include "tests/shell_ui/fakes.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCheckBox>
@@ -38,7 +39,8 @@ T* child(QObject* parent, const char* name) {
 
 // Waits until the snack shows something and returns it.
 QString snackText(SnackBar* snack) {
-    (void)QTest::qWaitFor([snack] { return snack->isVisible() && !snack->text().isEmpty(); }, kWaitMs);
+    (void)QTest::qWaitFor([snack] { return snack->isVisible() && !snack->text().isEmpty(); },
+                          kWaitMs);
     return snack->isVisible() ? snack->text() : QString();
 }
 
@@ -71,6 +73,22 @@ protected:
     }
 };
 
+// Enter in a field of the form saves it; it neither opens the logo picker nor closes the form.
+TEST_F(AccountScreensTest, enterInAShopSettingsFieldSaves) {
+    korvina::test::FakeFileDialogs dialogs;
+    ShopSettingsDialog dialog(state, &dialogs);
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* name = child<QLineEdit>(&dialog, "shopName");
+    name->setText(QStringLiteral("A"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(snackText(dialog.snackBar()),
+              QStringLiteral("Nazwa lakierni powinna mieć co najmniej 2 znaki."));
+    EXPECT_TRUE(dialogs.titles.isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(AccountScreensTest, shopSettingsRefusalsShowTheirMessageAndKeepTheDialogOpen) {
     const core::CompanySettings before = state.company();
     ShopSettingsDialog dialog(state, nullptr);
@@ -87,10 +105,12 @@ TEST_F(AccountScreensTest, shopSettingsRefusalsShowTheirMessageAndKeepTheDialogO
     const Case cases[] = {
         {"shopName", "A", "Nazwa lakierni powinna mieć co najmniej 2 znaki."},
         {"shopVat", "100,5", "Stawka VAT powinna mieścić się w przedziale od 0 do 100 %."},
-        {"shopPowder", "0", "Zużycie farby na 1 m² powinno być większe od 0 i nie większe niż "
-                            "10 kg/m²."},
-        {"shopPowder", "10.01", "Zużycie farby na 1 m² powinno być większe od 0 i nie większe niż "
-                                "10 kg/m²."},
+        {"shopPowder", "0",
+         "Zużycie farby na 1 m² powinno być większe od 0 i nie większe niż "
+         "10 kg/m²."},
+        {"shopPowder", "10.01",
+         "Zużycie farby na 1 m² powinno być większe od 0 i nie większe niż "
+         "10 kg/m²."},
         {"shopFuel", "", "Podaj koszt paliwa / energii na 1 m² (liczba 0 lub większa)."},
         {"shopFuel", "-0,5", "Podaj koszt paliwa / energii na 1 m² (liczba 0 lub większa)."},
         {"shopTaxId", "526-025-02-75", "Podaj prawidłowy NIP lakierni."},
