@@ -233,28 +233,36 @@ void MainShellScreen::refresh() {
     } else {
         m_banner->hide();
     }
-    rebuildBottomBar();
+    rebuildBottomBar(false);
 }
 
-void MainShellScreen::rebuildBottomBar() {
+void MainShellScreen::rebuildBottomBar(bool force) {
+    const auto ids = m_vm->bottomBarSections();
+    const int highlighted = m_vm->highlightedBottomItem();
+    // The state changes many times during a sync: rebuilt items would lose a press in progress
+    // and the keyboard focus.
+    if (!force && ids == m_bottomIds && highlighted == m_bottomHighlighted) return;
+    m_bottomIds = ids;
+    m_bottomHighlighted = highlighted;
     while (auto* item = m_bottomItems->takeAt(0)) {
         if (auto* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const auto ids = m_vm->bottomBarSections();
-    const int highlighted = m_vm->highlightedBottomItem();
     for (int i = 0; i < ids.size(); ++i) {
         const auto* s = findNavigationSection(ids.at(i));
         auto* button = bottomItem(sectionGlyph(s->icon), s->label, i == highlighted, m_bottomBar);
         const int id = s->id;
-        connect(button, &QToolButton::clicked, this, [this, id] { openNavigationSection(id); });
+        connect(button, &QToolButton::clicked, this, [this, id] {
+            openNavigationSection(id);
+            rebuildBottomBar(true);  // a click on the highlighted item must not clear it
+        });
         m_bottomItems->addWidget(button);
     }
     auto* more =
         bottomItem(glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(), m_bottomBar);
     connect(more, &QToolButton::clicked, this, [this] {
         openDrawer();
-        rebuildBottomBar();  // keeps the highlight where the section is, not on the click
+        rebuildBottomBar(true);  // keeps the highlight where the section is, not on the click
     });
     m_bottomItems->addWidget(more);
 }

@@ -46,7 +46,7 @@ private:
     void refresh();
     void showSection(int sectionId);
     void applyLayout(bool wide);
-    void rebuildBottomBar();
+    void rebuildBottomBar(bool force);
     void signOut();
 
     ShellState& m_state;
@@ -67,6 +67,8 @@ private:
     QPointer<QWidget> m_sectionScreen;
     QWidget* m_bottomBar = nullptr;
     QHBoxLayout* m_bottomItems = nullptr;
+    QList<int> m_bottomIds;
+    int m_bottomHighlighted = -1;
     QWidget* m_drawer = nullptr;
     SideNavigation* m_drawerPanel = nullptr;
 };

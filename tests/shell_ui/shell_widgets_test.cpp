@@ -82,6 +82,37 @@ TEST_F(MainShellFixture, switchesBetweenWideAndCompactLayoutAtThousandPixels) {
     EXPECT_EQ(child<QLabel>(window.get(), "compactTitle")->text(), QStringLiteral("Start"));
 }
 
+// A sync changes the state many times; a press on the bottom bar in the meantime still counts.
+TEST_F(MainShellFixture, bottomBarPressSurvivesStateChangesUntilRelease) {
+    state.signInWithCompany();
+    build();
+    window->resize(600, 800);
+    showLaidOut(*window);
+    QPointer<QAbstractButton> orders;
+    for (auto* b : child<QWidget>(window.get(), "bottomBar")->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == QStringLiteral("Zlecenia")) orders = b;
+    ASSERT_FALSE(orders.isNull());
+    QTest::mousePress(orders, Qt::LeftButton);
+    state.isSyncing = true;
+    state.notify();
+    flushDeletes();
+    ASSERT_FALSE(orders.isNull());
+    QTest::mouseRelease(orders, Qt::LeftButton);
+    EXPECT_EQ(window->viewModel().selectedSectionId(), section::Orders);
+    // A click on the highlighted item keeps it highlighted.
+    flushDeletes();
+    for (auto* b : child<QWidget>(window.get(), "bottomBar")->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == QStringLiteral("Zlecenia")) orders = b;
+    ASSERT_FALSE(orders.isNull());
+    QTest::mouseClick(orders, Qt::LeftButton);
+    flushDeletes();
+    for (auto* b : child<QWidget>(window.get(), "bottomBar")->findChildren<QAbstractButton*>()) {
+        if (b->accessibleName() == QStringLiteral("Zlecenia")) {
+            EXPECT_TRUE(b->isChecked());
+        }
+    }
+}
+
 TEST_F(MainShellFixture, drawerEntryClosesDrawerThenSelects) {
     state.signInWithCompany();
     build();
