@@ -6,6 +6,7 @@
 #include "app/orders/order_card.h"
 #include "app/orders/order_detail_dialog.h"
 #include "app/orders/order_edit_dialog.h"
+#include "app/orders/order_photos.h"
 #include "app/orders/photo_gallery.h"
 
 #include <QCheckBox>
@@ -63,6 +64,14 @@ protected:
             d.member.memberRole = QStringLiteral("worker");
             d.member.canEditOrders = true;
             d.member.canViewPrices = true;
+        });
+    }
+    // Lets the cover loads the cards started end, so that none is left running past the test.
+    static bool coversLoaded(const QStringList& orderIds) {
+        return waitUntil([&] {
+            return std::all_of(orderIds.begin(), orderIds.end(), [](const QString& id) {
+                return orderPhotoCovers().hasCoverUrl(id);
+            });
         });
     }
     // The element form of the only card of an orders screen shown in `window`, its name typed.
@@ -231,6 +240,7 @@ TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
     ASSERT_EQ(screen->cards().size(), 1);
     EXPECT_EQ(screen->cards().front(), card);
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("priceLine")), nullptr);
+    EXPECT_TRUE(coversLoaded({card->order().id}));
 }
 
 // The chosen colour goes away with its last order: the filter says and does "every colour".
@@ -255,6 +265,7 @@ TEST_F(OrderCardWidget, aColourFilterWhoseColourIsGoneShowsEveryColourAgain) {
     EXPECT_EQ(colour->currentIndex(), 0);
     ASSERT_EQ(screen->cards().size(), 1);
     EXPECT_EQ(screen->cards().front()->order().id, black.id);
+    EXPECT_TRUE(coversLoaded({black.id, grey.id}));
 }
 
 // The backend refuses the element (its order is gone there): the form stays open with the
