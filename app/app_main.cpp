@@ -3,7 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/data_file.h"
 #include "app/core/error_messages.h"
 #include "app/core/offline_queue.h"
@@ -27,7 +27,7 @@
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -102,7 +102,7 @@ shell::AccountServices accountServices(const PlatformRegistry& platform) {
 
 // Sign-in without "remember me" removes the stored login session right away.
 shell::AccountOperations::Options accountOptions(const PlatformRegistry& platform) {
-    const core::BuildSettings settings = core::buildSettings();
+    const base::BuildSettings settings = base::buildSettings();
     shell::AccountOperations::Options options{settings.staffPasswordPrefix, {}};
     SecureStorage* storage = optionalSecureStorage(platform);
     if (!storage) return options;  // no secure storage: no session is ever stored
@@ -146,20 +146,22 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     hooks.companySync = std::make_shared<core::BackendCompanySync>(std::move(syncHooks));
     if (SecureStorage* storage = optionalSecureStorage(*platform)) {
         hooks.restoreLoginSession =
-            core::loginSessionRestorer(*storage, core::buildSettings(), r.client->auth());
-        hooks.onAuthEvent = core::loginSessionKeeper(*storage, core::buildSettings());
+            core::loginSessionRestorer(*storage, base::buildSettings(), r.client->auth());
+        hooks.onAuthEvent = core::loginSessionKeeper(*storage, base::buildSettings());
     }
     QCoro::Task<std::unique_ptr<core::AppState>> build = core::buildAppState(*platform, hooks);
     std::unique_ptr<core::AppState> state = co_await std::move(build);
     r.state = std::move(state);
 
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        shell::applyLightTheme(*app);
+        ui::applyLightTheme(*app);
     r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
     r.accountActions =
         std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
     r.sectionScreens.setFactory(shell::section::Customers,
-                                orders::customersSectionFactory(*r.state));
+                                [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+                                    return new orders::CustomersScreen(*r.state, parent);
+                                });
     orders::installOrderActionPlatform(platform);
     r.sectionScreens.setFactory(
         shell::section::Orders, [platform, &r](const shell::SectionContext&, QWidget* parent) {

@@ -76,7 +76,7 @@ void BM_DataFileLoad(benchmark::State& bm) {
     ensureApplication();
     SystemClock clock;
     const QString path = benchDir().filePath(QStringLiteral("load.json"));
-    const QByteArray bytes = serializeJson(dataFileToJson(shopData()));
+    const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(shopData()));
     writeFileAtomically(path, bytes);
     for (auto _ : bm) {
         bm.PauseTiming();
@@ -135,7 +135,7 @@ void BM_DataFileWorkerWrite(benchmark::State& bm) {
     const AppData snapshot = shopData();
     const QString path = benchDir().filePath(QStringLiteral("write.json"));
     for (auto _ : bm)
-        writeFileAtomicallyKeepingBackup(path, serializeJson(dataFileToJson(snapshot)));
+        writeFileAtomicallyKeepingBackup(path, korvina::base::serializeJson(dataFileToJson(snapshot)));
     bm.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -144,7 +144,7 @@ BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_DataFileSerialise(benchmark::State& bm) {
     const AppData snapshot = shopData();
     for (auto _ : bm) {
-        const QByteArray bytes = serializeJson(dataFileToJson(snapshot));
+        const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(snapshot));
         benchmark::DoNotOptimize(bytes.size());
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/applicator.h"
 #include "app/core/records/business_partner.h"
 #include "app/core/records/coating_record.h"

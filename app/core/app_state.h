@@ -2,7 +2,7 @@
 
 #include "app/core/app_data.h"
 #include "app/core/backend_link.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -119,7 +119,7 @@ public:
     [[nodiscard]] Clock& clock() const { return m_clock; }
 
     // Order status changes run one after another on this chain.
-    [[nodiscard]] SerialChain& statusChangeChain() { return m_statusChangeChain; }
+    [[nodiscard]] base::SerialChain& statusChangeChain() { return m_statusChangeChain; }
 
     [[nodiscard]] SnapshotFileWriter& dataFile() { return *m_dataFile; }
 
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<CompanyChannel> m_companyChannel;
     std::unique_ptr<AuthSubscription> m_authSubscription;
     std::unique_ptr<Timer> m_syncTimer;
-    SerialChain m_statusChangeChain;
+    base::SerialChain m_statusChangeChain;
     std::unique_ptr<SnapshotFileWriter> m_dataFile;
     std::unique_ptr<ProductionWorkspace> m_workspace;
 };

@@ -21,7 +21,7 @@ BackupCheckResult rejected(const QString& message) {
 
 // A number taken as a whole number; anything else (or missing) counts as 0.
 std::int64_t versionOf(const json::object& doc) {
-    const json::value* v = findValue(doc, "version");
+    const json::value* v = base::findValue(doc, "version");
     if (!v) return 0;
     if (v->is_int64()) return v->get_int64();
     if (v->is_uint64())
@@ -47,7 +47,7 @@ ListCheck checkList(const json::object& doc, std::string_view key, std::int64_t 
         if (!element.is_object()) return ListCheck::BadIds;
         const json::value* id = element.get_object().if_contains("id");
         if (!id || !id->is_string()) return ListCheck::BadIds;
-        const QString text = toQString(id->get_string());
+        const QString text = base::toQString(id->get_string());
         if (text.trimmed().isEmpty() || seen.contains(text)) return ListCheck::BadIds;
         seen.insert(text);
     }
@@ -57,9 +57,9 @@ ListCheck checkList(const json::object& doc, std::string_view key, std::int64_t 
 template <typename T, typename Reader>
 RecordList<T> readList(const json::object& doc, std::string_view key, Reader read) {
     RecordList<T> out;
-    const json::value* v = findValue(doc, key);
+    const json::value* v = base::findValue(doc, key);
     if (!v) return out;
-    for (const json::value& element : asArray(*v, key)) out.append(read(asObject(element, key)));
+    for (const json::value& element : base::asArray(*v, key)) out.append(read(base::asObject(element, key)));
     return out;
 }
 
@@ -76,11 +76,11 @@ bool unknown(const std::optional<QString>& id, const QSet<QString>& known) {
 
 BackupCheckResult checkDocument(const AppState& state, const QString& text) {
     const std::optional<QString>& company = state.company().companyId;
-    const json::value root = parseJson(text.toUtf8());
+    const json::value root = base::parseJson(text.toUtf8());
     if (!root.is_object()) return rejected(kDamaged);
     const json::object& doc = root.get_object();
 
-    const json::value* format = findValue(doc, "format");
+    const json::value* format = base::findValue(doc, "format");
     if (!format || !format->is_string() || format->get_string() != kBackupFormat)
         return rejected(QStringLiteral("To nie jest kopia danych Korvina."));
 
@@ -88,10 +88,10 @@ BackupCheckResult checkDocument(const AppState& state, const QString& text) {
     if (version < 1 || version > kBackupVersion)
         return rejected(QStringLiteral("Nieobsługiwana wersja kopii danych."));
 
-    const json::value* backupCompany = findValue(doc, "companyId");
+    const json::value* backupCompany = base::findValue(doc, "companyId");
     if (company) {
         if (!backupCompany || !backupCompany->is_string() ||
-            toQString(backupCompany->get_string()) != *company)
+            base::toQString(backupCompany->get_string()) != *company)
             return rejected(QStringLiteral(
                 "Kopia pochodzi z innej lakierni lub nie ma identyfikatora lakierni. "
                 "Skontaktuj się z administratorem."));

@@ -31,13 +31,13 @@ BackupContents backupContentsOf(const AppData& data) {
 }
 
 json::object buildBackupDocument(const BackupContents& contents, const QDateTime& createdAt) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("format", kBackupFormat)
         .put("version", kBackupVersion)
         .put("companyId", contents.companyId)
         .put("scope", "application-json")
         .put("includesFiles", false)
-        .put("createdAt", formatIsoDateTime(createdAt))
+        .put("createdAt", base::formatIsoDateTime(createdAt))
         .put("customers", json::value(arrayOf(contents.customers, customerToJson)))
         .put("orders", json::value(arrayOf(contents.orders, orderToJson)))
         .put("powders", json::value(arrayOf(contents.powders, powderToJson)))

@@ -94,7 +94,7 @@ QCoro::Task<std::optional<QString>> writeAutomaticBackup(QString privateDirector
             const QString path = QDir(folder).filePath(name);
             if (kind == AutomaticBackupKind::Daily && QFileInfo::exists(path))
                 return std::optional<QString>();
-            writeFileAtomically(path, serializeJson(buildBackupDocument(contents, now)));
+            writeFileAtomically(path, base::serializeJson(buildBackupDocument(contents, now)));
             pruneAutomaticBackups(folder);
             return std::optional<QString>(path);
         });
@@ -107,7 +107,7 @@ QCoro::Task<QString> saveManualBackup(QString privateDirectory, BackupContents c
     QCoro::Task<std::optional<QString>> job =
         onWorker([privateDirectory, name, contents = std::move(contents), now] {
             return std::optional<QString>(writeBytesToFolder(
-                privateDirectory, name, serializeJson(buildBackupDocument(contents, now))));
+                privateDirectory, name, base::serializeJson(buildBackupDocument(contents, now))));
         });
     const std::optional<QString> path = co_await std::move(job);
     co_return path.value_or(QString());

@@ -111,7 +111,7 @@ QCoro::Task<void> sendBackupWrite(AppState& state, BackupWrite write) {
         json::array items = write.payload.at("items").as_array();
         action = [s, order, items] { return storeOrder(s, order, items); };
     } else {
-        QString table = toQString(write.payload.at("table").as_string());
+        QString table = base::toQString(write.payload.at("table").as_string());
         json::object row = write.payload.at("data").as_object();
         action = [s, table, row] { return storeRow(s, table, row); };
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/backup_document.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QList>
 #include <QString>

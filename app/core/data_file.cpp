@@ -1,7 +1,7 @@
 #include "app/core/data_file.h"
 
 #include "app/core/app_state.h"
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/file_names.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
@@ -38,9 +38,9 @@ QString keyName(std::string_view key) {
 
 template <typename Field>
 DataFileKey textKey(std::string_view key, Field field) {
-    return {key, [field](const AppData& d) { return json::value(toJsonString(field(d))); },
+    return {key, [field](const AppData& d) { return json::value(base::toJsonString(field(d))); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
-                if (auto v = optionalString(root, k)) field(d) = *v;
+                if (auto v = base::optionalString(root, k)) field(d) = *v;
             }};
 }
 
@@ -49,10 +49,10 @@ DataFileKey optionalTextKey(std::string_view key, Field field) {
     return {key,
             [field](const AppData& d) {
                 const std::optional<QString>& v = field(d);
-                return v ? json::value(toJsonString(*v)) : json::value(nullptr);
+                return v ? json::value(base::toJsonString(*v)) : json::value(nullptr);
             },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
-                if (auto v = optionalString(root, k)) field(d) = *v;
+                if (auto v = base::optionalString(root, k)) field(d) = *v;
             }};
 }
 
@@ -60,7 +60,7 @@ template <typename Field>
 DataFileKey boolKey(std::string_view key, Field field) {
     return {key, [field](const AppData& d) { return json::value(field(d)); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
-                if (auto v = optionalBool(root, k)) field(d) = *v;
+                if (auto v = base::optionalBool(root, k)) field(d) = *v;
             }};
 }
 
@@ -68,7 +68,7 @@ template <typename Field>
 DataFileKey numberKey(std::string_view key, Field field) {
     return {key, [field](const AppData& d) { return json::value(field(d)); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
-                if (auto v = optionalNumber(root, k)) field(d) = *v;
+                if (auto v = base::optionalNumber(root, k)) field(d) = *v;
             }};
 }
 
@@ -85,14 +85,14 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
             },
             [field, fromJson](const json::object& root, std::string_view k, AppData& d,
                               QStringList& problems) {
-                const json::array* items = optionalArray(root, k);
+                const json::array* items = base::optionalArray(root, k);
                 if (!items) return;
                 std::remove_cvref_t<decltype(field(d))> list;
                 list.reserve(static_cast<qsizetype>(items->size()));
                 std::size_t index = 0;
                 for (const json::value& item : *items) {
                     try {
-                        list.append(fromJson(asObject(item, "record")));
+                        list.append(fromJson(base::asObject(item, "record")));
                     } catch (const std::exception& e) {
                         problems << QStringLiteral("%1[%2]: ").arg(keyName(k)).arg(index) +
                                         QString::fromUtf8(e.what());
@@ -117,7 +117,7 @@ const std::vector<DataFileKey>& dataFileKeys() {
         {"productionWorkspace",
          [](const AppData& d) { return json::value(workspaceToJson(d.productionWorkspace)); },
          [](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {
-             const json::value* v = findValue(root, k);
+             const json::value* v = base::findValue(root, k);
              if (v && v->is_object())
                  d.productionWorkspace = restoreWorkspaceFromJson(v->get_object(), &problems);
          },
@@ -211,18 +211,18 @@ const std::vector<DataFileKey>& dataFileKeys() {
         {"sentNotificationKeys",
          [](const AppData& d) {
              json::array out;
-             for (const QString& key : d.sentNotificationKeys) out.emplace_back(toJsonString(key));
+             for (const QString& key : d.sentNotificationKeys) out.emplace_back(base::toJsonString(key));
              return json::value(std::move(out));
          },
          [](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {
-             const json::array* items = optionalArray(root, k);
+             const json::array* items = base::optionalArray(root, k);
              if (!items) return;
              for (const json::value& item : *items) {
                  if (!item.is_string()) {
                      problems << QStringLiteral("sentNotificationKeys: an entry is not a text");
                      continue;
                  }
-                 const QString key = toQString(item.get_string());
+                 const QString key = base::toQString(item.get_string());
                  if (!d.sentNotificationKeys.contains(key)) d.sentNotificationKeys << key;
              }
          }},
@@ -289,7 +289,7 @@ QString dataFileName(const QString& projectRef, const QString& legacyProjectRef)
     return QStringLiteral("korvina_data_v2") + suffix + QStringLiteral(".json");
 }
 
-QString dataFilePath(const StandardDirectories& directories, const BuildSettings& settings) {
+QString dataFilePath(const StandardDirectories& directories, const base::BuildSettings& settings) {
     const QString dir = directories.applicationSupport();
     if (dir.isEmpty() || !QDir().mkpath(dir))
         throw AppError(QStringLiteral("Nie udało się otworzyć katalogu danych aplikacji."),
@@ -348,10 +348,10 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
         try {
             // The tree is only read here: one arena for all of it, released at once.
             json::monotonic_resource arena;
-            const json::value root = parseJson(
+            const json::value root = base::parseJson(
                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                 &arena);
-            read = dataFileFromJson(asObject(root, "data file root"), state.data());
+            read = dataFileFromJson(base::asObject(root, "data file root"), state.data());
             problems << read->problems;
         } catch (const std::exception& e) {
             problems << QString::fromUtf8(e.what());
@@ -371,7 +371,7 @@ QCoro::Task<void> saveAppStateToDataFile(AppState& state) {
     if (state.isDisposed()) co_return;
     // The copy shares every list with the state; later changes detach the state's side.
     SnapshotFileWriter::Serializer serialize = [snapshot = state.data()] {
-        return serializeJson(dataFileToJson(snapshot));
+        return base::serializeJson(dataFileToJson(snapshot));
     };
     QCoro::Task<void> write = state.dataFile().write(std::move(serialize));
     co_await std::move(write);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/app_data.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,10 +13,13 @@ class StandardDirectories;
 class Clock;
 }  // namespace korvina
 
+namespace korvina::base {
+struct BuildSettings;
+}
+
 namespace korvina::core {
 
 class AppState;
-struct BuildSettings;
 
 // The first dot-separated label of the host of `backendUrl`, with every character outside
 // a-z, A-Z, 0-9, "_" and "-" replaced by "_".
@@ -29,7 +32,7 @@ struct BuildSettings;
 // The data file's full path in the application-support folder, which it creates.
 // Throws AppError when the folder cannot be made.
 [[nodiscard]] QString dataFilePath(const StandardDirectories& directories,
-                                   const BuildSettings& settings);
+                                   const base::BuildSettings& settings);
 
 // The file's root object, keys in their fixed order. Runs on the save worker: reads only `data`.
 [[nodiscard]] json::object dataFileToJson(const AppData& data);

@@ -12,7 +12,7 @@ std::optional<QString> edgeFunctionMessage(const json::value& details) {
     if (!details.is_object()) return std::nullopt;
     const json::value* error = details.get_object().if_contains("error");
     if (!error) return std::nullopt;
-    const QString code = error->is_string() ? toQString(error->get_string())
+    const QString code = error->is_string() ? base::toQString(error->get_string())
                                             : QString::fromStdString(json::serialize(*error));
     if (code == QLatin1String("staff_account_exists"))
         return QStringLiteral("Ten kod został już aktywowany. Wybierz logowanie pracownika.");

@@ -1,7 +1,7 @@
 #include "app/core/offline_operation.h"
 
 #include "app/core/backend/backend_error.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/platform/app_error.h"
 
 #include <array>
@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 7> kConnectionTexts{
 
 QString entryText(const json::object& entry, std::string_view key) {
     const json::value* v = entry.if_contains(key);
-    return v && v->is_string() ? toQString(v->get_string()) : QString();
+    return v && v->is_string() ? base::toQString(v->get_string()) : QString();
 }
 
 }  // namespace
@@ -66,12 +66,12 @@ std::optional<OfflineOperationType> offlineOperationTypeFromName(const QString& 
 OfflineOperation newOfflineOperation(const QString& type, json::object payload,
                                      const QDateTime& now, const QString& userId,
                                      const QString& companyId) {
-    return OfflineOperation{generateUuidV4(), type,   std::move(payload),
+    return OfflineOperation{base::generateUuidV4(), type,   std::move(payload),
                             now.toUTC(),      userId, companyId};
 }
 
 json::object offlineOperationToJson(const OfflineOperation& op) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", op.id)
         .put("type", op.type)
         .put("payload", json::value(op.payload))
@@ -83,12 +83,12 @@ json::object offlineOperationToJson(const OfflineOperation& op) {
 
 OfflineOperation offlineOperationFromJson(const json::object& o) {
     OfflineOperation op;
-    op.id = requireString(o, "id");
-    op.type = requireString(o, "type");
-    op.payload = requireObject(o, "payload");
-    op.createdAt = optionalDateTime(o, "createdAt").value_or(QDateTime()).toUTC();
-    op.userId = optionalString(o, "userId").value_or(QString());
-    op.companyId = optionalString(o, "companyId").value_or(QString());
+    op.id = base::requireString(o, "id");
+    op.type = base::requireString(o, "type");
+    op.payload = base::requireObject(o, "payload");
+    op.createdAt = base::optionalDateTime(o, "createdAt").value_or(QDateTime()).toUTC();
+    op.userId = base::optionalString(o, "userId").value_or(QString());
+    op.companyId = base::optionalString(o, "companyId").value_or(QString());
     return op;
 }
 
@@ -105,7 +105,7 @@ bool isQueueableTable(const QString& table) {
 }
 
 QString queuedTableName(const json::object& payload) {
-    const QString table = requireString(payload, "table");
+    const QString table = base::requireString(payload, "table");
     if (!isQueueableTable(table))
         throw AppError(QStringLiteral("Nieobsługiwana tabela w zmianie offline: ") + table,
                        QStringLiteral("queued table not allowed: ") + table);
@@ -115,8 +115,8 @@ QString queuedTableName(const json::object& payload) {
 json::object rejectedOperationJson(const json::object& entry, const QString& message,
                                    const QDateTime& rejectedAt) {
     json::object out = entry;
-    out["rejectedAt"] = toJsonString(formatIsoDateTime(rejectedAt));
-    out["message"] = toJsonString(message);
+    out["rejectedAt"] = base::toJsonString(base::formatIsoDateTime(rejectedAt));
+    out["message"] = base::toJsonString(message);
     return out;
 }
 

@@ -68,12 +68,12 @@ QCoro::Task<void> callProcedure(backend::BackendClient* client, std::string_view
 }
 
 QCoro::Task<void> replayOrderCreation(AppState& state, json::object payload) {
-    json::object order = requireObject(payload, "order");
+    json::object order = base::requireObject(payload, "order");
     json::array items;
-    if (const json::array* queued = optionalArray(payload, "items")) {
-        for (const json::value& item : *queued) items.push_back(asObject(item, "items"));
+    if (const json::array* queued = base::optionalArray(payload, "items")) {
+        for (const json::value& item : *queued) items.push_back(base::asObject(item, "items"));
     }
-    const QString orderId = requireString(order, "id");
+    const QString orderId = base::requireString(order, "id");
     QCoro::Task<QString> save = saveOrderWithRenumbering(state, std::move(order), std::move(items));
     const QString number = co_await std::move(save);
     if (number.isEmpty()) co_return;
@@ -89,16 +89,16 @@ QCoro::Task<void> replayOrderCreation(AppState& state, json::object payload) {
 }
 
 QCoro::Task<void> replayPhoto(AppState& state, json::object payload) {
-    const QString base64 = requireString(payload, "bytes");
+    const QString base64 = base::requireString(payload, "bytes");
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw AppError(QStringLiteral("Zdjęcie w zmianie offline jest uszkodzone."),
                        QStringLiteral("queued photo bytes are not base64"));
-    const QString path = requireString(payload, "storage_path");
+    const QString path = base::requireString(payload, "storage_path");
     json::object row;
     for (std::string_view key : {"id", "company_id", "order_id", "storage_path", "photo_type"})
-        row[key] = toJsonString(requireString(payload, key));
+        row[key] = base::toJsonString(base::requireString(payload, key));
 
     backend::BackendClient& client = clientOf(state);
     backend::UploadOptions options;
@@ -144,7 +144,7 @@ void removeEntry(AppData& data, const json::object& entry) {
 std::optional<OfflineOperationType> entryType(const json::object& entry) {
     const json::value* type = entry.if_contains("type");
     if (!type || !type->is_string()) return std::nullopt;
-    return offlineOperationTypeFromName(toQString(type->get_string()));
+    return offlineOperationTypeFromName(base::toQString(type->get_string()));
 }
 
 class ReplayingFlag {
@@ -202,7 +202,7 @@ QCoro::Task<void> saveCompanyRecord(AppState& state, QString table, json::object
                     [&](std::string_view t) { return table == latin1(t); });
     if (throughProcedure) {
         json::object args;
-        args["resource"] = toJsonString(table);
+        args["resource"] = base::toJsonString(table);
         args["record_data"] = std::move(row);
         QCoro::Task<void> call = callProcedure(&client, "save_company_record", std::move(args));
         co_await std::move(call);
@@ -227,18 +227,18 @@ QCoro::Task<QString> saveOrderWithRenumbering(AppState& state, json::object orde
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!failure) co_return optionalString(orderRow, "order_number").value_or(QString());
+        if (!failure) co_return base::optionalString(orderRow, "order_number").value_or(QString());
         if (attempt >= kOrderAttempts || !isDuplicateOrderNumber(failure))
             std::rethrow_exception(failure);
         QCoro::Task<QString> next = nextOrderNumber(state);
         const QString number = co_await std::move(next);
-        orderRow["order_number"] = toJsonString(number);
+        orderRow["order_number"] = base::toJsonString(number);
     }
 }
 
 QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
-    const QString typeName = requireString(entry, "type");
-    json::object payload = requireObject(entry, "payload");
+    const QString typeName = base::requireString(entry, "type");
+    json::object payload = base::requireObject(entry, "payload");
     const std::optional<OfflineOperationType> type = offlineOperationTypeFromName(typeName);
     if (!type)
         throw AppError(QStringLiteral("Nieznana operacja offline: ") + typeName,
@@ -253,14 +253,14 @@ QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
     switch (*type) {
         case OfflineOperationType::Upsert: {
             const QString table = queuedTableName(payload);
-            json::object data = requireObject(payload, "data");
+            json::object data = base::requireObject(payload, "data");
             QCoro::Task<void> save = saveCompanyRecord(state, table, std::move(data));
             co_await std::move(save);
             break;
         }
         case OfflineOperationType::Delete: {
             const QString table = queuedTableName(payload);
-            const QString id = requireString(payload, "id");
+            const QString id = base::requireString(payload, "id");
             QCoro::Task<void> removal = deleteRow(&clientOf(state), table, id);
             co_await std::move(removal);
             break;

@@ -32,7 +32,7 @@ QCoro::Task<std::int64_t> largestBackendSequence(backend::BackendClient* client,
             const json::value* number = row.get_object().if_contains("order_number");
             if (number && number->is_string())
                 largest =
-                    std::max(largest, orderNumberSequence(toQString(number->get_string()), year));
+                    std::max(largest, orderNumberSequence(base::toQString(number->get_string()), year));
         }
         if (rows.get_array().size() < static_cast<std::size_t>(pageSize)) co_return largest;
     }

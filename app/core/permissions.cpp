@@ -80,11 +80,11 @@ QString accessSignature(const AppState& state) {
 
 MemberPermissions memberPermissionsFromRow(const json::object& row) {
     MemberPermissions m;
-    m.memberRole = optionalString(row, "role").value_or(QStringLiteral("worker"));
-    m.memberDisplayName = optionalString(row, "display_name").value_or(QString()).trimmed();
+    m.memberRole = base::optionalString(row, "role").value_or(QStringLiteral("worker"));
+    m.memberDisplayName = base::optionalString(row, "display_name").value_or(QString()).trimmed();
     const bool owner = isOwner(m);
     const auto flag = [&](std::string_view column, bool fallback) {
-        return owner || optionalBool(row, column).value_or(fallback);
+        return owner || base::optionalBool(row, column).value_or(fallback);
     };
     m.canViewStatistics = flag("can_view_statistics", false);
     m.canViewPrices = flag("can_view_prices", false);

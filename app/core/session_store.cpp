@@ -2,10 +2,10 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/auth_client.h"
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/data_file.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/backend/backend_error.h"
 #include "app/core/backend/session.h"
 #include "app/platform/diagnostic_log.h"
@@ -23,13 +23,13 @@ namespace {
 const QString kSessionKeyBase = QStringLiteral("korvina_supabase_session_v1");
 
 std::optional<QString> issuerOf(const QString& storedText) {
-    const json::value root = parseJson(storedText.toUtf8());
+    const json::value root = base::parseJson(storedText.toUtf8());
     if (!root.is_object()) return std::nullopt;
-    const auto token = optionalString(root.get_object(), "access_token");
+    const auto token = base::optionalString(root.get_object(), "access_token");
     if (!token) return std::nullopt;
     const std::optional<json::object> claims = backend::jwtClaims(*token);
     if (!claims) return std::nullopt;
-    return optionalString(*claims, "iss");
+    return base::optionalString(*claims, "iss");
 }
 
 QCoro::Task<void> forgetStoredSession(SecureStorage& storage, const SessionLocation& location,
@@ -70,7 +70,7 @@ bool isExplicitRefusal(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const backend::BackendError& e) {
         return e.kind() == backend::ErrorKind::Answered && !backend::isRetryableStatus(e.httpStatus());
-    } catch (const JsonError&) {
+    } catch (const base::JsonError&) {
         return true;
     } catch (...) {
         return false;
@@ -130,7 +130,7 @@ bool sessionIssuerMatches(const QString& storedText, const QString& backendUrl) 
     }
 }
 
-SessionLocation sessionLocation(const QString& dataFilePath, const BuildSettings& settings) {
+SessionLocation sessionLocation(const QString& dataFilePath, const base::BuildSettings& settings) {
     const QString ref = projectReference(settings.backendUrl);
     return {sessionStorageKey(ref, settings.legacyProjectRef),
             legacySessionFilePath(dataFilePath, ref, settings.legacyProjectRef),
@@ -210,7 +210,7 @@ QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
 }
 
 std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& storage,
-                                                                 BuildSettings settings,
+                                                                 base::BuildSettings settings,
                                                                  backend::AuthClient& auth) {
     SecureStorage* s = &storage;
     backend::AuthClient* a = &auth;
@@ -220,7 +220,7 @@ std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& 
     };
 }
 
-AuthEventHandler loginSessionKeeper(SecureStorage& storage, BuildSettings settings) {
+AuthEventHandler loginSessionKeeper(SecureStorage& storage, base::BuildSettings settings) {
     SecureStorage* s = &storage;
     return [s, settings](AppState& state, const backend::AuthStateChange& change) {
         return keepSession(s, sessionLocation(state.dataFile().path(), settings).storageKey,

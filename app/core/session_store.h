@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/startup.h"
 
 #include <QByteArray>
@@ -38,7 +38,7 @@ struct SessionLocation {
     QString backendUrl;
 };
 [[nodiscard]] SessionLocation sessionLocation(const QString& dataFilePath,
-                                              const BuildSettings& settings);
+                                              const base::BuildSettings& settings);
 
 // What the auth client made of a stored session.
 enum class SessionRecovery {
@@ -73,9 +73,9 @@ QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
 // and the backend client's auth; both must outlive the returned functions. The session's place
 // follows the state's data file (sessionLocation).
 [[nodiscard]] std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(
-    SecureStorage& storage, BuildSettings settings, backend::AuthClient& auth);
+    SecureStorage& storage, base::BuildSettings settings, backend::AuthClient& auth);
 // Keeps the session of every auth event (storeSessionAfterAuthEvent with the state's
 // rememberLogin).
-[[nodiscard]] AuthEventHandler loginSessionKeeper(SecureStorage& storage, BuildSettings settings);
+[[nodiscard]] AuthEventHandler loginSessionKeeper(SecureStorage& storage, base::BuildSettings settings);
 
 }  // namespace korvina::core

@@ -1,7 +1,7 @@
 #include "app/core/snapshot_file_writer.h"
 
 #include "app/core/atomic_write.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/platform/diagnostic_log.h"
 
 #include <QMetaObject>
@@ -10,9 +10,9 @@ namespace korvina::core {
 
 namespace {
 
-QCoro::Task<void> awaitBatch(std::shared_ptr<detail::ChainLink> done,
+QCoro::Task<void> awaitBatch(std::shared_ptr<base::detail::ChainLink> done,
                              std::shared_ptr<std::optional<AppError>> error) {
-    co_await detail::ChainLink::Awaiter{done.get()};
+    co_await base::detail::ChainLink::Awaiter{done.get()};
     if (*error) throw AppError(**error);
 }
 
@@ -67,7 +67,7 @@ void SnapshotFileWriter::flushBlocking() {
 
 QCoro::Task<void> SnapshotFileWriter::write(Serializer serialize) {
     if (m_closed) {
-        auto closed = std::make_shared<detail::ChainLink>();
+        auto closed = std::make_shared<base::detail::ChainLink>();
         closed->done = true;
         return awaitBatch(std::move(closed),
                           std::make_shared<std::optional<AppError>>(AppError(kWriteFailed)));
@@ -78,7 +78,7 @@ QCoro::Task<void> SnapshotFileWriter::write(Serializer serialize) {
         m_waiting->serialize = std::move(serialize);
         return awaitBatch(m_waiting->done, m_waiting->error);
     }
-    Batch batch{std::move(serialize), std::make_shared<detail::ChainLink>(),
+    Batch batch{std::move(serialize), std::make_shared<base::detail::ChainLink>(),
                 std::make_shared<std::optional<AppError>>()};
     auto done = batch.done;
     auto error = batch.error;

@@ -13,11 +13,12 @@
 #include <memory>
 #include <optional>
 
-namespace korvina::core {
-
-namespace detail {
+namespace korvina::base::detail {
 struct ChainLink;
 }
+
+namespace korvina::core {
+
 
 // Writes whole-file snapshots of in-memory data on a worker thread, so that a save never
 // freezes the window. At most one write runs and one waits; a newer snapshot replaces the
@@ -56,7 +57,7 @@ public:
 private:
     struct Batch {
         Serializer serialize;
-        std::shared_ptr<detail::ChainLink> done;
+        std::shared_ptr<base::detail::ChainLink> done;
         // Set when the write failed; read by everyone awaiting this batch.
         std::shared_ptr<std::optional<AppError>> error;
     };

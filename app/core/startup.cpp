@@ -1,9 +1,9 @@
 #include "app/core/startup.h"
 
 #include "app/core/backend/backend_client.h"
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/data_file.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/core/sync_backend.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
@@ -18,7 +18,7 @@ namespace {
 
 const QString kSyncError = QStringLiteral("Sync error: ");
 
-QCoro::Task<void> finishThenOpen(QCoro::Task<void> task, std::shared_ptr<detail::ChainLink> gate,
+QCoro::Task<void> finishThenOpen(QCoro::Task<void> task, std::shared_ptr<base::detail::ChainLink> gate,
                                  std::shared_ptr<bool> inTime) {
     QCoro::Task<void> running = std::move(task);
     co_await std::move(running);
@@ -62,10 +62,10 @@ void subscribeToAuthChanges(AppState& state, backend::AuthClient& auth, AuthEven
 
 QCoro::Task<bool> awaitAtMost(QCoro::Task<void> task, Clock& clock, std::chrono::milliseconds bound,
                               QString logPrefix) {
-    auto gate = std::make_shared<detail::ChainLink>();
+    auto gate = std::make_shared<base::detail::ChainLink>();
     auto inTime = std::make_shared<bool>(false);
     std::unique_ptr<Timer> timer = clock.createTimer();
-    std::weak_ptr<detail::ChainLink> weakGate = gate;
+    std::weak_ptr<base::detail::ChainLink> weakGate = gate;
     // Opening the gate resumes this frame, which destroys the timer: never do that from
     // inside the timer's own callback.
     timer->setCallback([weakGate] {
@@ -83,14 +83,14 @@ QCoro::Task<bool> awaitAtMost(QCoro::Task<void> task, Clock& clock, std::chrono:
                        *inTime = true;
                        gate->finish();
                    });
-    co_await detail::ChainLink::Awaiter{gate.get()};
+    co_await base::detail::ChainLink::Awaiter{gate.get()};
     timer->stop();
     co_return *inTime;
 }
 
 QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& platform,
                                                      StartupHooks hooks) {
-    const QString path = dataFilePath(platform.directories(), buildSettings());
+    const QString path = dataFilePath(platform.directories(), base::buildSettings());
     Clock& clock = platform.clock();
     std::shared_ptr<BackendLink> link = hooks.backend;
     if (!link && hooks.client) link = makeBackendLink(*hooks.client);

@@ -30,7 +30,7 @@ constexpr std::chrono::seconds kLogoUrlValidity{3600};
 const QString kSyncErrorPrefix = QStringLiteral("Sync error: ");
 
 json::object companyIdArg(const QString& companyId, const char* resource) {
-    return json::object{{"target_company_id", toJsonString(companyId)}, {"resource", resource}};
+    return json::object{{"target_company_id", base::toJsonString(companyId)}, {"resource", resource}};
 }
 
 // Every ordering of the reads: descending, nulls last.
@@ -41,13 +41,13 @@ Query& newestFirst(Query& q, std::string_view column) {
 // Reads every row on its own: one its reader rejects is skipped and logged, the rest stay.
 template <typename T, typename Reader>
 RecordList<T> readRows(const json::value& answer, std::string_view what, Reader reader) {
-    const json::array& rows = asArray(answer, what);
+    const json::array& rows = base::asArray(answer, what);
     RecordList<T> out;
     out.reserve(static_cast<qsizetype>(rows.size()));
     std::size_t index = 0;
     for (const json::value& row : rows) {
         try {
-            out.append(reader(asObject(row, "row")));
+            out.append(reader(base::asObject(row, "row")));
         } catch (const std::exception& e) {
             logDiagnostic(
                 QStringLiteral("Sync skipped %1[%2]: %3")
@@ -297,10 +297,10 @@ QCoro::Task<void> CompanySyncRun::run() {
         co_return;
     }
     const json::object& row = membership.get_object();
-    const QString companyId = requireString(row, "company_id");
+    const QString companyId = base::requireString(row, "company_id");
     const MemberPermissions member = memberPermissionsFromRow(row);
     std::optional<CompanySettings> company;
-    if (const json::value* embedded = findValue(row, "companies");
+    if (const json::value* embedded = base::findValue(row, "companies");
         embedded && embedded->is_object())
         company = companySettingsFromRow(embedded->get_object(), companyId);
     if (company && !company->logoPath.isEmpty()) {
@@ -336,11 +336,11 @@ QCoro::Task<void> CompanySyncRun::run() {
         d.coatingRecords = std::move(lists.coatingRecords);
         if (lists.legal) {
             d.login.legalAcceptedTermsVersion =
-                optionalString(*lists.legal, "terms_version").value_or(QString());
+                base::optionalString(*lists.legal, "terms_version").value_or(QString());
             d.login.legalAcceptedPrivacyVersion =
-                optionalString(*lists.legal, "privacy_version").value_or(QString());
+                base::optionalString(*lists.legal, "privacy_version").value_or(QString());
             d.login.productUpdatesConsent =
-                optionalBool(*lists.legal, "optional_product_updates").value_or(false);
+                base::optionalBool(*lists.legal, "optional_product_updates").value_or(false);
         }
         d.paintSuppliers = std::move(lists.paintSuppliers);
         d.powderPurchaseOrders = std::move(lists.purchaseOrders);
@@ -399,20 +399,20 @@ Query membershipQuery(const QString& userId) {
 CompanySettings companySettingsFromRow(const json::object& c, std::optional<QString> companyId) {
     CompanySettings s;
     s.companyId = std::move(companyId);
-    s.companyName = optionalString(c, "name");
-    s.taxId = optionalString(c, "tax_id").value_or(QString());
-    s.address = optionalString(c, "address").value_or(QString());
-    s.phone = optionalString(c, "phone").value_or(QString());
-    s.email = optionalString(c, "email").value_or(QString());
-    s.vatRate = optionalNumber(c, "vat_rate").value_or(23.0);
-    s.powderKgPerM2 = optionalNumber(c, "powder_kg_per_m2").value_or(0.25);
-    s.fuelCostPerM2 = optionalNumber(c, "fuel_cost_per_m2").value_or(0.0);
+    s.companyName = base::optionalString(c, "name");
+    s.taxId = base::optionalString(c, "tax_id").value_or(QString());
+    s.address = base::optionalString(c, "address").value_or(QString());
+    s.phone = base::optionalString(c, "phone").value_or(QString());
+    s.email = base::optionalString(c, "email").value_or(QString());
+    s.vatRate = base::optionalNumber(c, "vat_rate").value_or(23.0);
+    s.powderKgPerM2 = base::optionalNumber(c, "powder_kg_per_m2").value_or(0.25);
+    s.fuelCostPerM2 = base::optionalNumber(c, "fuel_cost_per_m2").value_or(0.0);
     s.laborCostPerM2 = 0.0;
-    s.currency = optionalString(c, "currency").value_or(QStringLiteral("PLN"));
-    s.areaUnit = optionalString(c, "area_unit").value_or(QStringLiteral("m²"));
-    s.weightUnit = optionalString(c, "weight_unit").value_or(QStringLiteral("kg"));
-    s.fuelUnit = optionalString(c, "fuel_unit").value_or(QStringLiteral("m³"));
-    s.logoPath = optionalString(c, "logo_path").value_or(QString());
+    s.currency = base::optionalString(c, "currency").value_or(QStringLiteral("PLN"));
+    s.areaUnit = base::optionalString(c, "area_unit").value_or(QStringLiteral("m²"));
+    s.weightUnit = base::optionalString(c, "weight_unit").value_or(QStringLiteral("kg"));
+    s.fuelUnit = base::optionalString(c, "fuel_unit").value_or(QStringLiteral("m³"));
+    s.logoPath = base::optionalString(c, "logo_path").value_or(QString());
     return s;
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 
 namespace korvina::core {
 
@@ -62,7 +62,7 @@ void ProductionWorkspace::dispose() {
     disconnect(this, &ProductionWorkspace::changed, nullptr, nullptr);
 }
 
-void ProductionWorkspace::setRunningSync(std::shared_ptr<detail::ChainLink> link) {
+void ProductionWorkspace::setRunningSync(std::shared_ptr<base::detail::ChainLink> link) {
     m_running = std::move(link);
     m_syncing = m_running != nullptr;
 }

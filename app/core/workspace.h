@@ -10,12 +10,13 @@
 #include <memory>
 #include <optional>
 
+namespace korvina::base::detail {
+struct ChainLink;
+}
+
 namespace korvina::core {
 
 class AppState;
-namespace detail {
-struct ChainLink;
-}
 
 // The production centre's shared store, part of the application state: its saved part lives
 // in the state's data (saved with the data file), the rest here. Notifies its own listeners;
@@ -62,8 +63,8 @@ public:
     void dispose();
 
     // The sync in flight, for a second caller to wait for (workspace_sync.h).
-    [[nodiscard]] std::shared_ptr<detail::ChainLink> runningSync() const { return m_running; }
-    void setRunningSync(std::shared_ptr<detail::ChainLink> link);
+    [[nodiscard]] std::shared_ptr<base::detail::ChainLink> runningSync() const { return m_running; }
+    void setRunningSync(std::shared_ptr<base::detail::ChainLink> link);
 
 signals:
     void changed();
@@ -74,7 +75,7 @@ private:
     bool m_disposed = false;
     std::optional<QString> m_lastError;
     json::array m_lineReadings;
-    std::shared_ptr<detail::ChainLink> m_running;
+    std::shared_ptr<base::detail::ChainLink> m_running;
 };
 
 // canReadProductionWorkspace

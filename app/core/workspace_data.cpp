@@ -5,17 +5,17 @@ namespace korvina::core {
 namespace {
 
 std::optional<QString> textOrNone(const json::object& o, std::string_view key) {
-    const json::value* v = findValue(o, key);
-    if (v && v->is_string()) return toQString(v->get_string());
+    const json::value* v = base::findValue(o, key);
+    if (v && v->is_string()) return base::toQString(v->get_string());
     return std::nullopt;
 }
 
 json::value textOrNull(const std::optional<QString>& v) {
-    return v ? json::value(toJsonString(*v)) : json::value(nullptr);
+    return v ? json::value(base::toJsonString(*v)) : json::value(nullptr);
 }
 
 bool exactlyTrue(const json::object& o, std::string_view key) {
-    const json::value* v = findValue(o, key);
+    const json::value* v = base::findValue(o, key);
     return v && v->is_bool() && v->get_bool();
 }
 
@@ -50,15 +50,15 @@ json::object workspaceToJson(const WorkspaceData& data) {
     records.reserve(static_cast<std::size_t>(data.records.size()));
     for (const WorkspaceRecord& r : data.records) records.emplace_back(workspaceRecordToJson(r));
     json::array pending;
-    for (const QString& id : data.pending) pending.emplace_back(toJsonString(id));
+    for (const QString& id : data.pending) pending.emplace_back(base::toJsonString(id));
     json::value flight = nullptr;
     if (data.flight) {
-        flight = JsonWriter()
+        flight = base::JsonWriter()
                      .put("request_id", data.flight->requestId)
                      .put("changes", json::value(data.flight->changes))
                      .take();
     }
-    return JsonWriter()
+    return base::JsonWriter()
         .put("company", textOrNull(data.company))
         .put("user", textOrNull(data.user))
         .put("records", json::value(std::move(records)))
@@ -73,11 +73,11 @@ WorkspaceData restoreWorkspaceFromJson(const json::object& o, QStringList* probl
     WorkspaceData data;
     data.company = textOrNone(o, "company");
     data.user = textOrNone(o, "user");
-    if (const json::value* v = findValue(o, "records"); v && v->is_array()) {
+    if (const json::value* v = base::findValue(o, "records"); v && v->is_array()) {
         std::size_t index = 0;
         for (const json::value& item : v->get_array()) {
             try {
-                data.records.put(workspaceRecordFromJson(asObject(item, "record")));
+                data.records.put(workspaceRecordFromJson(base::asObject(item, "record")));
             } catch (const std::exception& e) {
                 note(problems,
                      QStringLiteral("records[%1]: %2").arg(index).arg(QString::fromUtf8(e.what())));
@@ -85,10 +85,10 @@ WorkspaceData restoreWorkspaceFromJson(const json::object& o, QStringList* probl
             ++index;
         }
     }
-    if (const json::value* v = findValue(o, "pending"); v && v->is_array()) {
+    if (const json::value* v = base::findValue(o, "pending"); v && v->is_array()) {
         for (const json::value& item : v->get_array()) {
             if (!item.is_string()) continue;
-            const QString id = toQString(item.get_string());
+            const QString id = base::toQString(item.get_string());
             if (!data.records.find(id)) {
                 note(problems, QStringLiteral("pending: no record for ") + id);
                 continue;
@@ -96,12 +96,12 @@ WorkspaceData restoreWorkspaceFromJson(const json::object& o, QStringList* probl
             if (!data.pending.contains(id)) data.pending << id;
         }
     }
-    if (const json::value* v = findValue(o, "flight"); v && v->is_object()) {
+    if (const json::value* v = base::findValue(o, "flight"); v && v->is_object()) {
         const json::object& f = v->get_object();
-        const json::value* request = findValue(f, "request_id");
-        const json::value* changes = findValue(f, "changes");
+        const json::value* request = base::findValue(f, "request_id");
+        const json::value* changes = base::findValue(f, "changes");
         if (request && request->is_string() && changes && changes->is_array())
-            data.flight = WorkspaceFlight{toQString(request->get_string()), changes->get_array()};
+            data.flight = WorkspaceFlight{base::toQString(request->get_string()), changes->get_array()};
         else
             note(problems, QStringLiteral("flight: no request id or changes"));
     }
@@ -112,7 +112,7 @@ WorkspaceData restoreWorkspaceFromJson(const json::object& o, QStringList* probl
 
 json::object pendingRecordWithExpectedRevision(const WorkspaceData& data, const QString& id) {
     const WorkspaceRecord* record = data.records.find(id);
-    if (!record) throw JsonError("no production record " + id.toStdString());
+    if (!record) throw base::JsonError("no production record " + id.toStdString());
     json::object change = workspaceRecordToJson(*record);
     change["expected_revision"] = record->revision().value;
     return change;

@@ -8,13 +8,13 @@ namespace {
 
 // Whole numbers as stored, reals cut towards zero; missing or null is 0.
 std::int64_t truncatedInt(const json::object& o, std::string_view key) {
-    const json::value* v = findValue(o, key);
+    const json::value* v = base::findValue(o, key);
     if (!v) return 0;
     if (v->is_int64()) return v->get_int64();
     if (v->is_uint64()) return static_cast<std::int64_t>(v->get_uint64());
     if (v->is_double() && std::isfinite(v->get_double()))
         return static_cast<std::int64_t>(std::trunc(v->get_double()));
-    throw JsonError(std::string(key) + " is not a number");
+    throw base::JsonError(std::string(key) + " is not a number");
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ WorkspaceRecord newWorkspaceRecord(QString id, QString kind, json::object data,
 }
 
 json::object workspaceRecordToJson(const WorkspaceRecord& record) {
-    return JsonWriter()
+    return base::JsonWriter()
         .put("id", record.id())
         .put("kind", record.kind())
         .put("data", json::value(record.data()))
@@ -47,8 +47,8 @@ json::object workspaceRecordToJson(const WorkspaceRecord& record) {
 }
 
 WorkspaceRecord workspaceRecordFromJson(const json::object& o) {
-    return newWorkspaceRecord(requireString(o, "id"), requireString(o, "kind"),
-                              requireObject(o, "data"), WorkspaceRevision{truncatedInt(o, "revision")},
+    return newWorkspaceRecord(base::requireString(o, "id"), base::requireString(o, "kind"),
+                              base::requireObject(o, "data"), WorkspaceRevision{truncatedInt(o, "revision")},
                               WorkspaceGeneration{truncatedInt(o, "generation")});
 }
 

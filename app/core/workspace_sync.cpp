@@ -3,9 +3,9 @@
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
 #include "app/core/permissions.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/core/sync_backend.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/core/workspace.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/safe_launch.h"
@@ -44,7 +44,7 @@ private:
     QCoro::Task<void> push();
     QCoro::Task<void> pull();
     [[nodiscard]] json::object companyArgs() const {
-        return json::object{{"target_company", toJsonString(m_company)}};
+        return json::object{{"target_company", base::toJsonString(m_company)}};
     }
 
     ProductionWorkspace& m_ws;
@@ -63,9 +63,9 @@ QCoro::Task<void> WorkspaceSyncRun::run() {
                                                     companyArgs());
     const json::value rights = co_await std::move(asking);
     requireCurrent();
-    const json::object& granted = asObject(rights, "production access");
+    const json::object& granted = base::asObject(rights, "production access");
     const auto flag = [&](std::string_view key) {
-        const json::value* v = findValue(granted, key);
+        const json::value* v = base::findValue(granted, key);
         return v && v->is_bool() && v->get_bool();
     };
     const bool readable = flag("read");
@@ -104,7 +104,7 @@ QCoro::Task<void> WorkspaceSyncRun::push() {
     while (!m_ws.data().pending.isEmpty() || m_ws.data().flight) {
         if (!m_ws.canRead() || (!isOwner(m_ws.state()) && !m_ws.data().editable)) co_return;
         if (!m_ws.data().flight) {
-            WorkspaceFlight flight{generateUuidV4(), {}};
+            WorkspaceFlight flight{base::generateUuidV4(), {}};
             const QStringList& pending = m_ws.data().pending;
             for (qsizetype i = 0; i < pending.size() && i < kWorkspaceFlightSize; ++i)
                 flight.changes.emplace_back(
@@ -117,7 +117,7 @@ QCoro::Task<void> WorkspaceSyncRun::push() {
 
         const WorkspaceFlight flight = *m_ws.data().flight;
         json::object args = companyArgs();
-        args["request_id"] = toJsonString(flight.requestId);
+        args["request_id"] = base::toJsonString(flight.requestId);
         args["changes"] = flight.changes;
         QCoro::Task<json::value> sending =
             backend().rpc(QStringLiteral("save_business_production"), std::move(args));
@@ -127,19 +127,19 @@ QCoro::Task<void> WorkspaceSyncRun::push() {
         // The generation each id was sent with.
         QHash<QString, std::int64_t> sentGeneration;
         for (const json::value& change : flight.changes) {
-            const json::object& c = asObject(change, "sent change");
-            sentGeneration.insert(requireString(c, "id"), optionalInt(c, "generation").value_or(0));
+            const json::object& c = base::asObject(change, "sent change");
+            sentGeneration.insert(base::requireString(c, "id"), base::optionalInt(c, "generation").value_or(0));
         }
         WorkspaceData next = m_ws.data();
-        const json::array& accepted = asArray(answer, "save answer");
+        const json::array& accepted = base::asArray(answer, "save answer");
         // An answer naming none of the changes would send the same ones forever.
         if (accepted.empty()) throw std::runtime_error("the backend accepted none of the changes");
         for (const json::value& item : accepted) {
-            const json::object& change = asObject(item, "accepted change");
-            const QString id = requireString(change, "id");
+            const json::object& change = base::asObject(item, "accepted change");
+            const QString id = base::requireString(change, "id");
             const WorkspaceRecord* record = next.records.find(id);
             if (!record) throw std::runtime_error("the backend accepted an unknown record " + id.toStdString());
-            const WorkspaceRevision revision{requireInt(change, "revision")};
+            const WorkspaceRevision revision{base::requireInt(change, "revision")};
             const bool unchanged = sentGeneration.contains(id) &&
                                    record->generation().value == sentGeneration.value(id);
             next.records.put(record->withRevision(revision));
@@ -165,18 +165,18 @@ QCoro::Task<void> WorkspaceSyncRun::pull() {
         QCoro::Task<json::value> reading = backend().fetch(std::move(query));
         const json::value page = co_await std::move(reading);
         requireCurrent();
-        const json::array& rows = asArray(page, "production records");
+        const json::array& rows = base::asArray(page, "production records");
         for (const json::value& row : rows) {
             try {
-                fresh.put(workspaceRecordFromJson(asObject(row, "production record")));
+                fresh.put(workspaceRecordFromJson(base::asObject(row, "production record")));
             } catch (const std::exception& e) {
                 logDiagnostic(QStringLiteral("Production sync skipped a record: ") +
                               QString::fromUtf8(e.what()));
             }
         }
         if (rows.size() < static_cast<std::size_t>(kWorkspacePageSize)) break;
-        const json::object& last = asObject(rows.back(), "production record");
-        cursor = requireString(last, "id");
+        const json::object& last = base::asObject(rows.back(), "production record");
+        cursor = base::requireString(last, "id");
     }
     const WorkspaceData& d = m_ws.data();
     for (const QString& id : d.pending)
@@ -213,15 +213,15 @@ QCoro::Task<void> runSync(ProductionWorkspace* ws, QString company, QString user
 QCoro::Task<void> syncProductionWorkspace(ProductionWorkspace& workspace) {
     ProductionWorkspace* ws = &workspace;
     if (ws->isDisposed() || !ws->currentUserId()) co_return;
-    if (std::shared_ptr<detail::ChainLink> running = ws->runningSync()) {
-        co_await detail::ChainLink::Awaiter{running.get()};
+    if (std::shared_ptr<base::detail::ChainLink> running = ws->runningSync()) {
+        co_await base::detail::ChainLink::Awaiter{running.get()};
         co_return;
     }
     ws->resetOnAccountChange();
     const std::optional<QString> company = ws->data().company;
     const std::optional<QString> user = ws->data().user;
     if (!company || !user) co_return;
-    auto link = std::make_shared<detail::ChainLink>();
+    auto link = std::make_shared<base::detail::ChainLink>();
     ws->setRunningSync(link);
     ws->notifyChanged();
     QCoro::Task<void> running = runSync(ws, *company, *user);

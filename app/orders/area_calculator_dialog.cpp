@@ -1,7 +1,7 @@
 #include "app/orders/area_calculator_dialog.h"
 
 #include "app/orders/modal_dialog.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +31,7 @@ QWidget* fieldRow(QLabel* label, QLineEdit* field, QWidget* parent, const QStrin
     line->addWidget(field, 1);
     if (!unit.isEmpty()) {
         auto* u = new QLabel(unit, row);
-        shell::setStyleRole(u, "secondary");
+        ui::setStyleRole(u, "secondary");
         line->addWidget(u);
     }
     layout->addLayout(line);
@@ -61,7 +61,7 @@ AreaCalculatorDialog::AreaCalculatorDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_shape);
     m_explanation = new QLabel(body);
     m_explanation->setWordWrap(true);
-    shell::setStyleRole(m_explanation, "secondary");
+    ui::setStyleRole(m_explanation, "secondary");
     layout->addWidget(m_explanation);
 
     for (int d = 0; d < kAreaDimensionCount; ++d) {
@@ -104,7 +104,7 @@ AreaCalculatorDialog::AreaCalculatorDialog(QWidget* parent) : QDialog(parent) {
     m_inner = new QCheckBox(QString::fromUtf8(kInnerSurfaceSwitchLabel), m_innerRow);
     m_inner->setObjectName(QStringLiteral("innerSurface"));
     auto* innerSub = new QLabel(QString::fromUtf8(kInnerSurfaceSwitchSubtitle), m_innerRow);
-    shell::setStyleRole(innerSub, "secondary");
+    ui::setStyleRole(innerSub, "secondary");
     inner->addWidget(m_inner);
     inner->addWidget(innerSub);
     layout->addWidget(m_innerRow);
@@ -138,7 +138,7 @@ AreaCalculatorDialog::AreaCalculatorDialog(QWidget* parent) : QDialog(parent) {
     cancel->setObjectName(QStringLiteral("cancel"));
     m_use = buttons->addButton(QStringLiteral("Użyj wyniku"), QDialogButtonBox::AcceptRole);
     m_use->setObjectName(QStringLiteral("useResult"));
-    shell::setStyleRole(m_use, "primary");
+    ui::setStyleRole(m_use, "primary");
     outer->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (m_form.canUseResult()) accept();

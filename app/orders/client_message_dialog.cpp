@@ -10,7 +10,7 @@
 #include "app/platform/safe_launch.h"
 #include "app/platform/share_service.h"
 #include "app/platform/url_launcher.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -56,7 +56,7 @@ ClientMessageDialog::ClientMessageDialog(const QString& phone, const QString& me
                                            "zgodnie z jego taryfą. Korvina nie nalicza opłat za SMS."),
                             this);
     info->setWordWrap(true);
-    shell::setStyleRole(info, "notice");
+    ui::setStyleRole(info, "notice");
     layout->addWidget(info);
     layout->addWidget(new QLabel(QStringLiteral("Numer telefonu"), this));
     m_phone = new QLineEdit(phone, this);
@@ -79,7 +79,7 @@ ClientMessageDialog::ClientMessageDialog(const QString& phone, const QString& me
     m_share->setObjectName(QStringLiteral("shareButton"));
     m_send = new QPushButton(QStringLiteral("Wyślij przez telefon"), this);
     m_send->setObjectName(QStringLiteral("sendButton"));
-    shell::setStyleRole(m_send, "primary");
+    ui::setStyleRole(m_send, "primary");
     for (QPushButton* b : {cancel, m_copy, m_share, m_send}) buttons->addWidget(b);
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -12,13 +12,13 @@ namespace {
 
 const QString kInvalidReply = QStringLiteral("Serwer zwrócił nieprawidłową odpowiedź.");
 
-QString textOf(const core::json::object& reply, std::string_view key) {
-    return core::optionalString(reply, key).value_or(QString());
+QString textOf(const json::object& reply, std::string_view key) {
+    return base::optionalString(reply, key).value_or(QString());
 }
 
 }  // namespace
 
-CompanyLookupResult companyLookupResultFromJson(const core::json::object& reply) {
+CompanyLookupResult companyLookupResultFromJson(const json::object& reply) {
     CompanyLookupResult r;
     r.name = textOf(reply, "name");
     r.nip = textOf(reply, "nip");
@@ -29,13 +29,13 @@ CompanyLookupResult companyLookupResultFromJson(const core::json::object& reply)
     return r;
 }
 
-CompanyLookupResult readCompanyLookupReply(const core::json::value& reply) {
-    const core::json::object* object = reply.if_object();
+CompanyLookupResult readCompanyLookupReply(const json::value& reply) {
+    const json::object* object = reply.if_object();
     if (!object) throw AppError(kInvalidReply, QStringLiteral("lookup-company: not an object"));
-    if (const core::json::value* error = core::findValue(*object, "error")) {
+    if (const json::value* error = base::findValue(*object, "error")) {
         if (!error->is_string())
             throw AppError(kInvalidReply, QStringLiteral("lookup-company: error is not a text"));
-        throw AppError(core::toQString(error->get_string()),
+        throw AppError(base::toQString(error->get_string()),
                        QStringLiteral("lookup-company refused"));
     }
     return companyLookupResultFromJson(*object);
@@ -50,7 +50,7 @@ QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QStri
     if (!client || !client->auth().hasSession())
         throw AppError(QStringLiteral("Zaloguj się, aby pobrać dane firmy."),
                        QStringLiteral("lookup-company: signed out"));
-    const core::json::value body = core::json::object{{"nip", core::toJsonString(digits)}};
+    const json::value body = json::object{{"nip", base::toJsonString(digits)}};
     QCoro::Task<core::backend::FunctionResult> call =
         client->functions().invoke("lookup-company", body);
     const core::backend::FunctionResult answer = co_await std::move(call);
@@ -68,11 +68,11 @@ QString companyLookupFailureText(const std::exception_ptr& failure) {
     } catch (const core::backend::BackendError& e) {
         if (e.kind() == core::backend::ErrorKind::Answered &&
             e.service() == core::backend::Service::Functions) {
-            const core::json::value& body = e.body();
-            const core::json::value* error =
+            const json::value& body = e.body();
+            const json::value* error =
                 body.is_object() ? body.get_object().if_contains("error") : nullptr;
             if (error && error->is_string() && !error->get_string().empty())
-                return core::toQString(error->get_string());
+                return base::toQString(error->get_string());
             return QStringLiteral("Nie udało się pobrać danych firmy. Spróbuj ponownie.");
         }
     } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QString>
 
@@ -28,12 +28,12 @@ struct CompanyLookupResult {
 };
 
 // Reads the reply object; a key present with a value that is not a text throws JsonError.
-[[nodiscard]] CompanyLookupResult companyLookupResultFromJson(const core::json::object& reply);
+[[nodiscard]] CompanyLookupResult companyLookupResultFromJson(const json::object& reply);
 
 // The function's reply body (null when it was not JSON): an object without an `error` (or
 // with a null one) is the result; an `error` text fails with that text; anything else fails
 // with "Serwer zwrócił nieprawidłową odpowiedź.". Failures are AppError.
-[[nodiscard]] CompanyLookupResult readCompanyLookupReply(const core::json::value& reply);
+[[nodiscard]] CompanyLookupResult readCompanyLookupReply(const json::value& reply);
 
 // Looks the company up by its NIP (only the digits of `nip` are sent). Fails with
 // "Podaj prawidłowy, 10-cyfrowy numer NIP." for digits that are no valid NIP and with

@@ -3,8 +3,8 @@
 #include "app/orders/customer_search.h"
 #include "app/orders/modal_dialog.h"
 
-#include "app/shell/icons.h"
-#include "app/shell/theme.h"
+#include "app/ui/icons.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -20,7 +20,7 @@ namespace {
 QLabel* textLine(const QString& text, QWidget* parent, const char* role = nullptr) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    if (role) shell::setStyleRole(label, role);
+    if (role) ui::setStyleRole(label, role);
     return label;
 }
 
@@ -29,7 +29,7 @@ QLabel* textLine(const QString& text, QWidget* parent, const char* role = nullpt
 TransientMessage::TransientMessage(QWidget* parent) : QLabel(parent), m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("transientMessage"));
     setWordWrap(true);
-    shell::setStyleRole(this, "notice");
+    ui::setStyleRole(this, "notice");
     m_timer->setSingleShot(true);
     m_timer->setInterval(4000);
     connect(m_timer, &QTimer::timeout, this, &QLabel::hide);
@@ -64,7 +64,7 @@ CustomerHistoryDialog::CustomerHistoryDialog(const CustomerHistory& history, QWi
         }
         for (const CustomerHistoryRow& row : history.rows) {
             auto* box = new QFrame(this);
-            shell::setStyleRole(box, "card");
+            ui::setStyleRole(box, "card");
             auto* rowLayout = new QHBoxLayout(box);
             auto* texts = new QVBoxLayout;
             auto* number = textLine(row.number, box);
@@ -102,7 +102,7 @@ void CustomerSearchPage::rebuild() {
     list()->clear();
     for (const core::Customer& c : m_shown) {
         const QString subtitle = customerSearchSubtitle(c);
-        list()->addItem(shell::glyph::person + QStringLiteral("  ") + c.name +
+        list()->addItem(ui::glyph::person + QStringLiteral("  ") + c.name +
                         (subtitle.isEmpty() ? QString() : QStringLiteral("\n") + subtitle));
     }
 }

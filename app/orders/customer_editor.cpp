@@ -9,7 +9,7 @@
 #include "app/core/offline_queue.h"
 #include "app/core/permissions.h"
 #include "app/core/tax_number.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/platform/app_error.h"
 
 #include <QPointer>
@@ -24,8 +24,8 @@ namespace {
 QCoro::Task<void> storeCustomer(core::AppState& state, core::Customer customer, bool create) {
     requireCustomerRight(state);
     const QString companyId = state.company().companyId.value_or(QString());
-    const core::json::object row = core::customerToRow(customer, companyId);
-    core::json::object payload{{"table", "customers"}, {"data", row}};
+    const json::object row = core::customerToRow(customer, companyId);
+    json::object payload{{"table", "customers"}, {"data", row}};
     core::AppState* s = &state;
     core::BackendAction remote = [s, row]() {
         return core::saveCompanyRecord(*s, QStringLiteral("customers"), row);
@@ -164,7 +164,7 @@ QCoro::Task<CustomerSaveResult> CustomerEditor::saveCustomerFromForm() {
         co_return CustomerSaveResult{CustomerSaveOutcome::refused,
                                      QStringLiteral("Wpisz nazwę klienta.")};
     core::Customer customer;
-    customer.id = m_editing ? m_editing->id : core::generateUuidV4();
+    customer.id = m_editing ? m_editing->id : base::generateUuidV4();
     customer.name = name;
     customer.taxId = core::digitsOnly(m_fields.nip);
     customer.address = m_fields.address.trimmed();

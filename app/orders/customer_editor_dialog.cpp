@@ -5,7 +5,7 @@
 
 #include "app/core/app_state.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,7 +41,7 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
     setWindowTitle(m_editor->title());
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(m_editor->title(), this);
-    shell::setStyleRole(heading, "heading");
+    ui::setStyleRole(heading, "heading");
     layout->addWidget(heading);
 
     auto* form = new QFormLayout;
@@ -56,7 +56,7 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
     m_nip->setInputMethodHints(Qt::ImhDigitsOnly);
     m_lookupButton = new QPushButton(kLookupText, this);
     m_lookupButton->setObjectName(QStringLiteral("companyLookupButton"));
-    shell::setStyleRole(m_lookupButton, "text");
+    ui::setStyleRole(m_lookupButton, "text");
     auto* nipRow = new QHBoxLayout;
     nipRow->addWidget(m_nip, 1);
     nipRow->addWidget(m_lookupButton);
@@ -94,10 +94,10 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    shell::setStyleRole(cancel, "text");
+    ui::setStyleRole(cancel, "text");
     m_saveButton = new QPushButton(QStringLiteral("Zapisz"), this);
     m_saveButton->setObjectName(QStringLiteral("saveCustomer"));
-    shell::setStyleRole(m_saveButton, "primary");
+    ui::setStyleRole(m_saveButton, "primary");
     m_saveButton->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(m_saveButton);

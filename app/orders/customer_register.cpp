@@ -38,7 +38,7 @@ QCoro::Task<void> removeCustomer(core::AppState& state, core::Customer customer)
     core::BackendAction remote = [s, id]() {
         return detail::deleteRow(detail::backendClient(*s), "customers", id);
     };
-    core::json::object payload{{"table", "customers"}, {"id", core::toJsonString(id)}};
+    json::object payload{{"table", "customers"}, {"id", base::toJsonString(id)}};
     QCoro::Task<bool> gate = core::runOrQueueOfflineOperation(
         state, QStringLiteral("delete"), std::move(payload), std::move(remote));
     co_await std::move(gate);

@@ -7,10 +7,10 @@
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/empty_state_card.h"
-#include "app/shell/icons.h"
-#include "app/shell/section_page.h"
-#include "app/shell/theme.h"
+#include "app/ui/empty_state_card.h"
+#include "app/ui/icons.h"
+#include "app/ui/section_page.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +72,7 @@ CustomersScreen::CustomersScreen(core::AppState& state, QWidget* parent)
     search->setObjectName(QStringLiteral("findCustomer"));
     auto* add = new QPushButton(QStringLiteral("Dodaj"), actions);
     add->setObjectName(QStringLiteral("addCustomer"));
-    shell::setStyleRole(add, "primary");
+    ui::setStyleRole(add, "primary");
     actionRow->addWidget(search);
     actionRow->addWidget(add);
 
@@ -85,7 +85,7 @@ CustomersScreen::CustomersScreen(core::AppState& state, QWidget* parent)
     m_cards->setSpacing(12);
     bodyLayout->addLayout(m_cards);
 
-    auto* page = new shell::SectionPage(
+    auto* page = new ui::SectionPage(
         QStringLiteral("Klienci"), QStringLiteral("Kontakty i historia współpracy z lakiernią."),
         body, actions, this);
     auto* layout = new QVBoxLayout(this);
@@ -108,8 +108,8 @@ void CustomersScreen::rebuild() {
     }
     const core::AppData& data = m_state.data();
     if (data.customers.isEmpty()) {
-        m_cards->addWidget(new shell::EmptyStateCard(
-            shell::glyph::person,
+        m_cards->addWidget(new ui::EmptyStateCard(
+            ui::glyph::person,
             QStringLiteral("Dodaj pierwszego klienta, aby utworzyć zlecenie.")));
         return;
     }
@@ -120,7 +120,7 @@ void CustomersScreen::rebuild() {
         auto* frame =
             new CustomerCardFrame([this, customer] { openCustomerForm(customer); }, nullptr);
         frame->setObjectName(QStringLiteral("customerCard"));
-        shell::setStyleRole(frame, "card");
+        ui::setStyleRole(frame, "card");
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(16, 12, 8, 12);
         row->setSpacing(12);
@@ -141,7 +141,7 @@ void CustomersScreen::rebuild() {
         texts->addWidget(name);
         auto* lines = new QLabel(card.lines.join(QLatin1Char('\n')), frame);
         lines->setObjectName(QStringLiteral("customerCardLines"));
-        shell::setStyleRole(lines, "secondary");
+        ui::setStyleRole(lines, "secondary");
         lines->setWordWrap(true);
         texts->addWidget(lines);
         if (card.profitability) texts->addWidget(profitabilityLabel(*card.profitability, frame));
@@ -206,13 +206,6 @@ QCoro::Task<void> CustomersScreen::confirmAndDeleteCustomer(core::Customer custo
         orders::confirmAndDeleteCustomer(m_state, std::move(customer), std::move(ask));
     const std::optional<QString> message = co_await std::move(removal);
     if (self && message) m_message->showMessage(*message);
-}
-
-shell::SectionFactory customersSectionFactory(core::AppState& state) {
-    core::AppState* s = &state;
-    return [s](const shell::SectionContext&, QWidget* parent) -> QWidget* {
-        return new CustomersScreen(*s, parent);
-    };
 }
 
 }  // namespace korvina::orders

@@ -2,8 +2,6 @@
 
 #include "app/orders/customer_register.h"
 
-#include "app/shell/section_screens.h"
-
 #include <QWidget>
 
 class QVBoxLayout;
@@ -34,8 +32,5 @@ private:
     QVBoxLayout* m_cards;
     TransientMessage* m_message;
 };
-
-// The factory the main window builds the "Klienci" section with.
-[[nodiscard]] shell::SectionFactory customersSectionFactory(core::AppState& state);
 
 }  // namespace korvina::orders

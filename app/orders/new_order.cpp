@@ -2,7 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_error.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -40,7 +40,7 @@ QCoro::Task<CreatedOrder> saveNewOrderFromDialog(core::AppState& state, NewOrder
                                                  QString acceptedByName) {
     if (auto invalid = checkNewOrderForm(form)) throw AppError(*invalid);
     core::Order order =
-        newOrderFromForm(form, core::generateUuidV4(), state.clock().now(), acceptedByName,
+        newOrderFromForm(form, base::generateUuidV4(), state.clock().now(), acceptedByName,
                          state.data().powders, state.company().powderKgPerM2);
     QCoro::Task<CreatedOrder> create = createOrder(state, order);
     co_return co_await std::move(create);

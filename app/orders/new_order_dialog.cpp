@@ -13,8 +13,8 @@
 #include "app/orders/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/billed_service_section.h"
-#include "app/shell/theme.h"
+#include "app/ui/billed_service_section.h"
+#include "app/ui/theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,7 +35,7 @@ namespace {
 QLabel* text(const QString& value, QWidget* parent, const char* role = nullptr) {
     auto* label = new QLabel(value, parent);
     label->setWordWrap(true);
-    if (role) shell::setStyleRole(label, role);
+    if (role) ui::setStyleRole(label, role);
     return label;
 }
 
@@ -67,7 +67,7 @@ std::pair<QPushButton*, QPushButton*> segments(const QString& first, const QStri
     auto* row = new QHBoxLayout;
     for (auto* button : {a, b}) {
         button->setCheckable(true);
-        shell::setStyleRole(button, "segment");
+        ui::setStyleRole(button, "segment");
         group->addButton(button);
         row->addWidget(button);
     }
@@ -255,7 +255,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     // 10-11. Surface preparation and sandblasting.
     m_preparationRate = field("preparationRate", body);
     m_preparationHours = field("preparationHours", body);
-    m_preparation = new shell::BilledServiceSection(
+    m_preparation = new ui::BilledServiceSection(
         QStringLiteral("Przygotowanie elementu / szlifowanie ocynku"),
         QStringLiteral("Szlifowanie i przygotowanie powierzchni przed piaskowaniem"),
         QStringLiteral("✦"), m_preparationRate, m_preparationHours,
@@ -276,7 +276,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     layout->addWidget(m_preparation);
     m_sandblastingRate = field("sandblastingRate", body);
     m_sandblastingHours = field("sandblastingHours", body);
-    m_sandblasting = new shell::BilledServiceSection(
+    m_sandblasting = new ui::BilledServiceSection(
         QStringLiteral("Piaskowanie"), QStringLiteral("Oczyszczenie powierzchni przed malowaniem"),
         QStringLiteral("✧"), m_sandblastingRate, m_sandblastingHours,
         {[this](bool on) {
@@ -368,7 +368,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
 
     // 17. The due date.
     auto* due = new QFrame(body);
-    shell::setStyleRole(due, "card");
+    ui::setStyleRole(due, "card");
     auto* dueLayout = new QVBoxLayout(due);
     auto* dueHead = text(QStringLiteral("Deadline – pomalować dla klienta do *"), due);
     dueHead->setStyleSheet(QStringLiteral("font-weight: 800;"));
@@ -386,7 +386,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     dueLayout->addLayout(picks);
     m_dueLine = new QPushButton(due);
     m_dueLine->setObjectName(QStringLiteral("dueLine"));
-    shell::setStyleRole(m_dueLine, "text");
+    ui::setStyleRole(m_dueLine, "text");
     connect(m_dueLine, &QPushButton::clicked, this, &NewOrderDialog::pickDueDay);
     dueLayout->addWidget(m_dueLine);
     layout->addWidget(due);
@@ -411,7 +411,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
 
     m_message = new TransientMessage(this);
     m_message->setObjectName(QStringLiteral("formMessage"));
-    shell::setStyleRole(m_message, "error");
+    ui::setStyleRole(m_message, "error");
     outer->addWidget(m_message);
 
     auto* buttons = new QHBoxLayout;
@@ -419,7 +419,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_accept = new QPushButton(QStringLiteral("Przyjmij"), this);
     m_accept->setObjectName(QStringLiteral("accept"));
-    shell::setStyleRole(m_accept, "primary");
+    ui::setStyleRole(m_accept, "primary");
     auto* acceptLayout = new QHBoxLayout(m_accept);
     acceptLayout->setContentsMargins(0, 0, 0, 0);
     // The progress ring while saving: a busy indicator in the button's place of its text.

@@ -18,12 +18,12 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace korvina {
-class PlatformRegistry;
+namespace korvina::ui {
+class BilledServiceSection;
 }
 
-namespace korvina::shell {
-class BilledServiceSection;
+namespace korvina {
+class PlatformRegistry;
 }
 
 namespace korvina::orders {
@@ -83,10 +83,10 @@ private:
     QWidget* m_colourRow;
     QLineEdit* m_colour;
     QLabel* m_topCoatLine;
-    shell::BilledServiceSection* m_preparation;
+    ui::BilledServiceSection* m_preparation;
     QLineEdit* m_preparationRate;
     QLineEdit* m_preparationHours;
-    shell::BilledServiceSection* m_sandblasting;
+    ui::BilledServiceSection* m_sandblasting;
     QLineEdit* m_sandblastingRate;
     QLineEdit* m_sandblastingHours;
     QCheckBox* m_primer;

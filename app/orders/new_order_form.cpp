@@ -47,8 +47,8 @@ DayRange newOrderDueDateRange(const QDateTime& dueAt, const QDate& today) {
 }
 
 QString signedInMemberLabel(const core::AppState& state) {
-    const core::json::object metadata =
-        state.backend() ? state.backend()->sessionUserMetadata() : core::json::object{};
+    const json::object metadata =
+        state.backend() ? state.backend()->sessionUserMetadata() : json::object{};
     return memberRoleLabel(state.member(), metadata);
 }
 

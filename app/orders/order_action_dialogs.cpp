@@ -1,7 +1,7 @@
 #include "app/orders/order_action_dialogs.h"
 
 #include "app/orders/typed_numbers.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -35,7 +35,7 @@ QDialogButtonBox* saveCancel(QDialog* dialog, const QString& saveText, QPushButt
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto* ok = buttons->addButton(saveText, QDialogButtonBox::ActionRole);
     ok->setObjectName(QStringLiteral("saveButton"));
-    shell::setStyleRole(ok, "primary");
+    ui::setStyleRole(ok, "primary");
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     if (save) *save = ok;
     return buttons;
@@ -60,7 +60,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const char* role) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    if (role) shell::setStyleRole(label, role);
+    if (role) ui::setStyleRole(label, role);
     return label;
 }
 
@@ -119,7 +119,7 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
     m_revenue = decimalAmountField(QStringLiteral("revenueField"), start.revenueGross, this);
     form->addRow(QStringLiteral("Przychód brutto"), withUnit(m_revenue, QStringLiteral("zł"), this));
     auto* hint = new QLabel(QStringLiteral("Kwota zaliczana do statystyk miesiąca wydania."), this);
-    shell::setStyleRole(hint, "secondary");
+    ui::setStyleRole(hint, "secondary");
     form->addRow(hint);
     auto* fuelRow = new QWidget(this);
     auto* fuelLayout = new QHBoxLayout(fuelRow);

@@ -23,13 +23,13 @@ core::backend::BackendClient* backendClient(const core::AppState& state) {
 }
 
 QCoro::Task<void> callProcedure(core::backend::BackendClient* client, std::string name,
-                                core::json::object args) {
-    QCoro::Task<core::json::value> call = client->rpc(name, std::move(args));
+                                json::object args) {
+    QCoro::Task<json::value> call = client->rpc(name, std::move(args));
     co_await std::move(call);
 }
 
 QCoro::Task<void> upsertRows(core::backend::BackendClient* client, std::string table,
-                             core::json::array rows) {
+                             json::array rows) {
     core::backend::Query query = core::backend::Query::from(table);
     query.upsert(std::move(rows));
     QCoro::Task<core::backend::RestResult> call = client->execute(query);
@@ -44,14 +44,14 @@ QCoro::Task<void> deleteRow(core::backend::BackendClient* client, std::string ta
 }
 
 std::function<QCoro::Task<void>()> procedureAction(const core::AppState& state, std::string name,
-                                                   core::json::object args) {
+                                                   json::object args) {
     const core::AppState* s = &state;
     return [s, name = std::move(name), args = std::move(args)]() {
         return callProcedure(backendClient(*s), name, args);
     };
 }
 
-QCoro::Task<bool> sendOrQueue(core::AppState& state, QString type, core::json::object payload,
+QCoro::Task<bool> sendOrQueue(core::AppState& state, QString type, json::object payload,
                               std::function<QCoro::Task<void>()> action) {
     QCoro::Task<bool> gate = core::runOrQueueOfflineOperation(
         state, std::move(type), std::move(payload), std::move(action));

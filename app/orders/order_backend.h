@@ -5,7 +5,7 @@
 // capturing coroutine lambda would die before its coroutine ends).
 
 #include "app/core/backend/backend_client.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QString>
 
@@ -27,18 +27,18 @@ namespace korvina::orders::detail {
 
 // Remote actions.
 QCoro::Task<void> callProcedure(core::backend::BackendClient* client, std::string name,
-                                core::json::object args);
+                                json::object args);
 QCoro::Task<void> upsertRows(core::backend::BackendClient* client, std::string table,
-                             core::json::array rows);
+                             json::array rows);
 QCoro::Task<void> deleteRow(core::backend::BackendClient* client, std::string table, QString id);
 
 // The action of a procedure call with these arguments, for the offline gate.
 [[nodiscard]] std::function<QCoro::Task<void>()> procedureAction(const core::AppState& state,
                                                                  std::string name,
-                                                                 core::json::object args);
+                                                                 json::object args);
 
 // Sends or queues through the offline gate.
-QCoro::Task<bool> sendOrQueue(core::AppState& state, QString type, core::json::object payload,
+QCoro::Task<bool> sendOrQueue(core::AppState& state, QString type, json::object payload,
                               std::function<QCoro::Task<void>()> action);
 
 }  // namespace korvina::orders::detail

@@ -6,7 +6,7 @@
 #include "app/orders/order_card_model.h"
 #include "app/orders/photo_gallery.h"
 #include "app/platform/clock.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -34,7 +34,7 @@ QPushButton* actionButton(const QString& key, const QString& text, QWidget* pare
 OrderCard::OrderCard(core::AppState& state, core::Order order, OrderCardOptions options,
                      QWidget* parent)
     : QFrame(parent), m_state(state), m_order(std::move(order)), m_options(std::move(options)) {
-    shell::setStyleRole(this, "card");
+    ui::setStyleRole(this, "card");
     setObjectName(QStringLiteral("orderCard"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -120,7 +120,7 @@ void OrderCard::build() {
         due->setFont(f);
         due->setStyleSheet(
             QStringLiteral("color:%1;")
-                .arg((c.overdue ? shell::theme::error : shell::theme::success).name()));
+                .arg((c.overdue ? ui::theme::error : ui::theme::success).name()));
         lines->addWidget(due);
     }
     headerRow->addLayout(lines, 1);
@@ -132,7 +132,7 @@ void OrderCard::build() {
         badge->setWordWrap(false);
         badge->setStyleSheet(
             QStringLiteral("color:%1;font-weight:800;")
-                .arg((c.paid ? shell::theme::success : shell::theme::error).name()));
+                .arg((c.paid ? ui::theme::success : ui::theme::error).name()));
     }
 
     // Stage and actions.

@@ -6,7 +6,7 @@
 #include "app/platform/app_error.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -26,11 +26,11 @@ OrderCodeDialog::OrderCodeDialog(const PlatformRegistry& platform, CodeDialogMod
     setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(texts.title, this);
-    shell::setStyleRole(title, "heading");
+    ui::setStyleRole(title, "heading");
     layout->addWidget(title);
     auto* hint = new QLabel(texts.hint, this);
     hint->setWordWrap(true);
-    shell::setStyleRole(hint, "secondary");
+    ui::setStyleRole(hint, "secondary");
     layout->addWidget(hint);
     layout->addWidget(new QLabel(texts.fieldLabel, this));
     m_field = new QLineEdit(this);
@@ -40,7 +40,7 @@ OrderCodeDialog::OrderCodeDialog(const PlatformRegistry& platform, CodeDialogMod
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("codeMessage"));
     m_message->setWordWrap(true);
-    shell::setStyleRole(m_message, "error");
+    ui::setStyleRole(m_message, "error");
     m_message->hide();
     layout->addWidget(m_message);
 
@@ -51,7 +51,7 @@ OrderCodeDialog::OrderCodeDialog(const PlatformRegistry& platform, CodeDialogMod
     auto* submit = new QPushButton(texts.button, this);
     submit->setObjectName(QStringLiteral("codeSubmit"));
     submit->setAutoDefault(false);
-    shell::setStyleRole(submit, "primary");
+    ui::setStyleRole(submit, "primary");
     buttons->addWidget(picture);
     buttons->addStretch(1);
     buttons->addWidget(submit);

@@ -11,7 +11,7 @@
 #include "app/orders/ral_picker.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -53,10 +53,10 @@ QString historyIcon(OrderHistoryRow::Icon icon) {
 
 QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBoxLayout* rows,
                               QString orderId) {
-    QList<core::json::object> entries;
+    QList<json::object> entries;
     bool failed = false;
     try {
-        QCoro::Task<QList<core::json::object>> read = fetchOrderActivity(*state, orderId);
+        QCoro::Task<QList<json::object>> read = fetchOrderActivity(*state, orderId);
         entries = co_await std::move(read);
     } catch (...) {
         failed = true;
@@ -74,7 +74,7 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
         rows->addWidget(plainLabel(QString::fromUtf8(kHistoryEmpty), box, "secondary"));
         co_return;
     }
-    for (const core::json::object& e : entries) {
+    for (const json::object& e : entries) {
         const OrderHistoryRow r = orderHistoryRow(e);
         auto* row = new QWidget(box);
         row->setObjectName(QStringLiteral("historyRow"));
@@ -254,7 +254,7 @@ OrderElementDialog::OrderElementDialog(const core::Order& order,
     auto* save = buttons->addButton(element ? QStringLiteral("Zapisz") : QStringLiteral("Dodaj"),
                                     QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("saveButton"));
-    shell::setStyleRole(save, "primary");
+    ui::setStyleRole(save, "primary");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &OrderElementDialog::saveRequested);
     layout->addWidget(buttons);

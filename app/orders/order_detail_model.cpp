@@ -8,14 +8,14 @@ namespace korvina::orders {
 
 namespace {
 
-QString text(const core::json::object& o, std::string_view key) {
+QString text(const json::object& o, std::string_view key) {
     const auto* v = o.if_contains(key);
-    return v && v->is_string() ? core::toQString(v->as_string()) : QString();
+    return v && v->is_string() ? base::toQString(v->as_string()) : QString();
 }
 
 }  // namespace
 
-OrderHistoryRow orderHistoryRow(const core::json::object& entry) {
+OrderHistoryRow orderHistoryRow(const json::object& entry) {
     OrderHistoryRow row;
     const QString type = text(entry, "event_type");
     if (type == QLatin1String("accepted"))
@@ -27,7 +27,7 @@ OrderHistoryRow orderHistoryRow(const core::json::object& entry) {
     const QString summary = text(entry, "summary");
     row.title = summary.isEmpty() ? QStringLiteral("Zmieniono zlecenie") : summary;
     const QString actor = text(entry, "actor_name");
-    const std::optional<QDateTime> at = core::parseIsoDateTime(text(entry, "created_at"));
+    const std::optional<QDateTime> at = base::parseIsoDateTime(text(entry, "created_at"));
     row.subtitle = (actor.isEmpty() ? QStringLiteral("System Korvina") : actor) +
                    QStringLiteral(" • ") +
                    (at ? at->toLocalTime().toString(QStringLiteral("dd.MM.yyyy, HH:mm"))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/app_data.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ struct OrderHistoryRow {
     QString subtitle;  // "<actor> • dd.MM.yyyy, HH:mm" in local time
     friend bool operator==(const OrderHistoryRow&, const OrderHistoryRow&) = default;
 };
-[[nodiscard]] OrderHistoryRow orderHistoryRow(const core::json::object& entry);
+[[nodiscard]] OrderHistoryRow orderHistoryRow(const json::object& entry);
 
 inline constexpr auto kHistoryFailed =
     "Nie udało się pobrać historii. Spróbuj ponownie po synchronizacji.";

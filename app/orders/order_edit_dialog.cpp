@@ -10,8 +10,8 @@
 #include "app/orders/pricing.h"
 #include "app/orders/typed_numbers.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/billed_service_section.h"
-#include "app/shell/theme.h"
+#include "app/ui/billed_service_section.h"
+#include "app/ui/theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -139,7 +139,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     col->addLayout(priceRow);
     connect(m_paintPrice, &QLineEdit::textEdited, this, changed);
     m_paintHint = new QLabel(content);
-    shell::setStyleRole(m_paintHint, "secondary");
+    ui::setStyleRole(m_paintHint, "secondary");
     col->addWidget(m_paintHint);
 
     m_topCoat = new PowderPicker(
@@ -153,7 +153,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_topCoat->setPowders(powdersOfKind(state.data().powders, false), m_form.topCoatPowderId);
     col->addWidget(m_topCoat);
     m_topCoatLater = new QLabel(QStringLiteral("Farbę możesz przypisać później."), content);
-    shell::setStyleRole(m_topCoatLater, "secondary");
+    ui::setStyleRole(m_topCoatLater, "secondary");
     m_topCoatLater->setVisible(powdersOfKind(state.data().powders, false).isEmpty());
     col->addWidget(m_topCoatLater);
     const double kg = plannedPowderKg(state.company().powderKgPerM2, m_order.areaM2);
@@ -171,7 +171,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
         hours = decimalAmountField(
             surface ? QStringLiteral("surfaceHours") : QStringLiteral("sandHours"), hoursText,
             content);
-        shell::BilledServiceSection::Callbacks callbacks;
+        ui::BilledServiceSection::Callbacks callbacks;
         callbacks.switched = [this, surface](bool on) {
             readFields();
             (surface ? m_form.surfacePreparation : m_form.sandblasting) = on;
@@ -183,7 +183,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
             refresh();
         };
         callbacks.edited = changed;
-        auto* section = new shell::BilledServiceSection(title, subtitle, QStringLiteral("◇"), rate,
+        auto* section = new ui::BilledServiceSection(title, subtitle, QStringLiteral("◇"), rate,
                                                         hours, callbacks, content);
         col->addWidget(section);
         return section;
@@ -205,7 +205,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     connect(m_primer, &QCheckBox::toggled, this, changed);
     col->addWidget(m_primer);
     auto* primerSubtitle = new QLabel(QStringLiteral("Dodatkowa warstwa przed kolorem"), content);
-    shell::setStyleRole(primerSubtitle, "secondary");
+    ui::setStyleRole(primerSubtitle, "secondary");
     col->addWidget(primerSubtitle);
 
     m_primerBox = new QWidget(content);
@@ -246,7 +246,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     connect(m_primerPrice, &QLineEdit::textEdited, this, changed);
     m_primerTotal = new QLabel(m_primerBox);
     m_primerTotal->setObjectName(QStringLiteral("primerTotal"));
-    shell::setStyleRole(m_primerTotal, "secondary");
+    ui::setStyleRole(m_primerTotal, "secondary");
     primerCol->addWidget(m_primerTotal);
     m_primerPowder = new PowderPicker(
         QStringLiteral("Farba podkładowa z magazynu"),
@@ -259,7 +259,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_primerPowder->setPowders(powdersOfKind(state.data().powders, true), m_form.primerPowderId);
     primerCol->addWidget(m_primerPowder);
     m_primerLater = new QLabel(QStringLiteral("Podkład możesz przypisać później."), m_primerBox);
-    shell::setStyleRole(m_primerLater, "secondary");
+    ui::setStyleRole(m_primerLater, "secondary");
     m_primerLater->setVisible(powdersOfKind(state.data().powders, true).isEmpty());
     primerCol->addWidget(m_primerLater);
     m_primerUse = boldLabel(QStringLiteral("Planowane zużycie podkładu: ") + formatDecimal(kg, 3) +
@@ -278,7 +278,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     connect(m_vat, &QCheckBox::toggled, this, changed);
     col->addWidget(m_vat);
     m_vatHint = new QLabel(content);
-    shell::setStyleRole(m_vatHint, "secondary");
+    ui::setStyleRole(m_vatHint, "secondary");
     col->addWidget(m_vatHint);
 
     col->addWidget(new QLabel(QStringLiteral("Uwagi do zlecenia"), content));
@@ -292,7 +292,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
                                            "menu elementów w szczegółach zlecenia."),
                             content);
     hint->setWordWrap(true);
-    shell::setStyleRole(hint, "secondary");
+    ui::setStyleRole(hint, "secondary");
     col->addWidget(hint);
     auto* elements = new QPushButton(QStringLiteral("Edytuj elementy zlecenia"), content);
     elements->setObjectName(QStringLiteral("editElements"));
@@ -303,7 +303,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     auto* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     auto* save = buttons->addButton(QStringLiteral("Zapisz zmiany"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("saveButton"));
-    shell::setStyleRole(save, "primary");
+    ui::setStyleRole(save, "primary");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, [this] {
         readFields();

@@ -13,12 +13,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace korvina::core {
-class AppState;
+namespace korvina::ui {
+class BilledServiceSection;
 }
 
-namespace korvina::shell {
-class BilledServiceSection;
+namespace korvina::core {
+class AppState;
 }
 
 namespace korvina::orders {
@@ -61,10 +61,10 @@ private:
     QLabel* m_topCoatUse;
     QLineEdit* m_surfaceRate;
     QLineEdit* m_surfaceHours;
-    shell::BilledServiceSection* m_surface;
+    ui::BilledServiceSection* m_surface;
     QLineEdit* m_sandRate;
     QLineEdit* m_sandHours;
-    shell::BilledServiceSection* m_sand;
+    ui::BilledServiceSection* m_sand;
     QCheckBox* m_primer;
     QWidget* m_primerBox;
     QRadioButton* m_primerPerArea;

@@ -3,7 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/orders/order_backend.h"
 #include "app/orders/order_copy.h"
 #include "app/orders/order_writes.h"
@@ -16,7 +16,7 @@
 
 namespace korvina::orders {
 
-using core::json::object;
+using json::object;
 
 namespace {
 
@@ -34,7 +34,7 @@ QCoro::Task<void> writeElement(
     const core::AppState* s = &state;
     QCoro::Task<bool> gate = [&]() {
         if (removal) {
-            object payload{{"table", "order_items"}, {"id", core::toJsonString(element.id)}};
+            object payload{{"table", "order_items"}, {"id", base::toJsonString(element.id)}};
             QString id = element.id;
             return detail::sendOrQueue(
                 state, QStringLiteral("delete"), std::move(payload), [s, id]() {
@@ -43,7 +43,7 @@ QCoro::Task<void> writeElement(
         }
         object row = core::orderItemToRow(element, companyId, order.id);
         object payload{{"table", "order_items"}, {"data", row}};
-        core::json::array rows{row};
+        json::array rows{row};
         return detail::sendOrQueue(
             state, QStringLiteral("upsert"), std::move(payload), [s, rows]() {
                 return detail::upsertRows(detail::backendClient(*s), "order_items", rows);
@@ -63,8 +63,8 @@ QCoro::Task<void> writeElement(
 
 QCoro::Task<QList<object>> readActivity(core::backend::BackendClient* client,
                                         core::backend::Query query) {
-    QCoro::Task<core::json::value> read = client->fetch(query);
-    const core::json::value rows = co_await std::move(read);
+    QCoro::Task<json::value> read = client->fetch(query);
+    const json::value rows = co_await std::move(read);
     QList<object> out;
     if (rows.is_array()) {
         for (const auto& row : rows.as_array()) {
@@ -107,7 +107,7 @@ std::optional<core::OrderItem> readOrderElementForm(const OrderElementForm& form
 
 QCoro::Task<void> addOrderElement(core::AppState& state, core::Order order,
                                   core::OrderItem element) {
-    if (element.id.isEmpty()) element.id = core::generateUuidV4();
+    if (element.id.isEmpty()) element.id = base::generateUuidV4();
     QCoro::Task<void> write =
         writeElement(state, order, element, false, [&](QList<core::OrderItem> items) {
             items.append(element);
@@ -156,7 +156,7 @@ QCoro::Task<QList<object>> fetchCompanyOrderActivity(core::AppState& state, QDat
     core::backend::Query query = core::backend::Query::from("order_activity_history");
     query.select("order_id, event_type, actor_name, summary, details, created_at")
         .eq("company_id", *state.company().companyId)
-        .gte("created_at", core::formatIsoDateTime(since))
+        .gte("created_at", base::formatIsoDateTime(since))
         .order("created_at", core::backend::Direction::Descending)
         .limit(kCompanyActivityLimit);
     QCoro::Task<QList<object>> read = readActivity(state.backendClient(), query);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 
 #include <QDateTime>
@@ -49,11 +49,11 @@ QCoro::Task<void> deleteOrderElement(core::AppState& state, core::Order order,
 
 // The activity of one order, newest first: rows of event_type, actor_name, summary, details,
 // created_at. Empty without a session or a company (the backend is not asked).
-QCoro::Task<QList<core::json::object>> fetchOrderActivity(core::AppState& state, QString orderId);
+QCoro::Task<QList<json::object>> fetchOrderActivity(core::AppState& state, QString orderId);
 
 // The shop's activity since `since`, newest first, at most 250 rows (with order_id).
 inline constexpr int kCompanyActivityLimit = 250;
-QCoro::Task<QList<core::json::object>> fetchCompanyOrderActivity(core::AppState& state,
+QCoro::Task<QList<json::object>> fetchCompanyOrderActivity(core::AppState& state,
                                                                  QDateTime since);
 
 }  // namespace korvina::orders

@@ -13,8 +13,8 @@
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
 #include "app/platform/clock.h"
-#include "app/shell/section_page.h"
-#include "app/shell/theme.h"
+#include "app/ui/section_page.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -30,7 +30,7 @@ QPushButton* actionButton(const QString& text, const char* name, QWidget* parent
                           const char* role = nullptr) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
-    if (role) shell::setStyleRole(button, role);
+    if (role) ui::setStyleRole(button, role);
     return button;
 }
 
@@ -104,7 +104,7 @@ QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegi
     } else {
         addClientOrderActions(state, platform, texts, actions, screen);
     }
-    return new shell::SectionPage(texts.title, texts.subtitle, screen, actions, parent);
+    return new ui::SectionPage(texts.title, texts.subtitle, screen, actions, parent);
 }
 
 }  // namespace korvina::orders

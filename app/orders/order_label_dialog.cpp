@@ -6,7 +6,7 @@
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/qr_code.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +25,7 @@ constexpr int kQrQuietUnits = 18;
 QLabel* paragraph(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    shell::setStyleRole(label, "secondary");
+    ui::setStyleRole(label, "secondary");
     return label;
 }
 
@@ -43,7 +43,7 @@ OrderLabelDialog::OrderLabelDialog(const PlatformRegistry& platform, core::Order
     auto* layout = new QVBoxLayout(this);
     auto* number = new QLabel(m_order.number, this);
     number->setObjectName(QStringLiteral("labelNumber"));
-    shell::setStyleRole(number, "heading");
+    ui::setStyleRole(number, "heading");
     number->setStyleSheet(QStringLiteral("font-size: 22px;"));
     layout->addWidget(number);
 
@@ -80,7 +80,7 @@ OrderLabelDialog::OrderLabelDialog(const PlatformRegistry& platform, core::Order
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("labelError"));
     m_error->setWordWrap(true);
-    shell::setStyleRole(m_error, "error");
+    ui::setStyleRole(m_error, "error");
     m_error->hide();
     layout->addWidget(m_error);
 
@@ -96,7 +96,7 @@ OrderLabelDialog::OrderLabelDialog(const PlatformRegistry& platform, core::Order
     connect(print, &QPushButton::clicked, this, [this] { exportLabel(LabelExport::print); });
     auto* png = new QPushButton(QStringLiteral("Etykieta PNG"), this);
     png->setObjectName(QStringLiteral("labelPng"));
-    shell::setStyleRole(png, "primary");
+    ui::setStyleRole(png, "primary");
     connect(png, &QPushButton::clicked, this, [this] { exportLabel(LabelExport::png); });
     m_buttons = {close, pdf, print, png};
     for (auto* b : m_buttons) buttons->addWidget(b);

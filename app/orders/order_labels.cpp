@@ -19,12 +19,12 @@ QString dueDateLabel(const QDateTime& dueAt, const QDate& today) {
 }
 
 QString memberRoleLabel(const QString& memberDisplayName, const QString& memberRole,
-                        const core::json::object& userMetadata) {
+                        const json::object& userMetadata) {
     if (!memberDisplayName.isEmpty()) return memberDisplayName;
     for (const char* key : {"display_name", "full_name", "name"}) {
-        const core::json::value* v = core::findValue(userMetadata, key);
+        const json::value* v = base::findValue(userMetadata, key);
         if (!v || !v->is_string()) continue;
-        const QString name = core::toQString(v->get_string()).trimmed();
+        const QString name = base::toQString(v->get_string()).trimmed();
         if (name.size() >= 2) return name;
     }
     return memberRole == QLatin1String("owner") ? QStringLiteral("Właściciel lakierni")
@@ -32,7 +32,7 @@ QString memberRoleLabel(const QString& memberDisplayName, const QString& memberR
 }
 
 QString memberRoleLabel(const core::MemberPermissions& member,
-                        const core::json::object& userMetadata) {
+                        const json::object& userMetadata) {
     return memberRoleLabel(member.memberDisplayName, member.memberRole, userMetadata);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/app_data.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,8 +21,8 @@ namespace korvina::orders {
 // first of the user metadata "display_name", "full_name", "name" (trimmed) with at least 2
 // characters; else "Właściciel lakierni" for the owner and "Pracownik" for anyone else.
 [[nodiscard]] QString memberRoleLabel(const QString& memberDisplayName, const QString& memberRole,
-                                      const core::json::object& userMetadata);
+                                      const json::object& userMetadata);
 [[nodiscard]] QString memberRoleLabel(const core::MemberPermissions& member,
-                                      const core::json::object& userMetadata);
+                                      const json::object& userMetadata);
 
 }  // namespace korvina::orders

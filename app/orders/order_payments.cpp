@@ -29,8 +29,8 @@ QCoro::Task<bool> hasIssuedInvoice(core::backend::BackendClient* client, QString
         .eq("order_id", orderId)
         .eq("state", "issued")
         .limit(1);
-    QCoro::Task<core::json::value> read = client->fetch(query);
-    const core::json::value rows = co_await std::move(read);
+    QCoro::Task<json::value> read = client->fetch(query);
+    const json::value rows = co_await std::move(read);
     co_return rows.is_array() && !rows.as_array().empty();
 }
 
@@ -57,8 +57,8 @@ QCoro::Task<void> savePaymentNow(core::AppState* state, core::Order order, doubl
 QCoro::Task<void> saveSettlementNow(core::AppState* state, core::Order order, OrderSettlement s) {
     const auto status = paymentStatusForNewGross(findOrder(*state, order.id).value_or(order),
                                                  s.revenueGross, state->clock().now().date());
-    core::json::object changes = settlementChanges(s);
-    if (status) changes["payment_status"] = core::toJsonString(*status);
+    json::object changes = settlementChanges(s);
+    if (status) changes["payment_status"] = base::toJsonString(*status);
     QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, std::move(changes));
     co_await std::move(patch);
     if (const auto stored = findOrder(*state, order.id)) {
@@ -107,9 +107,9 @@ QDate paymentPickerInitialDay(const std::optional<QDate>& due, const QDateTime& 
     return due ? *due : now.addDays(7).date();
 }
 
-core::json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
+json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
                                   const QString& status) {
-    core::JsonWriter w;
+    base::JsonWriter w;
     w.put("amount_paid", core::roundToGrosze(amountPaid))
         .put("payment_due_at", core::dateValue(due))
         .put("payment_status", status);
@@ -152,8 +152,8 @@ std::optional<OrderSettlement> readSettlementForm(const SettlementForm& f) {
     return s;
 }
 
-core::json::object settlementChanges(const OrderSettlement& s) {
-    core::JsonWriter w;
+json::object settlementChanges(const OrderSettlement& s) {
+    base::JsonWriter w;
     w.put("revenue_gross", core::roundToGrosze(s.revenueGross))
         .put("fuel_used", s.fuelUsed)
         .put("fuel_unit", s.fuelUnit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 
 #include <QDate>
@@ -41,7 +41,7 @@ inline const QDate kPaymentPickerLast{2100, 1, 1};
 [[nodiscard]] QDate paymentPickerInitialDay(const std::optional<QDate>& due, const QDateTime& now);
 
 // {amount_paid, payment_due_at ("yyyy-MM-dd" or null), payment_status}.
-[[nodiscard]] core::json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
+[[nodiscard]] json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
                                                 const QString& status);
 
 // Saves the payment as a guarded task: computes the status, sends the patch, replaces the
@@ -79,7 +79,7 @@ struct SettlementForm {
 [[nodiscard]] SettlementForm settlementFormFor(const core::Order& order);
 // The typed values; nothing when any of them is below 0 (the dialog then stays as it is).
 [[nodiscard]] std::optional<OrderSettlement> readSettlementForm(const SettlementForm& form);
-[[nodiscard]] core::json::object settlementChanges(const OrderSettlement& settlement);
+[[nodiscard]] json::object settlementChanges(const OrderSettlement& settlement);
 
 // Saves the settlement as a guarded task (patch, local copy, save). The message, or nothing.
 QCoro::Task<std::optional<QString>> saveOrderSettlement(core::AppState& state, core::Order order,

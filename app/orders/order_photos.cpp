@@ -2,14 +2,14 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/orders/order_backend.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
 
 namespace korvina::orders {
 
-using core::json::object;
+using json::object;
 
 namespace {
 
@@ -25,7 +25,7 @@ QCoro::Task<void> sendPhoto(core::AppState* state, QByteArray bytes, QString con
     options.contentType = contentType;
     options.cacheControl = QStringLiteral("3600");
     options.upsert = true;
-    const QString path = core::toQString(row.at("storage_path").as_string());
+    const QString path = base::toQString(row.at("storage_path").as_string());
     QCoro::Task<QString> upload =
         client->storage().upload(kOrderPhotosBucket, path, std::move(bytes), options);
     co_await std::move(upload);
@@ -121,9 +121,9 @@ QCoro::Task<void> uploadOrderPhoto(core::AppState& state, OrderPhotoCovers& cove
     const auto extension = photoExtensionFor(bytes);
     if (!extension) throw AppError(QString::fromUtf8(kPhotoFormatRefused));
 
-    const QString photoId = core::generateUuidV4();
+    const QString photoId = base::generateUuidV4();
     const QString path = orderPhotoStoragePath(*companyId, order.id, photoId, *extension);
-    core::JsonWriter rowWriter;
+    base::JsonWriter rowWriter;
     rowWriter.put("id", photoId)
         .put("company_id", *companyId)
         .put("order_id", order.id)
@@ -131,7 +131,7 @@ QCoro::Task<void> uploadOrderPhoto(core::AppState& state, OrderPhotoCovers& cove
         .put("photo_type", kind);
     object row = rowWriter.take();
     object payload = row;
-    payload["bytes"] = core::toJsonString(QString::fromLatin1(bytes.toBase64()));
+    payload["bytes"] = base::toJsonString(QString::fromLatin1(bytes.toBase64()));
 
     core::AppState* s = &state;
     const QString contentType = contentTypeFor(*extension);
@@ -164,8 +164,8 @@ QCoro::Task<QList<object>> loadOrderPhotos(core::AppState& state, QString orderI
     query.select("id, storage_path, photo_type, created_at")
         .eq("order_id", orderId)
         .order("created_at", core::backend::Direction::Descending);
-    QCoro::Task<core::json::value> read = client->fetch(query);
-    const core::json::value rows = co_await std::move(read);
+    QCoro::Task<json::value> read = client->fetch(query);
+    const json::value rows = co_await std::move(read);
     QList<object> photos;
     if (!rows.is_array()) co_return photos;
     for (const auto& value : rows.as_array()) {
@@ -173,9 +173,9 @@ QCoro::Task<QList<object>> loadOrderPhotos(core::AppState& state, QString orderI
         object photo = value.as_object();
         const auto* path = photo.if_contains("storage_path");
         if (!path || !path->is_string()) continue;
-        QCoro::Task<QString> sign = signedUrl(client, core::toQString(path->as_string()));
+        QCoro::Task<QString> sign = signedUrl(client, base::toQString(path->as_string()));
         const QString url = co_await std::move(sign);
-        photo["url"] = core::toJsonString(url);
+        photo["url"] = base::toJsonString(url);
         photos.append(std::move(photo));
     }
     co_return photos;
@@ -195,13 +195,13 @@ QCoro::Task<std::optional<QString>> loadOrderCoverPhotoUrl(core::AppState& state
             .order("created_at", core::backend::Direction::Descending)
             .limit(1)
             .maybeSingle();
-        QCoro::Task<core::json::value> read = client->fetch(query);
-        const core::json::value row = co_await std::move(read);
+        QCoro::Task<json::value> read = client->fetch(query);
+        const json::value row = co_await std::move(read);
         const auto* path = row.is_object() ? row.as_object().if_contains("storage_path") : nullptr;
         if (!path || !path->is_string()) {
             result.emplace(std::nullopt);
         } else {
-            QCoro::Task<QString> sign = signedUrl(client, core::toQString(path->as_string()));
+            QCoro::Task<QString> sign = signedUrl(client, base::toQString(path->as_string()));
             result.emplace(co_await std::move(sign));
         }
     } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 
 #include <QByteArray>
@@ -87,7 +87,7 @@ QCoro::Task<void> uploadOrderPhoto(core::AppState& state, OrderPhotoCovers& cove
 
 // The order's photo rows (id, storage_path, photo_type, created_at), newest first, each with a
 // signed address under `url`. Empty without a session.
-QCoro::Task<QList<core::json::object>> loadOrderPhotos(core::AppState& state, QString orderId);
+QCoro::Task<QList<json::object>> loadOrderPhotos(core::AppState& state, QString orderId);
 
 // The signed address of the order's newest photo, cached; none when it has no photo or the
 // load failed (then nothing is cached). Without a session none and nothing cached.

@@ -40,11 +40,11 @@ QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, Order
     const bool keepPowders = orderPowdersSettled(state->data(), order);
     core::Order edited = editedOrderPricing(order, form, state->data().powders,
                                             state->company().powderKgPerM2, keepPowders);
-    core::json::object changes = pricingChanges(edited, !keepPowders);
+    json::object changes = pricingChanges(edited, !keepPowders);
     if (const auto status =
             paymentStatusForNewGross(order, edited.revenueGross, state->clock().now().date())) {
         edited.paymentStatus = *status;
-        changes["payment_status"] = core::toJsonString(*status);
+        changes["payment_status"] = base::toJsonString(*status);
     }
     QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, std::move(changes));
     co_await std::move(patch);
@@ -212,10 +212,10 @@ bool orderPowdersSettled(const core::AppData& data, const core::Order& order) {
     return order.status != core::OrderStatus::accepted || hasCoatingRecord(data, order.id);
 }
 
-core::json::object pricingChanges(const core::Order& e, bool withPowderCost) {
-    core::JsonWriter w;
+json::object pricingChanges(const core::Order& e, bool withPowderCost) {
+    base::JsonWriter w;
     w.put("customer_id", e.customerId.isEmpty() ? std::optional<QString>{} : e.customerId)
-        .put("due_at", e.dueAt ? std::optional<QString>(core::formatIsoDateTime(*e.dueAt))
+        .put("due_at", e.dueAt ? std::optional<QString>(base::formatIsoDateTime(*e.dueAt))
                                : std::optional<QString>{})
         .put("internal_notes", e.notes)
         .put("requires_sandblasting", e.requiresSandblasting)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/app_data.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 #include "app/core/records/powder.h"
 
@@ -76,7 +76,7 @@ struct DayRange {
 [[nodiscard]] bool orderPowdersSettled(const core::AppData& data, const core::Order& order);
 
 // The patch of an edit: the 22 price and process columns, and `powder_cost` when it changed.
-[[nodiscard]] core::json::object pricingChanges(const core::Order& edited, bool withPowderCost);
+[[nodiscard]] json::object pricingChanges(const core::Order& edited, bool withPowderCost);
 
 // Checks the form (message shown, nothing sent) and saves as a guarded task: sends the patch,
 // moves the primer and top-coat reservations that changed, replaces the order and saves. The

@@ -3,7 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/data_file.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/orders/order_backend.h"
 #include "app/orders/order_copy.h"
 #include "app/orders/order_writes.h"
@@ -14,7 +14,7 @@
 
 namespace korvina::orders {
 
-using core::json::object;
+using json::object;
 
 namespace {
 
@@ -24,10 +24,10 @@ struct PowderNeed {
 };
 
 object stageChanges(core::OrderStatus stage, const std::optional<QDateTime>& collectedAt) {
-    core::JsonWriter w;
+    base::JsonWriter w;
     w.put("status", core::orderStatusName(stage));
     if (collectedAt) {
-        w.put("collected_at", core::formatIsoDateTime(*collectedAt));
+        w.put("collected_at", base::formatIsoDateTime(*collectedAt));
     } else {
         w.putNull("collected_at");
     }
@@ -172,8 +172,8 @@ QCoro::Task<void> completeOrderPainting(core::AppState& state, core::Order order
     const PaintingBooking booking =
         bookOrderPainting(order, state.data().powders, state.company(), state.clock().now());
     const QString companyId = detail::requireCompanyId(state);
-    core::JsonWriter w;
-    w.put("operation_id", core::generateUuidV4())
+    base::JsonWriter w;
+    w.put("operation_id", base::generateUuidV4())
         .put("target_company_id", companyId)
         .put("target_order_id", order.id);
     object payload = w.take();

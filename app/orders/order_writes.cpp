@@ -8,7 +8,7 @@
 #include "app/core/order_numbers.h"
 #include "app/core/permissions.h"
 #include "app/core/records/powder.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/orders/order_backend.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
@@ -17,8 +17,8 @@
 
 namespace korvina::orders {
 
-using core::json::array;
-using core::json::object;
+using json::array;
+using json::object;
 
 namespace {
 
@@ -66,7 +66,7 @@ QCoro::Task<void> deleteOrderNow(core::AppState* state, core::Order order) {
         QCoro::Task<bool> release = reserveOrderPrimerPowder(*state, std::nullopt, order.id, 0.0);
         co_await std::move(release);
     }
-    object payload{{"table", "orders"}, {"id", core::toJsonString(order.id)}};
+    object payload{{"table", "orders"}, {"id", base::toJsonString(order.id)}};
     const core::AppState* s = state;
     QString id = order.id;
     auto action = [s, id]() { return detail::deleteRow(detail::backendClient(*s), "orders", id); };
@@ -90,8 +90,8 @@ QCoro::Task<void> recordQualityIssueNow(core::AppState* state, core::Order order
     const auto& companyId = state->company().companyId;
     if (!companyId || companyId->isEmpty()) co_return;
     requireEditRight(*state, order);
-    core::JsonWriter w;
-    w.put("id", core::generateUuidV4())
+    base::JsonWriter w;
+    w.put("id", base::generateUuidV4())
         .put("company_id", *companyId)
         .put("order_id", order.id)
         .put("issue_type", kind)
@@ -111,7 +111,7 @@ QCoro::Task<void> recordQualityIssueNow(core::AppState* state, core::Order order
 QList<core::OrderItem> itemsForNewOrder(const core::Order& order) {
     if (order.items.isEmpty()) {
         core::OrderItem item;
-        item.id = core::generateUuidV4();
+        item.id = base::generateUuidV4();
         item.name = order.itemName;
         item.quantity = order.quantity;
         item.areaM2 = order.areaM2;
@@ -130,7 +130,7 @@ object newOrderRow(const core::Order& order, const QString& companyId) {
     object row;
     for (const char* column : kNewOrderColumns) {
         const auto* value = full.if_contains(column);
-        row[column] = value ? *value : core::json::value(nullptr);
+        row[column] = value ? *value : json::value(nullptr);
     }
     return row;
 }
@@ -146,7 +146,7 @@ array orderItemRows(const QList<core::OrderItem>& items, const QString& companyI
 
 object reservationPayload(const QString& companyId, const QString& orderId,
                           const std::optional<QString>& powderId, double kg) {
-    core::JsonWriter w;
+    base::JsonWriter w;
     w.put("target_company_id", companyId)
         .put("target_order_id", orderId)
         .put("target_powder_id", powderId)
@@ -256,10 +256,10 @@ QCoro::Task<bool> reserveOrderPrimerPowder(core::AppState& state, std::optional<
 
 QCoro::Task<bool> queuePatchOrder(core::AppState& state, QString orderId, object changes) {
     const QString companyId = detail::requireCompanyId(state);
-    core::JsonWriter w;
+    base::JsonWriter w;
     w.put("target_company_id", companyId)
         .put("target_order_id", orderId)
-        .put("changes", core::json::value(std::move(changes)));
+        .put("changes", json::value(std::move(changes)));
     object payload = w.take();
     auto action = detail::procedureAction(state, "patch_order", payload);
     QCoro::Task<bool> gate = detail::sendOrQueue(state, QStringLiteral("patch_order"),
@@ -302,7 +302,7 @@ QCoro::Task<void> forwardSmsToPhone(core::AppState& state, QString customerId, Q
     if (!companyId || companyId->isEmpty() || !state.isSignedIn() || !state.backendClient()) {
         throw AppError(QString::fromUtf8(kSmsNeedsConnection));
     }
-    core::JsonWriter w;
+    base::JsonWriter w;
     w.put("company_id", *companyId)
         .put("order_id", orderId)
         .put("customer_id", customerId.isEmpty() ? std::optional<QString>{} : customerId)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 
 #include <QString>
@@ -34,12 +34,12 @@ inline constexpr auto kSmsNeedsConnection =
 
 // The `orders` row a new order is stored with: the 29 columns of a creation and its planned
 // powder cost (costs, payment and reservations have their own writes).
-[[nodiscard]] core::json::object newOrderRow(const core::Order& order, const QString& companyId);
-[[nodiscard]] core::json::array orderItemRows(const QList<core::OrderItem>& items,
+[[nodiscard]] json::object newOrderRow(const core::Order& order, const QString& companyId);
+[[nodiscard]] json::array orderItemRows(const QList<core::OrderItem>& items,
                                               const QString& companyId, const QString& orderId);
 
 // {target_company_id, target_order_id, target_powder_id (null: release), target_reserved_kg}.
-[[nodiscard]] core::json::object reservationPayload(const QString& companyId,
+[[nodiscard]] json::object reservationPayload(const QString& companyId,
                                                     const QString& orderId,
                                                     const std::optional<QString>& powderId,
                                                     double kg);
@@ -71,7 +71,7 @@ QCoro::Task<bool> reserveOrderPrimerPowder(core::AppState& state, std::optional<
 // Sends or queues a partial change of one order ("patch_order"); `changes` maps `orders`
 // columns to values. The caller changes its local copy. True when sent, false when queued.
 QCoro::Task<bool> queuePatchOrder(core::AppState& state, QString orderId,
-                                  core::json::object changes);
+                                  json::object changes);
 
 // The right to change an order: edit-orders, and for own production also its own right. The
 // refusal's text, or nothing when allowed.

@@ -2,8 +2,8 @@
 
 #include "app/core/app_state.h"
 #include "app/orders/order_card.h"
-#include "app/shell/section_page.h"
-#include "app/shell/theme.h"
+#include "app/ui/section_page.h"
+#include "app/ui/theme.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -42,7 +42,7 @@ OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* pa
     m_empty = new QLabel(texts.emptyList, this);
     m_empty->setObjectName(QStringLiteral("emptyList"));
     m_empty->setWordWrap(true);
-    shell::setStyleRole(m_empty, "secondary");
+    ui::setStyleRole(m_empty, "secondary");
     column->addWidget(m_empty);
 
     m_list = new QWidget(this);
@@ -270,7 +270,7 @@ void OrdersScreen::showAttention() {
 QWidget* createOrdersSectionScreen(core::AppState& state, bool internalMode, QWidget* parent) {
     const OrderListTexts texts = orderListTexts(internalMode);
     auto* screen = new OrdersScreen(state, internalMode);
-    return new shell::SectionPage(texts.title, texts.subtitle, screen, nullptr, parent);
+    return new ui::SectionPage(texts.title, texts.subtitle, screen, nullptr, parent);
 }
 
 }  // namespace korvina::orders

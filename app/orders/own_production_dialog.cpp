@@ -8,7 +8,7 @@
 #include "app/orders/new_order.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* note = new QLabel(QString::fromUtf8(kOwnProductionNote), this);
     note->setWordWrap(true);
-    shell::setStyleRole(note, "secondary");
+    ui::setStyleRole(note, "secondary");
     layout->addWidget(note);
 
     auto* productRow = new QHBoxLayout;
@@ -74,7 +74,7 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
 
     m_message = new TransientMessage(this);
     m_message->setObjectName(QStringLiteral("formMessage"));
-    shell::setStyleRole(m_message, "error");
+    ui::setStyleRole(m_message, "error");
     layout->addWidget(m_message);
 
     auto* buttons = new QHBoxLayout;
@@ -82,7 +82,7 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_add = new QPushButton(QStringLiteral("⚙ Dodaj produkcję"), this);
     m_add->setObjectName(QStringLiteral("add"));
-    shell::setStyleRole(m_add, "primary");
+    ui::setStyleRole(m_add, "primary");
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_add);

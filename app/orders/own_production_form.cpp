@@ -1,7 +1,7 @@
 #include "app/orders/own_production_form.h"
 
 #include "app/core/app_state.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/orders/new_order_form.h"
 #include "app/orders/order_labels.h"
 #include "app/orders/order_writes.h"
@@ -89,7 +89,7 @@ core::Order OwnProductionForm::internalOrder(const QString& id, const QDateTime&
 QCoro::Task<CreatedOrder> saveOwnProduction(core::AppState& state, OwnProductionForm form) {
     if (auto invalid = form.check()) throw AppError(*invalid);
     const core::Order order =
-        form.internalOrder(core::generateUuidV4(), state.clock().now(), signedInMemberLabel(state),
+        form.internalOrder(base::generateUuidV4(), state.clock().now(), signedInMemberLabel(state),
                            state.company().powderKgPerM2);
     QCoro::Task<CreatedOrder> create = createOrder(state, order);
     co_return co_await std::move(create);

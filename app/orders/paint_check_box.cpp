@@ -1,6 +1,6 @@
 #include "app/orders/paint_check_box.h"
 
-#include "app/shell/icons.h"
+#include "app/ui/icons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@ PaintCheckBox::PaintCheckBox(QWidget* parent) : QFrame(parent) {
         "QFrame#paintCheck QLabel { color: #7A4B00; border: none; background: transparent; }"));
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(shell::glyph::error, this));
+    head->addWidget(new QLabel(ui::glyph::error, this));
     auto* title = new QLabel(QString::fromUtf8(kPaintWarningTitle), this);
     title->setStyleSheet(QStringLiteral("font-weight: 800;"));
     head->addWidget(title, 1);

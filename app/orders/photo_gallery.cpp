@@ -7,7 +7,7 @@
 #include "app/platform/file_dialogs.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -82,7 +82,7 @@ QString photoCaption(const QString& photoType) {
 }
 
 OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
-                                     const QList<core::json::object>& photos, QWidget* parent)
+                                     const QList<json::object>& photos, QWidget* parent)
     : QDialog(parent), m_network(new QNetworkAccessManager(this)) {
     setObjectName(QStringLiteral("orderPhotoGallery"));
     setWindowTitle(QStringLiteral("Zdjęcia ") + order.number);
@@ -99,10 +99,10 @@ OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
         const int columns = 700 / (kTileMax + kTileGap);
         const int side = (700 - 40 - (columns - 1) * kTileGap) / columns;
         for (int i = 0; i < photos.size(); ++i) {
-            const core::json::object& p = photos[i];
+            const json::object& p = photos[i];
             auto* tile = new QFrame(grid);
             tile->setObjectName(QStringLiteral("photoTile"));
-            shell::setStyleRole(tile, "card");
+            ui::setStyleRole(tile, "card");
             auto* v = new QVBoxLayout(tile);
             auto* picture = new QLabel(tile);
             picture->setFixedSize(side, side);
@@ -111,10 +111,10 @@ OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
             const auto* type = p.if_contains("photo_type");
             const auto* url = p.if_contains("url");
             v->addWidget(new QLabel(
-                photoCaption(type && type->is_string() ? core::toQString(type->as_string()) : QString()),
+                photoCaption(type && type->is_string() ? base::toQString(type->as_string()) : QString()),
                 tile));
             if (url && url->is_string())
-                loadPicture(*m_network, core::toQString(url->as_string()), picture, side);
+                loadPicture(*m_network, base::toQString(url->as_string()), picture, side);
             tiles->addWidget(tile, i / columns, i % columns);
         }
         scroll->setWidget(grid);
@@ -186,9 +186,9 @@ QCoro::Task<void> addOrderPhoto(core::AppState& state, QWidget* anchor, core::Or
 
 QCoro::Task<void> showOrderGallery(core::AppState& state, QWidget* anchor, core::Order order) {
     QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
-    QList<core::json::object> photos;
+    QList<json::object> photos;
     try {
-        QCoro::Task<QList<core::json::object>> load = loadOrderPhotos(state, order.id);
+        QCoro::Task<QList<json::object>> load = loadOrderPhotos(state, order.id);
         photos = co_await std::move(load);
     } catch (...) {
         co_return;  // a failed load ends the gallery without a dialog

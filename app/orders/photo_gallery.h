@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 
 #include <QDialog>
@@ -33,7 +33,7 @@ class OrderPhotoCovers;
 class OrderPhotoGallery : public QDialog {
     Q_OBJECT
 public:
-    OrderPhotoGallery(const core::Order& order, const QList<core::json::object>& photos,
+    OrderPhotoGallery(const core::Order& order, const QList<json::object>& photos,
                       QWidget* parent = nullptr);
 
 private:

@@ -2,7 +2,7 @@
 
 #include "app/orders/modal_dialog.h"
 #include "app/orders/ral_colors.h"
-#include "app/shell/paint_swatch.h"
+#include "app/ui/paint_swatch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +11,12 @@
 
 namespace korvina::orders {
 
-shell::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width,
+ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width,
                                int height, QWidget* parent) {
     const auto argb = ralColorOf(colourText);
     const std::optional<QColor> colour =
         argb ? std::optional<QColor>(QColor::fromRgba(*argb)) : std::nullopt;
-    return new shell::ColourSwatch(colour, normaliseRalColour(colourText), finish,
+    return new ui::ColourSwatch(colour, normaliseRalColour(colourText), finish,
                                    QSize(width, height), parent);
 }
 

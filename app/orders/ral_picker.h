@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace korvina::shell {
+namespace korvina::ui {
 class ColourSwatch;
 }
 
@@ -15,7 +15,7 @@ namespace korvina::orders {
 
 // The colour chip of a colour text (`ralSwatch`): the RAL table's colour, or the theme's
 // neutral colour for a text naming no known colour; tooltip the normalised name and finish.
-[[nodiscard]] shell::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
+[[nodiscard]] ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
                                              int width, int height, QWidget* parent = nullptr);
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with

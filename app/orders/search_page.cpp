@@ -1,6 +1,6 @@
 #include "app/orders/search_page.h"
 
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -20,7 +20,7 @@ SearchPage::SearchPage(const QString& title, const QString& hint, const QString&
     auto* back = new QPushButton(QStringLiteral("←"), this);
     back->setObjectName(name + QStringLiteral("Back"));
     back->setAccessibleName(QStringLiteral("Wstecz"));
-    shell::setStyleRole(back, "text");
+    ui::setStyleRole(back, "text");
     m_query = new QLineEdit(this);
     m_query->setObjectName(name + QStringLiteral("Query"));
     m_query->setPlaceholderText(hint);

@@ -1,7 +1,7 @@
 #include "app/shell/access_editor.h"
 
-#include "app/shell/dialog_frame.h"
-#include "app/shell/theme.h"
+#include "app/ui/dialog_frame.h"
+#include "app/ui/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,8 +15,8 @@ namespace korvina::shell {
 
 AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
     : QDialog(parent), m_model(std::move(model)), m_profile(new QComboBox) {
-    QVBoxLayout* outer = beginDialog(this, "accessEditor", m_model.title());
-    QVBoxLayout* layout = addScrollingColumn(outer, 480, 10);
+    QVBoxLayout* outer = ui::beginDialog(this, "accessEditor", m_model.title());
+    QVBoxLayout* layout = ui::addScrollingColumn(outer, 480, 10);
     QWidget* content = layout->parentWidget();
 
     layout->addWidget(new QLabel(QStringLiteral("Profil dostępu"), content));
@@ -33,7 +33,7 @@ AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
         auto* box = new QCheckBox(s.title, content);
         box->setObjectName(QStringLiteral("accessSwitch%1").arg(static_cast<int>(s.flag)));
         auto* sub = new QLabel(s.subtitle, content);
-        setStyleRole(sub, "secondary");
+        ui::setStyleRole(sub, "secondary");
         sub->setWordWrap(true);
         sub->setContentsMargins(30, 0, 0, 0);
         layout->addWidget(box);
@@ -52,7 +52,7 @@ AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
     auto* confirm = buttons->addButton(m_model.confirmLabel(), QDialogButtonBox::AcceptRole);
     cancel->setObjectName(QStringLiteral("accessCancel"));
     confirm->setObjectName(QStringLiteral("accessConfirm"));
-    setStyleRole(confirm, "primary");
+    ui::setStyleRole(confirm, "primary");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     outer->addWidget(buttons);

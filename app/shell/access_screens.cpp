@@ -2,9 +2,9 @@
 
 #include "app/shell/brand_header.h"
 #include "app/shell/create_shop_view_model.h"
-#include "app/shell/icons.h"
+#include "app/ui/icons.h"
 #include "app/shell/shell_state.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ QFrame* addCentredCard(QWidget* page, int maxWidth) {
     centre->setContentsMargins(16, 32, 16, 32);
     auto* row = new QHBoxLayout;
     auto* card = new QFrame(holder);
-    setStyleRole(card, "card");
+    ui::setStyleRole(card, "card");
     // Grows with the window up to its widest, then stays centred.
     card->setMaximumWidth(maxWidth);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -53,7 +53,7 @@ QLabel* line(const QString& text, const char* role, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    setStyleRole(label, role);
+    ui::setStyleRole(label, role);
     return label;
 }
 }  // namespace
@@ -83,7 +83,7 @@ CreateShopScreen::CreateShopScreen(ShellState& state, AccountActions& actions, Q
     layout->addWidget(m_error);
     m_button = new QPushButton(card);
     m_button->setObjectName(QStringLiteral("createShopButton"));
-    setStyleRole(m_button, "primary");
+    ui::setStyleRole(m_button, "primary");
     layout->addWidget(m_button);
 
     connect(m_name, &QLineEdit::textChanged, m_vm, &CreateShopViewModel::setName);
@@ -109,7 +109,7 @@ NoShopAccessScreen::NoShopAccessScreen(ShellState& state, SignOutAction::Confirm
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(14);
-    auto* icon = new QLabel(glyph::personOff, card);
+    auto* icon = new QLabel(ui::glyph::personOff, card);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("font-size: 44px; color: #B32045;"));
     layout->addWidget(icon);
@@ -117,9 +117,9 @@ NoShopAccessScreen::NoShopAccessScreen(ShellState& state, SignOutAction::Confirm
     layout->addWidget(line(QStringLiteral("Konto pracownika nie jest już przypisane do lakierni. "
                                           "Skontaktuj się z właścicielem, aby otrzymać nowy kod."),
                            "secondary", card));
-    m_button = new QPushButton(glyph::logout + QStringLiteral("  Wyloguj"), card);
+    m_button = new QPushButton(ui::glyph::logout + QStringLiteral("  Wyloguj"), card);
     m_button->setObjectName(QStringLiteral("noAccessSignOut"));
-    setStyleRole(m_button, "primary");
+    ui::setStyleRole(m_button, "primary");
     layout->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this] { m_signOut.trigger(); });
     connect(&state, &ShellState::changed, this, &NoShopAccessScreen::refresh);

@@ -1,6 +1,6 @@
 #include "app/shell/account_deletion_dialog.h"
 
-#include "app/shell/dialog_frame.h"
+#include "app/ui/dialog_frame.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -11,7 +11,7 @@ namespace korvina::shell {
 
 AccountDeletionDialog::AccountDeletionDialog(QWidget* parent) : QDialog(parent) {
     QVBoxLayout* layout =
-        beginDialog(this, "accountDeletionDialog", QStringLiteral("Rozpocząć usunięcie konta?"));
+        ui::beginDialog(this, "accountDeletionDialog", QStringLiteral("Rozpocząć usunięcie konta?"));
     auto* text = new QLabel(
         QStringLiteral(
             "Wyślesz do obsługi żądanie usunięcia swojego konta i powiązanych danych. Operator "

@@ -3,7 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/data_file.h"
 #include "app/core/sync.h"
 #include "app/platform/app_error.h"
@@ -15,7 +15,7 @@ namespace korvina::shell {
 
 namespace {
 
-using core::json::object;
+using json::object;
 namespace be = core::backend;
 
 const QString kCodeShapeMessage = QStringLiteral("Kod pracownika powinien mieć 10 znaków.");
@@ -28,7 +28,7 @@ QCoro::Task<void> save(core::AppState* state) {
 }
 
 QString nowIso(const core::AppState& state) {
-    return core::formatIsoDateTime(state.clock().now());
+    return base::formatIsoDateTime(state.clock().now());
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ bool pendingConsentsBelongTo(const core::LoginPreferences& login, const QString&
 }
 
 AccountOperations::AccountOperations(core::AppState& state)
-    : AccountOperations(state, Options{core::buildSettings().staffPasswordPrefix, {}}) {}
+    : AccountOperations(state, Options{base::buildSettings().staffPasswordPrefix, {}}) {}
 
 AccountOperations::AccountOperations(core::AppState& state, Options options)
     : m_state(state), m_options(std::move(options)) {}
@@ -143,9 +143,9 @@ QCoro::Task<void> AccountOperations::activate(core::AppState* state, Options opt
     if (!acceptPrivacy || !acceptTerms) throw AppError(kAcceptBothMessage);
 
     auto& client = requireBackendClient(*state);
-    const object body{{"invite_code", core::toJsonString(normalized)},
-                      {"display_name", core::toJsonString(name)},
-                      {"pin", core::toJsonString(pin.trimmed())},
+    const object body{{"invite_code", base::toJsonString(normalized)},
+                      {"display_name", base::toJsonString(name)},
+                      {"pin", base::toJsonString(pin.trimmed())},
                       {"accepted_terms", true},
                       {"accepted_privacy", true}};
     QCoro::Task<be::FunctionResult> calling = client.functions().invoke("staff-account", body);
@@ -223,29 +223,29 @@ QCoro::Task<void> AccountOperations::insertCompany(core::AppState* state, QStrin
     // A shop the account already belongs to is taken up instead (the sync after the sign-in
     // failed, or the answer to an earlier insert was lost): the program works in one shop per
     // account, and a second one would hide the first.
-    QCoro::Task<core::json::value> reading = client.fetch(core::membershipQuery(userId));
-    const core::json::value membership = co_await std::move(reading);
+    QCoro::Task<json::value> reading = client.fetch(core::membershipQuery(userId));
+    const json::value membership = co_await std::move(reading);
     QString id;
     std::optional<QString> createdName;
     if (membership.is_object()) {
         const auto& member = membership.get_object();
-        id = core::requireString(member, "company_id");
-        if (const auto* company = core::findValue(member, "companies");
+        id = base::requireString(member, "company_id");
+        if (const auto* company = base::findValue(member, "companies");
             company && company->is_object())
-            createdName = core::optionalString(company->get_object(), "name");
+            createdName = base::optionalString(company->get_object(), "name");
     } else {
         // The backend makes the signed-in user the owner and its first member, whatever is
         // sent.
         auto query = be::Query::from("companies")
-                         .insert(object{{"name", core::toJsonString(trimmed)},
-                                        {"owner_user_id", core::toJsonString(userId)}})
+                         .insert(object{{"name", base::toJsonString(trimmed)},
+                                        {"owner_user_id", base::toJsonString(userId)}})
                          .select("id, name")
                          .single();
-        QCoro::Task<core::json::value> inserting = client.fetch(query);
-        const core::json::value row = co_await std::move(inserting);
-        const auto& created = core::asObject(row, "companies");
-        id = core::requireString(created, "id");
-        createdName = core::optionalString(created, "name");
+        QCoro::Task<json::value> inserting = client.fetch(query);
+        const json::value row = co_await std::move(inserting);
+        const auto& created = base::asObject(row, "companies");
+        id = base::requireString(created, "id");
+        createdName = base::optionalString(created, "name");
     }
     state->change([&](core::AppData& d) {
         d.company.companyId = id;
@@ -265,13 +265,13 @@ QCoro::Task<void> recordLegalAcceptance(core::AppState& state, bool productUpdat
     const QString terms = termsOfUse().version;
     const QString privacy = privacyPolicy().version;
     auto query = be::Query::from("legal_acceptances")
-                     .upsert(object{{"user_id", core::toJsonString(userId)},
-                                    {"terms_version", core::toJsonString(terms)},
-                                    {"privacy_version", core::toJsonString(privacy)},
-                                    {"accepted_terms_at", core::toJsonString(now)},
-                                    {"accepted_privacy_at", core::toJsonString(now)},
+                     .upsert(object{{"user_id", base::toJsonString(userId)},
+                                    {"terms_version", base::toJsonString(terms)},
+                                    {"privacy_version", base::toJsonString(privacy)},
+                                    {"accepted_terms_at", base::toJsonString(now)},
+                                    {"accepted_privacy_at", base::toJsonString(now)},
                                     {"optional_product_updates", productUpdates},
-                                    {"updated_at", core::toJsonString(now)}},
+                                    {"updated_at", base::toJsonString(now)}},
                              be::UpsertOptions{QStringLiteral("user_id"), false});
     core::AppState* s = &state;
     QCoro::Task<be::RestResult> writing = requireBackendClient(*s).execute(query);

@@ -1,6 +1,6 @@
 #include "app/shell/account_rules.h"
 
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -56,7 +56,7 @@ QString buildStaffAccountPassword(const QString& employeeCode, const QString& pi
 }
 
 QString buildStaffAccountPassword(const QString& employeeCode, const QString& pin) {
-    return buildStaffAccountPassword(employeeCode, pin, core::buildSettings().staffPasswordPrefix);
+    return buildStaffAccountPassword(employeeCode, pin, base::buildSettings().staffPasswordPrefix);
 }
 
 }  // namespace korvina::shell

@@ -6,14 +6,14 @@
 #include "app/shell/employees_dialog.h"
 #include "app/shell/employees_view_model.h"
 #include "app/shell/legal_documents.h"
-#include "app/shell/logo_view.h"
+#include "app/ui/logo_view.h"
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
-#include "app/shell/section_page.h"
+#include "app/ui/section_page.h"
 #include "app/shell/shop_settings_dialog.h"
 #include "app/shell/sms_template_dialog.h"
-#include "app/shell/snack_bar.h"
-#include "app/shell/theme.h"
+#include "app/ui/snack_bar.h"
+#include "app/ui/theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -58,7 +58,7 @@ QString actionGlyph(AccountAction action) {
 
 QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
-    setStyleRole(frame, "card");
+    ui::setStyleRole(frame, "card");
     return frame;
 }
 
@@ -74,7 +74,7 @@ QWidget* switchRow(QCheckBox* box, const QString& icon, const QString& subtitle,
     texts->setSpacing(0);
     texts->addWidget(box);
     auto* sub = new QLabel(subtitle, row);
-    setStyleRole(sub, "secondary");
+    ui::setStyleRole(sub, "secondary");
     sub->setWordWrap(true);
     sub->setContentsMargins(30, 0, 0, 0);
     texts->addWidget(sub);
@@ -117,16 +117,16 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     firstLayout->setContentsMargins(20, 20, 20, 20);
     firstLayout->setSpacing(14);
     auto* companyRow = new QHBoxLayout;
-    m_logo = new LogoView(56, first);
+    m_logo = new ui::LogoView(56, first);
     companyRow->addWidget(m_logo, 0, Qt::AlignTop);
     auto* companyTexts = new QVBoxLayout;
     m_companyTitle = new QLabel(first);
     m_companyTitle->setObjectName(QStringLiteral("companyTitle"));
-    setStyleRole(m_companyTitle, "heading");
+    ui::setStyleRole(m_companyTitle, "heading");
     m_companyTitle->setStyleSheet(QStringLiteral("font-size: 20px;"));
     m_companyDetails = new QLabel(first);
     m_companyDetails->setObjectName(QStringLiteral("companyDetails"));
-    setStyleRole(m_companyDetails, "secondary");
+    ui::setStyleRole(m_companyDetails, "secondary");
     companyTexts->addWidget(m_companyTitle);
     companyTexts->addWidget(m_companyDetails);
     companyRow->addLayout(companyTexts, 1);
@@ -144,7 +144,7 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     firstLayout->addLayout(syncRow);
     m_rejected = new QLabel(first);
     m_rejected->setObjectName(QStringLiteral("rejectedChanges"));
-    setStyleRole(m_rejected, "error");
+    ui::setStyleRole(m_rejected, "error");
     firstLayout->addWidget(m_rejected);
 
     m_notifications = new QCheckBox(QStringLiteral("Powiadomienia systemowe"), first);
@@ -179,7 +179,7 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     secondLayout->setContentsMargins(20, 20, 20, 20);
     secondLayout->setSpacing(12);
     auto* legalHeading = new QLabel(QStringLiteral("Dokumenty prawne"), second);
-    setStyleRole(legalHeading, "heading");
+    ui::setStyleRole(legalHeading, "heading");
     legalHeading->setStyleSheet(QStringLiteral("font-size: 18px;"));
     secondLayout->addWidget(legalHeading);
     m_legalLine = new QLabel(second);
@@ -200,7 +200,7 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     privacy->setObjectName(QStringLiteral("showPrivacy"));
     m_accept = new QPushButton(QStringLiteral("✓ Akceptuję aktualne dokumenty"), second);
     m_accept->setObjectName(QStringLiteral("acceptDocuments"));
-    setStyleRole(m_accept, "primary");
+    ui::setStyleRole(m_accept, "primary");
     legalButtons->addWidget(terms);
     legalButtons->addWidget(privacy);
     legalButtons->addWidget(m_accept);
@@ -215,14 +215,14 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     column->addStretch(1);
 
     const SectionHeading heading = sectionHeading(section::Account);
-    auto* page = new SectionPage(heading.title, heading.subtitle, body, nullptr, this);
+    auto* page = new ui::SectionPage(heading.title, heading.subtitle, body, nullptr, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    m_snack = new SnackBar(this);
+    m_snack = new ui::SnackBar(this);
 
     connect(m_vm, &AccountViewModel::changed, this, &AccountScreen::refresh);
-    connect(m_vm, &AccountViewModel::message, m_snack, &SnackBar::showMessage);
+    connect(m_vm, &AccountViewModel::message, m_snack, &ui::SnackBar::showMessage);
     connect(m_team, &EmployeesViewModel::inviteCreated, this, [this](const QString& code) {
         auto* dialog = new InviteCodeDialog(code, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);

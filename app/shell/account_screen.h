@@ -14,11 +14,14 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 
+namespace korvina::ui {
+class LogoView;
+class SnackBar;
+}
+
 namespace korvina::shell {
 
 class EmployeesViewModel;
-class LogoView;
-class SnackBar;
 
 // What the account screen reaches beyond the state: the system services and the support
 // request of the help section (empty: "Pomoc i kontakt" opens that section).
@@ -44,7 +47,7 @@ public:
     [[nodiscard]] QPushButton* actionButton(AccountAction action) const {
         return m_buttons.value(action);
     }
-    [[nodiscard]] SnackBar* snackBar() const { return m_snack; }
+    [[nodiscard]] ui::SnackBar* snackBar() const { return m_snack; }
 
 private:
     void refresh();
@@ -61,7 +64,7 @@ private:
     SignOutAction m_signOut;
     bool m_listRequested = false;
 
-    LogoView* m_logo = nullptr;
+    ui::LogoView* m_logo = nullptr;
     QLabel* m_companyTitle = nullptr;
     QLabel* m_companyDetails = nullptr;
     QLabel* m_syncIcon = nullptr;
@@ -74,7 +77,7 @@ private:
     QLabel* m_legalLine = nullptr;
     QCheckBox* m_consent = nullptr;
     QPushButton* m_accept = nullptr;
-    SnackBar* m_snack = nullptr;
+    ui::SnackBar* m_snack = nullptr;
 };
 
 }  // namespace korvina::shell

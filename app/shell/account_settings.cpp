@@ -16,7 +16,7 @@ namespace korvina::shell {
 
 namespace {
 
-using core::json::object;
+using json::object;
 namespace be = core::backend;
 
 QCoro::Task<void> save(core::AppState* state) {
@@ -48,7 +48,7 @@ QCoro::Task<void> fileDeletionRequest(core::AppState* state) {
     auto* client = state->backendClient();
     if (!client || !client->auth().hasSession())
         throw AppError(QStringLiteral("Zaloguj się, aby złożyć wniosek."));
-    QCoro::Task<core::json::value> calling = client->rpc("request_account_deletion");
+    QCoro::Task<json::value> calling = client->rpc("request_account_deletion");
     co_await std::move(calling);
     state->setLastNotice(QStringLiteral(
         "Wniosek został zapisany. Status znajdziesz w Pomoc → Moje zgłoszenia. Konto pozostaje "
@@ -62,12 +62,12 @@ QCoro::Task<void> writeConsent(core::AppState* state, bool value) {
         auto query =
             be::Query::from("legal_acceptances")
                 .update(object{{"optional_product_updates", value},
-                               {"updated_at", core::toJsonString(core::formatIsoDateTime(
+                               {"updated_at", base::toJsonString(base::formatIsoDateTime(
                                                   state->clock().now()))}})
                 .eq("user_id", userId)
                 .select("user_id");
-        QCoro::Task<core::json::value> writing = client->fetch(query);
-        const core::json::value rows = co_await std::move(writing);
+        QCoro::Task<json::value> writing = client->fetch(query);
+        const json::value rows = co_await std::move(writing);
         // Without an acceptance row nothing was written: the switch must not pretend it was.
         if (!rows.is_array() || rows.as_array().empty())
             throw AppError(QStringLiteral("Nie udało się zapisać zgody. Najpierw zaakceptuj "
@@ -94,24 +94,24 @@ QCoro::Task<void> updateCompany(core::AppState* state, ShopSettingsValues values
         co_await std::move(uploading);
     }
     const object changes{
-        {"name", core::toJsonString(values.name)},
-        {"tax_id", core::toJsonString(values.taxId)},
-        {"address", core::toJsonString(values.address)},
-        {"phone", core::toJsonString(values.phone)},
-        {"email", core::toJsonString(values.email)},
+        {"name", base::toJsonString(values.name)},
+        {"tax_id", base::toJsonString(values.taxId)},
+        {"address", base::toJsonString(values.address)},
+        {"phone", base::toJsonString(values.phone)},
+        {"email", base::toJsonString(values.email)},
         {"vat_rate", values.vatRate},
         {"powder_kg_per_m2", values.powderKgPerM2},
         {"fuel_cost_per_m2", values.fuelCostPerM2},
         {"labor_cost_per_m2", 0},
-        {"currency", core::toJsonString(values.currency)},
-        {"area_unit", core::toJsonString(values.areaUnit)},
-        {"weight_unit", core::toJsonString(values.weightUnit)},
-        {"fuel_unit", core::toJsonString(values.fuelUnit)},
-        {"logo_path", core::toJsonString(logoPath)},
-        {"updated_at", core::toJsonString(core::formatIsoDateTime(state->clock().now()))}};
+        {"currency", base::toJsonString(values.currency)},
+        {"area_unit", base::toJsonString(values.areaUnit)},
+        {"weight_unit", base::toJsonString(values.weightUnit)},
+        {"fuel_unit", base::toJsonString(values.fuelUnit)},
+        {"logo_path", base::toJsonString(logoPath)},
+        {"updated_at", base::toJsonString(base::formatIsoDateTime(state->clock().now()))}};
     auto query = be::Query::from("companies").update(changes).eq("id", *companyId).select("id");
-    QCoro::Task<core::json::value> writing = client.fetch(query);
-    const core::json::value rows = co_await std::move(writing);
+    QCoro::Task<json::value> writing = client.fetch(query);
+    const json::value rows = co_await std::move(writing);
     // The row is out of reach (not the owner any more): nothing was saved.
     if (!rows.is_array() || rows.as_array().empty())
         throw AppError(QStringLiteral("Ustawienia lakierni zmienia tylko jej właściciel."),

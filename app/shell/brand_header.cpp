@@ -1,6 +1,6 @@
 #include "app/shell/brand_header.h"
 
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -22,8 +22,8 @@ void BrandHeader::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(r, r.width() * 0.24, r.width() * 0.24);
     QLinearGradient gradient(r.topLeft(), r.bottomRight());
-    gradient.setColorAt(0, theme::accent);
-    gradient.setColorAt(1, theme::navCyan);
+    gradient.setColorAt(0, ui::theme::accent);
+    gradient.setColorAt(1, ui::theme::navCyan);
     p.fillPath(path, gradient);
     QFont font = p.font();
     font.setPixelSize(static_cast<int>(r.height() * 0.58));

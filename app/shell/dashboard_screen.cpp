@@ -2,8 +2,8 @@
 
 #include "app/core/app_state.h"
 #include "app/shell/navigation.h"
-#include "app/shell/section_page.h"
-#include "app/shell/theme.h"
+#include "app/ui/section_page.h"
+#include "app/ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,9 +25,9 @@ struct TileLook {
 TileLook tileLook(StatTileKind kind) {
     switch (kind) {
         case StatTileKind::ActiveOrders:
-            return {QStringLiteral("☰"), theme::accent};
+            return {QStringLiteral("☰"), ui::theme::accent};
         case StatTileKind::ReadyForPickup:
-            return {QStringLiteral("✔"), theme::success};
+            return {QStringLiteral("✔"), ui::theme::success};
         case StatTileKind::AreaToPaint:
             return {QStringLiteral("▦"), QColor(0x00, 0xB8, 0xED)};
         case StatTileKind::PiecesToPaint:
@@ -46,7 +46,7 @@ QWidget* statTile(const StatTile& tile, QWidget* parent) {
     const TileLook look = tileLook(tile.kind);
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("statTile"));
-    setStyleRole(frame, "card");
+    ui::setStyleRole(frame, "card");
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(0, 0, 12, 0);
     auto* stripe = new QWidget(frame);
@@ -63,7 +63,7 @@ QWidget* statTile(const StatTile& tile, QWidget* parent) {
     value->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 800;"));
     auto* label = new QLabel(tile.label, frame);
     label->setObjectName(QStringLiteral("statLabel"));
-    setStyleRole(label, "secondary");
+    ui::setStyleRole(label, "secondary");
     label->setWordWrap(true);
     texts->addWidget(icon);
     texts->addWidget(value);
@@ -111,18 +111,18 @@ void StatTileGrid::relayout(int perRow) {
 SetupChecklistCard::SetupChecklistCard(std::function<bool(int)> openSection, QWidget* parent)
     : QFrame(parent), m_openSection(std::move(openSection)) {
     setObjectName(QStringLiteral("setupChecklist"));
-    setStyleRole(this, "card");
+    ui::setStyleRole(this, "card");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     auto* top = new QHBoxLayout;
     m_icon = new QLabel(this);
     m_heading = new QLabel(this);
     m_heading->setObjectName(QStringLiteral("checklistHeading"));
-    setStyleRole(m_heading, "heading");
+    ui::setStyleRole(m_heading, "heading");
     m_heading->setStyleSheet(QStringLiteral("font-size: 18px;"));
     m_fold = new QPushButton(this);
     m_fold->setObjectName(QStringLiteral("checklistFold"));
-    setStyleRole(m_fold, "text");
+    ui::setStyleRole(m_fold, "text");
     top->addWidget(m_icon);
     top->addWidget(m_heading, 1);
     top->addWidget(m_fold);
@@ -130,7 +130,7 @@ SetupChecklistCard::SetupChecklistCard(std::function<bool(int)> openSection, QWi
     auto* progressRow = new QHBoxLayout;
     m_progressLine = new QLabel(this);
     m_progressLine->setObjectName(QStringLiteral("checklistProgress"));
-    setStyleRole(m_progressLine, "secondary");
+    ui::setStyleRole(m_progressLine, "secondary");
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
@@ -169,7 +169,7 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
     const SetupChecklistSummary summary = summarizeSetupSteps(steps);
     m_icon->setText(summary.allDone ? QStringLiteral("✔") : QStringLiteral("⇧"));
     m_icon->setStyleSheet(QStringLiteral("font-size: 22px; color: %1;")
-                              .arg(summary.allDone ? theme::success.name() : theme::accent.name()));
+                              .arg(summary.allDone ? ui::theme::success.name() : ui::theme::accent.name()));
     m_heading->setText(summary.heading);
     m_progressLine->setText(summary.progressLine);
     m_progress->setValue(static_cast<int>(summary.progress * 1000));
@@ -185,7 +185,7 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
         h->setContentsMargins(0, 0, 0, 0);
         auto* mark = new QLabel(step.done ? QStringLiteral("✔") : QStringLiteral("○"), row);
         mark->setStyleSheet(QStringLiteral("font-size: 20px; color: %1;")
-                                .arg(step.done ? theme::success.name() : QStringLiteral("#9AA3AB")));
+                                .arg(step.done ? ui::theme::success.name() : QStringLiteral("#9AA3AB")));
         h->addWidget(mark);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -195,7 +195,7 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
                                  ? QStringLiteral("font-weight: 700; text-decoration: line-through;")
                                  : QStringLiteral("font-weight: 700;"));
         auto* description = new QLabel(step.description, row);
-        setStyleRole(description, "secondary");
+        ui::setStyleRole(description, "secondary");
         description->setWordWrap(true);
         texts->addWidget(title);
         texts->addWidget(description);
@@ -203,7 +203,7 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
         if (step.done) {
             auto* done = new QLabel(QStringLiteral("Gotowe"), row);
             done->setObjectName(QStringLiteral("setupStepDone"));
-            setStyleRole(done, "notice");
+            ui::setStyleRole(done, "notice");
             h->addWidget(done);
         } else {
             auto* fill = new QPushButton(QStringLiteral("Uzupełnij"), row);
@@ -245,12 +245,12 @@ DashboardScreen::DashboardScreen(const SectionContext& context, core::AppState& 
                                            "etapu całego zlecenia."),
                             body);
     note->setObjectName(QStringLiteral("countersNote"));
-    setStyleRole(note, "secondary");
+    ui::setStyleRole(note, "secondary");
     note->setWordWrap(true);
     column->addWidget(note);
 
     auto* recentHeading = new QLabel(QStringLiteral("Ostatnie zlecenia"), body);
-    setStyleRole(recentHeading, "heading");
+    ui::setStyleRole(recentHeading, "heading");
     recentHeading->setStyleSheet(QStringLiteral("font-size: 18px;"));
     column->addWidget(recentHeading);
     auto* recentBox = new QWidget(body);
@@ -260,7 +260,7 @@ DashboardScreen::DashboardScreen(const SectionContext& context, core::AppState& 
     m_recent->setSpacing(10);
     column->addWidget(recentBox);
 
-    m_page = new SectionPage(dashboardGreeting(0, std::nullopt),
+    m_page = new ui::SectionPage(dashboardGreeting(0, std::nullopt),
                              QStringLiteral("Najważniejsze informacje z lakierni w jednym miejscu."),
                              body, nullptr, this);
     auto* layout = new QVBoxLayout(this);
@@ -304,7 +304,7 @@ void DashboardScreen::refresh() {
             QStringLiteral("☰  Nie ma jeszcze zleceń. Dodaj klienta, a potem pierwsze zlecenie."),
             box);
         empty->setObjectName(QStringLiteral("noOrders"));
-        setStyleRole(empty, "secondary");
+        ui::setStyleRole(empty, "secondary");
         empty->setWordWrap(true);
         m_recent->addWidget(empty);
         return;

@@ -16,13 +16,16 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+namespace korvina::ui {
+class SectionPage;
+}
+
 namespace korvina::core {
 class AppState;
 }
 
 namespace korvina::shell {
 
-class SectionPage;
 
 // The dashboard's pieces that other parts of the program draw. Empty: their place stays empty.
 struct DashboardHooks {
@@ -97,7 +100,7 @@ private:
     core::AppState& m_state;
     DashboardHooks m_hooks;
     std::function<bool(int)> m_openSection;
-    SectionPage* m_page;
+    ui::SectionPage* m_page;
     SetupChecklistCard* m_checklist;
     StatTileGrid* m_tiles;
     QVBoxLayout* m_recent;

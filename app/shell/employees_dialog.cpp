@@ -1,12 +1,12 @@
 #include "app/shell/employees_dialog.h"
 
 #include "app/shell/access_editor.h"
-#include "app/shell/dialog_frame.h"
+#include "app/ui/dialog_frame.h"
 #include "app/shell/employee_list.h"
 #include "app/shell/employees_view_model.h"
-#include "app/shell/icons.h"
-#include "app/shell/snack_bar.h"
-#include "app/shell/theme.h"
+#include "app/ui/icons.h"
+#include "app/ui/snack_bar.h"
+#include "app/ui/theme.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -27,7 +27,7 @@ QPushButton* rowButton(const QString& label, const char* name, int index, QWidge
     auto* b = new QPushButton(label, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setProperty("memberIndex", index);
-    setStyleRole(b, "text");
+    ui::setStyleRole(b, "text");
     return b;
 }
 
@@ -36,13 +36,13 @@ QPushButton* rowButton(const QString& label, const char* name, int index, QWidge
 EmployeesDialog::EmployeesDialog(EmployeesViewModel& team, QWidget* parent)
     : QDialog(parent), m_team(team) {
     QVBoxLayout* outer =
-        beginDialog(this, "employeesDialog", QStringLiteral("Pracownicy i dostęp"));
-    m_rows = addScrollingColumn(outer, 620, 8);
+        ui::beginDialog(this, "employeesDialog", QStringLiteral("Pracownicy i dostęp"));
+    m_rows = ui::addScrollingColumn(outer, 620, 8);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     outer->addWidget(buttons);
-    m_snack = new SnackBar(this);
+    m_snack = new ui::SnackBar(this);
 
     connect(&m_team, &EmployeesViewModel::membersLoaded, this, &EmployeesDialog::rebuild);
     connect(&m_team, &EmployeesViewModel::changeFailed, this,
@@ -68,9 +68,9 @@ void EmployeesDialog::rebuild() {
         const MemberRow r = memberRow(members[i], own);
         auto* row = new QFrame(content);
         row->setObjectName(QStringLiteral("memberRow"));
-        setStyleRole(row, "card");
+        ui::setStyleRole(row, "card");
         auto* layout = new QHBoxLayout(row);
-        auto* icon = new QLabel(r.owner ? kShield : glyph::person, row);
+        auto* icon = new QLabel(r.owner ? kShield : ui::glyph::person, row);
         icon->setStyleSheet(QStringLiteral("font-size: 22px;"));
         layout->addWidget(icon);
         auto* texts = new QVBoxLayout;
@@ -79,7 +79,7 @@ void EmployeesDialog::rebuild() {
         title->setStyleSheet(QStringLiteral("font-weight: 700;"));
         auto* subtitle = new QLabel(r.subtitle, row);
         subtitle->setObjectName(QStringLiteral("memberSubtitle"));
-        setStyleRole(subtitle, "secondary");
+        ui::setStyleRole(subtitle, "secondary");
         texts->addWidget(title);
         texts->addWidget(subtitle);
         layout->addLayout(texts, 1);
@@ -123,7 +123,7 @@ void EmployeesDialog::changeAccess(int index) {
 
 InviteCodeDialog::InviteCodeDialog(const QString& code, QWidget* parent) : QDialog(parent) {
     QVBoxLayout* layout =
-        beginDialog(this, "inviteCodeDialog", QStringLiteral("Kod dla pracownika"));
+        ui::beginDialog(this, "inviteCodeDialog", QStringLiteral("Kod dla pracownika"));
     auto* how = new QLabel(QStringLiteral("Pracownik wybiera „Pracownik” na ekranie logowania, "
                                           "aktywuje kod i ustala własny 6-cyfrowy PIN. Prywatny "
                                           "e-mail nie jest potrzebny."),
@@ -144,12 +144,12 @@ InviteCodeDialog::InviteCodeDialog(const QString& code, QWidget* parent) : QDial
                              this);
     valid->setWordWrap(true);
     valid->setMaximumWidth(480);
-    setStyleRole(valid, "secondary");
+    ui::setStyleRole(valid, "secondary");
     layout->addWidget(valid);
     auto* buttons = new QDialogButtonBox(this);
     auto* done = buttons->addButton(QStringLiteral("Gotowe"), QDialogButtonBox::AcceptRole);
     done->setObjectName(QStringLiteral("inviteDone"));
-    setStyleRole(done, "primary");
+    ui::setStyleRole(done, "primary");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
 }

@@ -4,10 +4,13 @@
 
 class QVBoxLayout;
 
+namespace korvina::ui {
+class SnackBar;
+}
+
 namespace korvina::shell {
 
 class EmployeesViewModel;
-class SnackBar;
 
 // "Pracownicy i dostęp": every member with role and login code, and per member the copy of
 // the login code, the access editor and the removal (none on the owner's row, no removal of
@@ -17,7 +20,7 @@ class EmployeesDialog : public QDialog {
 public:
     explicit EmployeesDialog(EmployeesViewModel& team, QWidget* parent = nullptr);
 
-    [[nodiscard]] SnackBar* snackBar() const { return m_snack; }
+    [[nodiscard]] ui::SnackBar* snackBar() const { return m_snack; }
 
 private:
     void rebuild();
@@ -25,7 +28,7 @@ private:
 
     EmployeesViewModel& m_team;
     QVBoxLayout* m_rows;
-    SnackBar* m_snack;
+    ui::SnackBar* m_snack;
 };
 
 // "Kod dla pracownika": the new invite code and how the employee uses it.

@@ -1,6 +1,6 @@
 #include "app/shell/legal_documents.h"
 
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -53,7 +53,7 @@ void showLegalTextDialog(QWidget* parent, const QString& text, const QString& ti
     dialog.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&dialog);
     auto* heading = new QLabel(title, &dialog);
-    setStyleRole(heading, "heading");
+    ui::setStyleRole(heading, "heading");
     heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
     auto* scroll = new QScrollArea(&dialog);
     scroll->setWidgetResizable(true);
@@ -68,7 +68,7 @@ void showLegalTextDialog(QWidget* parent, const QString& text, const QString& ti
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
     scroll->setFixedSize(720, static_cast<int>(screenHeight * 0.68));
     auto* versionLine = new QLabel(QStringLiteral("Wersja ") + version, &dialog);
-    setStyleRole(versionLine, "secondary");
+    ui::setStyleRole(versionLine, "secondary");
     auto* close = new QPushButton(QStringLiteral("Zamknij"), &dialog);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(heading);

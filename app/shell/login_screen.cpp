@@ -3,10 +3,10 @@
 #include "app/shell/access_screens.h"
 #include "app/shell/brand_header.h"
 #include "app/shell/filter_validator.h"
-#include "app/shell/icons.h"
+#include "app/ui/icons.h"
 #include "app/shell/legal_documents.h"
 #include "app/shell/login_view_model.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,7 +36,7 @@ QWidget* checkRow(QCheckBox* box, const QString& subtitle, QWidget* parent) {
     layout->setSpacing(0);
     layout->addWidget(box);
     auto* sub = new QLabel(subtitle, row);
-    setStyleRole(sub, "secondary");
+    ui::setStyleRole(sub, "secondary");
     sub->setContentsMargins(30, 0, 0, 0);
     sub->setWordWrap(true);
     layout->addWidget(sub);
@@ -94,7 +94,7 @@ LoginScreen::LoginScreen(ShellState& state, AccountActions& actions, QWidget* pa
     auto* group = new QButtonGroup(this);
     for (auto* s : {m_employeeSegment, m_ownerSegment}) {
         s->setCheckable(true);
-        setStyleRole(s, "segment");
+        ui::setStyleRole(s, "segment");
         group->addButton(s);
         segments->addWidget(s);
     }
@@ -106,7 +106,7 @@ LoginScreen::LoginScreen(ShellState& state, AccountActions& actions, QWidget* pa
     m_title->setObjectName(QStringLiteral("loginTitle"));
     m_title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
     m_explanation = centredLabel(card);
-    setStyleRole(m_explanation, "secondary");
+    ui::setStyleRole(m_explanation, "secondary");
     layout->addWidget(m_title);
     layout->addWidget(m_explanation);
 
@@ -133,8 +133,8 @@ LoginScreen::LoginScreen(ShellState& state, AccountActions& actions, QWidget* pa
     m_password->setPlaceholderText(QStringLiteral("Minimum 8 znaków"));
     m_password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
 
-    m_codeRow = fieldRow(QStringLiteral("Kod pracownika"), m_code, glyph::key);
-    m_nameRow = fieldRow(QStringLiteral("Imię i nazwisko"), m_name, glyph::person);
+    m_codeRow = fieldRow(QStringLiteral("Kod pracownika"), m_code, ui::glyph::key);
+    m_nameRow = fieldRow(QStringLiteral("Imię i nazwisko"), m_name, ui::glyph::person);
     m_pinRow = fieldRow(QStringLiteral("PIN"), m_pin, QString());
     m_pinLabel = m_pinRow->findChild<QLabel*>();
     m_emailRow = fieldRow(QStringLiteral("E-mail"), m_email, QString());
@@ -179,19 +179,19 @@ LoginScreen::LoginScreen(ShellState& state, AccountActions& actions, QWidget* pa
 
     m_error = centredLabel(card);
     m_error->setObjectName(QStringLiteral("loginError"));
-    setStyleRole(m_error, "error");
+    ui::setStyleRole(m_error, "error");
     m_notice = centredLabel(card);
     m_notice->setObjectName(QStringLiteral("loginNotice"));
-    setStyleRole(m_notice, "notice");
+    ui::setStyleRole(m_notice, "notice");
     layout->addWidget(m_error);
     layout->addWidget(m_notice);
 
     m_primary = new QPushButton(card);
     m_primary->setObjectName(QStringLiteral("loginPrimary"));
-    setStyleRole(m_primary, "primary");
+    ui::setStyleRole(m_primary, "primary");
     m_toggle = new QPushButton(card);
     m_toggle->setObjectName(QStringLiteral("loginToggle"));
-    setStyleRole(m_toggle, "text");
+    ui::setStyleRole(m_toggle, "text");
     layout->addWidget(m_primary);
     layout->addWidget(m_toggle);
     connect(m_primary, &QPushButton::clicked, m_vm, &LoginViewModel::submit);

@@ -1,14 +1,14 @@
 #include "app/shell/main_shell_screen.h"
 
 #include "app/shell/brand_header.h"
-#include "app/shell/error_banner.h"
-#include "app/shell/icons.h"
+#include "app/ui/error_banner.h"
+#include "app/ui/icons.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/navigation.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/side_navigation.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -105,10 +105,10 @@ MainShellScreen::MainShellScreen(ShellState& state, const SectionScreens& screen
         QStringLiteral("#compactTopBar { background: white; border-bottom: 1px solid #DBE0E4; }"));
     auto* bar = new QHBoxLayout(m_compactTopBar);
     bar->setContentsMargins(4, 4, 12, 4);
-    auto* menu = new QPushButton(glyph::menu, m_compactTopBar);
+    auto* menu = new QPushButton(ui::glyph::menu, m_compactTopBar);
     menu->setObjectName(QStringLiteral("drawerButton"));
     menu->setAccessibleName(QStringLiteral("Menu"));
-    setStyleRole(menu, "text");
+    ui::setStyleRole(menu, "text");
     menu->setFixedWidth(52);
     m_compactTitle = new QLabel(m_compactTopBar);
     m_compactTitle->setObjectName(QStringLiteral("compactTitle"));
@@ -126,7 +126,7 @@ MainShellScreen::MainShellScreen(ShellState& state, const SectionScreens& screen
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(2);
     column->addWidget(m_progress);
-    m_banner = new ErrorBanner(right);
+    m_banner = new ui::ErrorBanner(right);
     auto* bannerBox = new QHBoxLayout;
     bannerBox->setContentsMargins(16, 8, 16, 0);
     bannerBox->addWidget(m_banner);
@@ -259,7 +259,7 @@ void MainShellScreen::rebuildBottomBar(bool force) {
         m_bottomItems->addWidget(button);
     }
     auto* more =
-        bottomItem(glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(), m_bottomBar);
+        bottomItem(ui::glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(), m_bottomBar);
     connect(more, &QToolButton::clicked, this, [this] {
         openDrawer();
         rebuildBottomBar(true);  // keeps the highlight where the section is, not on the click

@@ -11,9 +11,12 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+namespace korvina::ui {
+class ErrorBanner;
+}
+
 namespace korvina::shell {
 
-class ErrorBanner;
 class MainShellViewModel;
 class SectionScreens;
 class ShellState;
@@ -62,7 +65,7 @@ private:
     QWidget* m_compactTopBar = nullptr;
     QLabel* m_compactTitle = nullptr;
     QProgressBar* m_progress = nullptr;
-    ErrorBanner* m_banner = nullptr;
+    ui::ErrorBanner* m_banner = nullptr;
     QVBoxLayout* m_sectionHost = nullptr;
     QPointer<QWidget> m_sectionScreen;
     QWidget* m_bottomBar = nullptr;

@@ -59,6 +59,9 @@ enum class SectionIcon {
     AccountCircle,
 };
 
+// The glyph standing for a section's icon.
+[[nodiscard]] QString sectionGlyph(SectionIcon icon);
+
 // One entry of the navigation.
 struct NavigationSection {
     int id = 0;

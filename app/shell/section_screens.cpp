@@ -1,9 +1,9 @@
 #include "app/shell/section_screens.h"
 
-#include "app/shell/empty_state_card.h"
-#include "app/shell/icons.h"
+#include "app/ui/empty_state_card.h"
+#include "app/ui/icons.h"
 #include "app/shell/navigation.h"
-#include "app/shell/section_page.h"
+#include "app/ui/section_page.h"
 
 namespace korvina::shell {
 
@@ -41,10 +41,10 @@ SectionHeading sectionHeading(int sectionId) {
 QWidget* createPendingSectionScreen(int sectionId, QWidget* parent) {
     const auto heading = sectionHeading(sectionId);
     const auto* s = findNavigationSection(sectionId);
-    auto* card = new EmptyStateCard(s ? sectionGlyph(s->icon) : glyph::inbox,
+    auto* card = new ui::EmptyStateCard(s ? sectionGlyph(s->icon) : ui::glyph::inbox,
                                     QStringLiteral("Ta sekcja nie jest jeszcze dostępna w tej "
                                                    "wersji programu."));
-    auto* page = new SectionPage(heading.title, heading.subtitle, card, nullptr, parent);
+    auto* page = new ui::SectionPage(heading.title, heading.subtitle, card, nullptr, parent);
     page->setProperty("pendingSection", true);
     return page;
 }

@@ -1,10 +1,10 @@
 #include "app/shell/shop_settings_dialog.h"
 
-#include "app/shell/dialog_frame.h"
-#include "app/shell/logo_view.h"
+#include "app/ui/dialog_frame.h"
+#include "app/ui/logo_view.h"
 #include "app/shell/shop_settings_form.h"
-#include "app/shell/snack_bar.h"
-#include "app/shell/theme.h"
+#include "app/ui/snack_bar.h"
+#include "app/ui/theme.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -32,13 +32,13 @@ QWidget* field(const QString& label, QWidget* input, const QString& unit = {},
     row->addWidget(input, 1);
     if (!unit.isEmpty()) {
         auto* suffix = new QLabel(unit, box);
-        setStyleRole(suffix, "secondary");
+        ui::setStyleRole(suffix, "secondary");
         row->addWidget(suffix);
     }
     layout->addLayout(row);
     if (!hint.isEmpty()) {
         auto* h = new QLabel(hint, box);
-        setStyleRole(h, "secondary");
+        ui::setStyleRole(h, "secondary");
         h->setWordWrap(true);
         layout->addWidget(h);
     }
@@ -73,12 +73,12 @@ ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialo
     : QDialog(parent), m_editor(new ShopSettingsEditor(state, dialogs, this)) {
     const ShopSettingsForm& f = m_editor->initialForm();
     QVBoxLayout* outer =
-        beginDialog(this, "shopSettingsDialog", QStringLiteral("Ustawienia lakierni"));
-    QVBoxLayout* layout = addScrollingColumn(outer, 560, 12);
+        ui::beginDialog(this, "shopSettingsDialog", QStringLiteral("Ustawienia lakierni"));
+    QVBoxLayout* layout = ui::addScrollingColumn(outer, 560, 12);
     QWidget* content = layout->parentWidget();
 
     auto* logoRow = new QHBoxLayout;
-    m_logo = new LogoView(72, content);
+    m_logo = new ui::LogoView(72, content);
     m_logo->setLogoUrl(m_editor->storedLogoUrl());
     m_chooseLogo = new QPushButton(QStringLiteral("Wybierz logo"), content);
     m_chooseLogo->setObjectName(QStringLiteral("chooseLogo"));
@@ -126,14 +126,14 @@ ShopSettingsDialog::ShopSettingsDialog(core::AppState& state, FileDialogs* dialo
     cancel->setObjectName(QStringLiteral("shopSettingsCancel"));
     m_save = buttons->addButton(QStringLiteral("Zapisz ustawienia"), QDialogButtonBox::ActionRole);
     m_save->setObjectName(QStringLiteral("saveShopSettings"));
-    setStyleRole(m_save, "primary");
+    ui::setStyleRole(m_save, "primary");
     // Enter in a field saves: without this the first button of the form, "Wybierz logo",
     // would take Enter and open the picker.
     m_chooseLogo->setAutoDefault(false);
     m_save->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     outer->addWidget(buttons);
-    m_snack = new SnackBar(this);
+    m_snack = new ui::SnackBar(this);
 
     connect(m_chooseLogo, &QPushButton::clicked, m_editor, &ShopSettingsEditor::pickLogo);
     connect(m_save, &QPushButton::clicked, this, [this] { m_editor->save(form()); });

@@ -9,6 +9,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace korvina::ui {
+class LogoView;
+class SnackBar;
+}
+
 namespace korvina {
 class FileDialogs;
 }
@@ -18,9 +23,7 @@ class AppState;
 
 namespace korvina::shell {
 
-class LogoView;
 class ShopSettingsEditor;
-class SnackBar;
 
 // "Ustawienia lakierni": the shop's profile and cost rates, filled from the company's settings.
 // "Zapisz ustawienia" checks and saves them; the dialog closes (accepted) once saved.
@@ -33,13 +36,13 @@ public:
     // The form as typed now.
     [[nodiscard]] ShopSettingsForm form() const;
     [[nodiscard]] ShopSettingsEditor& editor() const { return *m_editor; }
-    [[nodiscard]] SnackBar* snackBar() const { return m_snack; }
+    [[nodiscard]] ui::SnackBar* snackBar() const { return m_snack; }
 
 private:
     void refresh();
 
     ShopSettingsEditor* m_editor;
-    LogoView* m_logo;
+    ui::LogoView* m_logo;
     QLineEdit* m_name;
     QLineEdit* m_taxId;
     QPlainTextEdit* m_address;
@@ -54,7 +57,7 @@ private:
     QComboBox* m_fuelUnit;
     QPushButton* m_chooseLogo;
     QPushButton* m_save;
-    SnackBar* m_snack;
+    ui::SnackBar* m_snack;
 };
 
 }  // namespace korvina::shell

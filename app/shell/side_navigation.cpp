@@ -1,8 +1,8 @@
 #include "app/shell/side_navigation.h"
 
-#include "app/shell/icons.h"
+#include "app/ui/icons.h"
 #include "app/shell/navigation.h"
-#include "app/shell/theme.h"
+#include "app/ui/theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -41,15 +41,15 @@ protected:
         if (m_selected) {
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
-            p.drawRoundedRect(tile, theme::cornerRadius, theme::cornerRadius);
+            p.drawRoundedRect(tile, ui::theme::cornerRadius, ui::theme::cornerRadius);
             p.setBrush(m_section.accent);
             p.drawRoundedRect(QRectF(tile.left() + 8, tile.center().y() - 12, 4, 24), 2, 2);
-            text = theme::ink;
-            icon = theme::ink;
+            text = ui::theme::ink;
+            icon = ui::theme::ink;
         } else if (underMouse() || hasFocus()) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 26));
-            p.drawRoundedRect(tile, theme::cornerRadius, theme::cornerRadius);
+            p.drawRoundedRect(tile, ui::theme::cornerRadius, ui::theme::cornerRadius);
         }
         QFont f = font();
         f.setPixelSize(22);
@@ -112,7 +112,7 @@ SideNavigation::SideNavigation(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
 
-    m_signOut = new QPushButton(glyph::logout + QStringLiteral("  Wyloguj"), this);
+    m_signOut = new QPushButton(ui::glyph::logout + QStringLiteral("  Wyloguj"), this);
     m_signOut->setObjectName(QStringLiteral("sideSignOut"));
     m_signOut->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: transparent; border: none; text-align: left;"
@@ -146,7 +146,7 @@ void SideNavigation::setSignOutEnabled(bool enabled) {
 
 void SideNavigation::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), theme::ink);
+    p.fillRect(rect(), ui::theme::ink);
 }
 
 }  // namespace korvina::shell

@@ -1,7 +1,7 @@
 #include "app/shell/sms_template_dialog.h"
 
-#include "app/shell/dialog_frame.h"
-#include "app/shell/theme.h"
+#include "app/ui/dialog_frame.h"
+#include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -15,11 +15,11 @@ namespace korvina::shell {
 SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this)) {
     QVBoxLayout* layout =
-        beginDialog(this, "smsTemplateDialog", QStringLiteral("Szablon wiadomości SMS"));
+        ui::beginDialog(this, "smsTemplateDialog", QStringLiteral("Szablon wiadomości SMS"));
     auto* fields = new QLabel(QStringLiteral("Dostępne pola: {klient}, {zlecenie}, {elementy}, "
                                              "{lakiernia}"),
                               this);
-    setStyleRole(fields, "secondary");
+    ui::setStyleRole(fields, "secondary");
     fields->setWordWrap(true);
     layout->addWidget(fields);
 
@@ -37,7 +37,7 @@ SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* pa
     buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     auto* save = buttons->addButton(QStringLiteral("Zapisz szablon"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("smsTemplateSave"));
-    setStyleRole(save, "primary");
+    ui::setStyleRole(save, "primary");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

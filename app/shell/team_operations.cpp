@@ -12,7 +12,7 @@ namespace korvina::shell {
 
 namespace {
 
-using core::json::object;
+using json::object;
 namespace be = core::backend;
 
 QString requireCompany(const core::AppState& state, const QString& message) {
@@ -33,8 +33,8 @@ QCoro::Task<void> changeMemberRow(core::AppState* state, QString userId,
     else
         query.remove();
     query.eq("company_id", company).eq("user_id", userId).select("user_id");
-    QCoro::Task<core::json::value> changing = requireBackendClient(*state).fetch(query);
-    const core::json::value rows = co_await std::move(changing);
+    QCoro::Task<json::value> changing = requireBackendClient(*state).fetch(query);
+    const json::value rows = co_await std::move(changing);
     if (!rows.is_array() || rows.as_array().empty())
         throw AppError(refusal, QStringLiteral("company_members change matched no row"));
 }
@@ -42,7 +42,7 @@ QCoro::Task<void> changeMemberRow(core::AppState* state, QString userId,
 }  // namespace
 
 object accessColumns(const core::MemberPermissions& access) {
-    return object{{"role", core::toJsonString(access.memberRole)},
+    return object{{"role", base::toJsonString(access.memberRole)},
                   {"can_view_statistics", access.canViewStatistics},
                   {"can_view_prices", access.canViewPrices},
                   {"can_manage_customers", access.canManageCustomers},
@@ -54,8 +54,8 @@ object accessColumns(const core::MemberPermissions& access) {
 
 TeamMember teamMemberFromRow(const object& row) {
     TeamMember m;
-    m.userId = core::requireString(row, "user_id");
-    m.staffLoginCode = core::optionalString(row, "staff_login_code").value_or(QString()).trimmed();
+    m.userId = base::requireString(row, "user_id");
+    m.staffLoginCode = base::optionalString(row, "staff_login_code").value_or(QString()).trimmed();
     m.access = core::memberPermissionsFromRow(row);
     return m;
 }
@@ -64,21 +64,21 @@ QCoro::Task<QList<TeamMember>> listCompanyMembersForManagement(core::AppState& s
     const std::optional<QString> company = state.company().companyId;
     if (!company) co_return {};
     core::AppState* s = &state;
-    QCoro::Task<core::json::value> reading = requireBackendClient(*s).rpc(
+    QCoro::Task<json::value> reading = requireBackendClient(*s).rpc(
         "list_company_members_for_management",
-        object{{"target_company_id", core::toJsonString(*company)}});
-    const core::json::value answer = co_await std::move(reading);
+        object{{"target_company_id", base::toJsonString(*company)}});
+    const json::value answer = co_await std::move(reading);
     QList<TeamMember> members;
     if (answer.is_null()) co_return members;
-    for (const auto& row : core::asArray(answer, "list_company_members_for_management"))
-        members.append(teamMemberFromRow(core::asObject(row, "member")));
+    for (const auto& row : base::asArray(answer, "list_company_members_for_management"))
+        members.append(teamMemberFromRow(base::asObject(row, "member")));
     co_return members;
 }
 
 QCoro::Task<QString> createEmployeeInvite(core::AppState& state, core::MemberPermissions access) {
     const QString company = requireCompany(state, QStringLiteral("Brak lakierni"));
     const QString code = generateInviteCode();
-    object row{{"company_id", core::toJsonString(company)}, {"code", core::toJsonString(code)}};
+    object row{{"company_id", base::toJsonString(company)}, {"code", base::toJsonString(code)}};
     for (const auto& column : accessColumns(access)) row.emplace(column.key(), column.value());
     auto query = be::Query::from("company_invites").insert(std::move(row));
     core::AppState* s = &state;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/app_data.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,7 @@ struct TeamMember {
 };
 
 // Reads a row of list_company_members_for_management; throws JsonError for a wrong type.
-[[nodiscard]] TeamMember teamMemberFromRow(const core::json::object& row);
+[[nodiscard]] TeamMember teamMemberFromRow(const json::object& row);
 
 // The current company's members; empty without a company.
 QCoro::Task<QList<TeamMember>> listCompanyMembersForManagement(core::AppState& state);
@@ -43,6 +43,6 @@ QCoro::Task<std::optional<QString>> updateMemberAccess(core::AppState& state, QS
                                                        core::MemberPermissions access);
 
 // The role and the seven flags as the backend's columns.
-[[nodiscard]] core::json::object accessColumns(const core::MemberPermissions& access);
+[[nodiscard]] json::object accessColumns(const core::MemberPermissions& access);
 
 }  // namespace korvina::shell

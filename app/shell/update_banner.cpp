@@ -1,7 +1,7 @@
 #include "app/shell/update_banner.h"
 
-#include "app/shell/icons.h"
-#include "app/shell/theme.h"
+#include "app/ui/icons.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,10 +21,10 @@ UpdateBannerFrame::UpdateBannerFrame(UpdateNotice* notice, QWidget* parent)
     m_bar->setStyleSheet(QStringLiteral("#updateBar { background: #E8EEFD; }"));
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(16, 4, 16, 4);
-    auto* update = new QPushButton(glyph::update + QStringLiteral("  Aktualizuj"), m_bar);
-    setStyleRole(update, "primary");
+    auto* update = new QPushButton(ui::glyph::update + QStringLiteral("  Aktualizuj"), m_bar);
+    ui::setStyleRole(update, "primary");
     auto* later = new QPushButton(QStringLiteral("Przypomnij później"), m_bar);
-    setStyleRole(later, "text");
+    ui::setStyleRole(later, "text");
     row->addWidget(m_text, 1);
     row->addWidget(update);
     row->addWidget(later);

@@ -63,7 +63,7 @@ TEST(AuthRequests, passwordSignInSignUpRefreshAndSignOut) {
 TEST(Session, roundTripsThroughItsJsonAndReadsTokenClaims) {
     const QString token = test::makeToken(
         json::object{{"iss", "http://127.0.0.1:54321/auth/v1"}, {"exp", 1767225600}});
-    json::object o = parseJson(sessionAnswer(token, "r", 0)).as_object();
+    json::object o = base::parseJson(sessionAnswer(token, "r", 0)).as_object();
     o.erase("expires_at");  // taken from the token then
     const Session s = sessionFromJson(o, 100);
     EXPECT_EQ(s.expiresAt, 1767225600);
@@ -79,7 +79,7 @@ TEST(Session, roundTripsThroughItsJsonAndReadsTokenClaims) {
     EXPECT_EQ(jwtClaims(token)->at("iss").as_string(), "http://127.0.0.1:54321/auth/v1");
     EXPECT_FALSE(jwtClaims(QStringLiteral("a.b")).has_value());
     EXPECT_FALSE(jwtClaims(QStringLiteral("a.!!!.c")).has_value());
-    EXPECT_THROW((void)sessionFromJsonText(R"({"access_token":"x"})", 0), JsonError);
+    EXPECT_THROW((void)sessionFromJsonText(R"({"access_token":"x"})", 0), base::JsonError);
 }
 
 TEST(AuthClient, signInMakesTheSessionCurrentAndDataCallsCarryItsToken) {
@@ -227,7 +227,7 @@ TEST(AuthClient, recoveryRefusedByTheServiceLeavesNoSession) {
     EXPECT_EQ(e->code(), "refresh_token_already_used");
     EXPECT_FALSE(f.client.auth().hasSession());
     EXPECT_THROW((void)korvina::test::waitFor(f.client.auth().recoverSession("{not json")),
-                 JsonError);
+                 base::JsonError);
 }
 
 TEST(AuthClient, signOutEndsTheSessionEvenWhenTheServiceIsUnreachable) {

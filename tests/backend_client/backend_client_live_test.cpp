@@ -3,7 +3,7 @@
 // session and sign-out ends it on the service; refusals arrive with their service and code.
 #include "app/core/backend/backend_client.h"
 #include "app/core/sync_realtime.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "tests/backend_client/backend_test_util.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
@@ -119,7 +119,7 @@ TEST_F(BackendClientLiveTest, refusalsArriveWithTheirServiceStatusAndCode) {
     auto functionWithoutInput = [this]() -> QCoro::Task<void> {
         co_await client->functions().invoke("lookup-company", json::object());
     };
-    const json::object applicator{{"id", core::generateUuidV4().toStdString()},
+    const json::object applicator{{"id", base::generateUuidV4().toStdString()},
                                   {"company_id", company.toStdString()},
                                   {"name", "Pistolet"}};
     test::waitFor(client->execute(Query::from("applicators").insert(applicator)));

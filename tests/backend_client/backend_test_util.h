@@ -27,23 +27,23 @@ inline QString makeToken(const json::object& claims) {
         return text.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
     return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.' +
-                               part(serializeJson(claims)) + ".c2ln");
+                               part(base::serializeJson(claims)) + ".c2ln");
 }
 
 // A token answer of the auth service for `userId`, expiring `expiresIn` seconds after `now`.
 inline QByteArray sessionAnswer(const QString& access, const QString& refresh, std::int64_t now,
                                 std::int64_t expiresIn = 3600,
                                 const QString& userId = QStringLiteral("u-1")) {
-    json::object user{{"id", toJsonString(userId)},
+    json::object user{{"id", base::toJsonString(userId)},
                       {"email", "owner@lakiernia.pl"},
                       {"user_metadata", json::object{{"staff_account", false}}}};
-    json::object o{{"access_token", toJsonString(access)},
+    json::object o{{"access_token", base::toJsonString(access)},
                    {"token_type", "bearer"},
                    {"expires_in", expiresIn},
                    {"expires_at", now + expiresIn},
-                   {"refresh_token", toJsonString(refresh)},
+                   {"refresh_token", base::toJsonString(refresh)},
                    {"user", user}};
-    return serializeJson(o);
+    return base::serializeJson(o);
 }
 
 }  // namespace korvina::core::backend::test

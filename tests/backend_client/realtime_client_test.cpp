@@ -79,7 +79,7 @@ private:
             if (!joinError.isEmpty()) {
                 reply(
                     json::object{{"status", "error"},
-                                 {"response", json::object{{"reason", toJsonString(joinError)}}}});
+                                 {"response", json::object{{"reason", base::toJsonString(joinError)}}}});
                 return;
             }
             json::array echoed;
@@ -107,7 +107,7 @@ PostgresChangesFilter companyFilter(const QString& table) {
 
 PhoenixMessage changeMessage(const QString& table, std::int64_t id) {
     json::object data{{"schema", "public"},
-                      {"table", toJsonString(table)},
+                      {"table", base::toJsonString(table)},
                       {"commit_timestamp", "2026-01-15T09:00:00.000Z"},
                       {"type", "UPDATE"},
                       {"columns", json::array{json::object{{"name", "id"}, {"type", "text"}}}},
@@ -160,7 +160,7 @@ TEST(RealtimeProtocol, framesUrlAndJoinPayload) {
               "ws://127.0.0.1:54321/p/realtime/v1/websocket?apikey=k&vsn=2.0.0");
 
     EXPECT_EQ(
-        serializeJson(realtimeJoinPayload(
+        base::serializeJson(realtimeJoinPayload(
             {companyFilter("orders"), PostgresChangesFilter{"INSERT", "public", "", ""}}, "jwt")),
         R"({"config":{"broadcast":{"ack":false,"self":false},)"
         R"("presence":{"key":"","enabled":false},"private":false,)"
@@ -169,7 +169,7 @@ TEST(RealtimeProtocol, framesUrlAndJoinPayload) {
         R"("access_token":"jwt"})");
 
     QList<std::int64_t> ids;
-    const auto reply = parseJson(std::string_view(
+    const auto reply = base::parseJson(std::string_view(
         R"({"postgres_changes":[{"id":7,"event":"*","schema":"public","table":"orders","filter":"company_id=eq.c1"}]})"));
     EXPECT_TRUE(joinReplyMatches({companyFilter("orders")}, reply, ids));
     EXPECT_EQ(ids, QList<std::int64_t>{7});

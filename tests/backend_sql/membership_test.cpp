@@ -1,6 +1,6 @@
 #include "tests/backend_sql/sql_session.h"
 
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(MembershipTest, MemberOfOneCompanyCannotReachAnotherCompanysRows) {
     const QString companyA = db.createCompany(ownerA);
     const QString companyB = db.createCompany(ownerB);
     const QString orderB = db.saveOrder(ownerB, companyB, 2.0);
-    const QString customerB = core::generateUuidV4();
+    const QString customerB = base::generateUuidV4();
     ASSERT_TRUE(db.asUser(ownerB,
                           QStringLiteral("select save_company_record('customers', "
                                          "jsonb_build_object('id', ?::text, 'company_id', ?::text, "
@@ -149,7 +149,7 @@ TEST_F(MembershipTest, MemberRightsChangeOnlyByOthersAndNeverTheOwnersRow) {
 // A fresh code of the invite alphabet; codes are unique across all shops.
 QString inviteCode() {
     static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
-    const QString hex = core::generateUuidV4().remove(QLatin1Char('-'));
+    const QString hex = base::generateUuidV4().remove(QLatin1Char('-'));
     QString code;
     for (int i = 0; i < 10; ++i) code += alphabet.at(hex.mid(i * 2, 2).toInt(nullptr, 16) % 32);
     return code;

@@ -1,6 +1,6 @@
 #include "tests/backend_sql/sql_session.h"
 
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {
@@ -27,7 +27,7 @@ protected:
     SqlOutcome paint(const QString& order) {
         return db.asUser(
             owner, QStringLiteral("select complete_order_painting(?::uuid, ?::uuid, ?::uuid)"),
-            {core::generateUuidV4(), company, order});
+            {base::generateUuidV4(), company, order});
     }
     // How many orders the user's delete removed.
     SqlOutcome remove(const QString& user, const QString& order) {
@@ -42,7 +42,7 @@ protected:
             QStringLiteral("select save_company_record('quality_issues', jsonb_build_object('id', "
                            "?::text, 'company_id', ?::text, 'order_id', ?::text, 'issue_type', "
                            "?::text))"),
-            {core::generateUuidV4(), company, order, QString::fromLatin1(type)});
+            {base::generateUuidV4(), company, order, QString::fromLatin1(type)});
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(OrderWritesSqlTest, DeletingAnOrderRemovesEverythingHangingOnIt) {
     const QString order = db.saveOrder(owner, company, 2.0);
     ASSERT_TRUE(reserve(order, powder, 0.5).ok);
     ASSERT_TRUE(paint(order).ok);
-    const QString photo = core::generateUuidV4();
+    const QString photo = base::generateUuidV4();
     const auto photoRow = db.asUser(
         owner,
         QStringLiteral("insert into order_photos (id, company_id, order_id, storage_path, "
@@ -123,7 +123,7 @@ TEST_F(OrderWritesSqlTest, OrderDeletionAndDefectsNeedTheOrderRight) {
 
 TEST_F(OrderWritesSqlTest, RefusesValuesTheProgramNeverWrites) {
     const QString order = db.saveOrder(owner, company, 2.0);
-    const QString photo = core::generateUuidV4();
+    const QString photo = base::generateUuidV4();
     const QString otherOrder = db.saveOrder(owner, company, 1.0);
     struct Case {
         const char* name;

@@ -1,6 +1,6 @@
 #include "tests/backend_sql/sql_session.h"
 
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {
@@ -35,29 +35,29 @@ protected:
 };
 
 TEST_F(ProductionTest, StaleRevisionIsAConflictAndCurrentOneMovesOn) {
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     const auto first =
-        db.asUser(owner, kSave, {company, core::generateUuidV4(), batch({change(id, "batch", 0)})});
+        db.asUser(owner, kSave, {company, base::generateUuidV4(), batch({change(id, "batch", 0)})});
     ASSERT_TRUE(first.ok) << first;
     EXPECT_EQ(first.json().at(0).at("revision").to_number<int>(), 1);
 
     const auto stale = db.asUser(
-        owner, kSave, {company, core::generateUuidV4(), batch({change(id, "batch", 0, 2)})});
+        owner, kSave, {company, base::generateUuidV4(), batch({change(id, "batch", 0, 2)})});
     EXPECT_TRUE(stale.message.contains(QStringLiteral("production_conflict"))) << stale;
     const auto kindChange = db.asUser(
-        owner, kSave, {company, core::generateUuidV4(), batch({change(id, "shift", 1, 2)})});
+        owner, kSave, {company, base::generateUuidV4(), batch({change(id, "shift", 1, 2)})});
     EXPECT_FALSE(kindChange.ok);
 
     const auto current = db.asUser(
-        owner, kSave, {company, core::generateUuidV4(), batch({change(id, "batch", 1, 2)})});
+        owner, kSave, {company, base::generateUuidV4(), batch({change(id, "batch", 1, 2)})});
     ASSERT_TRUE(current.ok) << current;
     EXPECT_EQ(current.json().at(0).at("revision").to_number<int>(), 2);
 }
 
 TEST_F(ProductionTest, RepeatedRequestAnswersAsTheFirstTimeWithEveryId) {
-    const QString request = core::generateUuidV4();
-    const QString a = core::generateUuidV4();
-    const QString b = core::generateUuidV4();
+    const QString request = base::generateUuidV4();
+    const QString a = base::generateUuidV4();
+    const QString b = base::generateUuidV4();
     const QString changes = batch({change(a, "batch", 0), change(b, "downtime", 0)});
 
     const auto first = db.asUser(owner, kSave, {company, request, changes});
@@ -82,15 +82,15 @@ TEST_F(ProductionTest, RepeatedRequestAnswersAsTheFirstTimeWithEveryId) {
     const QString otherCompany = db.createCompany(otherOwner);
     const auto foreign =
         db.asUser(otherOwner, kSave,
-                  {otherCompany, core::generateUuidV4(), batch({change(a, "batch", 1, 2)})});
+                  {otherCompany, base::generateUuidV4(), batch({change(a, "batch", 1, 2)})});
     EXPECT_EQ(foreign.code, QStringLiteral("42501")) << foreign;
 }
 
 TEST_F(ProductionTest, CostRecordsStayHiddenWithoutThePriceRight) {
-    const QString batchId = core::generateUuidV4();
-    const QString costId = core::generateUuidV4();
+    const QString batchId = base::generateUuidV4();
+    const QString costId = base::generateUuidV4();
     ASSERT_TRUE(db.asUser(owner, kSave,
-                          {company, core::generateUuidV4(),
+                          {company, base::generateUuidV4(),
                            batch({change(batchId, "batch", 0), change(costId, "cost", 0)})})
                     .ok);
     const QString kinds = QStringLiteral(
@@ -103,7 +103,7 @@ TEST_F(ProductionTest, CostRecordsStayHiddenWithoutThePriceRight) {
     EXPECT_EQ(db.asUser(withPrices, kinds, {company}).value, QStringLiteral("batch,cost"));
     const auto costSave =
         db.asUser(withoutPrices, kSave,
-                  {company, core::generateUuidV4(), batch({change(costId, "cost", 1, 2)})});
+                  {company, base::generateUuidV4(), batch({change(costId, "cost", 1, 2)})});
     EXPECT_EQ(costSave.code, QStringLiteral("42501")) << costSave;
 }
 
@@ -128,8 +128,8 @@ TEST_F(ProductionTest, AccessFollowsTheGrantedRights) {
         {"editor", editor, R"({"read":true,"edit":true})", true, true},
     };
     ASSERT_TRUE(db.asUser(owner, kSave,
-                          {company, core::generateUuidV4(),
-                           batch({change(core::generateUuidV4(), "shift", 0)})})
+                          {company, base::generateUuidV4(),
+                           batch({change(base::generateUuidV4(), "shift", 0)})})
                     .ok);
     for (const auto& c : cases) {
         const auto rights = db.asUser(c.user, access, {company});
@@ -143,7 +143,7 @@ TEST_F(ProductionTest, AccessFollowsTheGrantedRights) {
         EXPECT_EQ(seen.value == QStringLiteral("true"), c.mayReadRecords) << c.who << ": " << seen;
         const auto saved = db.asUser(
             c.user, kSave,
-            {company, core::generateUuidV4(), batch({change(core::generateUuidV4(), "shift", 0)})});
+            {company, base::generateUuidV4(), batch({change(base::generateUuidV4(), "shift", 0)})});
         EXPECT_EQ(saved.ok, c.maySave) << c.who << ": " << saved;
         EXPECT_EQ(
             db.asUser(c.user, QStringLiteral("select business_line_latest(?::uuid)"), {company}).ok,

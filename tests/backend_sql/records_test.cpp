@@ -1,6 +1,6 @@
 #include "tests/backend_sql/sql_session.h"
 
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {
@@ -17,16 +17,16 @@ TEST_F(RecordsTest, DuplicateOrderNumberFailsWithTheConstraintName) {
     const QString otherCompany = db.createCompany(db.createUser());
     const QString number = QStringLiteral("ZL/2026/0001");
     const QString when = QStringLiteral("2026-03-01T10:00:00Z");
-    ASSERT_TRUE(db.asUser(owner, kSaveOrder, {core::generateUuidV4(), company, number, when}).ok);
+    ASSERT_TRUE(db.asUser(owner, kSaveOrder, {base::generateUuidV4(), company, number, when}).ok);
 
     const auto duplicate =
-        db.asUser(owner, kSaveOrder, {core::generateUuidV4(), company, number, when});
+        db.asUser(owner, kSaveOrder, {base::generateUuidV4(), company, number, when});
     EXPECT_EQ(duplicate.code, QStringLiteral("23505")) << duplicate;
     EXPECT_TRUE(duplicate.message.contains(QStringLiteral("orders_company_id_order_number_key")))
         << duplicate;
 
     // The same number in another shop is fine, and re-sending the same order is an update.
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     const QString otherOwner =
         db.asAdmin(QStringLiteral("select owner_user_id from companies where id = ?::uuid"),
                    {otherCompany})
@@ -58,7 +58,7 @@ TEST_F(RecordsTest, ProceduresRefuseMembersWithoutTheNeededRight) {
     const QString patch =
         QStringLiteral("select patch_order(?::uuid, ?::uuid, '{\"internal_notes\": \"x\"}')");
     // A defect of own production, rewritten onto a client order.
-    const QString defect = core::generateUuidV4();
+    const QString defect = base::generateUuidV4();
     const QString saveDefect = QStringLiteral(
         "select save_company_record('quality_issues', jsonb_build_object('id', ?::text, "
         "'company_id', ?::text, 'order_id', ?::text, 'description', ?::text))");
@@ -184,7 +184,7 @@ TEST_F(RecordsTest, OrderHistoryRecordsStagesAndPayments) {
 TEST_F(RecordsTest, CustomerWithOrdersCannotBeDeleted) {
     const QString owner = db.createUser();
     const QString company = db.createCompany(owner);
-    const QString customer = core::generateUuidV4();
+    const QString customer = base::generateUuidV4();
     ASSERT_TRUE(db.asUser(owner,
                           QStringLiteral("select save_company_record('customers', "
                                          "jsonb_build_object('id', ?::text, 'company_id', ?::text, "

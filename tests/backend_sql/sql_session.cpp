@@ -1,7 +1,7 @@
 #include "tests/backend_sql/sql_session.h"
 
-#include "app/core/json.h"
-#include "app/core/uuid.h"
+#include "app/base/json.h"
+#include "app/base/uuid.h"
 #include "tests/support/local_backend.h"
 
 #include <QSqlError>
@@ -28,7 +28,7 @@ SqlOutcome failure(const QSqlError& error) {
 }  // namespace
 
 json::value SqlOutcome::json() const {
-    return core::parseJson(value.toUtf8());
+    return base::parseJson(value.toUtf8());
 }
 
 std::ostream& operator<<(std::ostream& out, const SqlOutcome& outcome) {
@@ -109,7 +109,7 @@ SqlOutcome SqlSession::asUser(const QString& userId, const QString& sql,
 }
 
 QString SqlSession::createUser() {
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     const auto out =
         asAdmin(QStringLiteral("insert into auth.users (id, email) values (?::uuid, ?)"),
                 {id, QStringLiteral("test-%1@example.invalid").arg(id)});
@@ -144,7 +144,7 @@ void SqlSession::addMember(const QString& companyId, const QString& userId, cons
 
 QString SqlSession::savePowder(const QString& userId, const QString& companyId, double quantityKg,
                                double unitCost, bool primer) {
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     const auto out = asUser(
         userId,
         QStringLiteral("select save_company_record('powders', jsonb_build_object('id', ?::text, "
@@ -158,7 +158,7 @@ QString SqlSession::savePowder(const QString& userId, const QString& companyId, 
 
 QString SqlSession::saveOrder(const QString& userId, const QString& companyId, double areaM2,
                               const QString& extraColumns) {
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     auto out = asUser(
         userId,
         QStringLiteral("select save_company_record('orders', jsonb_build_object('id', ?::text, "

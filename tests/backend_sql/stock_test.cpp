@@ -1,6 +1,6 @@
 #include "tests/backend_sql/sql_session.h"
 
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(StockTest, StockMovementIsAppliedOncePerOperationId) {
     const QString powder = db.savePowder(owner, company, 10.0);
-    const QString operation = core::generateUuidV4();
+    const QString operation = base::generateUuidV4();
     const QString adjust = QStringLiteral(
         "select adjust_powder_stock_once(?::uuid, ?::uuid, ?::uuid, 5, 'delivery', 'Dostawa')");
 
@@ -43,7 +43,7 @@ TEST_F(StockTest, StockMovementIsAppliedOncePerOperationId) {
         db.asUser(outsider,
                   QStringLiteral(
                       "select adjust_powder_stock_once(?::uuid, null, ?::uuid, 1, 'delivery', '')"),
-                  {core::generateUuidV4(), powder});
+                  {base::generateUuidV4(), powder});
     EXPECT_EQ(foreign.code, QStringLiteral("42501")) << foreign;
     EXPECT_DOUBLE_EQ(stock(powder), 15.0);
 
@@ -57,7 +57,7 @@ TEST_F(StockTest, StockMovementIsAppliedOncePerOperationId) {
 
 TEST_F(StockTest, PurchaseIsAppliedOnceAndAveragesTheCost) {
     const QString powder = db.savePowder(owner, company, 10.0, 40.0);
-    const QString operation = core::generateUuidV4();
+    const QString operation = base::generateUuidV4();
     const QString purchase = QStringLiteral(
         "select record_powder_purchase(?::uuid, ?::uuid, ?::uuid, 10, 60, 'Dostawca', 'FV/1', "
         "'faktura.pdf')");
@@ -87,13 +87,13 @@ TEST_F(StockTest, PaintingIsBookedOncePerOrder) {
                     .ok);
     const QString complete =
         QStringLiteral("select complete_order_painting(?::uuid, ?::uuid, ?::uuid)");
-    const QString operation = core::generateUuidV4();
+    const QString operation = base::generateUuidV4();
 
     const auto first = db.asUser(owner, complete, {operation, company, order});
     ASSERT_TRUE(first.ok) << first;
     EXPECT_EQ(db.asUser(owner, complete, {operation, company, order}).value, first.value);
     // A new booking of the same order changes only the stage.
-    ASSERT_TRUE(db.asUser(owner, complete, {core::generateUuidV4(), company, order}).ok);
+    ASSERT_TRUE(db.asUser(owner, complete, {base::generateUuidV4(), company, order}).ok);
 
     EXPECT_DOUBLE_EQ(stock(powder), 0.0);
     EXPECT_EQ(count(QStringLiteral("coating_runs"), QStringLiteral("order_id"), order),

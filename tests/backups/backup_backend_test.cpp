@@ -2,7 +2,7 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_restore.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
 #include "tests/support/backend_clients.h"
@@ -29,7 +29,7 @@ BackupContents shopOf(const QString& company) {
     const auto uuid = [&ids](const QString& old) {
         if (old.isEmpty()) return old;
         auto it = ids.find(old);
-        if (it == ids.end()) it = ids.insert(old, generateUuidV4());
+        if (it == ids.end()) it = ids.insert(old, base::generateUuidV4());
         return *it;
     };
     const auto uuidOpt = [&uuid](std::optional<QString>& id) {
@@ -78,7 +78,7 @@ protected:
         // A real sign-in over the auth service, handed to the client as a stored session.
         const json::value session = backend.signIn(owner);
         ASSERT_TRUE(session.is_object());
-        (void)test::waitFor(client->auth().recoverSession(serializeJson(session)));
+        (void)test::waitFor(client->auth().recoverSession(base::serializeJson(session)));
         state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
                                       company);
         state->change([](AppData& d) { d.member.memberRole = QStringLiteral("owner"); });
@@ -89,7 +89,7 @@ protected:
         const json::object body{{"target_company_id", text(company)}, {"resource", resource}};
         const test::HttpAnswer answer =
             backend.call("POST", QStringLiteral("rest/v1/rpc/read_company_records"),
-                         owner.accessToken, serializeJson(body),
+                         owner.accessToken, base::serializeJson(body),
                          {{"Content-Type", "application/json"}});
         EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
         return answer.json();
@@ -106,7 +106,7 @@ TEST_F(BackupOnTheBackend, aRestoredShopReadsBackFromTheBackendAsItWasBackedUp) 
     const BackupContents shop = shopOf(company);
     const BackupRestoreTarget target{dir.path(), sendBackupWrite};
     const QString backup =
-        QString::fromUtf8(serializeJson(buildBackupDocument(shop, clock.now())));
+        QString::fromUtf8(base::serializeJson(buildBackupDocument(shop, clock.now())));
 
     ASSERT_EQ(test::waitFor(validateBackupForRestore(*state, backup, target)), std::nullopt);
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
@@ -128,14 +128,14 @@ TEST_F(BackupOnTheBackend, aRestoredShopReadsBackFromTheBackendAsItWasBackedUp) 
         const json::object got = orderToJson(orders[i]);
         for (const auto& [key, value] : orderToJson(expectedOrders[i])) {
             if (derived.contains(key)) continue;
-            EXPECT_EQ(serializeJson(got.at(key)).toStdString(), serializeJson(value).toStdString())
+            EXPECT_EQ(base::serializeJson(got.at(key)).toStdString(), base::serializeJson(value).toStdString())
                 << std::string(key);
         }
     }
     const QString applicators = backend.sql(
         QStringLiteral("select jsonb_agg(to_jsonb(a)) from applicators a where a.company_id = $1"),
         {company});
-    EXPECT_EQ(readBack<Applicator>(parseJson(applicators.toUtf8()), applicatorFromBackendRow),
+    EXPECT_EQ(readBack<Applicator>(base::parseJson(applicators.toUtf8()), applicatorFromBackendRow),
               byId(shop.applicators));
 
     // Restoring the same backup again overwrites instead of doubling.

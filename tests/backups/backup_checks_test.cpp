@@ -206,7 +206,7 @@ TEST_P(BackupChecks, givesTheMessageOfTheFirstFailedCheck) {
     c.state(state);
     json::object doc = shopDocument();
     c.document(doc);
-    const QString text = c.text ? *c.text : QString::fromUtf8(serializeJson(doc));
+    const QString text = c.text ? *c.text : QString::fromUtf8(base::serializeJson(doc));
 
     const BackupCheckResult result = checkBackupForRestore(state, text);
 
@@ -225,7 +225,7 @@ TEST(BackupChecksWithoutCompany, aLocalBackupWithCoatingHistoryIsAccepted) {
     QTemporaryDir dir;
     ManualClock clock;
     AppState state(dir.filePath(QStringLiteral("data.json")), clock);
-    const QString text = QString::fromUtf8(serializeJson(
+    const QString text = QString::fromUtf8(base::serializeJson(
         buildBackupDocument(test::sampleShop(std::nullopt), QDateTime::currentDateTimeUtc())));
     const BackupCheckResult result = checkBackupForRestore(state, text);
     EXPECT_EQ(result.error, std::nullopt);

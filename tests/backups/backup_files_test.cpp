@@ -29,14 +29,14 @@ public:
 
 QStringList keysOf(const json::object& o) {
     QStringList keys;
-    for (const auto& entry : o) keys.append(toQString(entry.key()));
+    for (const auto& entry : o) keys.append(base::toQString(entry.key()));
     return keys;
 }
 
 json::object readDocument(const QString& path) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return asObject(parseJson(f.readAll()), "backup");
+    return base::asObject(base::parseJson(f.readAll()), "backup");
 }
 
 void touch(const QString& path, const QDateTime& modified) {

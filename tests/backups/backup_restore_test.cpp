@@ -63,7 +63,7 @@ TEST_F(BackupRoundTrip, aShopWrittenToABackupAndCheckedComesBackWhole) {
     AppState state(path(QStringLiteral("data.json")), clock);
     const BackupContents shop = test::sampleShop(std::nullopt);
     const QString text =
-        QString::fromUtf8(serializeJson(buildBackupDocument(shop, clock.now().toUTC())));
+        QString::fromUtf8(base::serializeJson(buildBackupDocument(shop, clock.now().toUTC())));
 
     const BackupCheckResult checked = checkBackupForRestore(state, text);
     ASSERT_EQ(checked.error, std::nullopt);
@@ -102,7 +102,7 @@ QCoro::Task<void> record(std::shared_ptr<SentWrites> sent, AppState&, BackupWrit
 
 QString tableOf(const BackupWrite& w) {
     if (w.type == QStringLiteral("create_order")) return QStringLiteral("create_order");
-    return toQString(w.payload.at("table").as_string());
+    return base::toQString(w.payload.at("table").as_string());
 }
 
 class BackupRestore : public test::TempDirTest {
@@ -121,7 +121,7 @@ protected:
         BackupContents shop = test::sampleShop();
         shop.coatingRecords.clear();
         shop.orders[1].items = {OrderItem{{}, QStringLiteral("Stojak"), 1, 1.5}};
-        return QString::fromUtf8(serializeJson(buildBackupDocument(shop, QDateTime())));
+        return QString::fromUtf8(base::serializeJson(buildBackupDocument(shop, QDateTime())));
     }
 
     BackupRestoreTarget target() {
@@ -157,7 +157,7 @@ TEST_F(BackupRestore, sendsTheRecordsInOrderThenMergesSavesAndNotes) {
     EXPECT_EQ(item.at("order_id").as_string(), "o-2");
 
     // The made-up item id is the same locally and on the backend.
-    const QString itemId = toQString(item.at("id").as_string());
+    const QString itemId = base::toQString(item.at("id").as_string());
     EXPECT_FALSE(itemId.isEmpty());
     ASSERT_EQ(state.data().orders.size(), 2);
     EXPECT_EQ(state.data().orders[1].items[0].id, itemId);
@@ -197,7 +197,7 @@ TEST_F(BackupRestore, aRefusedWriteStopsTheRestoreAndKeepsTheLocalData) {
 TEST_F(BackupRestore, withoutACompanyTheBackupIsOnlyMergedLocally) {
     state.change([](AppData& d) { d.company.companyId.reset(); });
     const QString text = QString::fromUtf8(
-        serializeJson(buildBackupDocument(test::sampleShop(std::nullopt), QDateTime())));
+        base::serializeJson(buildBackupDocument(test::sampleShop(std::nullopt), QDateTime())));
     ASSERT_EQ(test::waitFor(validateBackupForRestore(state, text, target())), std::nullopt);
     EXPECT_TRUE(sent->writes.isEmpty());
     EXPECT_EQ(state.data().coatingRecords, test::sampleShop().coatingRecords);
@@ -223,8 +223,8 @@ TEST_F(BackupRestore, offlineTheWritesAreQueuedInOrderAndTheBackupIsMerged) {
         EXPECT_EQ(op.userId, QStringLiteral("u1"));
         EXPECT_EQ(op.companyId, QStringLiteral("firma-1"));
         queued << (op.type == QStringLiteral("create_order")
-                       ? toQString(op.payload.at("order").as_object().at("id").as_string())
-                       : toQString(op.payload.at("data").as_object().at("id").as_string()));
+                       ? base::toQString(op.payload.at("order").as_object().at("id").as_string())
+                       : base::toQString(op.payload.at("data").as_object().at("id").as_string()));
     }
     EXPECT_EQ(queued, (QStringList{"c-2", "c-1", "p-1", "p-2", "o-1", "o-2", "a-1"}));
     EXPECT_EQ(offline.syncMessage(),

@@ -3,7 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_error.h"
 #include "app/core/error_messages.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/diagnostic_log.h"
@@ -189,14 +189,14 @@ protected:
 };
 
 // Suspends until `gate` opens, then fails with `message` when one is given.
-QCoro::Task<void> waitAtGate(detail::ChainLink* gate, std::optional<QString> message) {
-    co_await detail::ChainLink::Awaiter{gate};
+QCoro::Task<void> waitAtGate(base::detail::ChainLink* gate, std::optional<QString> message) {
+    co_await base::detail::ChainLink::Awaiter{gate};
     if (message) throw AppError(*message);
 }
 
 TEST_F(GuardedTaskTest, overlappingTasksKeepTheStateBusyUntilBothEnd) {
-    detail::ChainLink first;
-    detail::ChainLink second;
+    base::detail::ChainLink first;
+    base::detail::ChainLink second;
     auto a = runAppStateTask(m_state, [&] { return waitAtGate(&first, std::nullopt); });
     auto b =
         runAppStateTask(m_state, [&] { return waitAtGate(&second, QStringLiteral("Za późno.")); });
@@ -218,7 +218,7 @@ TEST_F(GuardedTaskTest, aNoticeSetByTheActionStaysUntilTheNextTaskStarts) {
     EXPECT_EQ(test::waitFor(std::move(ok)), std::nullopt);
     EXPECT_EQ(m_state.lastNotice(), QStringLiteral("Kopia danych została przywrócona."));
 
-    detail::ChainLink gate;
+    base::detail::ChainLink gate;
     auto next = runAppStateTask(m_state, [&] { return waitAtGate(&gate, std::nullopt); });
     EXPECT_FALSE(m_state.lastNotice());
     gate.finish();

@@ -1,7 +1,7 @@
 #include "app/core/data_file.h"
 
 #include "app/core/app_state.h"
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -212,7 +212,7 @@ TEST(DataFileName, followsTheProjectOfTheBackendAddress) {
 TEST(DataFileName, pathLivesInTheApplicationSupportFolderWhichItCreates) {
     test::FakePlatform platform;
     QDir(platform.directories->applicationSupport()).removeRecursively();
-    BuildSettings settings;
+    base::BuildSettings settings;
     settings.backendUrl = QStringLiteral("https://proj.supabase.co");
     settings.legacyProjectRef = QStringLiteral("proj");
     const QString p = dataFilePath(*platform.directories, settings);
@@ -226,7 +226,7 @@ TEST_F(DataFileTest, everyKeyRoundTripsInItsFixedOrder) {
     state->replaceData(everyFieldSet());
     test::waitFor(saveAppStateToDataFile(*state));
 
-    const json::value root = parseJson(readFile(state->dataFile().path()));
+    const json::value root = base::parseJson(readFile(state->dataFile().path()));
     std::vector<std::string> keys;
     for (const auto& kv : root.as_object()) keys.emplace_back(kv.key());
     EXPECT_EQ(keys, kExpectedKeys);
@@ -285,7 +285,7 @@ TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) 
     customers.push_back(json::object{{"id", "k3"}});  // no name: its reader rejects it
     doc["customers"] = customers;
     const QString file = path(QStringLiteral("korvina_data_v2.json"));
-    const QByteArray original = serializeJson(doc);
+    const QByteArray original = base::serializeJson(doc);
     writeFile(file, original);
 
     auto state = loadedState();
@@ -311,7 +311,7 @@ TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) 
 }
 
 TEST_F(DataFileTest, aTruncatedFileKeepsDefaultsAndIsKeptAside) {
-    const QByteArray whole = serializeJson(dataFileToJson(everyFieldSet()));
+    const QByteArray whole = base::serializeJson(dataFileToJson(everyFieldSet()));
     const QByteArray truncated = whole.left(whole.size() / 2);
     writeFile(path(QStringLiteral("korvina_data_v2.json")), truncated);
 
@@ -334,7 +334,7 @@ TEST_F(DataFileTest, backToBackSavesLeaveTheLastSnapshotAndKeepThePreviousFile) 
     EXPECT_TRUE(state->dataFile().idle());
     EXPECT_EQ(changed.count(), 6);  // three changes, three finished saves
 
-    const json::value root = parseJson(readFile(state->dataFile().path()));
+    const json::value root = base::parseJson(readFile(state->dataFile().path()));
     EXPECT_EQ(root.at("savedLoginEmail"), "c@x.pl");
     EXPECT_TRUE(QFile::exists(state->dataFile().path() + QStringLiteral(".bak")));
     EXPECT_FALSE(QFile::exists(state->dataFile().path() + QStringLiteral(".tmp")));
@@ -395,7 +395,7 @@ TEST_F(DataFileTest, disposalOrDestructionFinishesTheSavesStillAwaited) {
             EXPECT_TRUE(o.finished);
             EXPECT_FALSE(o.failed);
         }
-        EXPECT_EQ(parseJson(readFile(file)).at("savedLoginEmail"), "2@x.pl");
+        EXPECT_EQ(base::parseJson(readFile(file)).at("savedLoginEmail"), "2@x.pl");
         if (state) {
             EXPECT_TRUE(state->dataFile().idle());
             EXPECT_THROW(test::waitFor(state->dataFile().write([] { return QByteArray("{}"); })),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/backend_link.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/core/sync_backend.h"
 
 #include <QUrlQuery>
@@ -63,9 +63,9 @@ private:
     static QCoro::Task<json::value> respond(ScriptedBackend* self, SyncCall call) {
         self->calls.push_back(call);
         if (self->hold && self->hold(call)) {
-            auto gate = std::make_shared<detail::ChainLink>();
+            auto gate = std::make_shared<base::detail::ChainLink>();
             self->m_held.push_back(gate);
-            co_await detail::ChainLink::Awaiter{gate.get()};
+            co_await base::detail::ChainLink::Awaiter{gate.get()};
         }
         if (!self->answer) co_return json::value(json::array{});
         co_return self->answer(call);
@@ -73,10 +73,10 @@ private:
     static QCoro::Task<QString> signedText(ScriptedBackend* self, SyncCall call) {
         QCoro::Task<json::value> answering = respond(self, std::move(call));
         const json::value v = co_await std::move(answering);
-        co_return v.is_string() ? toQString(v.get_string()) : QString();
+        co_return v.is_string() ? base::toQString(v.get_string()) : QString();
     }
 
-    std::vector<std::shared_ptr<detail::ChainLink>> m_held;
+    std::vector<std::shared_ptr<base::detail::ChainLink>> m_held;
 };
 
 // A signed-in user, or nobody.

@@ -3,7 +3,7 @@
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/core/sign_out.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
@@ -42,9 +42,9 @@ public:
     QCoro::Task<void> syncCompanyFromBackend(AppState& state) override {
         ++runs;
         state.setSyncing(true);
-        auto gate = std::make_shared<detail::ChainLink>();
+        auto gate = std::make_shared<base::detail::ChainLink>();
         gates.push_back(gate);
-        co_await detail::ChainLink::Awaiter{gate.get()};
+        co_await base::detail::ChainLink::Awaiter{gate.get()};
         state.setSyncing(false);
     }
     void releaseAll() {
@@ -52,7 +52,7 @@ public:
         for (auto& g : open) g->finish();
     }
     int runs = 0;
-    std::vector<std::shared_ptr<detail::ChainLink>> gates;
+    std::vector<std::shared_ptr<base::detail::ChainLink>> gates;
 };
 
 struct FakeChannel final : CompanyChannel {
@@ -83,9 +83,9 @@ protected:
 TEST_F(StartupTest, aSyncTickIsSkippedWhileAGuardedTaskRunsOrASyncIsRunning) {
     auto state = makeState();
     startPeriodicSync(*state);
-    detail::ChainLink gate;
+    base::detail::ChainLink gate;
     auto task = runAppStateTask(
-        *state, [&]() -> QCoro::Task<void> { co_await detail::ChainLink::Awaiter{&gate}; });
+        *state, [&]() -> QCoro::Task<void> { co_await base::detail::ChainLink::Awaiter{&gate}; });
     m_clock.advance(20s);
     EXPECT_EQ(m_sync->runs, 0);
     gate.finish();

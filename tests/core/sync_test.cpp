@@ -121,7 +121,7 @@ protected:
     json::value answer(const SyncCall& call) {
         QString name = call.name;
         if (name == QLatin1String("read_company_records"))
-            name = toQString(call.args.at("resource").as_string());
+            name = base::toQString(call.args.at("resource").as_string());
         if (name == m_script.failing) throw std::runtime_error("connection reset");
         if (name == QLatin1String("company_members")) return m_script.membership;
         if (name == QLatin1String("legal_acceptances")) return m_script.legal;
@@ -156,7 +156,7 @@ protected:
         m_state->dataFile().flushBlocking();
         QFile f(m_state->dataFile().path());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return parseJson(f.readAll()).as_object();
+        return base::parseJson(f.readAll()).as_object();
     }
 
     ManualClock m_clock;
@@ -180,7 +180,7 @@ TEST_F(CompanySyncTest, sendsExactlyTheseReads) {
             queries[c.name] = c.query;
         if (c.name == QLatin1String("read_company_records")) {
             EXPECT_EQ(c.args.at("target_company_id"), "c1");
-            resources << toQString(c.args.at("resource").as_string());
+            resources << base::toQString(c.args.at("resource").as_string());
         }
     }
     const std::map<QString, QByteArray> expected = {

@@ -56,9 +56,9 @@ TEST(WorkspaceRecordJson, readsItsFieldsWithTheirDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const json::object o = parseJson(std::string_view(c.json)).as_object();
+        const json::object o = base::parseJson(std::string_view(c.json)).as_object();
         if (!c.readable) {
-            EXPECT_THROW((void)workspaceRecordFromJson(o), JsonError);
+            EXPECT_THROW((void)workspaceRecordFromJson(o), base::JsonError);
             continue;
         }
         const WorkspaceRecord r = workspaceRecordFromJson(o);
@@ -131,7 +131,7 @@ protected:
                 json::object row = change;
                 row.erase("expected_revision");
                 row["revision"] = revision;
-                m_rows[toQString(change.at("id").as_string())] = row;
+                m_rows[base::toQString(change.at("id").as_string())] = row;
             }
             return out;
         }
@@ -187,14 +187,14 @@ TEST_F(WorkspaceSyncTest, pendingRecordsGoOutInFlightsOfFiftyEachWithItsOwnReque
     QSet<QString> requestIds;
     std::vector<std::size_t> sizes;
     for (const SyncCall& s : saves) {
-        requestIds.insert(toQString(s.args.at("request_id").as_string()));
+        requestIds.insert(base::toQString(s.args.at("request_id").as_string()));
         sizes.push_back(s.args.at("changes").as_array().size());
         EXPECT_EQ(s.args.at("target_company"), "c1");
     }
     EXPECT_EQ(sizes, (std::vector<std::size_t>{50, 50, 20}));
     EXPECT_EQ(requestIds.size(), 3);
     const json::object& first = saves[0].args.at("changes").as_array()[0].as_object();
-    EXPECT_EQ(toQString(first.at("id").as_string()), recordId(0));
+    EXPECT_EQ(base::toQString(first.at("id").as_string()), recordId(0));
     EXPECT_EQ(first.at("expected_revision"), 0);
     EXPECT_EQ(first.at("generation"), 1);
     EXPECT_TRUE(ws().data().pending.isEmpty());
@@ -262,7 +262,7 @@ TEST_F(WorkspaceSyncTest, aFailedFlightIsSavedAndRepeatedWithTheSameRequestIdAft
     sync();
     const auto saves = m_backend->callsOf(QStringLiteral("save_business_production"));
     ASSERT_EQ(saves.size(), 2u);
-    EXPECT_EQ(toQString(saves[1].args.at("request_id").as_string()), requestId);
+    EXPECT_EQ(base::toQString(saves[1].args.at("request_id").as_string()), requestId);
     EXPECT_EQ(saves[1].args.at("changes"), saves[0].args.at("changes"));
     EXPECT_TRUE(ws().data().pending.isEmpty());
     EXPECT_FALSE(ws().lastError());

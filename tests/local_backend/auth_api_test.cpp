@@ -10,7 +10,7 @@ using backend::Service;
 
 json::value parsed(const backend::HttpResponse& r) {
     try {
-        return core::parseJson(r.body);
+        return base::parseJson(r.body);
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -4,7 +4,7 @@
 
 #include "app/core/backend/backend_error.h"
 #include "app/core/backend/rest_query.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {
@@ -63,12 +63,12 @@ TEST_F(ClientWireTest, MembershipReadWithItsCompanyComesBackAsOneObject) {
     EXPECT_EQ(row.at("companies").as_object().at("name"), "Lakiernia Łódź");
 
     auto none = Query::from("company_members");
-    none.select("company_id").eq("user_id", core::generateUuidV4()).maybeSingle();
+    none.select("company_id").eq("user_id", base::generateUuidV4()).maybeSingle();
     EXPECT_TRUE(run(none).data.is_null());
 }
 
 TEST_F(ClientWireTest, UpsertReplacesTheRowAndOrderedReadCountsIt) {
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     for (const char* name : {"Pistolet A", "Pistolet B"}) {
         auto up = Query::from("applicators");
         up.upsert(json::object{{"id", id.toStdString()},
@@ -110,9 +110,9 @@ TEST_F(ClientWireTest, ProcedureErrorsReachTheClientWithCodeAndConstraint) {
             send(backend, core::backend::buildRpcRequest("save_company_record", args),
                  owner.accessToken));
     };
-    EXPECT_TRUE(save(core::generateUuidV4()).is_object());
+    EXPECT_TRUE(save(base::generateUuidV4()).is_object());
     try {
-        save(core::generateUuidV4());
+        save(base::generateUuidV4());
         ADD_FAILURE() << "a second order with the same number was saved";
     } catch (const BackendError& e) {
         EXPECT_EQ(e.httpStatus(), 409);

@@ -2,7 +2,7 @@
 // rows other members of its company write, never hears another company's rows, and comes back
 // after the server side drops the socket.
 #include "app/core/backend/backend_client.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/core/sync_realtime.h"
 #include "app/platform/clock.h"
 #include "tests/support/local_backend.h"
@@ -95,13 +95,13 @@ struct Listener {
     }
     [[nodiscard]] bool heardName(const QString& channel, const QString& rowName) const {
         return std::any_of(heard.begin(), heard.end(), [&](const auto& h) {
-            return h.first == channel && core::optionalString(h.second.record, "name") == rowName;
+            return h.first == channel && base::optionalString(h.second.record, "name") == rowName;
         });
     }
     [[nodiscard]] int countFrom(const QString& channel, const QString& companyId) const {
         return int(std::count_if(heard.begin(), heard.end(), [&](const auto& h) {
             return h.first == channel &&
-                   core::optionalString(h.second.record, "company_id") == companyId;
+                   base::optionalString(h.second.record, "company_id") == companyId;
         }));
     }
 
@@ -140,7 +140,7 @@ protected:
                                          {{"Prefer", "return=representation"},
                                           {"Accept", "application/vnd.pgrst.object+json"}});
         EXPECT_EQ(answer.status, 201) << answer.body.toStdString();
-        return core::optionalString(core::asObject(answer.json(), "row"), "id").value_or(QString());
+        return base::optionalString(base::asObject(answer.json(), "row"), "id").value_or(QString());
     }
 
     QUrl url;
@@ -196,11 +196,11 @@ TEST_F(RealtimeHubTest, updateAndDeleteGiveOnlyTheKeyOfTheOldRow) {
     const QStringList types{device.heard[0].second.type, device.heard[1].second.type,
                             device.heard[2].second.type};
     EXPECT_EQ(types, QStringList({"INSERT", "UPDATE", "DELETE"}));
-    EXPECT_EQ(core::optionalString(device.heard[1].second.record, "notes"), "serwis");
+    EXPECT_EQ(base::optionalString(device.heard[1].second.record, "notes"), "serwis");
     for (int i : {1, 2}) {
         const auto& old = device.heard[i].second.oldRecord;
         EXPECT_EQ(old.size(), 1u) << json::serialize(old);
-        EXPECT_EQ(core::optionalString(old, "id"), id);
+        EXPECT_EQ(base::optionalString(old, "id"), id);
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(RealtimeHubTest, bothSerializersAreSpokenAndABadTokenPushEndsTheChannel) 
         std::vector<json::value> frames;
         QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
                          [&frames](const QString& text) {
-                             frames.push_back(core::parseJson(text.toUtf8()));
+                             frames.push_back(base::parseJson(text.toUtf8()));
                          });
         socket.open(address);
         ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));

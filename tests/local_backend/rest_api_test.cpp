@@ -1,6 +1,6 @@
 #include "tests/support/local_backend.h"
 
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 #include <QUrl>
 
@@ -211,7 +211,7 @@ TEST_F(RestApiTest, EmbedsFollowForeignKeysBothWays) {
 }
 
 TEST_F(RestApiTest, WritesUpsertsAndSingularAnswers) {
-    const QString id = core::generateUuidV4();
+    const QString id = base::generateUuidV4();
     const json::object row{{"id", id.toStdString()},
                            {"company_id", company.toStdString()},
                            {"name", "Klient"},
@@ -279,7 +279,7 @@ TEST_F(RestApiTest, WritesUpsertsAndSingularAnswers) {
 }
 
 TEST_F(RestApiTest, ProceduresTakeNamedArgumentsAndApplyAnOperationOnce) {
-    const QString powder = core::generateUuidV4();
+    const QString powder = base::generateUuidV4();
     const auto saved =
         backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"), owner.accessToken,
                      body(json::object{{"resource", "powders"},
@@ -292,7 +292,7 @@ TEST_F(RestApiTest, ProceduresTakeNamedArgumentsAndApplyAnOperationOnce) {
     ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
 
     // movement_note has a default and is left out.
-    const json::object adjust{{"operation_id", core::generateUuidV4().toStdString()},
+    const json::object adjust{{"operation_id", base::generateUuidV4().toStdString()},
                               {"target_company_id", company.toStdString()},
                               {"target_powder_id", powder.toStdString()},
                               {"delta_kg", 2.5},
@@ -312,7 +312,7 @@ TEST_F(RestApiTest, ProceduresTakeNamedArgumentsAndApplyAnOperationOnce) {
 TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
     const TestUser other = backend.createUser();
     const QString otherCompany = backend.createCompany(other);
-    const QString powder = core::generateUuidV4();
+    const QString powder = base::generateUuidV4();
     ASSERT_EQ(backend
                   .call("POST", QStringLiteral("rest/v1/powders"), owner.accessToken,
                         body(json::object{{"id", powder.toStdString()},
@@ -333,7 +333,7 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
     };
     ASSERT_EQ(backend
                   .call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
-                        owner.accessToken, order(core::generateUuidV4()))
+                        owner.accessToken, order(base::generateUuidV4()))
                   .status,
               200);
 
@@ -393,7 +393,7 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
          "POST",
          "rest/v1/rpc/save_company_record",
          user,
-         order(core::generateUuidV4()),
+         order(base::generateUuidV4()),
          {},
          409,
          "23505",
@@ -424,7 +424,7 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
          "POST",
          "rest/v1/rpc/adjust_powder_stock_once",
          user,
-         body(json::object{{"operation_id", core::generateUuidV4().toStdString()},
+         body(json::object{{"operation_id", base::generateUuidV4().toStdString()},
                            {"target_company_id", company.toStdString()},
                            {"target_powder_id", powder.toStdString()},
                            {"delta_kg", -5},

@@ -46,7 +46,7 @@ backend::HttpRequest LocalServiceTest::request(const QByteArray& method, const Q
     r.setHeader("X-Supabase-Api-Version", "2024-01-01");
     if (!body.is_null()) {
         r.setHeader("Content-Type", "application/json");
-        r.body = core::serializeJson(body);
+        r.body = base::serializeJson(body);
     }
     return r;
 }
@@ -91,7 +91,7 @@ backend::HttpResponse LocalServiceTest::sendVerbatim(const QByteArray& method,
 }
 
 QString LocalServiceTest::signToken(const json::object& claims) const {
-    return QString::fromUtf8(JwtSigner(backend.info().jwtSecret).sign(core::serializeJson(claims)));
+    return QString::fromUtf8(JwtSigner(backend.info().jwtSecret).sign(base::serializeJson(claims)));
 }
 
 backend::BackendError answerError(backend::Service service, const backend::HttpResponse& r) {

@@ -9,15 +9,13 @@
 namespace korvina::orders {
 namespace {
 
-namespace json = core::json;
-
 QString failureOf(const std::function<void()>& run) {
     try {
         run();
     } catch (const AppError& e) {
         return e.userMessage();
-    } catch (const core::JsonError&) {
-        return QStringLiteral("JsonError");
+    } catch (const base::JsonError&) {
+        return QStringLiteral("base::JsonError");
     }
     return QStringLiteral("no failure");
 }
@@ -40,7 +38,7 @@ TEST(CompanyLookupReply, refusalsAndOtherShapesFailWithTheirMessage) {
         {"Serwer zwrócił nieprawidłową odpowiedź.", json::string("Kolor")},
         {"Serwer zwrócił nieprawidłową odpowiedź.", nullptr},  // a reply that was not JSON
         {"Serwer zwrócił nieprawidłową odpowiedź.", json::object{{"error", 42}}},
-        {"JsonError", json::object{{"name", "X"}, {"regon", 123456789}}},
+        {"base::JsonError", json::object{{"name", "X"}, {"regon", 123456789}}},
     };
     for (const auto& [message, reply] : cases) {
         EXPECT_EQ(failureOf([&] { (void)readCompanyLookupReply(reply); }),

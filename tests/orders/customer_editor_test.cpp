@@ -2,7 +2,7 @@
 
 #include "app/core/backend/backend_error.h"
 #include "app/core/offline_operation.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/platform/app_error.h"
 #include "tests/orders/customer_test_support.h"
 #include "tests/support/wait.h"
@@ -23,14 +23,14 @@ struct FakeLookup {
     CompanyLookupResult result;
     std::optional<QString> failure;
     std::exception_ptr thrown;  // thrown as it is, when set
-    core::detail::ChainLink* gate = nullptr;
+    base::detail::ChainLink* gate = nullptr;
 
     CompanyLookup function() {
         return [this](QString nip) { return run(this, std::move(nip)); };
     }
     static QCoro::Task<CompanyLookupResult> run(FakeLookup* self, QString nip) {
         self->asked << nip;
-        if (self->gate) co_await core::detail::ChainLink::Awaiter{self->gate};
+        if (self->gate) co_await base::detail::ChainLink::Awaiter{self->gate};
         if (self->thrown) std::rethrow_exception(self->thrown);
         if (self->failure) throw AppError(*self->failure);
         co_return self->result;
@@ -132,7 +132,7 @@ TEST_F(CustomerEditorTest, aFailedLookupOnlySetsTheStatusLine) {
 TEST_F(CustomerEditorTest, aLookupRefusedByTheFunctionSaysWhyInTheLookupsOwnWords) {
     using core::backend::BackendError;
     using core::backend::Service;
-    const auto answered = [](int status, core::json::value body) {
+    const auto answered = [](int status, json::value body) {
         BackendError::Answer a;
         a.httpStatus = status;
         a.body = std::move(body);
@@ -143,9 +143,9 @@ TEST_F(CustomerEditorTest, aLookupRefusedByTheFunctionSaysWhyInTheLookupsOwnWord
         QString status;
     };
     const Case cases[] = {
-        {answered(503, core::json::object{{"error", "Rejestr jest chwilowo niedostępny."}}),
+        {answered(503, json::object{{"error", "Rejestr jest chwilowo niedostępny."}}),
          QStringLiteral("Rejestr jest chwilowo niedostępny.")},
-        {answered(500, core::json::object{{"error", 17}}),
+        {answered(500, json::object{{"error", 17}}),
          QStringLiteral("Nie udało się pobrać danych firmy. Spróbuj ponownie.")},
         {answered(502, nullptr),
          QStringLiteral("Nie udało się pobrać danych firmy. Spróbuj ponownie.")},
@@ -164,7 +164,7 @@ TEST_F(CustomerEditorTest, aLookupRefusedByTheFunctionSaysWhyInTheLookupsOwnWord
 }
 
 TEST_F(CustomerEditorTest, aLookupThatEndsAfterTheFormClosedChangesNothing) {
-    core::detail::ChainLink gate;
+    base::detail::ChainLink gate;
     lookup.gate = &gate;
     lookup.result.name = QStringLiteral("Z rejestru");
     auto e = editor();
@@ -178,7 +178,7 @@ TEST_F(CustomerEditorTest, aLookupThatEndsAfterTheFormClosedChangesNothing) {
     EXPECT_TRUE(e->statusLine().isEmpty());
 
     // The editor itself may be gone by then.
-    core::detail::ChainLink later;
+    base::detail::ChainLink later;
     lookup.gate = &later;
     auto gone = editor();
     gone->setFields(filled(QStringLiteral("x"), kValidNip));
@@ -252,8 +252,8 @@ TEST_F(CustomerEditorTest, aNewCustomerIsStoredSortedWithItsNipDigitsAndQueuedOf
     const core::OfflineOperation op =
         core::offlineOperationFromJson(state.data().pendingOperations[0]);
     EXPECT_EQ(op.type, QStringLiteral("upsert"));
-    EXPECT_EQ(core::requireString(op.payload, "table"), QStringLiteral("customers"));
-    EXPECT_EQ(core::requireObject(op.payload, "data"), core::customerToRow(stored, "c1"));
+    EXPECT_EQ(base::requireString(op.payload, "table"), QStringLiteral("customers"));
+    EXPECT_EQ(base::requireObject(op.payload, "data"), core::customerToRow(stored, "c1"));
 }
 
 TEST_F(CustomerEditorTest, anEditReplacesTheCustomerInPlaceAndABusyStateIgnoresTheSave) {

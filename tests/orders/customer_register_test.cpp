@@ -115,7 +115,7 @@ TEST_F(CustomerDeletion, aConfirmedDeletionRemovesTheCustomerAtOnceAndQueuesItOf
     const core::OfflineOperation op =
         core::offlineOperationFromJson(state.data().pendingOperations[0]);
     EXPECT_EQ(op.type, QStringLiteral("delete"));
-    EXPECT_EQ(op.payload, (core::json::object{{"table", "customers"}, {"id", "c1"}}));
+    EXPECT_EQ(op.payload, (json::object{{"table", "customers"}, {"id", "c1"}}));
 }
 
 // A member without the customer right is told so; nothing is stored, queued or removed (the

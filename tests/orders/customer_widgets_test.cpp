@@ -2,7 +2,7 @@
 #include "app/orders/customer_editor_dialog.h"
 #include "app/orders/customers_screen.h"
 
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "tests/orders/customer_test_support.h"
 #include "tests/support/wait.h"
 
@@ -70,13 +70,13 @@ TEST_F(CustomerWidgets, theFormFillsItsFieldsFromTheLookupAndStoresTheCustomer) 
 }
 
 // A lookup that answers only once `gate` is finished.
-QCoro::Task<CompanyLookupResult> gatedAnswer(core::detail::ChainLink* gate, QString nip) {
-    co_await core::detail::ChainLink::Awaiter{gate};
+QCoro::Task<CompanyLookupResult> gatedAnswer(base::detail::ChainLink* gate, QString nip) {
+    co_await base::detail::ChainLink::Awaiter{gate};
     co_return co_await answer(std::move(nip));
 }
 
 TEST_F(CustomerWidgets, whatIsTypedWhileTheLookupRunsStaysBesideTheFetchedNameAndAddress) {
-    core::detail::ChainLink gate;
+    base::detail::ChainLink gate;
     CustomerEditorDialog dialog(
         state, std::nullopt, [&gate](QString nip) { return gatedAnswer(&gate, std::move(nip)); });
     child<QLineEdit>(dialog, "customerNip")->setText(QStringLiteral("5260250274"));

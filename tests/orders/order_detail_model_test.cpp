@@ -7,11 +7,11 @@
 namespace korvina::orders {
 namespace {
 
-using core::json::object;
+using json::object;
 
 TEST(OrderHistory, rowsByEventTypeWithFallbacks) {
     const QDateTime at(QDate(2026, 3, 10), QTime(14, 5));
-    const QString iso = core::formatIsoDateTime(at);
+    const QString iso = base::formatIsoDateTime(at);
     const QString when = at.toString(QStringLiteral("dd.MM.yyyy, HH:mm"));
     struct Case {
         object entry;
@@ -19,11 +19,11 @@ TEST(OrderHistory, rowsByEventTypeWithFallbacks) {
     };
     const std::vector<Case> cases{
         {object{{"event_type", "accepted"}, {"actor_name", "Anna"}, {"summary", "Przyjęto"},
-                {"created_at", core::toJsonString(iso)}},
+                {"created_at", base::toJsonString(iso)}},
          {OrderHistoryRow::Icon::accepted, QStringLiteral("Przyjęto"),
           QStringLiteral("Anna • ") + when}},
         {object{{"event_type", "status_changed"}, {"actor_name", nullptr},
-                {"created_at", core::toJsonString(iso)}},
+                {"created_at", base::toJsonString(iso)}},
          {OrderHistoryRow::Icon::status, QStringLiteral("Zmieniono zlecenie"),
           QStringLiteral("System Korvina • ") + when}},
         {object{{"event_type", "payment_changed"}, {"summary", "Zapłata"},

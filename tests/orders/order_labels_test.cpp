@@ -22,7 +22,7 @@ TEST(DueDateLabel, countsCalendarDays) {
 }
 
 TEST(MemberRoleLabel, prefersDisplayNameThenMetadataThenRole) {
-    using core::json::object;
+    using json::object;
     struct Case {
         const char* displayName;
         const char* role;

@@ -225,7 +225,7 @@ TEST(OrderPricingEdit, fillsTheFormFromTheOrder) {
 
 TEST(OrderPricingEdit, sendsTheTwentyTwoColumnsAndThePowderCostThatChanged) {
     const core::Order edited = editedOrderPricing(order(2), form("20"), kPowders, 0.25, false);
-    const core::json::object changes = pricingChanges(edited, true);
+    const json::object changes = pricingChanges(edited, true);
     QStringList keys;
     for (const auto& kv : changes) keys.append(QString::fromUtf8(kv.key().data(), kv.key().size()));
     EXPECT_EQ(keys.size(), 23);

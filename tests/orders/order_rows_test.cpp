@@ -13,7 +13,7 @@
 namespace korvina::orders {
 namespace {
 
-QStringList keysOf(const core::json::object& o) {
+QStringList keysOf(const json::object& o) {
     QStringList keys;
     for (const auto& kv : o) keys.append(QString::fromUtf8(kv.key().data(), kv.key().size()));
     return keys;
@@ -27,7 +27,7 @@ TEST(NewOrderRow, holdsTheCreationColumnsAndThePlannedPowderCost) {
     o.customerId = QStringLiteral("c1");
     o.powderCost = 12.345;
     o.receivedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
-    const core::json::object row = newOrderRow(o, QStringLiteral("co"));
+    const json::object row = newOrderRow(o, QStringLiteral("co"));
     const QStringList keys = keysOf(row);
     ASSERT_EQ(keys.size(), 30);
     EXPECT_EQ(keys.first(), QStringLiteral("id"));

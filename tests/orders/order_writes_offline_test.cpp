@@ -20,7 +20,7 @@
 namespace korvina::orders {
 namespace {
 
-using core::json::object;
+using json::object;
 
 class OfflineOrderWrites : public test::TempDirTest {
 protected:
@@ -72,7 +72,7 @@ protected:
     QStringList queuedTypes() const {
         QStringList types;
         for (const object& op : state->data().pendingOperations) {
-            types.append(core::toQString(op.at("type").as_string()));
+            types.append(base::toQString(op.at("type").as_string()));
         }
         return types;
     }
@@ -258,7 +258,7 @@ TEST_F(OfflineOrderWrites, collectingAnUnpaintedOrderSendsTheTimeAndGivesThePowd
     ASSERT_EQ(queuedTypes(), QStringList{"patch_order"});
     const object& changes = queuedPayload(0).at("changes").as_object();
     EXPECT_EQ(changes.at("status").as_string(), "collected");
-    EXPECT_EQ(core::parseIsoDateTime(core::toQString(changes.at("collected_at").as_string())),
+    EXPECT_EQ(base::parseIsoDateTime(base::toQString(changes.at("collected_at").as_string())),
               clock.now());
     const core::Order collected = stored();
     EXPECT_EQ(collected.collectedAt, clock.now());
@@ -371,7 +371,7 @@ TEST_F(OfflineOrderWrites, elementChangesUpdateTheOrdersSummary) {
     test::waitFor(deleteOrderElement(*state, stored(), unsaved));
     EXPECT_EQ(queuedTypes(), (QStringList{"upsert", "upsert", "delete"}));
     EXPECT_EQ(queuedPayload(0).at("table").as_string(), "order_items");
-    EXPECT_EQ(queuedPayload(2).at("id").as_string(), core::toJsonString(added.id));
+    EXPECT_EQ(queuedPayload(2).at("id").as_string(), base::toJsonString(added.id));
 }
 
 TEST_F(OfflineOrderWrites, aPhotoIsQueuedAndShownFromMemory) {
@@ -383,9 +383,9 @@ TEST_F(OfflineOrderWrites, aPhotoIsQueuedAndShownFromMemory) {
     ASSERT_EQ(queuedTypes(), QStringList{"upload_photo"});
     const object& payload = queuedPayload(0);
     EXPECT_EQ(QByteArray::fromBase64(payload.at("bytes").as_string().c_str()), png);
-    EXPECT_TRUE(core::toQString(payload.at("storage_path").as_string())
+    EXPECT_TRUE(base::toQString(payload.at("storage_path").as_string())
                     .startsWith(QStringLiteral("company-1/order-1/")));
-    EXPECT_TRUE(core::toQString(payload.at("storage_path").as_string()).endsWith(".png"));
+    EXPECT_TRUE(base::toQString(payload.at("storage_path").as_string()).endsWith(".png"));
     EXPECT_EQ(covers.localCover(order.id), png);
     EXPECT_FALSE(covers.hasCoverUrl(order.id));
 

@@ -46,15 +46,15 @@ TEST_F(OrderPaymentBackend, aPaidOrderWhosePriceRisesIsPartlyPaid) {
     const core::Order order =
         test::waitFor(createOrder(*state, newOrder(addPowder(10.0, 60.0)))).order;
     ASSERT_EQ(test::waitFor(saveOrderPayment(*state, order, 80.0, std::nullopt)), std::nullopt);
-    ASSERT_EQ(core::toQString(backendOrder(order.id).at("payment_status").as_string()),
+    ASSERT_EQ(base::toQString(backendOrder(order.id).at("payment_status").as_string()),
               QStringLiteral("paid"));
 
     OrderPricingForm form = orderPricingFormFor(stored(order.id), state->data().powders);
     form.paintingPrice = QStringLiteral("30");
     ASSERT_EQ(test::waitFor(saveOrderPricing(*state, stored(order.id), form)), std::nullopt);
-    const core::json::object row = backendOrder(order.id);
+    const json::object row = backendOrder(order.id);
     EXPECT_DOUBLE_EQ(number(row, "revenue_gross"), 120.0);
-    EXPECT_EQ(core::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
+    EXPECT_EQ(base::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
     EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("partial"));
 }
 

@@ -29,10 +29,10 @@ TEST_F(OrderPhotosBackend, anUploadedPhotoBecomesTheCoverAndShowsInTheGallery) {
     ASSERT_TRUE(covers.coverUrl(order.id));
     EXPECT_EQ(covers.localCover(order.id), kJpeg);
 
-    const QList<core::json::object> photos = test::waitFor(loadOrderPhotos(*state, order.id));
+    const QList<json::object> photos = test::waitFor(loadOrderPhotos(*state, order.id));
     ASSERT_EQ(photos.size(), 1);
     EXPECT_EQ(photos.front().at("photo_type").as_string(), "received");
-    EXPECT_TRUE(core::toQString(photos.front().at("storage_path").as_string()).endsWith(".jpg"));
+    EXPECT_TRUE(base::toQString(photos.front().at("storage_path").as_string()).endsWith(".jpg"));
     EXPECT_FALSE(photos.front().at("url").as_string().empty());
 
     covers.drop(order.id);
@@ -53,7 +53,7 @@ TEST_F(OrderPhotosBackend, aPhotoAddedOfflineIsUploadedByTheReplay) {
         [&](core::AppData& d) { d.pendingOperations = offline->data().pendingOperations; });
     test::waitFor(core::replayPendingOperations(*state));
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
-    const QList<core::json::object> photos = test::waitFor(loadOrderPhotos(*state, order.id));
+    const QList<json::object> photos = test::waitFor(loadOrderPhotos(*state, order.id));
     ASSERT_EQ(photos.size(), 1);
     EXPECT_EQ(photos.front().at("photo_type").as_string(), "completed");
 }

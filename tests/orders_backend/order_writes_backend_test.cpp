@@ -14,7 +14,7 @@
 namespace korvina::orders {
 namespace {
 
-using core::json::object;
+using json::object;
 
 class OrderWritesBackend : public OrdersBackendTest {};
 
@@ -23,7 +23,7 @@ TEST_F(OrderWritesBackend, aNewOrderGetsTheNextNumberAndATakenOneIsReplaced) {
     const CreatedOrder first = test::waitFor(createOrder(*state, newOrder(top)));
     EXPECT_TRUE(first.sent);
     EXPECT_EQ(first.order.number, QStringLiteral("ZL/2026/0001"));
-    EXPECT_EQ(core::toQString(backendOrder(first.order.id).at("order_number").as_string()),
+    EXPECT_EQ(base::toQString(backendOrder(first.order.id).at("order_number").as_string()),
               first.order.number);
     EXPECT_DOUBLE_EQ(number(backendOrder(first.order.id), "powder_cost"), 60.0);
     EXPECT_EQ(count("order_items", "order_id", first.order.id), 1);
@@ -78,7 +78,7 @@ TEST_F(OrderWritesBackend, paintingKeepsTheLabourCostAndAPaintedOrderIsNotReserv
     ASSERT_EQ(test::waitFor(saveOrderPricing(*state, stored(order.id), form)), std::nullopt);
     row = backendOrder(order.id);
     EXPECT_DOUBLE_EQ(number(row, "revenue_gross"), 100.0);
-    EXPECT_EQ(core::toQString(row.at("reserved_powder_id").as_string()), top.id);
+    EXPECT_EQ(base::toQString(row.at("reserved_powder_id").as_string()), top.id);
     EXPECT_DOUBLE_EQ(number(row, "powder_cost"), 60.0);
     EXPECT_EQ(stored(order.id).reservedPowderId, top.id);
 }
@@ -108,7 +108,7 @@ TEST_F(OrderWritesBackend, theOrdersHistoryAndTheShopsActivityComeNewestFirst) {
     const QList<object> shop = test::waitFor(
         fetchCompanyOrderActivity(*state, QDateTime::currentDateTimeUtc().addSecs(-600)));
     ASSERT_EQ(shop.size(), history.size());
-    EXPECT_EQ(core::toQString(shop.front().at("order_id").as_string()), order.id);
+    EXPECT_EQ(base::toQString(shop.front().at("order_id").as_string()), order.id);
     EXPECT_TRUE(test::waitFor(
                     fetchCompanyOrderActivity(*state, QDateTime::currentDateTimeUtc().addSecs(600)))
                     .isEmpty());

@@ -5,8 +5,8 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
-#include "app/core/json.h"
-#include "app/core/uuid.h"
+#include "app/base/json.h"
+#include "app/base/uuid.h"
 #include "app/orders/order_writes.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
@@ -56,13 +56,13 @@ protected:
 
     core::Powder addPowder(double kg, double unitCost, bool primer = false) {
         core::Powder p;
-        p.id = core::generateUuidV4();
+        p.id = base::generateUuidV4();
         p.name = primer ? QStringLiteral("Podkład") : QStringLiteral("Interpon");
         p.ralColor = QStringLiteral("RAL 9005");
         p.quantityKg = kg;
         p.unitCost = unitCost;
         p.isPrimer = primer;
-        core::json::object args{{"resource", "powders"},
+        json::object args{{"resource", "powders"},
                                 {"record_data", core::powderToRow(p, companyId)}};
         (void)test::waitFor(client->rpc("save_company_record", args));
         state->change([&](core::AppData& d) { d.powders.append(p); });
@@ -72,7 +72,7 @@ protected:
     // A new 4 m² order at 20 zł/m² with 1 kg of the top coat reserved.
     core::Order newOrder(const core::Powder& topCoat) const {
         core::Order o;
-        o.id = core::generateUuidV4();
+        o.id = base::generateUuidV4();
         o.itemName = QStringLiteral("Brama");
         o.quantity = 1;
         o.areaM2 = 4.0;
@@ -86,19 +86,19 @@ protected:
         return o;
     }
 
-    core::json::object backendOrder(const QString& id) {
+    json::object backendOrder(const QString& id) {
         backend::Query q = backend::Query::from("orders");
         q.select("*").eq("id", id).maybeSingle();
-        const core::json::value row = test::waitFor(client->fetch(q));
-        return row.is_object() ? row.as_object() : core::json::object{};
+        const json::value row = test::waitFor(client->fetch(q));
+        return row.is_object() ? row.as_object() : json::object{};
     }
     int count(const char* table, const char* column, const QString& value) {
         backend::Query q = backend::Query::from(table);
         q.select("id").eq(column, value);
         return static_cast<int>(test::waitFor(client->fetch(q)).as_array().size());
     }
-    static double number(const core::json::object& row, const char* key) {
-        return row.at(key).is_null() ? 0.0 : core::requireNumber(row, key);
+    static double number(const json::object& row, const char* key) {
+        return row.at(key).is_null() ? 0.0 : base::requireNumber(row, key);
     }
     core::Order stored(const QString& id) const { return *findOrder(*state, id); }
 

@@ -17,10 +17,10 @@ protected:
     void SetUp() override {
         OrdersBackendTest::SetUp();
         if (IsSkipped()) return;
-        customer.id = core::generateUuidV4();
+        customer.id = base::generateUuidV4();
         customer.name = QStringLiteral("Stalbud");
         customer.defaultRateM2 = 40.0;
-        core::json::object args{{"resource", "customers"},
+        json::object args{{"resource", "customers"},
                                 {"record_data", core::customerToRow(customer, companyId)}};
         (void)test::waitFor(client->rpc("save_company_record", args));
         state->change([&](core::AppData& d) { d.customers = {customer}; });
@@ -74,12 +74,12 @@ TEST_F(NewOrderDialogBackend, aFilledFormIsCheckedNumberedAndStored) {
     EXPECT_TRUE(dialog.model().prepareQrLabel());
     EXPECT_EQ(state->data().orders.front().id, saved.id);
 
-    const core::json::object row = backendOrder(saved.id);
+    const json::object row = backendOrder(saved.id);
     ASSERT_FALSE(row.empty());
     EXPECT_EQ(row.at("order_number").as_string(), "ZL/2026/0001");
-    EXPECT_EQ(core::toQString(row.at("customer_id").as_string()), customer.id);
-    EXPECT_NEAR(core::requireNumber(row, "revenue_gross"), 221.40, 1e-9);
-    EXPECT_NEAR(core::requireNumber(row, "powder_cost"), 1.125 * 60.0, 1e-9);
+    EXPECT_EQ(base::toQString(row.at("customer_id").as_string()), customer.id);
+    EXPECT_NEAR(base::requireNumber(row, "revenue_gross"), 221.40, 1e-9);
+    EXPECT_NEAR(base::requireNumber(row, "powder_cost"), 1.125 * 60.0, 1e-9);
 }
 
 // The backend turns the reservation down (too little powder) after the order is stored: the

@@ -106,7 +106,7 @@ TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
     // Collecting a client order opens its payment.
     ASSERT_TRUE(waitUntil([] { return openDialog<OrderPaymentDialog>() != nullptr; }))
         << window.property("lastOrderMessage").toString().toStdString();
-    EXPECT_EQ(core::toQString(backendOrder(order.id).at("status").as_string()),
+    EXPECT_EQ(base::toQString(backendOrder(order.id).at("status").as_string()),
               QStringLiteral("collected"));
     EXPECT_EQ(stored(order.id).status, core::OrderStatus::collected);
     // The card was kept and shows the new stage.
@@ -122,9 +122,9 @@ TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
     payment->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     ASSERT_TRUE(waitUntil([&] { return stored(order.id).amountPaid > 0.0; }));
     ASSERT_TRUE(waitUntil([] { return openDialog<OrderPaymentDialog>() == nullptr; }));
-    const core::json::object row = backendOrder(order.id);
+    const json::object row = backendOrder(order.id);
     EXPECT_DOUBLE_EQ(number(row, "amount_paid"), 30.5);
-    EXPECT_EQ(core::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
+    EXPECT_EQ(base::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
     EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("partial"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
 TEST_F(OrderCardWidget, aColourFilterWhoseColourIsGoneShowsEveryColourAgain) {
     core::Order black = newOrder(addPowder(10.0, 60.0));
     core::Order grey = black;
-    grey.id = core::generateUuidV4();
+    grey.id = base::generateUuidV4();
     grey.ralColor = QStringLiteral("RAL 7016");
     state->change([&](core::AppData& d) { d.orders = {black, grey}; });
     QWidget window;
@@ -364,9 +364,9 @@ TEST(OrderPhotoGalleryTest, tilesAreCaptionedByKindAndAnEmptyGallerySaysSo) {
         note = note || l->text() == QStringLiteral("To zlecenie nie ma jeszcze zdjęć.");
     EXPECT_TRUE(note);
 
-    const OrderPhotoGallery gallery(o, {core::json::object{{"photo_type", "completed"}},
-                                        core::json::object{{"photo_type", "received"}},
-                                        core::json::object{{"photo_type", "other"}}});
+    const OrderPhotoGallery gallery(o, {json::object{{"photo_type", "completed"}},
+                                        json::object{{"photo_type", "received"}},
+                                        json::object{{"photo_type", "other"}}});
     QStringList captions;
     for (const QFrame* tile : gallery.findChildren<QFrame*>(QStringLiteral("photoTile")))
         captions.append(tile->findChildren<QLabel*>().last()->text());

@@ -66,7 +66,7 @@ TEST(OfflineOperation, onlyTheProgramsOwnTablesAreAccepted) {
             EXPECT_THROW((void)queuedTableName(payload), AppError) << c.table;
         }
     }
-    EXPECT_THROW((void)queuedTableName(json::object{{"id", "x"}}), JsonError);
+    EXPECT_THROW((void)queuedTableName(json::object{{"id", "x"}}), base::JsonError);
 }
 
 TEST(OfflineOperation, rejectedEntryKeepsTheEntryAndItsMessage) {
@@ -76,7 +76,7 @@ TEST(OfflineOperation, rejectedEntryKeepsTheEntryAndItsMessage) {
                               QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(rejected.at("id").as_string(), "a");
     EXPECT_EQ(rejected.at("type").as_string(), "delete");
-    EXPECT_EQ(toQString(rejected.at("message").as_string()), QStringLiteral("Brak uprawnień."));
+    EXPECT_EQ(base::toQString(rejected.at("message").as_string()), QStringLiteral("Brak uprawnień."));
     EXPECT_EQ(rejected.at("rejectedAt").as_string(), "2026-03-02T10:00:00.000Z");
 
     EXPECT_EQ(rejectedChangesText(1), QStringLiteral("Zmiany odrzucone przez serwer: 1."));

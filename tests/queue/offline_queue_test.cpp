@@ -48,7 +48,7 @@ protected:
 
     [[nodiscard]] static QStringList ids(const JsonRecordList& entries) {
         QStringList out;
-        for (const json::object& e : entries) out << requireString(e, "id");
+        for (const json::object& e : entries) out << base::requireString(e, "id");
         return out;
     }
     [[nodiscard]] static QStringList ids(std::initializer_list<json::object> entries) {
@@ -195,7 +195,7 @@ TEST_F(OfflineQueue, replayKeepsOtherOwnersRejectsTheUnknownAndStopsWhenUnreacha
     ASSERT_EQ(state.data().rejectedOperations.size(), 1);
     const json::object& rejected = state.data().rejectedOperations[0];
     EXPECT_EQ(rejected.at("id"), unknown.at("id"));
-    EXPECT_EQ(toQString(rejected.at("message").as_string()),
+    EXPECT_EQ(base::toQString(rejected.at("message").as_string()),
               QStringLiteral("Nieznana operacja offline: drop_everything"));
     EXPECT_FALSE(state.isReplayingOperations());
     EXPECT_TRUE(savedFile().contains("Nieznana operacja offline: drop_everything"));
@@ -214,7 +214,7 @@ TEST_F(OfflineQueue, badlyShapedEntriesAreRejectedNotSent) {
 
     EXPECT_TRUE(state.data().pendingOperations.isEmpty());
     ASSERT_EQ(state.data().rejectedOperations.size(), 3);
-    EXPECT_EQ(toQString(state.data().rejectedOperations[2].at("message").as_string()),
+    EXPECT_EQ(base::toQString(state.data().rejectedOperations[2].at("message").as_string()),
               QStringLiteral("Zdjęcie w zmianie offline jest uszkodzone."));
 }
 

@@ -5,7 +5,7 @@
 #include "app/core/offline_operation.h"
 #include "app/core/offline_queue.h"
 #include "app/core/order_numbers.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
@@ -53,7 +53,7 @@ protected:
         const json::object row{{"id", text(orderId)},    {"company_id", text(company)},
                                {"customer_id", nullptr}, {"is_internal", false},
                                {"order_number", number}, {"status", "accepted"}};
-        const json::array items{json::object{{"id", text(generateUuidV4())},
+        const json::array items{json::object{{"id", text(base::generateUuidV4())},
                                              {"company_id", text(company)},
                                              {"order_id", text(orderId)},
                                              {"name", "Brama"},
@@ -95,7 +95,7 @@ end $$)"));
     // Replays a queued order ZL/2026/0001 (also the local order's number) while the backend
     // reports `clashes` taken numbers in a row; the number the backend then holds, if any.
     QString replayOrderAgainstClashes(int clashes) {
-        const QString orderId = generateUuidV4();
+        const QString orderId = base::generateUuidV4();
         Order local;
         local.id = orderId;
         local.number = QStringLiteral("ZL/2026/0001");
@@ -132,11 +132,11 @@ end $$)"));
 };
 
 TEST_F(QueueBackend, replaySendsInOrderKeepsARefusalAndTakesWhatWasQueuedMeanwhile) {
-    const QString first = generateUuidV4();
-    const QString second = generateUuidV4();
+    const QString first = base::generateUuidV4();
+    const QString second = base::generateUuidV4();
     const QString foreignCompany = backend.createCompany(backend.createUser());
     const json::object a = customerUpsert(first, "Pierwszy");
-    const json::object b = customerUpsert(generateUuidV4(), "Obcy", foreignCompany);
+    const json::object b = customerUpsert(base::generateUuidV4(), "Obcy", foreignCompany);
     const json::object c = customerUpsert(first, "Poprawiony");
     const json::object later = customerUpsert(second, "Dopisany w trakcie");
     state->change([&](AppData& d) { d.pendingOperations = {a, b, c}; });
@@ -152,15 +152,15 @@ TEST_F(QueueBackend, replaySendsInOrderKeepsARefusalAndTakesWhatWasQueuedMeanwhi
     ASSERT_EQ(state->data().rejectedOperations.size(), 1);
     const json::object& rejected = state->data().rejectedOperations[0];
     EXPECT_EQ(rejected.at("id"), b.at("id"));
-    EXPECT_EQ(toQString(rejected.at("message").as_string()),
+    EXPECT_EQ(base::toQString(rejected.at("message").as_string()),
               QStringLiteral("Brak dostępu do tej lakierni."));
     EXPECT_FALSE(state->isReplayingOperations());
 }
 
 TEST_F(QueueBackend, anotherUsersEntryStaysUnsent) {
-    const QString id = generateUuidV4();
+    const QString id = base::generateUuidV4();
     json::object theirs = customerUpsert(id, "Cudzy");
-    theirs["userId"] = text(generateUuidV4());
+    theirs["userId"] = text(base::generateUuidV4());
     state->change([&](AppData& d) { d.pendingOperations = {theirs}; });
 
     test::waitFor(replayPendingOperations(*state));
@@ -174,7 +174,7 @@ TEST_F(QueueBackend, anotherUsersEntryStaysUnsent) {
 TEST_F(QueueBackend, aPermissionRefusalReachesTheCallerAndQueuesNothing) {
     signInAs(backend.createUser());  // not a member of the company
     const json::object row{
-        {"id", text(generateUuidV4())}, {"company_id", text(company)}, {"name", "Bez prawa"}};
+        {"id", text(base::generateUuidV4())}, {"company_id", text(company)}, {"name", "Bez prawa"}};
     AppState* s = state.get();
     try {
         (void)test::waitFor(runOrQueueOfflineOperation(
@@ -189,7 +189,7 @@ TEST_F(QueueBackend, aPermissionRefusalReachesTheCallerAndQueuesNothing) {
 }
 
 TEST_F(QueueBackend, aChangeMadeBackOnlineWaitsBehindTheQueuedOnesAndWinsTheReplay) {
-    const QString id = generateUuidV4();
+    const QString id = base::generateUuidV4();
     const json::object offline = customerUpsert(id, "Zmieniony bez sieci");
     state->change([&](AppData& d) { d.pendingOperations = {offline}; });
     const json::object row{{"id", text(id)}, {"company_id", text(company)}, {"name", "Ostatni"}};
@@ -224,12 +224,12 @@ TEST_F(QueueBackend, aFifthClashingNumberFailsTheReplay) {
 }
 
 TEST_F(QueueBackend, anOrderWhoseNumbersKeepClashingStaysQueuedAndGoesThroughLater) {
-    const QString orderId = generateUuidV4();
+    const QString orderId = base::generateUuidV4();
     Order local;
     local.id = orderId;
     local.number = QStringLiteral("ZL/2026/0001");
     const json::object order = orderEntry(orderId, "ZL/2026/0001");
-    const json::object behind = customerUpsert(generateUuidV4(), "Za zleceniem");
+    const json::object behind = customerUpsert(base::generateUuidV4(), "Za zleceniem");
     state->change([&](AppData& d) {
         d.orders = {local};
         d.pendingOperations = {order, behind};
@@ -255,7 +255,7 @@ TEST_F(QueueBackend, theNextNumberCountsTheCompanysOrdersOnTheBackend) {
                                "($1, 'ZL/2026/0007'), ($1, 'ZL/2025/0100'), ($1, 'ZL/2026/12a')"),
                 {company});
     Order local;
-    local.id = generateUuidV4();
+    local.id = base::generateUuidV4();
     local.number = QStringLiteral("ZL/2026/0005");
     state->change([&](AppData& d) { d.orders = {local}; });
     EXPECT_EQ(test::waitFor(nextOrderNumber(*state)), QStringLiteral("ZL/2026/0008"));
@@ -279,7 +279,7 @@ TEST_F(QueueBackend, aQueuedPhotoIsUploadedAndListedAndMayBeSentAgain) {
         QStringLiteral("insert into public.orders (company_id, order_number) values ($1, "
                        "'ZL/2026/0001') returning id"),
         {company});
-    const QString photoId = generateUuidV4();
+    const QString photoId = base::generateUuidV4();
     const QString path = company + "/" + orderId + "/" + photoId + ".jpg";
     const QByteArray bytes("\xFF\xD8\xFF\xE0 zdjecie \x00\x01", 15);
     const json::object entry =

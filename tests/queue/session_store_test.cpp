@@ -159,7 +159,7 @@ TEST_F(SessionRestore, theKeeperFollowsTheStatesRememberLogin) {
     ManualClock clock;
     AppState state(path("korvina_data_v2_abcd1234.json"), clock);
     const AuthEventHandler keeper =
-        loginSessionKeeper(storage, BuildSettings{kBackend, "key", "old", "prefix"});
+        loginSessionKeeper(storage, base::BuildSettings{kBackend, "key", "old", "prefix"});
     backend::AuthStateChange signedIn{backend::AuthEvent::SignedIn, backend::Session{}};
     signedIn.session->accessToken = QStringLiteral("a1");
     signedIn.session->refreshToken = QStringLiteral("r1");
@@ -225,7 +225,7 @@ TEST(SessionWithClient, theRestoreKeepsTheRefreshedSessionAndDropsARefusedOne) {
         backend::test::TestHttpServer server;
         server.enqueue(c.answer);
         const QString url = server.baseUrl().toString();
-        const BuildSettings settings{url, "anon-key", "old", "prefix"};
+        const base::BuildSettings settings{url, "anon-key", "old", "prefix"};
         backend::BackendClient client(
             backend::BackendConfig{server.baseUrl(), "anon-key", std::chrono::seconds(5)}, network,
             clock);
@@ -240,8 +240,8 @@ TEST(SessionWithClient, theRestoreKeepsTheRefreshedSessionAndDropsARefusedOne) {
 
         if (c.storedRefreshToken) {
             ASSERT_TRUE(storage.values.contains(key));
-            const auto stored = parseJson(storage.values.value(key).toUtf8()).as_object();
-            EXPECT_EQ(toQString(stored.at("refresh_token").as_string()), *c.storedRefreshToken);
+            const auto stored = base::parseJson(storage.values.value(key).toUtf8()).as_object();
+            EXPECT_EQ(base::toQString(stored.at("refresh_token").as_string()), *c.storedRefreshToken);
         } else {
             EXPECT_FALSE(storage.values.contains(key));
         }

@@ -27,7 +27,7 @@ TEST(ApplicatorRecord, jsonRoundTrip) {
     EXPECT_EQ(keysOf(json), QStringList({"id", "name", "model", "notes", "serviceContactName",
                                          "serviceContactPhone"}));
     EXPECT_EQ(applicatorFromJson(throughText(json)), kApplicator);
-    EXPECT_THROW((void)applicatorFromJson(without(json, "model")), JsonError);
+    EXPECT_THROW((void)applicatorFromJson(without(json, "model")), base::JsonError);
 }
 
 TEST(ApplicatorRecord, rowJoinsMakerAndModel) {
@@ -49,10 +49,10 @@ TEST(ApplicatorRecord, rowJoinsMakerAndModel) {
         row["name"] = "P";
         EXPECT_EQ(applicatorFromBackendRow(row).model, c.model) << c.row;
     }
-    EXPECT_THROW((void)applicatorFromBackendRow(objectFrom(R"({"id": "a"})")), JsonError);
+    EXPECT_THROW((void)applicatorFromBackendRow(objectFrom(R"({"id": "a"})")), base::JsonError);
     EXPECT_THROW(
         (void)applicatorFromBackendRow(objectFrom(R"({"id": "a", "name": "P", "model": 5})")),
-        JsonError);
+        base::JsonError);
 }
 
 // Saving and syncing again and again must not put the maker in front of the model each time.
@@ -92,9 +92,9 @@ TEST(CoatingRecordRecord, jsonRoundTripAndRowDefaults) {
     EXPECT_EQ(fromRow.powderUsedKg, 0.0);
 
     for (const char* key : {"orderId", "createdAt", "areaM2", "powderUsedKg"})
-        EXPECT_THROW((void)coatingRecordFromJson(without(json, key)), JsonError) << key;
+        EXPECT_THROW((void)coatingRecordFromJson(without(json, key)), base::JsonError) << key;
     for (const char* key : {"order_id", "created_at"})
-        EXPECT_THROW((void)coatingRecordFromBackendRow(without(row, key)), JsonError) << key;
+        EXPECT_THROW((void)coatingRecordFromBackendRow(without(row, key)), base::JsonError) << key;
 }
 
 TEST(CoatingRecordRecord, rowTimeIsLocal) {
@@ -112,7 +112,7 @@ TEST(SupplierAdRecord, readsRowWithDefaults) {
     EXPECT_EQ(ad.buttonLabel, QString::fromUtf8("Zobacz ofertę"));
     EXPECT_EQ(supplierAdFromBackendRow(with(row, "button_label", "Kup")).buttonLabel, "Kup");
     for (const char* key : {"id", "supplier_name", "headline"})
-        EXPECT_THROW((void)supplierAdFromBackendRow(without(row, key)), JsonError) << key;
+        EXPECT_THROW((void)supplierAdFromBackendRow(without(row, key)), base::JsonError) << key;
 }
 
 TEST(BusinessPartnerRecord, readsRowAndNeedsATextId) {
@@ -120,9 +120,9 @@ TEST(BusinessPartnerRecord, readsRowAndNeedsATextId) {
                                     "logo_url": "https://x/logo.png", "website_url": null})");
     EXPECT_EQ(businessPartnerFromBackendRow(row),
               (BusinessPartner{.name = "Haki-Pol", .logoUrl = "https://x/logo.png"}));
-    EXPECT_THROW((void)businessPartnerFromBackendRow(without(row, "id")), JsonError);
-    EXPECT_THROW((void)businessPartnerFromBackendRow(with(row, "id", 5)), JsonError);
-    EXPECT_THROW((void)businessPartnerFromBackendRow(without(row, "name")), JsonError);
+    EXPECT_THROW((void)businessPartnerFromBackendRow(without(row, "id")), base::JsonError);
+    EXPECT_THROW((void)businessPartnerFromBackendRow(with(row, "id", 5)), base::JsonError);
+    EXPECT_THROW((void)businessPartnerFromBackendRow(without(row, "name")), base::JsonError);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(CustomerRecord, readersFailOnMissingOrWrongValues) {
         {"row without name", [&] { return customerFromBackendRow(without(row, "name")); }},
         {"row id as number", [&] { return customerFromBackendRow(with(row, "id", 7)); }},
     };
-    for (const auto& c : cases) EXPECT_THROW((void)c.read(), JsonError) << c.what;
+    for (const auto& c : cases) EXPECT_THROW((void)c.read(), base::JsonError) << c.what;
 }
 
 QStringList namesOf(const QList<Customer>& list) {

@@ -61,7 +61,7 @@ TEST(PowderRecord, finishIsRequiredLocallyButOptionalInRows) {
     const Powder p = powderFromBackendRow(row);
     EXPECT_EQ(p.finish, "");
     EXPECT_FALSE(p.isPrimer);
-    EXPECT_THROW((void)powderFromJson(without(powderToJson(kPowder), "finish")), JsonError);
+    EXPECT_THROW((void)powderFromJson(without(powderToJson(kPowder), "finish")), base::JsonError);
 }
 
 TEST(PowderRecord, readersFailOnMissingOrWrongValues) {
@@ -83,7 +83,7 @@ TEST(PowderRecord, readersFailOnMissingOrWrongValues) {
         {"row without minimum", [&] { (void)powderFromBackendRow(without(row, "minimum_kg")); }},
         {"row cost as text", [&] { (void)powderFromBackendRow(with(row, "unit_cost", "9")); }},
     };
-    for (const auto& c : cases) EXPECT_THROW(c.read(), JsonError) << c.what;
+    for (const auto& c : cases) EXPECT_THROW(c.read(), base::JsonError) << c.what;
     EXPECT_EQ(powderFromBackendRow(with(row, "unit_cost", nullptr)).unitCost, 0.0);
 }
 
@@ -135,8 +135,8 @@ TEST(PowderPurchaseOrderRecord, defaultsAndFailures) {
     EXPECT_EQ(order.powderId, std::nullopt);
     EXPECT_EQ(order.quantityKg, 10.0);
     for (const char* key : {"id", "supplier_id", "quantity_kg", "created_at"})
-        EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(without(row, key)), JsonError) << key;
-    EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(with(row, "created_at", "x")), JsonError);
+        EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(without(row, key)), base::JsonError) << key;
+    EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(with(row, "created_at", "x")), base::JsonError);
 }
 
 TEST(PowderPurchaseOrderRecord, creationTimeReadsAsLocalTime) {

@@ -25,7 +25,7 @@ TEST(RecordFields, integersTruncateRealsAndRejectTextAndHugeValues) {
     EXPECT_EQ(readInteger(o, "b"), -3);
     EXPECT_EQ(readInteger(o, "c"), 7);
     for (const char* key : {"d", "e", "f", "missing"})
-        EXPECT_THROW((void)readInteger(o, key), JsonError) << key;
+        EXPECT_THROW((void)readInteger(o, key), base::JsonError) << key;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/json.h"
+#include "app/base/json.h"
 
 #include <QStringList>
 
@@ -12,18 +12,18 @@ namespace korvina::core {
 // The keys of an object in their stored order.
 inline QStringList keysOf(const json::object& o) {
     QStringList keys;
-    for (const auto& entry : o) keys.append(toQString(entry.key()));
+    for (const auto& entry : o) keys.append(base::toQString(entry.key()));
     return keys;
 }
 
 // Parses a JSON object literal written in a test.
 inline json::object objectFrom(std::string_view text) {
-    return asObject(parseJson(text), "test object");
+    return base::asObject(base::parseJson(text), "test object");
 }
 
 // The object written out as text and read back, as the data file does it.
 inline json::object throughText(const json::object& o) {
-    return asObject(parseJson(serializeJson(o)), "reread object");
+    return base::asObject(base::parseJson(base::serializeJson(o)), "reread object");
 }
 
 // A copy of `o` with `key` removed or replaced.

@@ -89,7 +89,7 @@ TEST(SupplierRecords, readersFailOnMissingOrWrongValues) {
         {"workshop preferred as text",
          [&] { (void)workshopSupplierFromBackendRow(with(workshop, "preferred", "tak")); }},
     };
-    for (const auto& c : cases) EXPECT_THROW(c.read(), JsonError) << c.what;
+    for (const auto& c : cases) EXPECT_THROW(c.read(), base::JsonError) << c.what;
 }
 
 template <typename T>

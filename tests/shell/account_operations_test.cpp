@@ -209,7 +209,7 @@ TEST_F(OfflineAccountTest, signedOutOperationsRefuseOrStayLocal) {
 }
 
 TEST(TeamMember, rowReadsWithDefaultsAndTheOwnerHoldsEveryRight) {
-    const auto worker = teamMemberFromRow(core::json::object{
+    const auto worker = teamMemberFromRow(json::object{
         {"user_id", "u1"}, {"role", nullptr}, {"display_name", nullptr},
         {"staff_login_code", " ABCDEFGH23 "}, {"can_view_prices", true}});
     EXPECT_EQ(worker.userId, QStringLiteral("u1"));
@@ -220,7 +220,7 @@ TEST(TeamMember, rowReadsWithDefaultsAndTheOwnerHoldsEveryRight) {
     EXPECT_TRUE(worker.access.canEditOrders);
     EXPECT_FALSE(worker.access.canManageEmployees);
     const auto owner = teamMemberFromRow(
-        core::json::object{{"user_id", "u0"}, {"role", "owner"}, {"can_view_prices", false}});
+        json::object{{"user_id", "u0"}, {"role", "owner"}, {"can_view_prices", false}});
     EXPECT_TRUE(owner.access.canViewPrices);
     EXPECT_TRUE(owner.staffLoginCode.isEmpty());
 }

@@ -8,7 +8,7 @@
 #include "app/shell/employees_view_model.h"
 #include "app/shell/shop_settings_dialog.h"
 #include "app/shell/sms_template_dialog.h"
-#include "app/shell/snack_bar.h"
+#include "app/ui/snack_bar.h"
 #include "tests/shell_ui/fakes.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
@@ -38,7 +38,7 @@ T* child(QObject* parent, const char* name) {
 }
 
 // Waits until the snack shows something and returns it.
-QString snackText(SnackBar* snack) {
+QString snackText(ui::SnackBar* snack) {
     (void)QTest::qWaitFor([snack] { return snack->isVisible() && !snack->text().isEmpty(); },
                           kWaitMs);
     return snack->isVisible() ? snack->text() : QString();
@@ -201,7 +201,7 @@ TEST_F(AccountScreensTest, accountButtonsFollowRoleRightsAndSwitches) {
     EXPECT_FALSE(screen->actionButton(AccountAction::TestNotification)->isEnabled());
 
     state.change([](core::AppData& d) {
-        for (int i = 0; i < 3; ++i) d.pendingOperations.append(core::json::object{{"id", i}});
+        for (int i = 0; i < 3; ++i) d.pendingOperations.append(json::object{{"id", i}});
     });
     state.setSyncMessage(QStringLiteral("Brak połączenia z serwerem."));
     EXPECT_EQ(child<QLabel>(screen.get(), "syncStatus")->text(),

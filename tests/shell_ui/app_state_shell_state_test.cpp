@@ -17,7 +17,7 @@ namespace {
 class FakeBackend final : public core::BackendLink {
 public:
     bool session = true;
-    core::json::object metadata;
+    json::object metadata;
     int signOuts = 0;
 
     bool hasSession() const override { return session; }
@@ -26,7 +26,7 @@ public:
         session = false;
         co_return;
     }
-    core::json::object sessionUserMetadata() const override { return metadata; }
+    json::object sessionUserMetadata() const override { return metadata; }
 };
 
 class AppStateShellStateTest : public test::TempDirTest {
@@ -71,7 +71,7 @@ TEST_F(AppStateShellStateTest, signOutAsksAboutQueuedChangesAndTheResetDropsThem
     m_state.change([](core::AppData& d) {
         d.company.companyId = QStringLiteral("c1");
         d.login.savedLoginEmail = QStringLiteral("anna@lakiernia.pl");
-        d.pendingOperations = core::JsonRecordList{core::json::object{{"kind", "patch"}}};
+        d.pendingOperations = core::JsonRecordList{json::object{{"kind", "patch"}}};
     });
     const auto question = m_shell.signOutQuestion();
     ASSERT_TRUE(question.has_value());

@@ -6,7 +6,7 @@
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
 #include "app/shell/access_screens.h"
@@ -213,8 +213,8 @@ TEST_F(ProgramRoadTest, ownerSignsUpCreatesAShopAndWorksInBothLayouts) {
 }
 
 // Suspends until `gate` opens.
-QCoro::Task<void> waitAtGate(core::detail::ChainLink* gate) {
-    co_await core::detail::ChainLink::Awaiter{gate};
+QCoro::Task<void> waitAtGate(base::detail::ChainLink* gate) {
+    co_await base::detail::ChainLink::Awaiter{gate};
 }
 
 TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
@@ -222,8 +222,8 @@ TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
     auto* shell = run->mainShell();
     ASSERT_NE(shell, nullptr);
     run->state().change([](core::AppData& d) {
-        d.pendingOperations = core::JsonRecordList{core::json::object{{"kind", "patch"}},
-                                                   core::json::object{{"kind", "patch"}}};
+        d.pendingOperations = core::JsonRecordList{json::object{{"kind", "patch"}},
+                                                   json::object{{"kind", "patch"}}};
     });
     auto* side = child<QPushButton>(child<QWidget>(shell, "sideNavigation"), "sideSignOut");
     ASSERT_TRUE(shell->openNavigationSection(shell::section::Account));
@@ -234,7 +234,7 @@ TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
     ASSERT_NE(fromAccount, nullptr);
 
     // While a guarded task runs, neither "Wyloguj" can be pressed.
-    core::detail::ChainLink gate;
+    base::detail::ChainLink gate;
     auto task = core::runAppStateTask(run->state(), [&gate] { return waitAtGate(&gate); });
     EXPECT_FALSE(side->isEnabled());
     EXPECT_FALSE(fromAccount->isEnabled());

@@ -1,10 +1,10 @@
 #include "app/shell/access_screens.h"
-#include "app/shell/error_banner.h"
+#include "app/ui/error_banner.h"
 #include "app/shell/login_screen.h"
 #include "app/shell/main_shell_screen.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/root_view.h"
-#include "app/shell/section_page.h"
+#include "app/ui/section_page.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/side_navigation.h"
 #include "app/shell/update_banner.h"
@@ -261,7 +261,7 @@ TEST_F(MainShellFixture, errorBannerHasNoRetryWhileSyncing) {
     build();
     window->resize(1200, 800);
     showLaidOut(*window);
-    auto* banner = child<ErrorBanner>(window.get(), "errorBanner");
+    auto* banner = child<ui::ErrorBanner>(window.get(), "errorBanner");
     EXPECT_TRUE(banner->isVisible());
     EXPECT_FALSE(child<QPushButton>(banner, "errorBannerRetry")->isVisible());
     EXPECT_TRUE(child<QWidget>(window.get(), "syncProgress")->isVisible());
@@ -372,7 +372,7 @@ TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
 TEST(SectionPageTest, scrollingContentKeepsTheWideFormFromSevenHundredSixty) {
     auto* body = new QWidget;
     body->setMinimumHeight(2000);
-    SectionPage page(QStringLiteral("Zlecenia"), QString(), body);
+    ui::SectionPage page(QStringLiteral("Zlecenia"), QString(), body);
     page.resize(768, 600);
     showLaidOut(page);
     ASSERT_TRUE(page.verticalScrollBar()->isVisible());

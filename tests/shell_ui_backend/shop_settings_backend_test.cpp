@@ -7,7 +7,7 @@
 #include "app/platform/clock.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/shop_settings_dialog.h"
-#include "app/shell/snack_bar.h"
+#include "app/ui/snack_bar.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 

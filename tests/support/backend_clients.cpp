@@ -2,7 +2,7 @@
 
 #include "app/core/backend/session.h"
 #include "app/core/backend_link.h"
-#include "app/core/json.h"
+#include "app/base/json.h"
 #include "app/platform/clock.h"
 #include "tests/support/wait.h"
 
@@ -38,8 +38,8 @@ void signInWithToken(backend::BackendClient& client, const TestUser& user, const
     session.expiresAt = clock.now().toSecsSinceEpoch() + 3600;
     session.user.id = user.id;
     session.user.email = user.email;
-    session.user.raw = core::json::object{{"id", core::toJsonString(user.id)},
-                                          {"email", core::toJsonString(user.email)}};
+    session.user.raw = json::object{{"id", base::toJsonString(user.id)},
+                                          {"email", base::toJsonString(user.email)}};
     (void)test::waitFor(client.auth().recoverSession(backend::sessionToJsonText(session)));
 }
 

@@ -1,7 +1,7 @@
 #include "tests/support/local_backend.h"
 
-#include "app/core/json.h"
-#include "app/core/uuid.h"
+#include "app/base/json.h"
+#include "app/base/uuid.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -85,18 +85,18 @@ std::optional<LocalBackendInfo> readLocalBackendInfo(QString* error) {
         return std::nullopt;
     }
     try {
-        const auto parsed = core::parseJson(file.readAll());
-        const auto& o = core::asObject(parsed, "backend info");
-        const auto& db = core::requireObject(o, "db");
+        const auto parsed = base::parseJson(file.readAll());
+        const auto& o = base::asObject(parsed, "backend info");
+        const auto& db = base::requireObject(o, "db");
         LocalBackendInfo info;
-        info.url = core::requireString(o, "url");
-        info.anonKey = core::requireString(o, "anonKey").toUtf8();
-        info.serviceKey = core::requireString(o, "serviceKey").toUtf8();
-        info.jwtSecret = core::requireString(o, "jwtSecret").toUtf8();
-        info.dbHost = core::requireString(db, "host");
-        info.dbPort = static_cast<int>(core::requireInt(db, "port"));
-        info.dbName = core::requireString(db, "name");
-        info.dbUser = core::requireString(db, "user");
+        info.url = base::requireString(o, "url");
+        info.anonKey = base::requireString(o, "anonKey").toUtf8();
+        info.serviceKey = base::requireString(o, "serviceKey").toUtf8();
+        info.jwtSecret = base::requireString(o, "jwtSecret").toUtf8();
+        info.dbHost = base::requireString(db, "host");
+        info.dbPort = static_cast<int>(base::requireInt(db, "port"));
+        info.dbName = base::requireString(db, "name");
+        info.dbUser = base::requireString(db, "user");
         return info;
     } catch (const std::exception& e) {
         if (error) *error = QString::fromUtf8(e.what());
@@ -106,7 +106,7 @@ std::optional<LocalBackendInfo> readLocalBackendInfo(QString* error) {
 
 json::value HttpAnswer::json() const {
     try {
-        return core::parseJson(body);
+        return base::parseJson(body);
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -9,7 +9,7 @@
 #include "app/core/sync.h"
 #include "app/core/sync_backend.h"
 #include "app/core/sync_realtime.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 #include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
 #include "app/platform/clock.h"
@@ -30,7 +30,7 @@ namespace korvina::core {
 namespace {
 
 QByteArray bodyOf(const json::value& v) {
-    return serializeJson(v);
+    return base::serializeJson(v);
 }
 
 // One run of the program for one user: its client signed in with the user's token, its state
@@ -84,9 +84,9 @@ protected:
     void saveCustomer(const test::TestUser& user, const QString& name) {
         const json::object args{
             {"resource", "customers"},
-            {"record_data", json::object{{"id", toJsonString(generateUuidV4())},
-                                         {"company_id", toJsonString(company)},
-                                         {"name", toJsonString(name)}}}};
+            {"record_data", json::object{{"id", base::toJsonString(base::generateUuidV4())},
+                                         {"company_id", base::toJsonString(company)},
+                                         {"name", base::toJsonString(name)}}}};
         const auto a = backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
                                     user.accessToken, bodyOf(args));
         ASSERT_LT(a.status, 300) << a.body.toStdString();
@@ -151,7 +151,7 @@ TEST_F(SyncBackendTest, aFailedPeriodicSyncIsToldInPolishAndKeepsTheLocalData) {
         const QDateTime now = device.clock.now();
         device.state->change([&](AppData& d) {
             Customer c;
-            c.id = generateUuidV4();
+            c.id = base::generateUuidV4();
             c.name = QStringLiteral("Dopisany offline");
             d.customers.append(c);
             d.pendingOperations.append(offlineOperationToJson(newOfflineOperation(
@@ -194,7 +194,7 @@ TEST_F(SyncBackendTest, workspaceChangesGoOutInFlightsAndARepeatedRequestIsAnswe
               QStringLiteral("50,50,20"));
 
     // A flight that reached the backend, and then the program stopped before it heard back.
-    const QString requestId = generateUuidV4();
+    const QString requestId = base::generateUuidV4();
     const QString id = company.left(8) + QStringLiteral("-000");
     storeLocalWorkspaceRecord(device.workspace(), id, QStringLiteral("batch"),
                               json::object{{"code", "again"}});
@@ -205,8 +205,8 @@ TEST_F(SyncBackendTest, workspaceChangesGoOutInFlightsAndARepeatedRequestIsAnswe
         d.pending = {id};
         d.flight = WorkspaceFlight{requestId, {pendingRecordWithExpectedRevision(d, id)}};
     });
-    const json::object args{{"target_company", toJsonString(company)},
-                            {"request_id", toJsonString(requestId)},
+    const json::object args{{"target_company", base::toJsonString(company)},
+                            {"request_id", base::toJsonString(requestId)},
                             {"changes", device.workspace().data().flight->changes}};
     const auto first = backend.call("POST", QStringLiteral("rest/v1/rpc/save_business_production"),
                                     owner.accessToken, bodyOf(args));
@@ -271,11 +271,11 @@ TEST_F(SyncBackendTest, anItemAnotherMemberWritesReachesThisDeviceThroughTheComp
     EXPECT_TRUE(device.state->data().orders.isEmpty());
 
     // The worker takes an order; its item row is what the channel hears.
-    const QString orderId = generateUuidV4();
+    const QString orderId = base::generateUuidV4();
     const json::object order{
         {"resource", "orders"},
-        {"record_data", json::object{{"id", toJsonString(orderId)},
-                                     {"company_id", toJsonString(company)},
+        {"record_data", json::object{{"id", base::toJsonString(orderId)},
+                                     {"company_id", base::toJsonString(company)},
                                      {"is_internal", true},
                                      {"order_number", "ZL/2026/0001"},
                                      {"status", "accepted"},
@@ -283,8 +283,8 @@ TEST_F(SyncBackendTest, anItemAnotherMemberWritesReachesThisDeviceThroughTheComp
     auto a = backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
                           worker.accessToken, bodyOf(order));
     ASSERT_LT(a.status, 300) << a.body.toStdString();
-    const json::object item{{"id", toJsonString(generateUuidV4())}, {"company_id", toJsonString(company)},
-                            {"order_id", toJsonString(orderId)}, {"name", "Brama"},
+    const json::object item{{"id", base::toJsonString(base::generateUuidV4())}, {"company_id", base::toJsonString(company)},
+                            {"order_id", base::toJsonString(orderId)}, {"name", "Brama"},
                             {"quantity", 1},                    {"area_m2", 4.5}};
     a = backend.call("POST", QStringLiteral("rest/v1/order_items"), worker.accessToken, bodyOf(item));
     ASSERT_LT(a.status, 300) << a.body.toStdString();

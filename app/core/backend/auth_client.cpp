@@ -9,8 +9,8 @@ namespace {
 
 Session readSessionAnswer(const HttpResponse& response, std::int64_t now) {
     try {
-        return sessionFromJson(parseJson(response.body), now);
-    } catch (const JsonError&) {
+        return sessionFromJson(base::parseJson(response.body), now);
+    } catch (const base::JsonError&) {
         throw BackendError::invalidAnswer(Service::Auth, response.status,
                                           QStringLiteral("session"));
     }
@@ -80,14 +80,14 @@ QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password, js
     SignUpResult result;
     json::value body;
     try {
-        body = parseJson(response.body);
+        body = base::parseJson(response.body);
         if (answerHasSession(body)) {
             result.session = sessionFromJson(body, nowSeconds());
             result.user = result.session->user;
         } else {
-            result.user = userFromJson(asObject(body, "user"));
+            result.user = userFromJson(base::asObject(body, "user"));
         }
-    } catch (const JsonError&) {
+    } catch (const base::JsonError&) {
         throw BackendError::invalidAnswer(Service::Auth, response.status,
                                           QStringLiteral("sign-up"));
     }
@@ -168,8 +168,8 @@ QCoro::Task<AuthUser> AuthClient::fetchUser() {
         throw error;
     }
     try {
-        co_return userFromJson(asObject(parseJson(response.body), "user"));
-    } catch (const JsonError&) {
+        co_return userFromJson(base::asObject(base::parseJson(response.body), "user"));
+    } catch (const base::JsonError&) {
         throw BackendError::invalidAnswer(Service::Auth, response.status, QStringLiteral("user"));
     }
 }

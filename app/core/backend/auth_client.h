@@ -3,7 +3,7 @@
 #include "app/core/backend/auth_requests.h"
 #include "app/core/backend/http_transport.h"
 #include "app/core/backend/session.h"
-#include "app/core/serial_task.h"
+#include "app/base/serial_task.h"
 #include "app/platform/clock.h"
 
 #include <QObject>
@@ -91,7 +91,7 @@ private:
     std::optional<Session> m_session;
     std::uint64_t m_generation = 0;  // changes with every sign-in and sign-out
     std::unique_ptr<Timer> m_ticker;
-    SerialChain m_refreshChain;
+    base::SerialChain m_refreshChain;
     bool m_refreshRunning = false;
 };
 

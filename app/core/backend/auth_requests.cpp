@@ -18,7 +18,7 @@ HttpRequest authRequest(const QByteArray& method, const QByteArray& path, const 
 
 void setJsonBody(HttpRequest& r, const json::object& body) {
     r.setHeader("Content-Type", "application/json;charset=UTF-8");
-    r.body = serializeJson(body);
+    r.body = base::serializeJson(body);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ HttpRequest buildPasswordSignInRequest(const QString& apiKey, const QString& ema
                                        const QString& password) {
     HttpRequest r = authRequest("POST", "token", apiKey, apiKey);
     r.query = "grant_type=password";
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("email", email).put("password", password).put("gotrue_meta_security", json::object());
     setJsonBody(r, w.take());
     return r;
@@ -36,7 +36,7 @@ HttpRequest buildPasswordSignInRequest(const QString& apiKey, const QString& ema
 HttpRequest buildSignUpRequest(const QString& apiKey, const QString& email, const QString& password,
                                const json::object& data) {
     HttpRequest r = authRequest("POST", "signup", apiKey, apiKey);
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("email", email)
         .put("password", password)
         .put("data", json::value(data))
@@ -50,7 +50,7 @@ HttpRequest buildSignUpRequest(const QString& apiKey, const QString& email, cons
 HttpRequest buildRefreshRequest(const QString& apiKey, const QString& refreshToken) {
     HttpRequest r = authRequest("POST", "token", apiKey, apiKey);
     r.query = "grant_type=refresh_token";
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("refresh_token", refreshToken);
     setJsonBody(r, w.take());
     return r;

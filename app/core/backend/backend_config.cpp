@@ -1,11 +1,11 @@
 #include "app/core/backend/backend_config.h"
 
-#include "app/core/build_settings.h"
+#include "app/base/build_settings.h"
 
 namespace korvina::core::backend {
 
 BackendConfig backendConfigFromBuildSettings() {
-    const BuildSettings settings = buildSettings();
+    const base::BuildSettings settings = base::buildSettings();
     BackendConfig c;
     c.baseUrl = QUrl(settings.backendUrl);
     c.apiKey = settings.backendKey;

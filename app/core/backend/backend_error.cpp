@@ -47,14 +47,14 @@ QString kindText(ErrorKind k) {
 // Strings as they are; numbers and other values as their JSON text.
 std::optional<QString> textOf(const json::value* v) {
     if (!v || v->is_null()) return std::nullopt;
-    if (v->is_string()) return toQString(v->get_string());
-    return QString::fromUtf8(serializeJson(*v));
+    if (v->is_string()) return base::toQString(v->get_string());
+    return QString::fromUtf8(base::serializeJson(*v));
 }
 
 QString firstText(const json::object& o, std::initializer_list<std::string_view> keys) {
     for (auto key : keys) {
-        const auto* v = findValue(o, key);
-        if (v && v->is_string()) return toQString(v->get_string());
+        const auto* v = base::findValue(o, key);
+        if (v && v->is_string()) return base::toQString(v->get_string());
     }
     return {};
 }
@@ -103,7 +103,7 @@ BackendError BackendError::noSession(Service service) {
 
 std::optional<QString> BackendError::bodyText(std::string_view key) const {
     if (!m_answer.body.is_object()) return std::nullopt;
-    return textOf(findValue(m_answer.body.get_object(), key));
+    return textOf(base::findValue(m_answer.body.get_object(), key));
 }
 
 bool isConnectionError(ErrorKind kind) {
@@ -178,13 +178,13 @@ BackendError errorFromAnswer(Service service, int httpStatus, const HeaderList& 
     BackendError::Answer a;
     a.httpStatus = httpStatus;
     try {
-        a.body = parseJson(body);
-    } catch (const JsonError&) {
+        a.body = base::parseJson(body);
+    } catch (const base::JsonError&) {
         a.body = nullptr;  // not JSON: the message falls back to the status, never the body
     }
     const json::object* o = a.body.is_object() ? &a.body.get_object() : nullptr;
     auto text = [&](std::string_view key) -> QString {
-        return o ? textOf(findValue(*o, key)).value_or(QString()) : QString();
+        return o ? textOf(base::findValue(*o, key)).value_or(QString()) : QString();
     };
 
     switch (service) {
@@ -193,13 +193,13 @@ BackendError errorFromAnswer(Service service, int httpStatus, const HeaderList& 
                 a.message = firstText(*o, {"msg", "message", "error_description", "error"});
                 // New bodies carry a text `code`; legacy ones `error_code` beside a numeric
                 // `code`; OAuth-style ones only `error`.
-                const auto* errorCode = findValue(*o, "error_code");
-                const auto* code = findValue(*o, "code");
+                const auto* errorCode = base::findValue(*o, "error_code");
+                const auto* code = base::findValue(*o, "code");
                 if (errorCode && errorCode->is_string()) {
-                    a.code = toQString(errorCode->get_string());
+                    a.code = base::toQString(errorCode->get_string());
                 } else if (code && code->is_string()) {
-                    a.code = toQString(code->get_string());
-                } else if (findValue(*o, "error_description")) {
+                    a.code = base::toQString(code->get_string());
+                } else if (base::findValue(*o, "error_description")) {
                     a.code = text("error");
                 }
             }

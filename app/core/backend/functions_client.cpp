@@ -24,7 +24,7 @@ HttpRequest buildFunctionRequest(std::string_view name, const json::value& body,
     r.setHeader("X-Client-Info", "korvina-cpp/0.1");
     if (!body.is_null()) {
         r.setHeader("Content-Type", "application/json");
-        r.body = serializeJson(body);
+        r.body = base::serializeJson(body);
     }
     return r;
 }
@@ -47,8 +47,8 @@ FunctionResult readFunctionAnswer(const HttpResponse& response) {
     result.contentType = response.header("Content-Type").value_or(QByteArray());
     if (result.contentType.toLower().contains("json") && !response.body.trimmed().isEmpty()) {
         try {
-            result.data = parseJson(response.body);
-        } catch (const JsonError&) {
+            result.data = base::parseJson(response.body);
+        } catch (const base::JsonError&) {
             throw BackendError::invalidAnswer(Service::Functions, response.status,
                                               QStringLiteral("function result"));
         }

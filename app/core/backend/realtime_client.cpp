@@ -129,7 +129,7 @@ void RealtimeClient::setAccessToken(const QString& token) {
     for (RealtimeChannel* c : m_channels) {
         if (!c->m_joinRef) continue;
         json::object payload;
-        payload["access_token"] = toJsonString(joinToken());
+        payload["access_token"] = base::toJsonString(joinToken());
         send(PhoenixMessage{c->m_joinRef, nextRef(), c->topic(), QStringLiteral("access_token"),
                             std::move(payload)});
     }
@@ -241,9 +241,9 @@ void RealtimeClient::handleChannelMessage(RealtimeChannel& c, const PhoenixMessa
         c.m_joinTimer->stop();
         const json::object* payload = m.payload.is_object() ? &m.payload.get_object() : nullptr;
         const QString status =
-            payload ? optionalString(*payload, "status").value_or(QString()) : QString();
-        const json::value response = payload && findValue(*payload, "response")
-                                         ? *findValue(*payload, "response")
+            payload ? base::optionalString(*payload, "status").value_or(QString()) : QString();
+        const json::value response = payload && base::findValue(*payload, "response")
+                                         ? *base::findValue(*payload, "response")
                                          : json::value(nullptr);
         if (status == QStringLiteral("ok")) {
             QList<std::int64_t> ids;
@@ -267,8 +267,8 @@ void RealtimeClient::handleChannelMessage(RealtimeChannel& c, const PhoenixMessa
         if (response.is_object()) {
             for (const auto& kv : response.get_object()) {
                 reasons.append(kv.value().is_string()
-                                   ? toQString(kv.value().get_string())
-                                   : QString::fromUtf8(serializeJson(kv.value())));
+                                   ? base::toQString(kv.value().get_string())
+                                   : QString::fromUtf8(base::serializeJson(kv.value())));
             }
         }
         c.m_joinRef.reset();

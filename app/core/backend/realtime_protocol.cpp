@@ -5,18 +5,18 @@ namespace korvina::core::backend {
 namespace {
 
 json::value optionalText(const std::optional<QString>& v) {
-    return v ? json::value(toJsonString(*v)) : json::value(nullptr);
+    return v ? json::value(base::toJsonString(*v)) : json::value(nullptr);
 }
 
 std::optional<QString> readOptionalText(const json::value& v) {
-    if (v.is_string()) return toQString(v.get_string());
-    if (v.is_int64() || v.is_uint64()) return QString::fromUtf8(serializeJson(v));
+    if (v.is_string()) return base::toQString(v.get_string());
+    if (v.is_int64() || v.is_uint64()) return QString::fromUtf8(base::serializeJson(v));
     return std::nullopt;
 }
 
 QString textOr(const json::object& o, std::string_view key) {
-    const auto* v = findValue(o, key);
-    return v && v->is_string() ? toQString(v->get_string()) : QString();
+    const auto* v = base::findValue(o, key);
+    return v && v->is_string() ? base::toQString(v->get_string()) : QString();
 }
 
 }  // namespace
@@ -25,17 +25,17 @@ QByteArray encodePhoenixMessage(const PhoenixMessage& m) {
     json::array a;
     a.emplace_back(optionalText(m.joinRef));
     a.emplace_back(optionalText(m.ref));
-    a.emplace_back(toJsonString(m.topic));
-    a.emplace_back(toJsonString(m.event));
+    a.emplace_back(base::toJsonString(m.topic));
+    a.emplace_back(base::toJsonString(m.event));
     a.emplace_back(m.payload);
-    return serializeJson(a);
+    return base::serializeJson(a);
 }
 
 std::optional<PhoenixMessage> decodePhoenixMessage(const QByteArray& text) {
     json::value v;
     try {
-        v = parseJson(text);
-    } catch (const JsonError&) {
+        v = base::parseJson(text);
+    } catch (const base::JsonError&) {
         return std::nullopt;
     }
     PhoenixMessage m;
@@ -44,21 +44,21 @@ std::optional<PhoenixMessage> decodePhoenixMessage(const QByteArray& text) {
         if (a.size() != 5 || !a[2].is_string() || !a[3].is_string()) return std::nullopt;
         m.joinRef = readOptionalText(a[0]);
         m.ref = readOptionalText(a[1]);
-        m.topic = toQString(a[2].get_string());
-        m.event = toQString(a[3].get_string());
+        m.topic = base::toQString(a[2].get_string());
+        m.event = base::toQString(a[3].get_string());
         m.payload = a[4];
         return m;
     }
     if (v.is_object()) {
         const auto& o = v.get_object();
-        const auto* topic = findValue(o, "topic");
-        const auto* event = findValue(o, "event");
+        const auto* topic = base::findValue(o, "topic");
+        const auto* event = base::findValue(o, "event");
         if (!topic || !topic->is_string() || !event || !event->is_string()) return std::nullopt;
-        m.topic = toQString(topic->get_string());
-        m.event = toQString(event->get_string());
-        if (const auto* r = findValue(o, "ref")) m.ref = readOptionalText(*r);
-        if (const auto* j = findValue(o, "join_ref")) m.joinRef = readOptionalText(*j);
-        if (const auto* p = findValue(o, "payload")) m.payload = *p;
+        m.topic = base::toQString(topic->get_string());
+        m.event = base::toQString(event->get_string());
+        if (const auto* r = base::findValue(o, "ref")) m.ref = readOptionalText(*r);
+        if (const auto* j = base::findValue(o, "join_ref")) m.joinRef = readOptionalText(*j);
+        if (const auto* p = base::findValue(o, "payload")) m.payload = *p;
         return m;
     }
     return std::nullopt;
@@ -82,10 +82,10 @@ json::object realtimeJoinPayload(const QList<PostgresChangesFilter>& filters,
     json::array changes;
     for (const auto& f : filters) {
         json::object c;
-        c["event"] = toJsonString(f.event);
-        c["schema"] = toJsonString(f.schema);
-        if (!f.table.isEmpty()) c["table"] = toJsonString(f.table);
-        if (!f.filter.isEmpty()) c["filter"] = toJsonString(f.filter);
+        c["event"] = base::toJsonString(f.event);
+        c["schema"] = base::toJsonString(f.schema);
+        if (!f.table.isEmpty()) c["table"] = base::toJsonString(f.table);
+        if (!f.filter.isEmpty()) c["filter"] = base::toJsonString(f.filter);
         changes.emplace_back(std::move(c));
     }
     json::object config;
@@ -95,7 +95,7 @@ json::object realtimeJoinPayload(const QList<PostgresChangesFilter>& filters,
     config["postgres_changes"] = std::move(changes);
     json::object payload;
     payload["config"] = std::move(config);
-    payload["access_token"] = toJsonString(accessToken);
+    payload["access_token"] = base::toJsonString(accessToken);
     return payload;
 }
 
@@ -103,7 +103,7 @@ bool joinReplyMatches(const QList<PostgresChangesFilter>& filters, const json::v
                       QList<std::int64_t>& ids) {
     ids.clear();
     if (!response.is_object()) return filters.isEmpty() || response.is_null();
-    const auto* list = findValue(response.get_object(), "postgres_changes");
+    const auto* list = base::findValue(response.get_object(), "postgres_changes");
     if (!list) return true;  // nothing echoed: subscribed as asked
     if (!list->is_array() || list->get_array().size() != static_cast<std::size_t>(filters.size()))
         return false;
@@ -116,7 +116,7 @@ bool joinReplyMatches(const QList<PostgresChangesFilter>& filters, const json::v
             textOr(o, "table") != f.table || textOr(o, "filter") != f.filter) {
             return false;
         }
-        const auto* id = findValue(o, "id");
+        const auto* id = base::findValue(o, "id");
         if (!id || !(id->is_int64() || id->is_uint64())) return false;
         ids.append(id->is_int64() ? id->as_int64() : static_cast<std::int64_t>(id->as_uint64()));
     }
@@ -126,7 +126,7 @@ bool joinReplyMatches(const QList<PostgresChangesFilter>& filters, const json::v
 std::optional<PostgresChange> readPostgresChange(const json::value& payload) {
     if (!payload.is_object()) return std::nullopt;
     const auto& p = payload.get_object();
-    const auto* data = findValue(p, "data");
+    const auto* data = base::findValue(p, "data");
     if (!data || !data->is_object()) return std::nullopt;
     const auto& d = data->get_object();
     PostgresChange c;
@@ -134,11 +134,11 @@ std::optional<PostgresChange> readPostgresChange(const json::value& payload) {
     c.table = textOr(d, "table");
     c.type = textOr(d, "type").toUpper();
     c.commitTimestamp = textOr(d, "commit_timestamp");
-    if (const auto* r = findValue(d, "record"); r && r->is_object()) c.record = r->get_object();
-    if (const auto* r = findValue(d, "old_record"); r && r->is_object())
+    if (const auto* r = base::findValue(d, "record"); r && r->is_object()) c.record = r->get_object();
+    if (const auto* r = base::findValue(d, "old_record"); r && r->is_object())
         c.oldRecord = r->get_object();
-    if (const auto* e = findValue(d, "errors")) c.errors = *e;
-    if (const auto* ids = findValue(p, "ids"); ids && ids->is_array()) {
+    if (const auto* e = base::findValue(d, "errors")) c.errors = *e;
+    if (const auto* ids = base::findValue(p, "ids"); ids && ids->is_array()) {
         for (const auto& id : ids->get_array()) {
             if (id.is_int64()) c.ids.append(id.as_int64());
             if (id.is_uint64()) c.ids.append(static_cast<std::int64_t>(id.as_uint64()));

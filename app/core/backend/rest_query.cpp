@@ -259,7 +259,7 @@ HttpRequest Query::toRequest(const QString& schema) const {
     if (!prefer.isEmpty()) r.setHeader("Prefer", prefer.join(QStringLiteral(", ")).toUtf8());
     r.setHeader("X-Client-Info", "korvina-cpp/0.1");
     if (m_method == Method::Insert || m_method == Method::Upsert || m_method == Method::Update) {
-        r.body = serializeJson(m_body);
+        r.body = base::serializeJson(m_body);
     }
     return r;
 }
@@ -287,8 +287,8 @@ RestResult readRestAnswer(const Query& query, const HttpResponse& response) {
     result.status = response.status;
     if (!response.body.trimmed().isEmpty()) {
         try {
-            result.data = parseJson(response.body);
-        } catch (const JsonError&) {
+            result.data = base::parseJson(response.body);
+        } catch (const base::JsonError&) {
             throw BackendError::invalidAnswer(Service::Rest, response.status,
                                               QStringLiteral("rows of ") + query.table());
         }
@@ -319,7 +319,7 @@ HttpRequest buildRpcRequest(std::string_view name, const json::object& args,
     r.setHeader("Content-Profile", schema.toUtf8());
     r.setHeader("Content-Type", "application/json");
     r.setHeader("X-Client-Info", "korvina-cpp/0.1");
-    r.body = serializeJson(args);
+    r.body = base::serializeJson(args);
     return r;
 }
 
@@ -329,8 +329,8 @@ json::value readRpcAnswer(const HttpResponse& response) {
     }
     if (response.body.trimmed().isEmpty()) return nullptr;
     try {
-        return parseJson(response.body);
-    } catch (const JsonError&) {
+        return base::parseJson(response.body);
+    } catch (const base::JsonError&) {
         throw BackendError::invalidAnswer(Service::Rest, response.status,
                                           QStringLiteral("procedure result"));
     }

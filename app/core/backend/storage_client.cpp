@@ -29,9 +29,9 @@ QCoro::Task<QString> runUpload(const HttpTransport* transport, AuthClient* auth,
         throw errorFromAnswer(Service::Storage, response.status, response.headers, response.body);
     }
     try {
-        const auto v = parseJson(response.body);
-        if (const auto key = optionalString(asObject(v, "upload"), "Key")) co_return *key;
-    } catch (const JsonError&) {
+        const auto v = base::parseJson(response.body);
+        if (const auto key = base::optionalString(base::asObject(v, "upload"), "Key")) co_return *key;
+    } catch (const base::JsonError&) {
         // The object is stored; an odd answer only loses the echo of its key.
     }
     co_return fallbackKey;
@@ -96,9 +96,9 @@ HttpRequest buildSignedUrlRequest(std::string_view bucket, const QString& path,
     HttpRequest r = storageRequest(
         "POST", "object/sign/" + bucketSegment(bucket) + '/' + encodeObjectPath(path));
     r.setHeader("Content-Type", "application/json");
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("expiresIn", static_cast<std::int64_t>(expiresIn.count()));
-    r.body = serializeJson(w.take());
+    r.body = base::serializeJson(w.take());
     return r;
 }
 
@@ -108,11 +108,11 @@ HttpRequest buildRemoveRequest(std::string_view bucket, const QStringList& paths
     json::array prefixes;
     for (const QString& p : paths) {
         (void)encodeObjectPath(p);  // the same refusal of relative segments
-        prefixes.emplace_back(toJsonString(p));
+        prefixes.emplace_back(base::toJsonString(p));
     }
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("prefixes", json::value(std::move(prefixes)));
-    r.body = serializeJson(w.take());
+    r.body = base::serializeJson(w.take());
     return r;
 }
 
@@ -122,9 +122,9 @@ QString signedUrlFromAnswer(const QUrl& baseUrl, const HttpResponse& response) {
     }
     QString relative;
     try {
-        const auto v = parseJson(response.body);
-        relative = requireString(asObject(v, "signed URL answer"), "signedURL");
-    } catch (const JsonError&) {
+        const auto v = base::parseJson(response.body);
+        relative = base::requireString(base::asObject(v, "signed URL answer"), "signedURL");
+    } catch (const base::JsonError&) {
         throw BackendError::invalidAnswer(Service::Storage, response.status,
                                           QStringLiteral("signed URL"));
     }

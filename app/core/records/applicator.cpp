@@ -7,7 +7,7 @@
 namespace korvina::core {
 
 json::object applicatorToJson(const Applicator& applicator) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", applicator.id)
         .put("name", applicator.name)
         .put("model", applicator.model)
@@ -45,7 +45,7 @@ Applicator applicatorFromBackendRow(const json::object& row) {
 }
 
 json::object applicatorToRow(const Applicator& applicator, const QString& companyId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", applicator.id)
         .put("company_id", companyId)
         .put("name", applicator.name)

@@ -5,7 +5,7 @@
 namespace korvina::core {
 
 json::object coatingRecordToJson(const CoatingRecord& record) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("orderId", record.orderId)
         .put("createdAt", record.createdAt)
         .put("areaM2", record.areaM2)

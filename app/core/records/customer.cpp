@@ -7,7 +7,7 @@
 namespace korvina::core {
 
 json::object customerToJson(const Customer& customer) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", customer.id)
         .put("name", customer.name)
         .put("taxId", customer.taxId)
@@ -46,7 +46,7 @@ Customer customerFromBackendRow(const json::object& row) {
 }
 
 json::object customerToRow(const Customer& customer, const QString& companyId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", customer.id)
         .put("company_id", companyId)
         .put("name", customer.name)

@@ -10,12 +10,12 @@ const QString kAreaMode = QStringLiteral("m2");
 
 json::value optionalTextValue(const std::optional<QString>& text) {
     if (!text) return nullptr;
-    return toJsonString(*text);
+    return base::toJsonString(*text);
 }
 
 json::value optionalTimeValue(const std::optional<QDateTime>& t) {
     if (!t) return nullptr;
-    return toJsonString(formatIsoDateTime(*t));
+    return base::toJsonString(base::formatIsoDateTime(*t));
 }
 
 json::array itemsToJson(const QList<OrderItem>& items) {
@@ -189,7 +189,7 @@ void readCommonFields(Order& order, const json::object& o, const Keys& k) {
 }  // namespace
 
 json::object orderToJson(const Order& order) {
-    JsonWriter w(47);
+    base::JsonWriter w(47);
     w.put("id", order.id)
         .put("number", order.number)
         .put("customerId", order.customerId)
@@ -251,9 +251,9 @@ Order orderFromJson(const json::object& o) {
     order.ralColor = readText(o, "ralColor");
     order.receivedAt = readLocalDateTime(o, "receivedAt");
     order.status = orderStatusFromText(readText(o, "status"));
-    if (const auto* items = optionalArray(o, "items")) {
+    if (const auto* items = base::optionalArray(o, "items")) {
         for (const auto& item : *items)
-            order.items.append(orderItemFromJson(asObject(item, "item")));
+            order.items.append(orderItemFromJson(base::asObject(item, "item")));
     }
     readCommonFields(order, o, kJsonKeys);
     return order;
@@ -266,9 +266,9 @@ Order orderFromBackendRow(const json::object& row) {
     order.customerId = readText(row, "customer_id", {});
     order.receivedAt = readLocalDateTime(row, "received_at");
     order.status = orderStatusFromText(readText(row, "status"));
-    if (const auto* items = optionalArray(row, "order_items")) {
+    if (const auto* items = base::optionalArray(row, "order_items")) {
         for (const auto& item : *items)
-            order.items.append(orderItemFromBackendRow(asObject(item, "order_items row")));
+            order.items.append(orderItemFromBackendRow(base::asObject(item, "order_items row")));
     }
     order.itemName = orderItemsSummaryName(order.items);
     for (const auto& item : order.items) {
@@ -282,10 +282,10 @@ Order orderFromBackendRow(const json::object& row) {
 
 json::object orderToRow(const Order& order, const QString& companyId) {
     const bool noCustomer = order.isInternal || order.customerId.isEmpty();
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", order.id)
         .put("company_id", companyId)
-        .put("customer_id", noCustomer ? json::value(nullptr) : toJsonString(order.customerId))
+        .put("customer_id", noCustomer ? json::value(nullptr) : base::toJsonString(order.customerId))
         .put("is_internal", order.isInternal)
         .put("order_number", order.number)
         .put("status", orderStatusName(order.status))

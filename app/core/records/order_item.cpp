@@ -1,7 +1,7 @@
 #include "app/core/records/order_item.h"
 
 #include "app/core/records/record_fields.h"
-#include "app/core/uuid.h"
+#include "app/base/uuid.h"
 
 namespace korvina::core {
 
@@ -12,7 +12,7 @@ const QString kManualShape = QStringLiteral("manual");
 }  // namespace
 
 json::object orderItemToJson(const OrderItem& item) {
-    JsonWriter w(8);
+    base::JsonWriter w(8);
     w.put("id", item.id)
         .put("name", item.name)
         .put("quantity", item.quantity)
@@ -52,7 +52,7 @@ OrderItem orderItemFromBackendRow(const json::object& row) {
 
 json::object orderItemToRow(const OrderItem& item, const QString& companyId,
                             const QString& orderId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", item.id)
         .put("company_id", companyId)
         .put("order_id", orderId)
@@ -69,7 +69,7 @@ json::object orderItemToRow(const OrderItem& item, const QString& companyId,
 OrderItem withItemId(const OrderItem& item) {
     if (!item.id.isEmpty()) return item;
     OrderItem copy = item;
-    copy.id = generateUuidV4();
+    copy.id = base::generateUuidV4();
     return copy;
 }
 

@@ -7,7 +7,7 @@
 namespace korvina::core {
 
 json::object paintSupplierToJson(const PaintSupplier& supplier) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", supplier.id)
         .put("name", supplier.name)
         .put("contactPerson", supplier.contactPerson)
@@ -49,7 +49,7 @@ PaintSupplier paintSupplierFromBackendRow(const json::object& row) {
 }
 
 json::object paintSupplierToRow(const PaintSupplier& supplier, const QString& companyId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", supplier.id)
         .put("company_id", companyId)
         .put("name", supplier.name.trimmed())

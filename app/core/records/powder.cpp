@@ -7,7 +7,7 @@
 namespace korvina::core {
 
 json::object powderToJson(const Powder& powder) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", powder.id)
         .put("name", powder.name)
         .put("ralColor", powder.ralColor)
@@ -49,7 +49,7 @@ Powder powderFromBackendRow(const json::object& row) {
 }
 
 json::object powderToRow(const Powder& powder, const QString& companyId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", powder.id)
         .put("company_id", companyId)
         .put("product_name", powder.name)

@@ -5,7 +5,7 @@
 namespace korvina::core {
 
 json::object powderPurchaseOrderToJson(const PowderPurchaseOrder& order) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", order.id)
         .put("supplierId", order.supplierId)
         .put("powderId", order.powderId)
@@ -47,7 +47,7 @@ PowderPurchaseOrder powderPurchaseOrderFromBackendRow(const json::object& row) {
 }
 
 json::object powderPurchaseOrderToRow(const PowderPurchaseOrder& order, const QString& companyId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", order.id)
         .put("company_id", companyId)
         .put("supplier_id", order.supplierId)

@@ -8,11 +8,11 @@ namespace korvina::core {
 namespace {
 
 [[noreturn]] void fail(std::string_view key, const char* expected) {
-    throw JsonError("field \"" + std::string(key) + "\" " + expected);
+    throw base::JsonError("field \"" + std::string(key) + "\" " + expected);
 }
 
 const json::value* numberOrNull(const json::object& o, std::string_view key) {
-    const auto* v = findValue(o, key);
+    const auto* v = base::findValue(o, key);
     if (v && !v->is_number()) fail(key, "is not a number");
     return v;
 }
@@ -20,15 +20,15 @@ const json::value* numberOrNull(const json::object& o, std::string_view key) {
 }  // namespace
 
 QString readText(const json::object& o, std::string_view key) {
-    return requireString(o, key);
+    return base::requireString(o, key);
 }
 
 QString readText(const json::object& o, std::string_view key, const QString& fallback) {
-    return optionalString(o, key).value_or(fallback);
+    return base::optionalString(o, key).value_or(fallback);
 }
 
 std::optional<QString> readOptionalText(const json::object& o, std::string_view key) {
-    return optionalString(o, key);
+    return base::optionalString(o, key);
 }
 
 int readInteger(const json::object& o, std::string_view key) {
@@ -49,7 +49,7 @@ int readInteger(const json::object& o, std::string_view key) {
 }
 
 double readReal(const json::object& o, std::string_view key) {
-    return requireNumber(o, key);
+    return base::requireNumber(o, key);
 }
 
 double readReal(const json::object& o, std::string_view key, double fallback) {
@@ -66,28 +66,28 @@ double readMoney(const json::object& o, std::string_view key, double fallback) {
 }
 
 bool readFlag(const json::object& o, std::string_view key, bool fallback) {
-    return optionalBool(o, key).value_or(fallback);
+    return base::optionalBool(o, key).value_or(fallback);
 }
 
 QDateTime readLocalDateTime(const json::object& o, std::string_view key) {
-    return requireDateTime(o, key).toLocalTime();
+    return base::requireDateTime(o, key).toLocalTime();
 }
 
 std::optional<QDateTime> readOptionalLocalDateTime(const json::object& o, std::string_view key) {
-    auto t = optionalDateTime(o, key);
+    auto t = base::optionalDateTime(o, key);
     if (t) *t = t->toLocalTime();
     return t;
 }
 
 std::optional<QDate> readOptionalDate(const json::object& o, std::string_view key) {
-    const auto text = optionalString(o, key);
+    const auto text = base::optionalString(o, key);
     if (!text) return std::nullopt;
     if (text->size() == 10) {
         const QDate day = QDate::fromString(*text, Qt::ISODate);
         if (!day.isValid()) fail(key, "is not a date");
         return day;
     }
-    const auto t = parseIsoDateTime(*text);
+    const auto t = base::parseIsoDateTime(*text);
     if (!t) fail(key, "is not a date");
     return t->toLocalTime().date();
 }
@@ -105,7 +105,7 @@ QString isoDayText(const QDate& day) {
 
 json::value dateValue(const std::optional<QDate>& day) {
     if (!day) return nullptr;
-    return toJsonString(isoDayText(*day));
+    return base::toJsonString(isoDayText(*day));
 }
 
 }  // namespace korvina::core

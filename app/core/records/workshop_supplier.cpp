@@ -13,7 +13,7 @@ const QString kOtherCategory = QStringLiteral("Inne");
 }  // namespace
 
 json::object workshopSupplierToJson(const WorkshopSupplier& supplier) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", supplier.id)
         .put("name", supplier.name)
         .put("category", supplier.category)
@@ -61,7 +61,7 @@ WorkshopSupplier workshopSupplierFromBackendRow(const json::object& row) {
 }
 
 json::object workshopSupplierToRow(const WorkshopSupplier& supplier, const QString& companyId) {
-    JsonWriter w;
+    base::JsonWriter w;
     w.put("id", supplier.id)
         .put("company_id", companyId)
         .put("name", supplier.name.trimmed())

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace korvina::base {
+
+// Settings fixed when the program is built. The backend address and key can be overridden by
+// KORVINA_BACKEND_URL and KORVINA_BACKEND_KEY, which local runs and tests use.
+struct BuildSettings {
+    QString backendUrl;
+    QString backendKey;
+    // The project label whose data file keeps the name without a suffix.
+    QString legacyProjectRef;
+    // Fixed prefix of the password a staff member's PIN becomes.
+    QString staffPasswordPrefix;
+};
+
+[[nodiscard]] BuildSettings buildSettings();
+
+}  // namespace korvina::base

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace korvina::ui {
+
+// What the billed-service section shows for a switch state and a billing mode ("m2" or
+// "hour").
+struct BilledServiceLayout {
+    bool showsModeChoice = false;
+    bool showsRate = false;
+    bool showsHours = false;
+    QString rateLabel;
+    QString rateUnit;
+};
+[[nodiscard]] BilledServiceLayout billedServiceLayout(bool on, const QString& mode);
+
+// A bordered switch row (icon, bold title, subtitle) that, while on, offers "Za m²" /
+// "Za godzinę", the net rate and, per hour, the hours. The owner keeps the values: the section
+// reports every change through the callbacks and shows what it is given.
+class BilledServiceSection : public QFrame {
+    Q_OBJECT
+public:
+    struct Callbacks {
+        std::function<void(bool on)> switched;
+        std::function<void(const QString& mode)> modeChosen;
+        // Either field edited.
+        std::function<void()> edited;
+    };
+
+    // `rate` and `hours` are the owner's fields; the section lays them out.
+    BilledServiceSection(const QString& title, const QString& subtitle, const QString& iconGlyph,
+                         QLineEdit* rate, QLineEdit* hours, Callbacks callbacks,
+                         QWidget* parent = nullptr);
+
+    // Shows the given switch state and mode.
+    void setState(bool on, const QString& mode);
+
+private:
+    Callbacks m_callbacks;
+    QCheckBox* m_switch;
+    QWidget* m_modes;
+    QPushButton* m_perArea;
+    QPushButton* m_perHour;
+    QWidget* m_rateRow;
+    QLabel* m_rateLabel;
+    QLabel* m_rateUnit;
+    QWidget* m_hoursRow;
+};
+
+}  // namespace korvina::ui

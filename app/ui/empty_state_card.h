@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFrame>
+
+namespace korvina::ui {
+
+// A raised card with a grey icon above a centred message, for empty lists and sections.
+class EmptyStateCard : public QFrame {
+    Q_OBJECT
+public:
+    EmptyStateCard(const QString& iconGlyph, const QString& message, QWidget* parent = nullptr);
+};
+
+}  // namespace korvina::ui

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace korvina::ui {
+
+// The program draws its icons as glyphs of the bundled system font.
+namespace glyph {
+inline const QString menu = QStringLiteral("☰");
+inline const QString logout = QStringLiteral("⇦");
+inline const QString error = QStringLiteral("⚠");
+inline const QString key = QStringLiteral("⚷");
+inline const QString person = QStringLiteral("☺");
+inline const QString personOff = QStringLiteral("⊘");
+inline const QString update = QStringLiteral("⟳");
+inline const QString inbox = QStringLiteral("▢");
+inline const QString truck = QStringLiteral("➔");
+}  // namespace glyph
+
+}  // namespace korvina::ui
