@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> updateCustomer(core::AppState& state, core::
 }
 
 CustomerEditor::CustomerEditor(core::AppState& state, std::optional<core::Customer> editing,
-                               CompanyLookup lookup, QObject* parent)
+                               core::CompanyLookup lookup, QObject* parent)
     : QObject(parent), m_state(state), m_editing(std::move(editing)), m_lookup(std::move(lookup)) {
     if (m_editing) {
         const core::Customer& c = *m_editing;
@@ -131,11 +131,11 @@ QCoro::Task<void> CustomerEditor::fillCustomerFromNip() {
 
     // The form may go (and this editor with it) while the lookup runs.
     const QPointer<CustomerEditor> self(this);
-    const CompanyLookup lookup = m_lookup;
-    std::optional<CompanyLookupResult> result;
+    const core::CompanyLookup lookup = m_lookup;
+    std::optional<core::CompanyLookupResult> result;
     std::exception_ptr failure;
     try {
-        QCoro::Task<CompanyLookupResult> call = lookup(digits);
+        QCoro::Task<core::CompanyLookupResult> call = lookup(digits);
         result = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -153,7 +153,7 @@ QCoro::Task<void> CustomerEditor::fillCustomerFromNip() {
         emit fieldsReplaced();
         setStatus(parts.join(QStringLiteral(" • ")));
     } else {
-        setStatus(companyLookupFailureText(failure));
+        setStatus(core::companyLookupFailureText(failure));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/orders/company_lookup.h"
+#include "app/core/company_lookup.h"
 
 #include "app/core/records/customer.h"
 
@@ -63,7 +63,7 @@ class CustomerEditor : public QObject {
     Q_OBJECT
 public:
     CustomerEditor(core::AppState& state, std::optional<core::Customer> editing,
-                   CompanyLookup lookup, QObject* parent = nullptr);
+                   core::CompanyLookup lookup, QObject* parent = nullptr);
 
     [[nodiscard]] bool isNew() const { return !m_editing.has_value(); }
     // "Nowy klient" or "Edytuj klienta".
@@ -97,7 +97,7 @@ private:
 
     core::AppState& m_state;
     std::optional<core::Customer> m_editing;
-    CompanyLookup m_lookup;
+    core::CompanyLookup m_lookup;
     CustomerFormFields m_fields;
     QString m_status;
     bool m_lookupRunning = false;

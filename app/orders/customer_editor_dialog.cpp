@@ -34,7 +34,7 @@ QPlainTextEdit* twoLineField(QWidget* parent) {
 
 CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
                                            std::optional<core::Customer> customer,
-                                           CompanyLookup lookup, QWidget* parent)
+                                           core::CompanyLookup lookup, QWidget* parent)
     : QDialog(parent),
       m_editor(new CustomerEditor(state, std::move(customer), std::move(lookup), this)) {
     setObjectName(QStringLiteral("customerForm"));
@@ -180,7 +180,7 @@ void CustomerEditorDialog::done(int result) {
 bool showCustomerForm(QWidget* parent, core::AppState& state,
                       std::optional<core::Customer> customer) {
     return execModal(new CustomerEditorDialog(state, std::move(customer),
-                                              lookupCompanyByNipTearOff(state), parent),
+                                              core::lookupCompanyByNipTearOff(state), parent),
                      [](CustomerEditorDialog&) { return true; })
         .value_or(false);
 }

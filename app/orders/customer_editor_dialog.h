@@ -19,7 +19,7 @@ class CustomerEditorDialog : public QDialog {
     Q_OBJECT
 public:
     CustomerEditorDialog(core::AppState& state, std::optional<core::Customer> customer,
-                         CompanyLookup lookup, QWidget* parent = nullptr);
+                         core::CompanyLookup lookup, QWidget* parent = nullptr);
 
     [[nodiscard]] CustomerEditor& editor() const { return *m_editor; }
 

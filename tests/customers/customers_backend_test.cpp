@@ -1,6 +1,6 @@
 // Customers against the local backend: saved and deleted through the offline gate, queued
 // while the backend is out of reach and replayed, and the company lookup by NIP.
-#include "app/orders/company_lookup.h"
+#include "app/core/company_lookup.h"
 #include "app/orders/customer_editor.h"
 #include "app/orders/customer_register.h"
 
@@ -39,7 +39,7 @@ protected:
     }
 
     CustomerSaveResult saveNew(const QString& name, const QString& nip) {
-        CustomerEditor editor(*state, std::nullopt, lookupCompanyByNipTearOff(*state));
+        CustomerEditor editor(*state, std::nullopt, core::lookupCompanyByNipTearOff(*state));
         CustomerFormFields fields;
         fields.name = name;
         fields.nip = nip;
@@ -104,14 +104,14 @@ TEST_F(CustomersBackend, theBackendRefusesToDeleteACustomerWithOrdersAndNothingI
 }
 
 TEST_F(CustomersBackend, theLookupSendsOnlyTheDigitsAndReadsTheRegistersAnswerOrRefusal) {
-    const CompanyLookupResult full =
-        korvina::test::waitFor(lookupCompanyByNip(*state, QStringLiteral(" PL 526-025-02-74")));
-    EXPECT_EQ(full, (CompanyLookupResult{"Malarnia Proszkowa Kolor Sp. z o.o.", "5260250274",
+    const core::CompanyLookupResult full =
+        korvina::test::waitFor(core::lookupCompanyByNip(*state, QStringLiteral(" PL 526-025-02-74")));
+    EXPECT_EQ(full, (core::CompanyLookupResult{"Malarnia Proszkowa Kolor Sp. z o.o.", "5260250274",
                                          "012345678", "ul. Przemysłowa 12, 00-950 Warszawa",
                                          "Czynny podatnik VAT", "Lokalny rejestr firm"}));
 
     // Through the form: an entry without REGON and status.
-    CustomerEditor editor(*state, std::nullopt, lookupCompanyByNipTearOff(*state));
+    CustomerEditor editor(*state, std::nullopt, core::lookupCompanyByNipTearOff(*state));
     CustomerFormFields fields;
     fields.nip = QStringLiteral("113-285-38-69");
     editor.setFields(fields);

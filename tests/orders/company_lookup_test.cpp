@@ -1,4 +1,4 @@
-#include "app/orders/company_lookup.h"
+#include "app/core/company_lookup.h"
 
 #include "app/platform/app_error.h"
 #include "tests/orders/customer_test_support.h"
@@ -23,12 +23,12 @@ QString failureOf(const std::function<void()>& run) {
 TEST(CompanyLookupReply, anObjectWithoutErrorIsTheResultWithMissingAndNullKeysEmpty) {
     const json::object full{{"name", "Kolor"}, {"nip", "526-025-02-74"}, {"regon", "0123"},
                             {"address", "ul. Polna 1"}, {"status", "Czynny"}, {"source", "KRS"}};
-    EXPECT_EQ(readCompanyLookupReply(full),
-              (CompanyLookupResult{"Kolor", "526-025-02-74", "0123", "ul. Polna 1", "Czynny",
+    EXPECT_EQ(core::readCompanyLookupReply(full),
+              (core::CompanyLookupResult{"Kolor", "526-025-02-74", "0123", "ul. Polna 1", "Czynny",
                                    "KRS"}));
-    EXPECT_EQ(readCompanyLookupReply(json::object{{"error", nullptr}, {"name", "X"},
+    EXPECT_EQ(core::readCompanyLookupReply(json::object{{"error", nullptr}, {"name", "X"},
                                                   {"regon", nullptr}}),
-              CompanyLookupResult{"X"});
+              core::CompanyLookupResult{"X"});
 }
 
 TEST(CompanyLookupReply, refusalsAndOtherShapesFailWithTheirMessage) {
@@ -41,7 +41,7 @@ TEST(CompanyLookupReply, refusalsAndOtherShapesFailWithTheirMessage) {
         {"base::JsonError", json::object{{"name", "X"}, {"regon", 123456789}}},
     };
     for (const auto& [message, reply] : cases) {
-        EXPECT_EQ(failureOf([&] { (void)readCompanyLookupReply(reply); }),
+        EXPECT_EQ(failureOf([&] { (void)core::readCompanyLookupReply(reply); }),
                   QString::fromUtf8(message))
             << json::serialize(reply);
     }
@@ -57,7 +57,7 @@ TEST_F(CompanyLookupCall, anInvalidNipOrNoSessionFailsBeforeAnyRequest) {
         {"5260250275", "Podaj prawidłowy, 10-cyfrowy numer NIP."},
         {"PL 526-025-02-74", "Zaloguj się, aby pobrać dane firmy."},
     };
-    const CompanyLookup lookup = lookupCompanyByNipTearOff(state);
+    const core::CompanyLookup lookup = core::lookupCompanyByNipTearOff(state);
     for (const auto& [nip, message] : cases) {
         EXPECT_EQ(failureOf([&] { (void)korvina::test::waitFor(lookup(QString::fromUtf8(nip))); }),
                   QString::fromUtf8(message))

@@ -20,15 +20,15 @@ const QString kValidNip = QStringLiteral("5260250274");
 // with `gate`, it answers only once the gate is finished.
 struct FakeLookup {
     QStringList asked;
-    CompanyLookupResult result;
+    core::CompanyLookupResult result;
     std::optional<QString> failure;
     std::exception_ptr thrown;  // thrown as it is, when set
     base::detail::ChainLink* gate = nullptr;
 
-    CompanyLookup function() {
+    core::CompanyLookup function() {
         return [this](QString nip) { return run(this, std::move(nip)); };
     }
-    static QCoro::Task<CompanyLookupResult> run(FakeLookup* self, QString nip) {
+    static QCoro::Task<core::CompanyLookupResult> run(FakeLookup* self, QString nip) {
         self->asked << nip;
         if (self->gate) co_await base::detail::ChainLink::Awaiter{self->gate};
         if (self->thrown) std::rethrow_exception(self->thrown);
@@ -87,7 +87,7 @@ TEST_F(CustomerEditorTest, aNipOfAnotherCustomerIsReportedWithItsNameButAnOwnNip
 
 TEST_F(CustomerEditorTest, aLookupReplacesNameNipAndAddressAndReportsItsSource) {
     struct Case {
-        CompanyLookupResult result;
+        core::CompanyLookupResult result;
         QString status;
     };
     const Case cases[] = {

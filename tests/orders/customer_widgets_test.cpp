@@ -29,8 +29,8 @@ protected:
     }
 };
 
-QCoro::Task<CompanyLookupResult> answer(QString) {
-    CompanyLookupResult r;
+QCoro::Task<core::CompanyLookupResult> answer(QString) {
+    core::CompanyLookupResult r;
     r.name = QStringLiteral("Kolor Sp. z o.o.");
     r.nip = QStringLiteral("5260250274");
     r.address = QStringLiteral("ul. Przemysłowa 12");
@@ -70,7 +70,7 @@ TEST_F(CustomerWidgets, theFormFillsItsFieldsFromTheLookupAndStoresTheCustomer) 
 }
 
 // A lookup that answers only once `gate` is finished.
-QCoro::Task<CompanyLookupResult> gatedAnswer(base::detail::ChainLink* gate, QString nip) {
+QCoro::Task<core::CompanyLookupResult> gatedAnswer(base::detail::ChainLink* gate, QString nip) {
     co_await base::detail::ChainLink::Awaiter{gate};
     co_return co_await answer(std::move(nip));
 }

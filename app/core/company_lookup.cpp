@@ -1,4 +1,4 @@
-#include "app/orders/company_lookup.h"
+#include "app/core/company_lookup.h"
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
@@ -6,7 +6,7 @@
 #include "app/core/tax_number.h"
 #include "app/platform/app_error.h"
 
-namespace korvina::orders {
+namespace korvina::core {
 
 namespace {
 
@@ -41,7 +41,7 @@ CompanyLookupResult readCompanyLookupReply(const json::value& reply) {
     return companyLookupResultFromJson(*object);
 }
 
-QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QString nip) {
+QCoro::Task<CompanyLookupResult> lookupCompanyByNip(AppState& state, QString nip) {
     const QString digits = core::digitsOnly(nip);
     if (!core::isValidPolishNip(digits))
         throw AppError(QStringLiteral("Podaj prawidłowy, 10-cyfrowy numer NIP."),
@@ -57,8 +57,8 @@ QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QStri
     co_return readCompanyLookupReply(answer.data);
 }
 
-CompanyLookup lookupCompanyByNipTearOff(core::AppState& state) {
-    core::AppState* s = &state;
+CompanyLookup lookupCompanyByNipTearOff(AppState& state) {
+    AppState* s = &state;
     return [s](QString nip) { return lookupCompanyByNip(*s, std::move(nip)); };
 }
 
@@ -80,4 +80,4 @@ QString companyLookupFailureText(const std::exception_ptr& failure) {
     return core::failureMessageText(failure);
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::core

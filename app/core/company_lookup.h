@@ -9,10 +9,8 @@
 #include <functional>
 
 namespace korvina::core {
-class AppState;
-}
 
-namespace korvina::orders {
+class AppState;
 
 // A company's registered data as the `lookup-company` function gives it; "" for a missing or
 // null key.
@@ -39,7 +37,7 @@ struct CompanyLookupResult {
 // "Podaj prawidłowy, 10-cyfrowy numer NIP." for digits that are no valid NIP and with
 // "Zaloguj się, aby pobrać dane firmy." without a session, both before any request; the
 // backend client's failures pass unchanged. Changes nothing.
-QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QString nip);
+QCoro::Task<CompanyLookupResult> lookupCompanyByNip(AppState& state, QString nip);
 
 // The user's message for a failed lookup. The function's refusal carries its own `error` text,
 // which is shown as it stands, whatever the answer's status; another error answer of the
@@ -48,6 +46,6 @@ QCoro::Task<CompanyLookupResult> lookupCompanyByNip(core::AppState& state, QStri
 
 // The lookup bound to one state, handed to the forms that fill a company from its NIP.
 using CompanyLookup = std::function<QCoro::Task<CompanyLookupResult>(QString nip)>;
-[[nodiscard]] CompanyLookup lookupCompanyByNipTearOff(core::AppState& state);
+[[nodiscard]] CompanyLookup lookupCompanyByNipTearOff(AppState& state);
 
-}  // namespace korvina::orders
+}  // namespace korvina::core
