@@ -1,7 +1,8 @@
 # Fails when a project #include crosses the layers the wrong way:
 #   platform <- base <- records, backend client <- core <- ui <- features <- app_main <- runner
 # Features do not include one another; they meet only in core. The local backend server is a
-# program of its own and uses nothing of app/.
+# program of its own and uses nothing of app/. A test folder shares fixtures only through
+# tests/support.
 # Run as: cmake -DROOT=<source dir> -P check_includes.cmake
 set(features shell orders customers stock invoices production services knowledge)
 
@@ -27,6 +28,10 @@ function(layer_of path out)
     set(l runner)
   elseif(path MATCHES "^backend/")
     set(l local_backend)
+  elseif(path MATCHES "^tests/support/")
+    set(l test_support)
+  elseif(path MATCHES "^tests/([a-z_]+)/")
+    set(l "tests:${CMAKE_MATCH_1}")
   else()
     set(l other)
   endif()
@@ -44,7 +49,9 @@ set(allowed_local_backend local_backend)
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/runner/*.h ${ROOT}/runner/*.cpp
-  ${ROOT}/backend/*.h ${ROOT}/backend/*.cpp)
+  ${ROOT}/backend/*.h ${ROOT}/backend/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp)
+# The wrong trees the check is tested on are not the program.
+list(FILTER sources EXCLUDE REGEX "^tests/layers/")
 set(bad "")
 foreach(src IN LISTS sources)
   layer_of(${src} from)
@@ -54,11 +61,15 @@ foreach(src IN LISTS sources)
   file(STRINGS ${ROOT}/${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
-    if(NOT inc MATCHES "^(app|runner|backend)/")
+    if(NOT inc MATCHES "^(app|runner|backend|tests)/")
       continue()  # a file beside the includer, or an outside library
     endif()
     layer_of(${inc} to)
-    if(from MATCHES "^feature:")
+    if(from MATCHES "^tests:" OR from STREQUAL "test_support")
+      if(to STREQUAL from OR to STREQUAL "test_support" OR inc MATCHES "^(app|backend)/")
+        continue()
+      endif()
+    elseif(from MATCHES "^feature:")
       if(to STREQUAL from OR to MATCHES "^(ui|core|records|backend_client|base|platform)$")
         continue()
       endif()

@@ -4,7 +4,7 @@
 #include "app/core/backend/backend_client.h"
 #include "app/core/sync_realtime.h"
 #include "app/base/uuid.h"
-#include "tests/backend_client/backend_test_util.h"
+#include "tests/support/backend_test_util.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 

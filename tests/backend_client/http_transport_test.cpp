@@ -1,6 +1,6 @@
 #include "app/core/backend/backend_client.h"
-#include "tests/backend_client/backend_test_util.h"
-#include "tests/backend_client/test_http_server.h"
+#include "tests/support/backend_test_util.h"
+#include "tests/support/test_http_server.h"
 #include "tests/support/backend_clients.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
-#include "tests/queue/queue_test_support.h"
+#include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
-#include "tests/queue/queue_test_support.h"
+#include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // Where the owner's payment goes: straight to the dialog until the order has an issued invoice.
-#include "tests/orders_backend/orders_backend_fixture.h"
+#include "tests/support/orders_backend_fixture.h"
 
 #include "app/orders/order_payments.h"
 #include "app/orders/order_pricing_edit.h"

@@ -1,5 +1,5 @@
 // Order photos against the local backend's storage and the order_photos table.
-#include "tests/orders_backend/orders_backend_fixture.h"
+#include "tests/support/orders_backend_fixture.h"
 
 #include "app/core/offline_queue.h"
 #include "app/orders/order_photos.h"

@@ -1,6 +1,6 @@
 // The order writes against the local backend: a real PostgreSQL behind the REST, auth and
 // storage interfaces the program talks to.
-#include "tests/orders_backend/orders_backend_fixture.h"
+#include "tests/support/orders_backend_fixture.h"
 
 #include "app/core/offline_queue.h"
 #include "app/orders/order_elements.h"

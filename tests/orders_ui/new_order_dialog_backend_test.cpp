@@ -1,7 +1,7 @@
 // The new-order form filled offscreen like a user does and saved to the local backend.
 #include "app/orders/new_order_dialog.h"
 #include "app/orders/own_production_dialog.h"
-#include "tests/orders_backend/orders_backend_fixture.h"
+#include "tests/support/orders_backend_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The order list's cards on screen (offscreen), writing to the local backend.
-#include "tests/orders_backend/orders_backend_fixture.h"
+#include "tests/support/orders_backend_fixture.h"
 
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_backend.h"

@@ -1,4 +1,4 @@
-#include "tests/backend_client/test_http_server.h"
+#include "tests/support/test_http_server.h"
 
 #include <QTest>
 

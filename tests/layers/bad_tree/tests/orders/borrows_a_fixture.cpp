@@ -1,0 +1,1 @@
+#include "tests/queue/queue_fixture.h"
