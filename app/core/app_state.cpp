@@ -69,6 +69,11 @@ void AppState::setLastNotice(std::optional<QString> notice) {
     notify();
 }
 
+void AppState::setDataFileNotice(std::optional<DataFileNotice> notice) {
+    m_dataFileNotice = std::move(notice);
+    notify();
+}
+
 void AppState::beginGuardedTask() {
     ++m_busyCount;
     m_lastError.reset();

@@ -28,6 +28,14 @@ namespace backend {
 class BackendClient;
 }
 
+// What the window tells about the data file: records that could not be read, or a file that
+// could not be opened at all (`writesHeld`: nothing is saved until the user chooses).
+struct DataFileNotice {
+    QString message;
+    bool writesHeld = false;
+    bool operator==(const DataFileNotice&) const = default;
+};
+
 // The one store of the signed-in company's records, settings and permissions, the offline
 // queue and the status of background work. Screens read `data()`, change it through
 // `change()` (one `changed()` per change) and save with saveAppStateToDataFile (data_file.h).
@@ -72,6 +80,11 @@ public:
     void setLastError(std::optional<QString> message);
     [[nodiscard]] const std::optional<QString>& lastNotice() const { return m_lastNotice; }
     void setLastNotice(std::optional<QString> notice);
+    // What the window says about the data file after loading it; stays until dealt with.
+    [[nodiscard]] const std::optional<DataFileNotice>& dataFileNotice() const {
+        return m_dataFileNotice;
+    }
+    void setDataFileNotice(std::optional<DataFileNotice> notice);
 
     // Busy while at least one guarded task runs (runAppStateTask counts them), so the first
     // of two overlapping tasks to finish does not clear it for the other.
@@ -122,6 +135,7 @@ public:
     [[nodiscard]] base::SerialChain& statusChangeChain() { return m_statusChangeChain; }
 
     [[nodiscard]] SnapshotFileWriter& dataFile() { return *m_dataFile; }
+    [[nodiscard]] const SnapshotFileWriter& dataFile() const { return *m_dataFile; }
 
     // Ends the state's background life: no more notifications, saves or syncs; drops the
     // auth subscription, the sync timer and the realtime channel; disposes the backend client;
@@ -144,6 +158,7 @@ private:
     std::optional<QString> m_syncMessage;
     std::optional<QString> m_lastError;
     std::optional<QString> m_lastNotice;
+    std::optional<DataFileNotice> m_dataFileNotice;
     int m_busyCount = 0;
     RecordList<SupplierAd> m_adverts;
     RecordList<BusinessPartner> m_partners;

@@ -1,6 +1,7 @@
 #include "app/core/data_file.h"
 
 #include "app/core/app_state.h"
+#include "app/core/atomic_write.h"
 #include "app/base/build_settings.h"
 #include "app/core/file_names.h"
 #include "app/core/snapshot_file_writer.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <functional>
@@ -260,20 +262,121 @@ const std::vector<DataFileKey>& dataFileKeys() {
 
 constexpr std::string_view kWorkspaceKey = "productionWorkspace";
 
-// Keeps the file as it is now beside it; the name carries the time so that a later copy does
-// not replace an earlier one.
-QString keepCopy(const QString& path, const QDateTime& now, const QString& tag) {
+// Copies kept aside of damaged files: the newest few are enough to recover from, and each
+// is as large as the file.
+constexpr int kKeptCopies = 5;
+const QString kKeptAsideTag = QStringLiteral("nieczytelny");
+
+// Keeps `bytes` (the file as it was read) beside the file, named with the time so a later copy
+// does not replace an earlier one. Bytes equal to the newest copy already kept are not copied
+// again, and only the newest kKeptCopies copies stay. Returns the copy's path, or "" when none
+// could be written.
+QString keepCopy(const QString& path, const QByteArray& bytes, const QDateTime& now) {
     const QFileInfo info(path);
-    const QString copy = info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + tag +
-                                             QLatin1Char('_') +
-                                             now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                             QStringLiteral(".json"));
-    QFile::remove(copy);
-    if (!QFile::copy(path, copy)) {
-        logDiagnostic(QStringLiteral("Data file error: could not keep a copy at ") + copy);
+    QDir dir = info.dir();
+    const QString prefix = info.completeBaseName() + QLatin1Char('_') + kKeptAsideTag + QLatin1Char('_');
+    QStringList kept = dir.entryList({prefix + QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    if (!kept.isEmpty()) {
+        QFile newest(dir.filePath(kept.last()));
+        if (newest.open(QIODevice::ReadOnly) && newest.size() == bytes.size() &&
+            newest.readAll() == bytes)
+            return newest.fileName();
+    }
+    const QString copy =
+        dir.filePath(prefix + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".json"));
+    try {
+        writeFileAtomically(copy, bytes);
+    } catch (const AppError& e) {
+        logDiagnostic(QStringLiteral("Data file error: could not keep a copy at ") + copy + QStringLiteral(": ") + e.detail());
         return {};
     }
+    kept = dir.entryList({prefix + QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    while (kept.size() > kKeptCopies) QFile::remove(dir.filePath(kept.takeFirst()));
     return copy;
+}
+
+// One reading of a data file (the file itself or its ".bak").
+struct FileReading {
+    bool opened = false;
+    QString openError;
+    QByteArray bytes;
+    std::optional<DataFileReadResult> read;
+    QStringList problems;
+};
+
+FileReading readDataFileAt(const QString& path, const AppData& defaults) {
+    FileReading r;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.openError = file.errorString();
+        return r;
+    }
+    r.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        r.openError = file.errorString();
+        r.bytes.clear();
+        return r;
+    }
+    r.opened = true;
+    std::string_view text(r.bytes.constData(), static_cast<std::size_t>(r.bytes.size()));
+    // Editors that add a byte-order mark leave the content as it was.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    try {
+        // The tree is only read here: one arena for all of it, released at once.
+        json::monotonic_resource arena;
+        const json::value root = base::parseJson(text, &arena);
+        r.read = dataFileFromJson(base::asObject(root, "data file root"), defaults);
+        r.problems << r.read->problems;
+    } catch (const std::exception& e) {
+        r.problems << QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+qsizetype recordCount(const AppData& d) {
+    return d.customers.size() + d.orders.size() + d.powders.size() + d.paintSuppliers.size() +
+           d.workshopSuppliers.size() + d.powderPurchaseOrders.size() + d.applicators.size() +
+           d.coatingRecords.size() + d.pendingOperations.size() + d.rejectedOperations.size();
+}
+
+// The better of two readings: the one that gives more records, then the one with fewer
+// problems; the file itself on a tie.
+bool readsBetter(const FileReading& candidate, const FileReading& current) {
+    if (!candidate.read) return false;
+    if (!current.read) return true;
+    const qsizetype a = recordCount(candidate.read->data);
+    const qsizetype b = recordCount(current.read->data);
+    if (a != b) return a > b;
+    return candidate.problems.size() < current.problems.size();
+}
+
+// "zlecenia: 2, klienci: 1" for the problems that name a key; whole-file problems name none.
+QString skippedByKind(const QStringList& problems) {
+    static const QList<std::pair<QString, QString>> kinds = {
+        {QStringLiteral("orders"), QStringLiteral("zlecenia")},
+        {QStringLiteral("customers"), QStringLiteral("klienci")},
+        {QStringLiteral("powders"), QStringLiteral("farby")},
+        {QStringLiteral("paintSuppliers"), QStringLiteral("dostawcy farb")},
+        {QStringLiteral("workshopSuppliers"), QStringLiteral("dostawcy warsztatu")},
+        {QStringLiteral("powderPurchaseOrders"), QStringLiteral("zamówienia farb")},
+        {QStringLiteral("applicators"), QStringLiteral("aplikatory")},
+        {QStringLiteral("coatingRecords"), QStringLiteral("historia malowania")},
+        {QStringLiteral("pendingOperations"), QStringLiteral("zmiany czekające na wysłanie")},
+        {QStringLiteral("rejectedOperations"), QStringLiteral("zmiany odrzucone")},
+        {QStringLiteral("productionWorkspace"), QStringLiteral("centrum produkcji")},
+    };
+    QList<int> counts(kinds.size() + 1, 0);
+    for (const QString& p : problems) {
+        const QString key = p.section(QRegularExpression(QStringLiteral("[\\[:]")), 0, 0);
+        qsizetype i = 0;
+        while (i < kinds.size() && kinds[i].first != key) ++i;
+        ++counts[i];
+    }
+    QStringList parts;
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        if (counts[i] > 0) parts << kinds[i].second + QStringLiteral(": ") + QString::number(counts[i]);
+    if (counts.last() > 0) parts << QStringLiteral("ustawienia: ") + QString::number(counts.last());
+    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -336,35 +439,109 @@ DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) 
 
 QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
     const QString path = state.dataFile().path();
+    // Left by a write that never reached its rename; only this copy of the program writes here.
+    QFile::remove(path + QStringLiteral(".tmp"));
     if (!QFileInfo::exists(path)) co_return;
-    QStringList problems;
-    std::optional<DataFileReadResult> read;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems << QStringLiteral("cannot open: ") + file.errorString();
+    const QString backup = path + QStringLiteral(".bak");
+    FileReading main = readDataFileAt(path, state.data());
+    if (!main.opened) {
+        // Nothing may replace a file that could not be read, so saving waits for the user.
+        logDiagnostic(QStringLiteral("Data file cannot be opened: ") + main.openError);
+        state.dataFile().holdWrites();
+        state.setDataFileNotice(DataFileNotice{unreadableDataFileMessage(path, main.openError), true});
+        co_return;
+    }
+    if (main.problems.isEmpty()) {
+        state.replaceData(std::move(main.read->data));
+        co_return;
+    }
+    for (const QString& problem : main.problems)
+        logDiagnostic(QStringLiteral("Data file skipped: ") + problem);
+    const QString copy = keepCopy(path, main.bytes, state.clock().now());
+    if (!copy.isEmpty())
+        logDiagnostic(QStringLiteral("Data file kept as read before any save: ") + copy);
+    // The damaged file must not become the ".bak" at the next save.
+    state.dataFile().leaveBackupAlone();
+    FileReading fallback;
+    if (QFileInfo::exists(backup)) fallback = readDataFileAt(backup, state.data());
+    const bool fromBackup = readsBetter(fallback, main);
+    FileReading& chosen = fromBackup ? fallback : main;
+    QString message;
+    if (fromBackup) {
+        message = QStringLiteral("Plik danych był uszkodzony, więc wczytano jego kopię zapasową "
+                                 "(%1).").arg(QDir::toNativeSeparators(backup));
+    } else if (chosen.read) {
+        message = QStringLiteral("Nie wszystkie dane z pliku dało się odczytać (pominięte: %1).")
+                      .arg(skippedByKind(chosen.problems));
     } else {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        try {
-            // The tree is only read here: one arena for all of it, released at once.
-            json::monotonic_resource arena;
-            const json::value root = base::parseJson(
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                &arena);
-            read = dataFileFromJson(base::asObject(root, "data file root"), state.data());
-            problems << read->problems;
-        } catch (const std::exception& e) {
-            problems << QString::fromUtf8(e.what());
+        message = QStringLiteral("Pliku danych nie dało się odczytać; program zaczyna bez danych "
+                                 "zapisanych na tym komputerze, a resztę pobierze z serwera.");
+    }
+    if (!copy.isEmpty())
+        message += QStringLiteral(" Plik w stanie sprzed zmian zachowano jako %1.")
+                       .arg(QDir::toNativeSeparators(copy));
+    state.setDataFileNotice(DataFileNotice{message, false});
+    if (chosen.read) state.replaceData(std::move(chosen.read->data));
+}
+
+QString unreadableDataFileMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Nie można otworzyć pliku danych %1 (%2). Program działa, ale niczego "
+                          "nie zapisuje na dysku, dopóki nie wybierzesz „Spróbuj ponownie” albo "
+                          "„Zacznij od nowa”.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QCoro::Task<void> retryDataFileRead(AppState& state) {
+    if (!state.dataFile().writesHeld()) co_return;
+    const QString path = state.dataFile().path();
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || (file.read(1), file.error() != QFileDevice::NoError)) {
+            state.setDataFileNotice(
+                DataFileNotice{unreadableDataFileMessage(path, file.errorString()), true});
+            co_return;
         }
     }
-    for (const QString& problem : problems)
-        logDiagnostic(QStringLiteral("Data file skipped: ") + problem);
-    if (!problems.isEmpty()) {
-        const QString copy = keepCopy(path, state.clock().now(), QStringLiteral("nieczytelny"));
-        if (!copy.isEmpty())
-            logDiagnostic(QStringLiteral("Data file kept as read before any save: ") + copy);
+    // What was changed meanwhile is only in memory: it stays queued beside what the file had.
+    const JsonRecordList pending = state.data().pendingOperations;
+    const JsonRecordList rejected = state.data().rejectedOperations;
+    state.dataFile().resumeWrites();
+    state.setDataFileNotice(std::nullopt);
+    QCoro::Task<void> load = loadAppStateFromDataFile(state);
+    co_await std::move(load);
+    state.change([&](AppData& d) {
+        for (const json::object& op : pending)
+            if (!d.pendingOperations.contains(op)) d.pendingOperations.append(op);
+        for (const json::object& op : rejected)
+            if (!d.rejectedOperations.contains(op)) d.rejectedOperations.append(op);
+    });
+    if (!state.dataFile().writesHeld()) {
+        QCoro::Task<void> save = saveAppStateToDataFile(state);
+        co_await std::move(save);
     }
-    if (read) state.replaceData(std::move(read->data));
+}
+
+QString startDataFileAnewQuestion(const AppState& state) {
+    const QString path = state.dataFile().path();
+    const QFileInfo info(path);
+    QString file = QDir::toNativeSeparators(path);
+    if (info.exists())
+        file += QStringLiteral(" (zmieniony %1)")
+                    .arg(info.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return QStringLiteral("Plik danych %1 zostanie zastąpiony danymi, które program ma teraz w "
+                          "pamięci. Przepadnie wszystko, co było zapisane tylko w tym pliku: "
+                          "zmiany niewysłane na serwer i ustawienia tego komputera. "
+                          "Zacząć od nowa?")
+        .arg(file);
+}
+
+QCoro::Task<void> startDataFileAnew(AppState& state) {
+    if (!state.dataFile().writesHeld()) co_return;
+    state.dataFile().resumeWrites();
+    state.dataFile().leaveBackupAlone();
+    state.setDataFileNotice(std::nullopt);
+    QCoro::Task<void> save = saveAppStateToDataFile(state);
+    co_await std::move(save);
 }
 
 QCoro::Task<void> saveAppStateToDataFile(AppState& state) {

@@ -46,10 +46,32 @@ struct DataFileReadResult {
 [[nodiscard]] DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults);
 
 // Reads the data file into the state. Never fails: every key and record is read on its own,
-// what cannot be read is skipped and logged. When anything was lost (unreadable file, bad
-// JSON, a wrongly typed value, a rejected record) a copy of the file is kept beside it, as
-// "<name>_nieczytelny_<yyyyMMdd_HHmmss>.json", before any save can replace it.
+// what cannot be read is skipped and logged. A byte-order mark is read as nothing, and a
+// ".tmp" left by an interrupted write is removed.
+// When anything was lost (bad JSON, a wrongly typed value, a rejected record), the file's bytes
+// are kept beside it as "<name>_nieczytelny_<yyyyMMdd_HHmmss>.json" (not again when the newest
+// such copy holds the same bytes; the newest five stay), the ".bak" copy is read too and the
+// reading that gives more records is loaded, the next save leaves the ".bak" alone, and the
+// state's data-file notice says in Polish what was skipped and where the copy is.
+// A file that exists but cannot be opened or read is not replaced: writes are held (saves
+// complete without writing) and the notice names the path, until retryDataFileRead or
+// startDataFileAnew.
 QCoro::Task<void> loadAppStateFromDataFile(AppState& state);
+
+// The notice for a data file at `path` that could not be opened for `reason`.
+[[nodiscard]] QString unreadableDataFileMessage(const QString& path, const QString& reason);
+
+// While writes are held: reads the file again if it can be opened now (what was queued in
+// memory meanwhile stays queued) and saves; otherwise renews the notice. Does nothing when
+// writes are not held.
+QCoro::Task<void> retryDataFileRead(AppState& state);
+
+// The question asked before startDataFileAnew: it names the file and what will be lost.
+[[nodiscard]] QString startDataFileAnewQuestion(const AppState& state);
+
+// While writes are held: lets the state's data replace the unreadable file (the ".bak" copy
+// stays as it is) and saves. Does nothing when writes are not held.
+QCoro::Task<void> startDataFileAnew(AppState& state);
 
 // Saves the whole state: takes a snapshot now, writes it on the worker (atomically, keeping
 // the previous file as ".bak") and then notifies. Completes when a write that holds this

@@ -54,12 +54,24 @@ public:
     // True when no write runs or waits.
     [[nodiscard]] bool idle() const { return !m_running && !m_waiting; }
 
+    // While held, write() completes at once and touches no file: the file on disk could not
+    // be read, and nothing may replace it until the user has chosen what to do.
+    void holdWrites() { m_held = true; }
+    void resumeWrites() { m_held = false; }
+    [[nodiscard]] bool writesHeld() const { return m_held; }
+
+    // Until a write succeeds, writes leave the ".bak" copy as it is: the file they replace
+    // was damaged, and it must not become the last good copy.
+    void leaveBackupAlone() { m_refreshBackup = false; }
+    [[nodiscard]] bool refreshesBackup() const { return m_refreshBackup; }
+
 private:
     struct Batch {
         Serializer serialize;
         std::shared_ptr<base::detail::ChainLink> done;
         // Set when the write failed; read by everyone awaiting this batch.
         std::shared_ptr<std::optional<AppError>> error;
+        bool refreshBackup = true;
     };
 
     void start(Batch batch);
@@ -68,6 +80,8 @@ private:
     QString m_path;
     QThreadPool m_pool;
     bool m_closed = false;
+    bool m_held = false;
+    bool m_refreshBackup = true;
     // Numbers the started writes, so a completion posted for a write that flushBlocking
     // already settled is recognised and dropped.
     quint64 m_started = 0;

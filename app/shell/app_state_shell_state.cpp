@@ -1,6 +1,8 @@
 #include "app/shell/app_state_shell_state.h"
 
 #include "app/core/app_state.h"
+#include "app/core/data_file.h"
+#include "app/core/snapshot_file_writer.h"
 #include "app/core/sign_out.h"
 #include "app/core/workspace.h"
 #include "app/core/permissions.h"
@@ -81,6 +83,32 @@ QCoro::Task<void> AppStateShellState::syncCompany() {
 
 QCoro::Task<void> AppStateShellState::signOut() {
     return core::signOutAndResetAppState(m_state);
+}
+
+std::optional<QString> AppStateShellState::dataFileMessage() const {
+    const auto& notice = m_state.dataFileNotice();
+    if (!notice) return std::nullopt;
+    return notice->message;
+}
+
+bool AppStateShellState::dataFileWritesHeld() const {
+    return m_state.dataFile().writesHeld();
+}
+
+QString AppStateShellState::startDataFileAnewQuestion() const {
+    return core::startDataFileAnewQuestion(m_state);
+}
+
+QCoro::Task<void> AppStateShellState::retryDataFile() {
+    return core::retryDataFileRead(m_state);
+}
+
+QCoro::Task<void> AppStateShellState::startDataFileAnew() {
+    return core::startDataFileAnew(m_state);
+}
+
+void AppStateShellState::dismissDataFileNotice() {
+    if (!m_state.dataFile().writesHeld()) m_state.setDataFileNotice(std::nullopt);
 }
 
 }  // namespace korvina::shell

@@ -27,6 +27,12 @@ public:
     [[nodiscard]] std::optional<QString> lastError() const override;
     [[nodiscard]] std::optional<QString> lastNotice() const override;
     [[nodiscard]] std::optional<SignOutQuestion> signOutQuestion() const override;
+    [[nodiscard]] std::optional<QString> dataFileMessage() const override;
+    [[nodiscard]] bool dataFileWritesHeld() const override;
+    [[nodiscard]] QString startDataFileAnewQuestion() const override;
+    QCoro::Task<void> retryDataFile() override;
+    QCoro::Task<void> startDataFileAnew() override;
+    void dismissDataFileNotice() override;
     [[nodiscard]] QString savedLoginEmail() const override;
     [[nodiscard]] bool rememberLogin() const override;
     QCoro::Task<void> syncCompany() override;

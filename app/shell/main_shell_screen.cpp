@@ -1,6 +1,7 @@
 #include "app/shell/main_shell_screen.h"
 
 #include "app/shell/brand_header.h"
+#include "app/shell/data_file_banner.h"
 #include "app/ui/error_banner.h"
 #include "app/ui/icons.h"
 #include "app/shell/main_shell_view_model.h"
@@ -131,6 +132,11 @@ MainShellScreen::MainShellScreen(ShellState& state, const SectionScreens& screen
     bannerBox->setContentsMargins(16, 8, 16, 0);
     bannerBox->addWidget(m_banner);
     column->addLayout(bannerBox);
+    m_dataFileBanner = new DataFileBanner(*m_vm, right);
+    auto* dataFileBox = new QHBoxLayout;
+    dataFileBox->setContentsMargins(16, 8, 16, 0);
+    dataFileBox->addWidget(m_dataFileBanner);
+    column->addLayout(dataFileBox);
     m_sectionHost = new QVBoxLayout;
     m_sectionHost->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_sectionHost, 1);
@@ -233,6 +239,7 @@ void MainShellScreen::refresh() {
     } else {
         m_banner->hide();
     }
+    m_dataFileBanner->refresh();
     rebuildBottomBar(false);
 }
 

@@ -17,6 +17,7 @@ class ErrorBanner;
 
 namespace korvina::shell {
 
+class DataFileBanner;
 class MainShellViewModel;
 class SectionScreens;
 class ShellState;
@@ -66,6 +67,7 @@ private:
     QLabel* m_compactTitle = nullptr;
     QProgressBar* m_progress = nullptr;
     ui::ErrorBanner* m_banner = nullptr;
+    DataFileBanner* m_dataFileBanner = nullptr;
     QVBoxLayout* m_sectionHost = nullptr;
     QPointer<QWidget> m_sectionScreen;
     QWidget* m_bottomBar = nullptr;

@@ -82,4 +82,28 @@ void MainShellViewModel::retrySync() {
     launchDetached(m_state.syncCompany(), QStringLiteral("Sync retry: "));
 }
 
+std::optional<QString> MainShellViewModel::dataFileMessage() const {
+    return m_state.dataFileMessage();
+}
+
+bool MainShellViewModel::dataFileWritesHeld() const {
+    return m_state.dataFileWritesHeld();
+}
+
+QString MainShellViewModel::startDataFileAnewQuestion() const {
+    return m_state.startDataFileAnewQuestion();
+}
+
+void MainShellViewModel::retryDataFile() {
+    launchDetached(m_state.retryDataFile(), QStringLiteral("Data file retry: "));
+}
+
+void MainShellViewModel::startDataFileAnew() {
+    launchDetached(m_state.startDataFileAnew(), QStringLiteral("Data file start anew: "));
+}
+
+void MainShellViewModel::dismissDataFileNotice() {
+    m_state.dismissDataFileNotice();
+}
+
 }  // namespace korvina::shell

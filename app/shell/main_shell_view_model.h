@@ -39,6 +39,17 @@ public:
     [[nodiscard]] bool bannerOffersRetry() const;
     void retrySync();
 
+    // The data file's notice, drawn apart from the sync banner: it stays until dealt with.
+    [[nodiscard]] std::optional<QString> dataFileMessage() const;
+    // Held writes offer "Spróbuj ponownie" and "Zacznij od nowa"; a notice of a file read in part
+    // offers "Zamknij".
+    [[nodiscard]] bool dataFileWritesHeld() const;
+    [[nodiscard]] QString startDataFileAnewQuestion() const;
+    void retryDataFile();
+    // Call only after the user has agreed to startDataFileAnewQuestion().
+    void startDataFileAnew();
+    void dismissDataFileNotice();
+
 Q_SIGNALS:
     // Anything shown changed (navigation list, indicators).
     void changed();

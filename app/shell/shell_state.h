@@ -40,6 +40,17 @@ public:
     // none when nothing waits.
     [[nodiscard]] virtual std::optional<SignOutQuestion> signOutQuestion() const = 0;
 
+    // What the window says about the data file; none when it was read whole.
+    [[nodiscard]] virtual std::optional<QString> dataFileMessage() const { return std::nullopt; }
+    // The data file could not be opened: nothing is saved until the user retries or starts anew.
+    [[nodiscard]] virtual bool dataFileWritesHeld() const { return false; }
+    // The question asked before starting anew; it names the file and what will be lost.
+    [[nodiscard]] virtual QString startDataFileAnewQuestion() const { return {}; }
+    virtual QCoro::Task<void> retryDataFile() { co_return; }
+    virtual QCoro::Task<void> startDataFileAnew() { co_return; }
+    // The user has read the notice of a file that was read in part.
+    virtual void dismissDataFileNotice() {}
+
     [[nodiscard]] virtual QString savedLoginEmail() const = 0;
     [[nodiscard]] virtual bool rememberLogin() const = 0;
 

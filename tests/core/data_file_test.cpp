@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -403,6 +404,148 @@ TEST_F(DataFileTest, disposalOrDestructionFinishesTheSavesStillAwaited) {
         }
         QFile::remove(file);
     }
+}
+
+// A damaged file and a good ".bak" beside it: the copy that gives more is loaded, the damaged
+// bytes are kept aside, and the first save does not turn the damaged file into the ".bak".
+TEST_F(DataFileTest, aDamagedFileLoadsTheBackupAndNeverReplacesIt) {
+    const QByteArray good = base::serializeJson(dataFileToJson(everyFieldSet()));
+    struct Case {
+        const char* name;
+        QByteArray damaged;
+    };
+    QByteArray withNul = good;
+    withNul[good.size() / 3] = '\0';
+    const Case cases[] = {
+        {"one byte missing", good.left(good.size() - 1)},
+        {"a NUL byte", withNul},
+        {"cut in half", good.left(good.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root()).removeRecursively();
+        QDir().mkpath(root());
+        const QString file = path(QStringLiteral("korvina_data_v2.json"));
+        writeFile(file, c.damaged);
+        writeFile(file + QStringLiteral(".bak"), good);
+
+        auto state = loadedState();
+        EXPECT_EQ(dataFileToJson(state->data()), dataFileToJson(everyFieldSet()));
+        ASSERT_TRUE(state->dataFileNotice());
+        EXPECT_FALSE(state->dataFileNotice()->writesHeld);
+        EXPECT_TRUE(state->dataFileNotice()->message.contains(QStringLiteral("kopię zapasową")));
+        const QStringList copies = copiesKeptAside();
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(readFile(QDir(root()).filePath(copies.first())), c.damaged);
+        EXPECT_TRUE(state->dataFileNotice()->message.contains(copies.first()));
+
+        state->change([](AppData& d) { d.login.savedLoginEmail = QStringLiteral("po@x.pl"); });
+        test::waitFor(saveAppStateToDataFile(*state));
+        EXPECT_EQ(readFile(file + QStringLiteral(".bak")), good);
+        // Once a good file is on disk, saves keep it as the ".bak" again.
+        test::waitFor(saveAppStateToDataFile(*state));
+        EXPECT_EQ(base::parseJson(readFile(file + QStringLiteral(".bak"))).at("savedLoginEmail"),
+                  "po@x.pl");
+    }
+}
+
+TEST_F(DataFileTest, aByteOrderMarkIsReadAsNothing) {
+    const QByteArray good = base::serializeJson(dataFileToJson(everyFieldSet()));
+    writeFile(path(QStringLiteral("korvina_data_v2.json")), QByteArray("\xEF\xBB\xBF") + good);
+    auto state = loadedState();
+    EXPECT_EQ(dataFileToJson(state->data()), dataFileToJson(everyFieldSet()));
+    EXPECT_FALSE(state->dataFileNotice());
+    EXPECT_TRUE(copiesKeptAside().isEmpty());
+}
+
+TEST_F(DataFileTest, skippedRecordsAreCountedByKindForTheWindow) {
+    json::object doc = dataFileToJson(everyFieldSet());
+    doc["customers"].as_array().push_back(json::object{{"id", "k3"}});
+    doc["orders"].as_array().push_back(json::value("not an order"));
+    doc["orders"].as_array().push_back(json::value(3));
+    writeFile(path(QStringLiteral("korvina_data_v2.json")), base::serializeJson(doc));
+
+    auto state = loadedState();
+    EXPECT_EQ(state->data().orders.size(), 1);
+    ASSERT_TRUE(state->dataFileNotice());
+    const QString message = state->dataFileNotice()->message;
+    EXPECT_TRUE(message.contains(QStringLiteral("pominięte: zlecenia: 2, klienci: 1)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(copiesKeptAside().value(0))) << message.toStdString();
+}
+
+TEST_F(DataFileTest, keptAsideCopiesAreNotRepeatedAndOnlyTheNewestStay) {
+    const QString file = path(QStringLiteral("korvina_data_v2.json"));
+    const QByteArray damaged("{\"orders\": [");
+    for (int start = 0; start < 3; ++start) {
+        writeFile(file, damaged);
+        m_clock.advance(std::chrono::minutes(1));
+        (void)loadedState();
+    }
+    EXPECT_EQ(copiesKeptAside().size(), 1);
+    for (int start = 0; start < 8; ++start) {
+        writeFile(file, damaged + QByteArray::number(start));
+        m_clock.advance(std::chrono::minutes(1));
+        (void)loadedState();
+    }
+    const QStringList copies = copiesKeptAside();
+    ASSERT_EQ(copies.size(), 5);
+    EXPECT_EQ(readFile(QDir(root()).filePath(copies.last())), damaged + "7");
+}
+
+TEST_F(DataFileTest, aTemporaryFileLeftByACrashIsRemovedAtStart) {
+    const QString file = path(QStringLiteral("korvina_data_v2.json"));
+    writeFile(file, base::serializeJson(dataFileToJson(everyFieldSet())));
+    writeFile(file + QStringLiteral(".tmp"), QByteArray(1024, 'x'));
+    (void)loadedState();
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".tmp")));
+}
+
+// A file that cannot be opened is never saved over: the program goes on in memory and says so
+// with the path until the user retries (once it can be read) or starts anew.
+TEST_F(DataFileTest, anUnreadableFileHoldsEverySaveUntilTheUserChooses) {
+    const QString file = path(QStringLiteral("korvina_data_v2.json"));
+    // A folder in the file's place cannot be read as a file, even by root.
+    ASSERT_TRUE(QDir().mkpath(file));
+    auto state = loadedState();
+    ASSERT_TRUE(state->dataFileNotice());
+    EXPECT_TRUE(state->dataFileNotice()->writesHeld);
+    EXPECT_TRUE(state->dataFileNotice()->message.contains(QDir::toNativeSeparators(file)));
+    state->change([](AppData& d) {
+        d.pendingOperations.append(json::object{{"id", "op-meanwhile"}});
+    });
+    test::waitFor(saveAppStateToDataFile(*state));
+    EXPECT_TRUE(QFileInfo(file).isDir());
+
+    test::waitFor(retryDataFileRead(*state));
+    EXPECT_TRUE(state->dataFile().writesHeld());
+    ASSERT_TRUE(state->dataFileNotice());
+
+    // Readable again: its data comes in, and what was queued meanwhile stays queued.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    writeFile(file, base::serializeJson(dataFileToJson(everyFieldSet())));
+    test::waitFor(retryDataFileRead(*state));
+    EXPECT_FALSE(state->dataFile().writesHeld());
+    EXPECT_FALSE(state->dataFileNotice());
+    EXPECT_EQ(state->data().company.companyName, QStringLiteral("Lakiernia Łódź"));
+    ASSERT_EQ(state->data().pendingOperations.size(), 2);
+    const json::value saved = base::parseJson(readFile(file));
+    EXPECT_EQ(saved.at("pendingOperations").as_array().size(), 2u);
+}
+
+TEST_F(DataFileTest, startingAnewAfterTheQuestionReplacesTheUnreadableFile) {
+    const QString file = path(QStringLiteral("korvina_data_v2.json"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    auto state = loadedState();
+    const QString question = startDataFileAnewQuestion(*state);
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(question.contains(QStringLiteral("zmiany niewysłane na serwer")));
+    ASSERT_TRUE(QDir(file).removeRecursively());  // what the user did about it, say
+    state->change([](AppData& d) { d.login.savedLoginEmail = QStringLiteral("nowy@x.pl"); });
+    test::waitFor(startDataFileAnew(*state));
+    EXPECT_FALSE(state->dataFile().writesHeld());
+    EXPECT_FALSE(state->dataFileNotice());
+    EXPECT_EQ(base::parseJson(readFile(file)).at("savedLoginEmail"), "nowy@x.pl");
 }
 
 }  // namespace

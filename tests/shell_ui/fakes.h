@@ -25,6 +25,9 @@ public:
     bool remember = true;
     int syncCalls = 0;
     int signOutCalls = 0;
+    std::optional<QString> dataFile;
+    bool dataFileHeld = false;
+    QStringList dataFileCalls;
 
     void notify() { Q_EMIT changed(); }
     void signInWithCompany(MemberAccess a = {}) {
@@ -49,6 +52,24 @@ public:
         return SignOutQuestion{unsent, QStringLiteral("Niewysłane zmiany"),
                                      QStringLiteral("%1 zmian").arg(unsent),
                                      QStringLiteral("Wyloguj mimo to"), QStringLiteral("Anuluj")};
+    }
+    std::optional<QString> dataFileMessage() const override { return dataFile; }
+    bool dataFileWritesHeld() const override { return dataFileHeld; }
+    QString startDataFileAnewQuestion() const override {
+        return QStringLiteral("Plik /dane/korvina.json zostanie zastąpiony.");
+    }
+    QCoro::Task<void> retryDataFile() override {
+        dataFileCalls << QStringLiteral("retry");
+        co_return;
+    }
+    QCoro::Task<void> startDataFileAnew() override {
+        dataFileCalls << QStringLiteral("anew");
+        co_return;
+    }
+    void dismissDataFileNotice() override {
+        dataFileCalls << QStringLiteral("dismiss");
+        dataFile.reset();
+        notify();
     }
     QString savedLoginEmail() const override { return savedEmail; }
     bool rememberLogin() const override { return remember; }

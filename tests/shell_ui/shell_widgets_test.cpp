@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -272,6 +273,52 @@ TEST_F(MainShellFixture, errorBannerHasNoRetryWhileSyncing) {
     QTest::mouseClick(retry, Qt::LeftButton);
     EXPECT_EQ(state.syncCalls, 1);
     EXPECT_FALSE(child<QWidget>(window.get(), "syncProgress")->isVisible());
+}
+
+TEST_F(MainShellFixture, anUnreadableDataFileOffersRetryAndStartingAnewOnlyAfterTheQuestion) {
+    state.signInWithCompany();
+    state.dataFile = QStringLiteral("Nie można otworzyć pliku danych <b>/dane</b>.");
+    state.dataFileHeld = true;
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    auto* banner = child<QWidget>(window.get(), "dataFileBanner");
+    ASSERT_TRUE(banner->isVisible());
+    auto* message = child<QLabel>(banner, "dataFileMessage");
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(message->text(), *state.dataFile);
+    EXPECT_FALSE(child<QPushButton>(banner, "dataFileDismiss")->isVisible());
+
+    QTest::mouseClick(child<QPushButton>(banner, "dataFileRetry"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(banner, "dataFileStartAnew"), Qt::LeftButton);
+    EXPECT_EQ(state.dataFileCalls, QStringList{QStringLiteral("retry")});
+    auto* question = child<QMessageBox>(window.get(), "startDataFileAnewQuestion");
+    EXPECT_TRUE(question->text().contains(QStringLiteral("/dane/korvina.json")));
+    QAbstractButton* cancel = nullptr;
+    for (QAbstractButton* b : question->buttons())
+        if (question->buttonRole(b) == QMessageBox::RejectRole) cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(state.dataFileCalls, QStringList{QStringLiteral("retry")});
+
+    QTest::mouseClick(child<QPushButton>(banner, "dataFileStartAnew"), Qt::LeftButton);
+    question = child<QMessageBox>(window.get(), "startDataFileAnewQuestion");
+    for (QAbstractButton* b : question->buttons())
+        if (question->buttonRole(b) == QMessageBox::AcceptRole) b->click();
+    EXPECT_EQ(state.dataFileCalls, (QStringList{QStringLiteral("retry"), QStringLiteral("anew")}));
+}
+
+TEST_F(MainShellFixture, aDataFileReadInPartIsToldUntilClosed) {
+    state.signInWithCompany();
+    state.dataFile = QStringLiteral("Nie wszystkie dane z pliku dało się odczytać.");
+    build();
+    window->resize(1200, 800);
+    showLaidOut(*window);
+    auto* banner = child<QWidget>(window.get(), "dataFileBanner");
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_FALSE(child<QPushButton>(banner, "dataFileRetry")->isVisible());
+    QTest::mouseClick(child<QPushButton>(banner, "dataFileDismiss"), Qt::LeftButton);
+    EXPECT_FALSE(banner->isVisible());
 }
 
 TEST(LoginScreenTest, fieldsFilterTypingAndConsentsEnableTheButton) {
