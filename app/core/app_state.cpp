@@ -1,5 +1,7 @@
 #include "app/core/app_state.h"
 
+#include <QLockFile>
+
 #include "app/core/backend/backend_client.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/workspace.h"
@@ -67,6 +69,10 @@ void AppState::setLastError(std::optional<QString> message) {
 void AppState::setLastNotice(std::optional<QString> notice) {
     m_lastNotice = std::move(notice);
     notify();
+}
+
+void AppState::keepDataFolderLock(std::unique_ptr<QLockFile> lock) {
+    m_dataFolderLock = std::move(lock);
 }
 
 void AppState::setDataFileNotice(std::optional<DataFileNotice> notice) {

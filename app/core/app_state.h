@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QLockFile;
+
 namespace korvina {
 class Clock;
 class Timer;
@@ -136,6 +138,8 @@ public:
 
     [[nodiscard]] SnapshotFileWriter& dataFile() { return *m_dataFile; }
     [[nodiscard]] const SnapshotFileWriter& dataFile() const { return *m_dataFile; }
+    // Keeps this copy of the program's hold on the data folder for the state's life.
+    void keepDataFolderLock(std::unique_ptr<QLockFile> lock);
 
     // Ends the state's background life: no more notifications, saves or syncs; drops the
     // auth subscription, the sync timer and the realtime channel; disposes the backend client;
@@ -172,6 +176,8 @@ private:
     std::unique_ptr<AuthSubscription> m_authSubscription;
     std::unique_ptr<Timer> m_syncTimer;
     base::SerialChain m_statusChangeChain;
+    // Declared before the data file, so it is released only after the file has been closed.
+    std::unique_ptr<QLockFile> m_dataFolderLock;
     std::unique_ptr<SnapshotFileWriter> m_dataFile;
     std::unique_ptr<ProductionWorkspace> m_workspace;
 };

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -399,6 +400,22 @@ QString dataFilePath(const StandardDirectories& directories, const base::BuildSe
                        QStringLiteral("application support folder: ") + dir);
     return QDir(dir).filePath(
         dataFileName(projectReference(settings.backendUrl), settings.legacyProjectRef));
+}
+
+std::unique_ptr<QLockFile> lockDataFolder(const QString& dataFilePath) {
+    const QFileInfo info(dataFilePath);
+    auto lock = std::make_unique<QLockFile>(info.dir().filePath(QStringLiteral(".korvina.lock")));
+    // Only a holder that no longer runs makes the lock stale, never its age.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            throw AppError(QStringLiteral("Korvina jest już otwarta na tym komputerze. Przejdź do "
+                                          "jej okna; drugie okno mogłoby nadpisać jej dane."),
+                           QStringLiteral("data folder lock held: ") + info.absolutePath());
+        throw AppError(QStringLiteral("Nie udało się otworzyć katalogu danych aplikacji."),
+                       QStringLiteral("data folder lock: ") + info.absolutePath());
+    }
+    return lock;
 }
 
 json::object dataFileToJson(const AppData& data) {

@@ -8,6 +8,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
+class QLockFile;
+
 namespace korvina {
 class StandardDirectories;
 class Clock;
@@ -33,6 +37,12 @@ class AppState;
 // Throws AppError when the folder cannot be made.
 [[nodiscard]] QString dataFilePath(const StandardDirectories& directories,
                                    const base::BuildSettings& settings);
+
+// Holds the data folder for this running copy of the program, so that two copies never write
+// the same data file in turn; released when the returned lock goes. A lock left by a copy that
+// no longer runs is taken over. Throws AppError "Korvina jest już otwarta na tym komputerze. …"
+// when another running copy holds it.
+[[nodiscard]] std::unique_ptr<QLockFile> lockDataFolder(const QString& dataFilePath);
 
 // The file's root object, keys in their fixed order. Runs on the save worker: reads only `data`.
 [[nodiscard]] json::object dataFileToJson(const AppData& data);

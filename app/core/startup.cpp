@@ -1,5 +1,7 @@
 #include "app/core/startup.h"
 
+#include <QLockFile>
+
 #include "app/core/backend/backend_client.h"
 #include "app/base/build_settings.h"
 #include "app/core/data_file.h"
@@ -91,10 +93,12 @@ QCoro::Task<bool> awaitAtMost(QCoro::Task<void> task, Clock& clock, std::chrono:
 QCoro::Task<std::unique_ptr<AppState>> buildAppState(const PlatformRegistry& platform,
                                                      StartupHooks hooks) {
     const QString path = dataFilePath(platform.directories(), base::buildSettings());
+    std::unique_ptr<QLockFile> lock = lockDataFolder(path);
     Clock& clock = platform.clock();
     std::shared_ptr<BackendLink> link = hooks.backend;
     if (!link && hooks.client) link = makeBackendLink(*hooks.client);
     auto state = std::make_unique<AppState>(path, clock, std::move(link));
+    state->keepDataFolderLock(std::move(lock));
     state->setBackendClient(hooks.client);
     if (hooks.client) state->setSyncBackend(makeSyncBackend(*hooks.client));
     state->setCompanySync(hooks.companySync);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -546,6 +547,20 @@ TEST_F(DataFileTest, startingAnewAfterTheQuestionReplacesTheUnreadableFile) {
     EXPECT_FALSE(state->dataFile().writesHeld());
     EXPECT_FALSE(state->dataFileNotice());
     EXPECT_EQ(base::parseJson(readFile(file)).at("savedLoginEmail"), "nowy@x.pl");
+}
+
+TEST_F(DataFileTest, oneRunningCopyHoldsTheDataFolder) {
+    const QString file = path(QStringLiteral("korvina_data_v2.json"));
+    auto first = lockDataFolder(file);
+    try {
+        (void)lockDataFolder(file);
+        ADD_FAILURE() << "a second copy took the folder";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Korvina jest już otwarta")))
+            << e.userMessage().toStdString();
+    }
+    first.reset();
+    EXPECT_NE(lockDataFolder(file), nullptr);
 }
 
 }  // namespace
