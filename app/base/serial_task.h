@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+// Tasks are started in their own statement and then awaited (`Task t = f(); co_await
+// std::move(t);`): GCC 12 destroys some co_await temporaries twice, see docs/coroutines.md.
 namespace korvina::base {
 
 namespace detail {
@@ -25,7 +27,7 @@ struct ChainLink {
         for (auto h : waiting) h.resume();
     }
     // Holds a plain pointer: GCC 12 may destroy co_await temporaries twice, so awaiters
-    // must be trivially destructible. The caller keeps the link alive.
+    // must be trivially destructible (docs/coroutines.md). The caller keeps the link alive.
     struct Awaiter {
         ChainLink* link;
         bool await_ready() const noexcept { return link->done; }

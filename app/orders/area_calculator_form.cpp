@@ -6,14 +6,14 @@
 namespace korvina::orders {
 
 AreaCalculatorForm::AreaCalculatorForm() {
-    const core::SurfaceCalculatorDefaults defaults;
+    const core::AreaCalculatorDefaults defaults;
     m_shape = defaults.shape;
-    includeEnds = defaults.firstFlag;
-    includeInnerSurface = defaults.secondFlag;
-    verticalProfiles = defaults.prefilled.value(0);
-    horizontalProfiles = defaults.prefilled.value(1);
-    pieces = defaults.prefilled.value(2);
-    allowance = defaults.prefilled.value(3);
+    includeEnds = defaults.includeEnds;
+    includeInnerSurface = defaults.includeInnerSurface;
+    verticalProfiles = defaults.verticalProfiles;
+    horizontalProfiles = defaults.horizontalProfiles;
+    pieces = defaults.pieces;
+    allowance = defaults.allowance;
 }
 
 const AreaShapeInfo& AreaCalculatorForm::shapeInfo() const {

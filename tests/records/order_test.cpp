@@ -106,6 +106,19 @@ constexpr std::string_view kMinimalRow = R"({
   "id": "o-3", "order_number": "ZL/2025/0003", "customer_id": null,
   "received_at": "2025-01-10T08:00:00+00:00", "status": "collected", "order_items": null})";
 
+std::string textOf(const json::object& o) {
+    return base::serializeJson(o).toStdString();
+}
+
+constexpr std::string_view kRichLocalText =
+    R"({"id":"o-1","number":"ZL/2025/0042","customerId":"c-1","itemName":"Brama i 2 więcej","quantity":2147483647,"areaM2":1E-3,"ralColor":"RAL 9005, RAL 7016","receivedAt":"2025-03-01T09:15:00.250Z","status":"painted","isInternal":false,"acceptedByName":"Anna","notes":"Cytat \"ostrożnie\"\nlinia 2","items":[{"id":"i1","name":"Brama","quantity":2,"areaM2":4.5E0,"ralColor":"RAL 9005","shape":"sheet","finish":"mat","material":"stal"},{"id":"i2","name":"Furtka","quantity":1,"areaM2":1.25E0,"ralColor":"","shape":"manual","finish":"","material":""},{"id":"i3","name":"Słupek","quantity":4,"areaM2":5E-1,"ralColor":"RAL 7016","shape":"pipe","finish":"połysk","material":"aluminium"}],"dueAt":"2025-03-08T14:00:00.000Z","collectedAt":"2025-03-09T10:30:00.000Z","revenueGross":1.23457E3,"paintingPricePerM2":4.55E1,"paintingBillingMode":"item","paintingPricePerItem":1.225E1,"addVat":true,"fuelUsed":3.0000000000000004E-1,"fuelUnit":"l","powderCost":8.01E1,"energyCost":2.002E1,"laborCost":-1E-2,"otherCost":5.5E0,"amountPaid":6E2,"paymentStatus":"partial","paymentDueAt":"2025-03-31","requiresSandblasting":true,"sandblastingPricePerM2":3E1,"sandblastingBillingMode":"hour","sandblastingHourlyRate":1.2E2,"sandblastingHours":1.5E0,"requiresSurfacePreparation":true,"surfacePreparationBillingMode":"hour","surfacePreparationPricePerM2":1E1,"surfacePreparationHourlyRate":9E1,"surfacePreparationHours":7.5E-1,"requiresPrimer":true,"primerPricePerM2":1.5E1,"primerBillingMode":"item","primerPricePerItem":4.4E0,"primerPowderId":"p-primer","primerPowderKg":8E-1,"reservedPowderId":"p-top","reservedPowderKg":1.6E0})";
+constexpr std::string_view kBareLocalText =
+    R"({"id":"o-1","number":"ZL/2025/0042","customerId":"c-1","itemName":"Brama i 2 więcej","quantity":7,"areaM2":6.25E0,"ralColor":"RAL 9005, RAL 7016","receivedAt":"2025-03-01T09:15:00.250Z","status":"painted","isInternal":true,"acceptedByName":"Anna","notes":"Uwaga: ostre krawędzie","items":[],"dueAt":null,"collectedAt":null,"revenueGross":1.23457E3,"paintingPricePerM2":4.55E1,"paintingBillingMode":"item","paintingPricePerItem":1.225E1,"addVat":true,"fuelUsed":3.75E0,"fuelUnit":"l","powderCost":8.01E1,"energyCost":2.002E1,"laborCost":1.5E2,"otherCost":5.5E0,"amountPaid":6E2,"paymentStatus":"partial","paymentDueAt":null,"requiresSandblasting":true,"sandblastingPricePerM2":3E1,"sandblastingBillingMode":"hour","sandblastingHourlyRate":1.2E2,"sandblastingHours":1.5E0,"requiresSurfacePreparation":true,"surfacePreparationBillingMode":"hour","surfacePreparationPricePerM2":1E1,"surfacePreparationHourlyRate":9E1,"surfacePreparationHours":7.5E-1,"requiresPrimer":true,"primerPricePerM2":1.5E1,"primerBillingMode":"item","primerPricePerItem":4.4E0,"primerPowderId":null,"primerPowderKg":8E-1,"reservedPowderId":null,"reservedPowderKg":1.6E0})";
+constexpr std::string_view kRichRowText =
+    R"({"id":"o-1","company_id":"company-1","customer_id":"c-1","is_internal":false,"order_number":"ZL/2025/0042","status":"painted","accepted_by_name":"Anna","received_at":"2025-03-01T09:15:00.250Z","due_at":"2025-03-08T14:00:00.000Z","collected_at":"2025-03-09T10:30:00.000Z","internal_notes":"Cytat \"ostrożnie\"\nlinia 2","requires_sandblasting":true,"sandblasting_price_per_m2":3E1,"sandblasting_billing_mode":"hour","sandblasting_hourly_rate":1.2E2,"sandblasting_hours":1.5E0,"requires_surface_preparation":true,"surface_preparation_billing_mode":"hour","surface_preparation_price_per_m2":1E1,"surface_preparation_hourly_rate":9E1,"surface_preparation_hours":7.5E-1,"painting_price_per_m2":4.55E1,"painting_billing_mode":"item","painting_price_per_item":1.225E1,"add_vat":true,"requires_primer":true,"primer_price_per_m2":1.5E1,"primer_billing_mode":"item","primer_price_per_item":4.4E0,"primer_powder_id":"p-primer","primer_powder_kg":8E-1,"reserved_powder_id":"p-top","reserved_powder_kg":1.6E0,"revenue_gross":1.23457E3,"fuel_used":3.0000000000000004E-1,"fuel_unit":"l","powder_cost":8.01E1,"energy_cost":2.002E1,"labor_cost":-1E-2,"other_cost":5.5E0,"amount_paid":6E2,"payment_status":"partial","payment_due_at":"2025-03-31"})";
+constexpr std::string_view kBareRowText =
+    R"({"id":"o-1","company_id":"company-1","customer_id":null,"is_internal":true,"order_number":"ZL/2025/0042","status":"painted","accepted_by_name":"Anna","received_at":"2025-03-01T09:15:00.250Z","due_at":null,"collected_at":null,"internal_notes":"Uwaga: ostre krawędzie","requires_sandblasting":true,"sandblasting_price_per_m2":3E1,"sandblasting_billing_mode":"hour","sandblasting_hourly_rate":1.2E2,"sandblasting_hours":1.5E0,"requires_surface_preparation":true,"surface_preparation_billing_mode":"hour","surface_preparation_price_per_m2":1E1,"surface_preparation_hourly_rate":9E1,"surface_preparation_hours":7.5E-1,"painting_price_per_m2":4.55E1,"painting_billing_mode":"item","painting_price_per_item":1.225E1,"add_vat":true,"requires_primer":true,"primer_price_per_m2":1.5E1,"primer_billing_mode":"item","primer_price_per_item":4.4E0,"primer_powder_id":null,"primer_powder_kg":8E-1,"reserved_powder_id":null,"reserved_powder_kg":1.6E0,"revenue_gross":1.23457E3,"fuel_used":3.75E0,"fuel_unit":"l","powder_cost":8.01E1,"energy_cost":2.002E1,"labor_cost":1.5E2,"other_cost":5.5E0,"amount_paid":6E2,"payment_status":"partial","payment_due_at":null})";
+
 TEST(OrderJson, writesAllFieldsInOrderAndReadsThemBack) {
     const Order order = fullOrder();
     const auto json = orderToJson(order);
@@ -181,6 +194,31 @@ TEST(OrderJson, absentDatesAndPowdersAreNullAndReadBackAsNone) {
          {"dueAt", "collectedAt", "paymentDueAt", "primerPowderId", "reservedPowderId"})
         EXPECT_TRUE(json.at(key).is_null()) << key;
     EXPECT_EQ(orderFromJson(throughText(json)), order);
+}
+
+// The exact text both writers give, so a change in how they are built cannot move a key, turn
+// an integer into a real or round an amount differently.
+TEST(OrderJson, writersGiveTheSameTextForARichOrder) {
+    Order order = fullOrder();
+    order.notes = "Cytat \"ostrożnie\"\nlinia 2";
+    order.revenueGross = 1234.565;
+    order.laborCost = -0.005;
+    order.fuelUsed = 0.1 + 0.2;
+    order.areaM2 = 1e-3;
+    order.quantity = 2147483647;
+    Order bare = fullOrder();
+    bare.dueAt.reset();
+    bare.collectedAt.reset();
+    bare.paymentDueAt.reset();
+    bare.primerPowderId.reset();
+    bare.reservedPowderId.reset();
+    bare.items.clear();
+    bare.isInternal = true;
+
+    EXPECT_EQ(textOf(orderToJson(order)), kRichLocalText);
+    EXPECT_EQ(textOf(orderToJson(bare)), kBareLocalText);
+    EXPECT_EQ(textOf(orderToRow(order, "company-1")), kRichRowText);
+    EXPECT_EQ(textOf(orderToRow(bare, "company-1")), kBareRowText);
 }
 
 TEST(OrderJson, missingOptionalKeysTakeTheirDefaults) {

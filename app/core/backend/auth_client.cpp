@@ -64,7 +64,7 @@ void AuthClient::onTick() {
 
 QCoro::Task<Session> AuthClient::signInWithPassword(QString email, QString password) {
     // Calls are made in their own statements: GCC 12 may destroy temporaries of a co_await
-    // expression twice.
+    // expression twice (docs/coroutines.md).
     auto call = m_transport->sendExpectingSuccess(
         buildPasswordSignInRequest(m_apiKey, email, password), Service::Auth);
     const HttpResponse response = co_await std::move(call);

@@ -12,7 +12,7 @@ namespace korvina::core::backend {
 namespace {
 
 // Resumes the awaiting coroutine when the reply has finished. Holds only a plain pointer so it
-// stays trivially destructible inside co_await (see the GCC 12 note in the project docs).
+// stays trivially destructible inside co_await (docs/coroutines.md).
 struct ReplyFinished {
     QNetworkReply* reply;
     bool await_ready() const noexcept { return reply->isFinished(); }

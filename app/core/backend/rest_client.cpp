@@ -5,7 +5,7 @@ namespace korvina::core::backend {
 QCoro::Task<HttpResponse> sendAuthorized(const HttpTransport* transport, AuthClient* auth,
                                          HttpRequest request, Service service) {
     // Each call in its own statement: GCC 12 may destroy temporaries of a co_await
-    // expression twice.
+    // expression twice (docs/coroutines.md).
     auto tokenCall = auth->accessTokenForRequest();
     const QString token = co_await std::move(tokenCall);
     authorize(request, Credentials{auth->apiKey(), token}, service);

@@ -1,12 +1,16 @@
 #include "app/core/records/order.h"
 
+#include "app/base/field_count.h"
 #include "app/core/records/record_fields.h"
+
+#include <iterator>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
 
 namespace korvina::core {
 
 namespace {
-
-const QString kAreaMode = QStringLiteral("m2");
 
 json::value optionalTextValue(const std::optional<QString>& text) {
     if (!text) return nullptr;
@@ -25,107 +29,107 @@ json::array itemsToJson(const QList<OrderItem>& items) {
     return list;
 }
 
-// Fields 10 to 47 are read the same way from both forms; only the key names differ.
-struct Keys {
-    const char* isInternal;
-    const char* acceptedByName;
-    const char* notes;
-    const char* dueAt;
-    const char* collectedAt;
-    const char* revenueGross;
-    const char* paintingPricePerM2;
-    const char* paintingBillingMode;
-    const char* paintingPricePerItem;
-    const char* addVat;
-    const char* fuelUsed;
-    const char* fuelUnit;
-    const char* powderCost;
-    const char* energyCost;
-    const char* laborCost;
-    const char* otherCost;
-    const char* amountPaid;
-    const char* paymentStatus;
-    const char* paymentDueAt;
-    const char* requiresSandblasting;
-    const char* sandblastingPricePerM2;
-    const char* sandblastingBillingMode;
-    const char* sandblastingHourlyRate;
-    const char* sandblastingHours;
-    const char* requiresSurfacePreparation;
-    const char* surfacePreparationBillingMode;
-    const char* surfacePreparationPricePerM2;
-    const char* surfacePreparationHourlyRate;
-    const char* surfacePreparationHours;
-    const char* requiresPrimer;
-    const char* primerPricePerM2;
-    const char* primerBillingMode;
-    const char* primerPricePerItem;
-    const char* primerPowderId;
-    const char* primerPowderKg;
-    const char* reservedPowderId;
-    const char* reservedPowderKg;
+// Whether a reader fails without a field.
+enum class Need {
+    optional,         // missing or null takes the value a new Order has
+    required,         // in both forms
+    requiredLocally,  // in the local JSON; the row may leave it out
 };
 
-constexpr Keys kJsonKeys{
-    "isInternal",
-    "acceptedByName",
-    "notes",
-    "dueAt",
-    "collectedAt",
-    "revenueGross",
-    "paintingPricePerM2",
-    "paintingBillingMode",
-    "paintingPricePerItem",
-    "addVat",
-    "fuelUsed",
-    "fuelUnit",
-    "powderCost",
-    "energyCost",
-    "laborCost",
-    "otherCost",
-    "amountPaid",
-    "paymentStatus",
-    "paymentDueAt",
-    "requiresSandblasting",
-    "sandblastingPricePerM2",
-    "sandblastingBillingMode",
-    "sandblastingHourlyRate",
-    "sandblastingHours",
-    "requiresSurfacePreparation",
-    "surfacePreparationBillingMode",
-    "surfacePreparationPricePerM2",
-    "surfacePreparationHourlyRate",
-    "surfacePreparationHours",
-    "requiresPrimer",
-    "primerPricePerM2",
-    "primerBillingMode",
-    "primerPricePerItem",
-    "primerPowderId",
-    "primerPowderKg",
-    "reservedPowderId",
-    "reservedPowderKg",
+// Amounts are kept in whole grosze on both sides; other reals as they are.
+enum class Form { plain, money };
+
+// One field of an order: where both forms keep it and how it is read and written.
+template <typename T>
+struct Field {
+    T Order::*member;
+    std::string_view key;     // local JSON
+    std::string_view column;  // backend row; empty where the row has no column of its own
+    Need need = Need::optional;
+    Form form = Form::plain;
 };
 
-constexpr Keys kRowKeys{
+template <typename T>
+constexpr Field<T> field(T Order::*member, std::string_view key, std::string_view column,
+                         Need need = Need::optional, Form form = Form::plain) {
+    return {member, key, column, need, form};
+}
+template <typename T>
+constexpr Field<T> money(T Order::*member, std::string_view key, std::string_view column) {
+    return {member, key, column, Need::optional, Form::money};
+}
+
+// Every field of Order, in the local JSON's key order. Item summaries have no column: the row
+// reader derives them from the items.
+constexpr auto kFields = std::tuple{
+    field(&Order::id, "id", "id", Need::required),
+    field(&Order::number, "number", "order_number", Need::required),
+    field(&Order::customerId, "customerId", "customer_id", Need::requiredLocally),
+    field(&Order::itemName, "itemName", "", Need::requiredLocally),
+    field(&Order::quantity, "quantity", "", Need::requiredLocally),
+    field(&Order::areaM2, "areaM2", "", Need::requiredLocally),
+    field(&Order::ralColor, "ralColor", "", Need::requiredLocally),
+    field(&Order::receivedAt, "receivedAt", "received_at", Need::required),
+    field(&Order::status, "status", "status", Need::required),
+    field(&Order::isInternal, "isInternal", "is_internal"),
+    field(&Order::acceptedByName, "acceptedByName", "accepted_by_name"),
+    field(&Order::notes, "notes", "internal_notes"),
+    field(&Order::items, "items", "order_items"),
+    field(&Order::dueAt, "dueAt", "due_at"),
+    field(&Order::collectedAt, "collectedAt", "collected_at"),
+    money(&Order::revenueGross, "revenueGross", "revenue_gross"),
+    money(&Order::paintingPricePerM2, "paintingPricePerM2", "painting_price_per_m2"),
+    field(&Order::paintingBillingMode, "paintingBillingMode", "painting_billing_mode"),
+    money(&Order::paintingPricePerItem, "paintingPricePerItem", "painting_price_per_item"),
+    field(&Order::addVat, "addVat", "add_vat"),
+    field(&Order::fuelUsed, "fuelUsed", "fuel_used"),
+    field(&Order::fuelUnit, "fuelUnit", "fuel_unit"),
+    money(&Order::powderCost, "powderCost", "powder_cost"),
+    money(&Order::energyCost, "energyCost", "energy_cost"),
+    money(&Order::laborCost, "laborCost", "labor_cost"),
+    money(&Order::otherCost, "otherCost", "other_cost"),
+    money(&Order::amountPaid, "amountPaid", "amount_paid"),
+    field(&Order::paymentStatus, "paymentStatus", "payment_status"),
+    field(&Order::paymentDueAt, "paymentDueAt", "payment_due_at"),
+    field(&Order::requiresSandblasting, "requiresSandblasting", "requires_sandblasting"),
+    money(&Order::sandblastingPricePerM2, "sandblastingPricePerM2", "sandblasting_price_per_m2"),
+    field(&Order::sandblastingBillingMode, "sandblastingBillingMode", "sandblasting_billing_mode"),
+    money(&Order::sandblastingHourlyRate, "sandblastingHourlyRate", "sandblasting_hourly_rate"),
+    field(&Order::sandblastingHours, "sandblastingHours", "sandblasting_hours"),
+    field(&Order::requiresSurfacePreparation, "requiresSurfacePreparation",
+          "requires_surface_preparation"),
+    field(&Order::surfacePreparationBillingMode, "surfacePreparationBillingMode",
+          "surface_preparation_billing_mode"),
+    money(&Order::surfacePreparationPricePerM2, "surfacePreparationPricePerM2",
+          "surface_preparation_price_per_m2"),
+    money(&Order::surfacePreparationHourlyRate, "surfacePreparationHourlyRate",
+          "surface_preparation_hourly_rate"),
+    field(&Order::surfacePreparationHours, "surfacePreparationHours", "surface_preparation_hours"),
+    field(&Order::requiresPrimer, "requiresPrimer", "requires_primer"),
+    money(&Order::primerPricePerM2, "primerPricePerM2", "primer_price_per_m2"),
+    field(&Order::primerBillingMode, "primerBillingMode", "primer_billing_mode"),
+    money(&Order::primerPricePerItem, "primerPricePerItem", "primer_price_per_item"),
+    field(&Order::primerPowderId, "primerPowderId", "primer_powder_id"),
+    field(&Order::primerPowderKg, "primerPowderKg", "primer_powder_kg"),
+    field(&Order::reservedPowderId, "reservedPowderId", "reserved_powder_id"),
+    field(&Order::reservedPowderKg, "reservedPowderKg", "reserved_powder_kg"),
+};
+static_assert(std::tuple_size_v<decltype(kFields)> == base::fieldCount<Order>(),
+              "every field of Order needs its row in kFields");
+
+// The `orders` columns in the order the row is written, the backend's own order.
+constexpr std::string_view kRowColumns[] = {
+    "id",
+    "company_id",
+    "customer_id",
     "is_internal",
+    "order_number",
+    "status",
     "accepted_by_name",
-    "internal_notes",
+    "received_at",
     "due_at",
     "collected_at",
-    "revenue_gross",
-    "painting_price_per_m2",
-    "painting_billing_mode",
-    "painting_price_per_item",
-    "add_vat",
-    "fuel_used",
-    "fuel_unit",
-    "powder_cost",
-    "energy_cost",
-    "labor_cost",
-    "other_cost",
-    "amount_paid",
-    "payment_status",
-    "payment_due_at",
+    "internal_notes",
     "requires_sandblasting",
     "sandblasting_price_per_m2",
     "sandblasting_billing_mode",
@@ -136,6 +140,10 @@ constexpr Keys kRowKeys{
     "surface_preparation_price_per_m2",
     "surface_preparation_hourly_rate",
     "surface_preparation_hours",
+    "painting_price_per_m2",
+    "painting_billing_mode",
+    "painting_price_per_item",
+    "add_vat",
     "requires_primer",
     "primer_price_per_m2",
     "primer_billing_mode",
@@ -144,189 +152,173 @@ constexpr Keys kRowKeys{
     "primer_powder_kg",
     "reserved_powder_id",
     "reserved_powder_kg",
+    "revenue_gross",
+    "fuel_used",
+    "fuel_unit",
+    "powder_cost",
+    "energy_cost",
+    "labor_cost",
+    "other_cost",
+    "amount_paid",
+    "payment_status",
+    "payment_due_at",
 };
 
-void readCommonFields(Order& order, const json::object& o, const Keys& k) {
-    order.isInternal = readFlag(o, k.isInternal, false);
-    order.acceptedByName = readText(o, k.acceptedByName, {});
-    order.notes = readText(o, k.notes, {});
-    order.dueAt = readOptionalLocalDateTime(o, k.dueAt);
-    order.collectedAt = readOptionalLocalDateTime(o, k.collectedAt);
-    order.revenueGross = readMoney(o, k.revenueGross, 0.0);
-    order.paintingPricePerM2 = readMoney(o, k.paintingPricePerM2, 0.0);
-    order.paintingBillingMode = readText(o, k.paintingBillingMode, kAreaMode);
-    order.paintingPricePerItem = readMoney(o, k.paintingPricePerItem, 0.0);
-    order.addVat = readFlag(o, k.addVat, false);
-    order.fuelUsed = readReal(o, k.fuelUsed, 0.0);
-    order.fuelUnit = readText(o, k.fuelUnit, QStringLiteral("m³"));
-    order.powderCost = readMoney(o, k.powderCost, 0.0);
-    order.energyCost = readMoney(o, k.energyCost, 0.0);
-    order.laborCost = readMoney(o, k.laborCost, 0.0);
-    order.otherCost = readMoney(o, k.otherCost, 0.0);
-    order.amountPaid = readMoney(o, k.amountPaid, 0.0);
-    order.paymentStatus = readText(o, k.paymentStatus, QStringLiteral("unpaid"));
-    order.paymentDueAt = readOptionalDate(o, k.paymentDueAt);
-    order.requiresSandblasting = readFlag(o, k.requiresSandblasting, false);
-    order.sandblastingPricePerM2 = readMoney(o, k.sandblastingPricePerM2, 0.0);
-    order.sandblastingBillingMode = readText(o, k.sandblastingBillingMode, kAreaMode);
-    order.sandblastingHourlyRate = readMoney(o, k.sandblastingHourlyRate, 0.0);
-    order.sandblastingHours = readReal(o, k.sandblastingHours, 0.0);
-    order.requiresSurfacePreparation = readFlag(o, k.requiresSurfacePreparation, false);
-    order.surfacePreparationBillingMode = readText(o, k.surfacePreparationBillingMode, kAreaMode);
-    order.surfacePreparationPricePerM2 = readMoney(o, k.surfacePreparationPricePerM2, 0.0);
-    order.surfacePreparationHourlyRate = readMoney(o, k.surfacePreparationHourlyRate, 0.0);
-    order.surfacePreparationHours = readReal(o, k.surfacePreparationHours, 0.0);
-    order.requiresPrimer = readFlag(o, k.requiresPrimer, false);
-    order.primerPricePerM2 = readMoney(o, k.primerPricePerM2, 0.0);
-    order.primerBillingMode = readText(o, k.primerBillingMode, kAreaMode);
-    order.primerPricePerItem = readMoney(o, k.primerPricePerItem, 0.0);
-    order.primerPowderId = readOptionalText(o, k.primerPowderId);
-    order.primerPowderKg = readReal(o, k.primerPowderKg, 0.0);
-    order.reservedPowderId = readOptionalText(o, k.reservedPowderId);
-    order.reservedPowderKg = readReal(o, k.reservedPowderKg, 0.0);
+constexpr std::string_view kItemsColumn = "order_items";
+constexpr std::string_view kCompanyColumn = "company_id";
+
+template <typename Visit>
+constexpr void forEachField(Visit&& visit) {
+    std::apply([&](const auto&... f) { (visit(f), ...); }, kFields);
+}
+
+constexpr bool isListedColumn(std::string_view column) {
+    for (std::string_view c : kRowColumns)
+        if (c == column) return true;
+    return false;
+}
+
+// Every column of kFields is written, and every written column but the company's is a field.
+constexpr bool rowColumnsMatchFields() {
+    std::size_t written = 0;
+    bool listed = true;
+    forEachField([&](const auto& f) {
+        if (f.column.empty() || f.column == kItemsColumn) return;
+        ++written;
+        listed = listed && isListedColumn(f.column);
+    });
+    return listed && written + 1 == std::size(kRowColumns) && isListedColumn(kCompanyColumn);
+}
+static_assert(rowColumnsMatchFields());
+
+template <typename T>
+json::value jsonValue(const Field<T>& f, const T& v) {
+    if constexpr (std::is_same_v<T, double>) {
+        return f.form == Form::money ? roundToGrosze(v) : v;
+    } else if constexpr (std::is_same_v<T, OrderStatus>) {
+        return base::toJsonString(orderStatusName(v));
+    } else if constexpr (std::is_same_v<T, QList<OrderItem>>) {
+        return itemsToJson(v);
+    } else if constexpr (std::is_same_v<T, std::optional<QDateTime>>) {
+        return optionalTimeValue(v);
+    } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {
+        return dateValue(v);
+    } else if constexpr (std::is_same_v<T, std::optional<QString>>) {
+        return optionalTextValue(v);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return base::toJsonString(base::formatIsoDateTime(v));
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return base::toJsonString(v);
+    } else if constexpr (std::is_same_v<T, int>) {
+        return std::int64_t{v};
+    } else {
+        static_assert(std::is_same_v<T, bool>);
+        return v;
+    }
+}
+
+// What a new Order holds: the value of every optional field a form leaves out.
+const Order& defaults() {
+    static const Order order;
+    return order;
+}
+
+template <typename T>
+T readValue(const Field<T>& f, const json::object& o, std::string_view key, bool required) {
+    const T& fallback = defaults().*f.member;
+    if constexpr (std::is_same_v<T, QString>) {
+        return required ? readText(o, key) : readText(o, key, fallback);
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (required) return f.form == Form::money ? readMoney(o, key) : readReal(o, key);
+        return f.form == Form::money ? readMoney(o, key, fallback) : readReal(o, key, fallback);
+    } else if constexpr (std::is_same_v<T, int>) {
+        return readInteger(o, key);  // whole numbers are always required
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return readFlag(o, key, fallback);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return readLocalDateTime(o, key);
+    } else if constexpr (std::is_same_v<T, OrderStatus>) {
+        return orderStatusFromText(readText(o, key));
+    } else if constexpr (std::is_same_v<T, std::optional<QDateTime>>) {
+        return readOptionalLocalDateTime(o, key);
+    } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {
+        return readOptionalDate(o, key);
+    } else {
+        static_assert(std::is_same_v<T, std::optional<QString>>);
+        return readOptionalText(o, key);
+    }
+}
+
+enum class Source { local, row };
+
+// Reads the identifying fields first, then the items, then the rest, so that of several broken
+// values the same one is reported as always.
+template <typename ItemReader>
+Order readOrder(const json::object& o, Source source, ItemReader readItem, const char* itemWhat) {
+    Order order;
+    const auto readPass = [&](bool identifying) {
+        forEachField([&](const auto& f) {
+            using T = std::remove_cvref_t<decltype(order.*f.member)>;
+            if constexpr (!std::is_same_v<T, QList<OrderItem>>) {
+                const std::string_view key = source == Source::local ? f.key : f.column;
+                if (key.empty() || identifying != (f.need != Need::optional)) return;
+                const bool required = f.need == Need::required ||
+                                      (f.need == Need::requiredLocally && source == Source::local);
+                order.*f.member = readValue(f, o, key, required);
+            }
+        });
+    };
+    readPass(true);
+    const std::string_view itemsKey = source == Source::local ? "items" : kItemsColumn;
+    if (const auto* items = base::optionalArray(o, itemsKey)) {
+        for (const auto& item : *items) order.items.append(readItem(base::asObject(item, itemWhat)));
+    }
+    readPass(false);
+    return order;
 }
 
 }  // namespace
 
 json::object orderToJson(const Order& order) {
-    base::JsonWriter w(47);
-    w.put("id", order.id)
-        .put("number", order.number)
-        .put("customerId", order.customerId)
-        .put("itemName", order.itemName)
-        .put("quantity", order.quantity)
-        .put("areaM2", order.areaM2)
-        .put("ralColor", order.ralColor)
-        .put("receivedAt", order.receivedAt)
-        .put("status", orderStatusName(order.status))
-        .put("isInternal", order.isInternal)
-        .put("acceptedByName", order.acceptedByName)
-        .put("notes", order.notes)
-        .put("items", json::value(itemsToJson(order.items)))
-        .put("dueAt", optionalTimeValue(order.dueAt))
-        .put("collectedAt", optionalTimeValue(order.collectedAt))
-        .put("revenueGross", roundToGrosze(order.revenueGross))
-        .put("paintingPricePerM2", roundToGrosze(order.paintingPricePerM2))
-        .put("paintingBillingMode", order.paintingBillingMode)
-        .put("paintingPricePerItem", roundToGrosze(order.paintingPricePerItem))
-        .put("addVat", order.addVat)
-        .put("fuelUsed", order.fuelUsed)
-        .put("fuelUnit", order.fuelUnit)
-        .put("powderCost", roundToGrosze(order.powderCost))
-        .put("energyCost", roundToGrosze(order.energyCost))
-        .put("laborCost", roundToGrosze(order.laborCost))
-        .put("otherCost", roundToGrosze(order.otherCost))
-        .put("amountPaid", roundToGrosze(order.amountPaid))
-        .put("paymentStatus", order.paymentStatus)
-        .put("paymentDueAt", dateValue(order.paymentDueAt))
-        .put("requiresSandblasting", order.requiresSandblasting)
-        .put("sandblastingPricePerM2", roundToGrosze(order.sandblastingPricePerM2))
-        .put("sandblastingBillingMode", order.sandblastingBillingMode)
-        .put("sandblastingHourlyRate", roundToGrosze(order.sandblastingHourlyRate))
-        .put("sandblastingHours", order.sandblastingHours)
-        .put("requiresSurfacePreparation", order.requiresSurfacePreparation)
-        .put("surfacePreparationBillingMode", order.surfacePreparationBillingMode)
-        .put("surfacePreparationPricePerM2", roundToGrosze(order.surfacePreparationPricePerM2))
-        .put("surfacePreparationHourlyRate", roundToGrosze(order.surfacePreparationHourlyRate))
-        .put("surfacePreparationHours", order.surfacePreparationHours)
-        .put("requiresPrimer", order.requiresPrimer)
-        .put("primerPricePerM2", roundToGrosze(order.primerPricePerM2))
-        .put("primerBillingMode", order.primerBillingMode)
-        .put("primerPricePerItem", roundToGrosze(order.primerPricePerItem))
-        .put("primerPowderId", optionalTextValue(order.primerPowderId))
-        .put("primerPowderKg", order.primerPowderKg)
-        .put("reservedPowderId", optionalTextValue(order.reservedPowderId))
-        .put("reservedPowderKg", order.reservedPowderKg);
-    return w.take();
+    json::object o;
+    o.reserve(std::tuple_size_v<decltype(kFields)>);
+    forEachField([&](const auto& f) {
+        o[json::string_view(f.key.data(), f.key.size())] = jsonValue(f, order.*f.member);
+    });
+    return o;
 }
 
 Order orderFromJson(const json::object& o) {
-    Order order;
-    order.id = readText(o, "id");
-    order.number = readText(o, "number");
-    order.customerId = readText(o, "customerId");
-    order.itemName = readText(o, "itemName");
-    order.quantity = readInteger(o, "quantity");
-    order.areaM2 = readReal(o, "areaM2");
-    order.ralColor = readText(o, "ralColor");
-    order.receivedAt = readLocalDateTime(o, "receivedAt");
-    order.status = orderStatusFromText(readText(o, "status"));
-    if (const auto* items = base::optionalArray(o, "items")) {
-        for (const auto& item : *items)
-            order.items.append(orderItemFromJson(base::asObject(item, "item")));
-    }
-    readCommonFields(order, o, kJsonKeys);
-    return order;
+    return readOrder(o, Source::local, orderItemFromJson, "item");
 }
 
 Order orderFromBackendRow(const json::object& row) {
-    Order order;
-    order.id = readText(row, "id");
-    order.number = readText(row, "order_number");
-    order.customerId = readText(row, "customer_id", {});
-    order.receivedAt = readLocalDateTime(row, "received_at");
-    order.status = orderStatusFromText(readText(row, "status"));
-    if (const auto* items = base::optionalArray(row, "order_items")) {
-        for (const auto& item : *items)
-            order.items.append(orderItemFromBackendRow(base::asObject(item, "order_items row")));
-    }
+    Order order = readOrder(row, Source::row, orderItemFromBackendRow, "order_items row");
     order.itemName = orderItemsSummaryName(order.items);
     for (const auto& item : order.items) {
         order.quantity += item.quantity;
         order.areaM2 += item.areaM2;
     }
     order.ralColor = orderItemsColours(order.items);
-    readCommonFields(order, row, kRowKeys);
     return order;
 }
 
 json::object orderToRow(const Order& order, const QString& companyId) {
-    const bool noCustomer = order.isInternal || order.customerId.isEmpty();
-    base::JsonWriter w;
-    w.put("id", order.id)
-        .put("company_id", companyId)
-        .put("customer_id", noCustomer ? json::value(nullptr) : base::toJsonString(order.customerId))
-        .put("is_internal", order.isInternal)
-        .put("order_number", order.number)
-        .put("status", orderStatusName(order.status))
-        .put("accepted_by_name", order.acceptedByName)
-        .put("received_at", order.receivedAt)
-        .put("due_at", optionalTimeValue(order.dueAt))
-        .put("collected_at", optionalTimeValue(order.collectedAt))
-        .put("internal_notes", order.notes)
-        .put("requires_sandblasting", order.requiresSandblasting)
-        .put("sandblasting_price_per_m2", roundToGrosze(order.sandblastingPricePerM2))
-        .put("sandblasting_billing_mode", order.sandblastingBillingMode)
-        .put("sandblasting_hourly_rate", roundToGrosze(order.sandblastingHourlyRate))
-        .put("sandblasting_hours", order.sandblastingHours)
-        .put("requires_surface_preparation", order.requiresSurfacePreparation)
-        .put("surface_preparation_billing_mode", order.surfacePreparationBillingMode)
-        .put("surface_preparation_price_per_m2", roundToGrosze(order.surfacePreparationPricePerM2))
-        .put("surface_preparation_hourly_rate", roundToGrosze(order.surfacePreparationHourlyRate))
-        .put("surface_preparation_hours", order.surfacePreparationHours)
-        .put("painting_price_per_m2", roundToGrosze(order.paintingPricePerM2))
-        .put("painting_billing_mode", order.paintingBillingMode)
-        .put("painting_price_per_item", roundToGrosze(order.paintingPricePerItem))
-        .put("add_vat", order.addVat)
-        .put("requires_primer", order.requiresPrimer)
-        .put("primer_price_per_m2", roundToGrosze(order.primerPricePerM2))
-        .put("primer_billing_mode", order.primerBillingMode)
-        .put("primer_price_per_item", roundToGrosze(order.primerPricePerItem))
-        .put("primer_powder_id", optionalTextValue(order.primerPowderId))
-        .put("primer_powder_kg", order.primerPowderKg)
-        .put("reserved_powder_id", optionalTextValue(order.reservedPowderId))
-        .put("reserved_powder_kg", order.reservedPowderKg)
-        .put("revenue_gross", roundToGrosze(order.revenueGross))
-        .put("fuel_used", order.fuelUsed)
-        .put("fuel_unit", order.fuelUnit)
-        .put("powder_cost", roundToGrosze(order.powderCost))
-        .put("energy_cost", roundToGrosze(order.energyCost))
-        .put("labor_cost", roundToGrosze(order.laborCost))
-        .put("other_cost", roundToGrosze(order.otherCost))
-        .put("amount_paid", roundToGrosze(order.amountPaid))
-        .put("payment_status", order.paymentStatus)
-        .put("payment_due_at", dateValue(order.paymentDueAt));
-    return w.take();
+    json::object values;
+    forEachField([&](const auto& f) {
+        if (f.column.empty() || f.column == kItemsColumn) return;
+        values[json::string_view(f.column.data(), f.column.size())] = jsonValue(f, order.*f.member);
+    });
+    values[json::string_view(kCompanyColumn.data(), kCompanyColumn.size())] =
+        base::toJsonString(companyId);
+    if (order.isInternal || order.customerId.isEmpty()) values["customer_id"] = nullptr;
+    json::object row;
+    row.reserve(std::size(kRowColumns));
+    for (std::string_view column : kRowColumns) {
+        const json::string_view key(column.data(), column.size());
+        row[key] = std::move(values[key]);
+    }
+    return row;
 }
 
 QString orderItemsSummaryName(const QList<OrderItem>& items) {
