@@ -5,8 +5,6 @@
 #include "app/stock/stock_numbers.h"
 
 #include "app/core/app_state.h"
-#include "app/core/app_state_task.h"
-#include "app/core/data_file.h"
 #include "app/base/uuid.h"
 #include "app/platform/clock.h"
 
@@ -23,44 +21,32 @@ QString signature(const std::optional<QString>& companyName) {
     return companyName && !companyName->isEmpty() ? *companyName : QStringLiteral("lakiernia");
 }
 
-QCoro::Task<void> saveState(core::AppState& state) {
-    QCoro::Task<void> save = core::saveAppStateToDataFile(state);
-    co_await std::move(save);
-}
-
 QCoro::Task<void> storeSupplier(core::AppState& state, core::PaintSupplier supplier) {
     json::object row = core::paintSupplierToRow(supplier, requireCompanyId(state));
-    QCoro::Task<bool> sent =
-        sendOrQueue(state, QStringLiteral("upsert"), upsertPayload("paint_suppliers", row));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) {
-        d.paintSuppliers.removeIf([&](const core::PaintSupplier& s) { return s.id == supplier.id; });
-        d.paintSuppliers.append(supplier);
-        core::sortPaintSuppliersByName(d.paintSuppliers);
-    });
-    QCoro::Task<void> saved = saveState(state);
-    co_await std::move(saved);
+    return sendThenApply(state, QStringLiteral("upsert"), upsertPayload("paint_suppliers", row),
+                         [supplier](core::AppData& d) {
+                             d.paintSuppliers.removeIf([&](const core::PaintSupplier& s) {
+                                 return s.id == supplier.id;
+                             });
+                             d.paintSuppliers.append(supplier);
+                             core::sortPaintSuppliersByName(d.paintSuppliers);
+                         });
 }
 
 QCoro::Task<void> removeSupplier(core::AppState& state, core::PaintSupplier supplier) {
-    QCoro::Task<bool> sent = sendOrQueue(state, QStringLiteral("delete"),
-                                         deletePayload("paint_suppliers", supplier.id));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) {
-        d.paintSuppliers.removeIf([&](const core::PaintSupplier& s) { return s.id == supplier.id; });
-    });
-    QCoro::Task<void> saved = saveState(state);
-    co_await std::move(saved);
+    const QString id = supplier.id;
+    return sendThenApply(state, QStringLiteral("delete"), deletePayload("paint_suppliers", id),
+                         [id](core::AppData& d) {
+                             d.paintSuppliers.removeIf(
+                                 [&](const core::PaintSupplier& s) { return s.id == id; });
+                         });
 }
 
 QCoro::Task<void> storeOrder(core::AppState& state, core::PowderPurchaseOrder order) {
     json::object row = core::powderPurchaseOrderToRow(order, requireCompanyId(state));
-    QCoro::Task<bool> sent = sendOrQueue(state, QStringLiteral("upsert"),
-                                         upsertPayload("powder_purchase_orders", row));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) { d.powderPurchaseOrders.prepend(order); });
-    QCoro::Task<void> saved = saveState(state);
-    co_await std::move(saved);
+    return sendThenApply(state, QStringLiteral("upsert"),
+                         upsertPayload("powder_purchase_orders", row),
+                         [order](core::AppData& d) { d.powderPurchaseOrders.prepend(order); });
 }
 
 core::PowderPurchaseOrder newOrder(const core::AppState& state, const QString& supplierId,
@@ -83,26 +69,17 @@ core::PowderPurchaseOrder newOrder(const core::AppState& state, const QString& s
 
 QCoro::Task<std::optional<QString>> savePaintSupplier(core::AppState& state,
                                                       core::PaintSupplier supplier) {
-    core::AppState* s = &state;
-    QCoro::Task<std::optional<QString>> task =
-        core::runAppStateTask(state, [s, supplier]() { return storeSupplier(*s, supplier); });
-    co_return co_await std::move(task);
+    return guardedTask(state, &storeSupplier, std::move(supplier));
 }
 
 QCoro::Task<std::optional<QString>> deletePaintSupplier(core::AppState& state,
                                                         core::PaintSupplier supplier) {
-    core::AppState* s = &state;
-    QCoro::Task<std::optional<QString>> task =
-        core::runAppStateTask(state, [s, supplier]() { return removeSupplier(*s, supplier); });
-    co_return co_await std::move(task);
+    return guardedTask(state, &removeSupplier, std::move(supplier));
 }
 
 QCoro::Task<std::optional<QString>> savePowderPurchaseOrder(core::AppState& state,
                                                             core::PowderPurchaseOrder order) {
-    core::AppState* s = &state;
-    QCoro::Task<std::optional<QString>> task =
-        core::runAppStateTask(state, [s, order]() { return storeOrder(*s, order); });
-    co_return co_await std::move(task);
+    return guardedTask(state, &storeOrder, std::move(order));
 }
 
 PaintOrderDraft newPaintOrderDraft(const QList<core::Powder>& powders) {

@@ -77,16 +77,14 @@ QCoro::Task<void> sendMovement(core::AppState& state, QString kind, QString note
 
 QCoro::Task<void> storeNewPowder(core::AppState& state, core::Powder powder) {
     if (!state.member().canViewPrices) powder.unitCost = 0;
-    QCoro::Task<bool> sent = sendOrQueue(state, QStringLiteral("upsert"),
-                                         upsertPayload("powders", powderToBackendRow(state, powder)));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) {
-        d.powders.removeIf([&](const core::Powder& p) { return p.id == powder.id; });
-        d.powders.append(powder);
-        core::sortPowdersByRalColor(d.powders);
-    });
-    QCoro::Task<void> saved = saveState(state);
-    co_await std::move(saved);
+    return sendThenApply(state, QStringLiteral("upsert"),
+                         upsertPayload("powders", powderToBackendRow(state, powder)),
+                         [powder](core::AppData& d) {
+                             d.powders.removeIf(
+                                 [&](const core::Powder& p) { return p.id == powder.id; });
+                             d.powders.append(powder);
+                             core::sortPowdersByRalColor(d.powders);
+                         });
 }
 
 QCoro::Task<void> storeChangedPowder(core::AppState& state, core::Powder powder,
@@ -122,14 +120,11 @@ QCoro::Task<void> storeChangedPowder(core::AppState& state, core::Powder powder,
 }
 
 QCoro::Task<void> removePowder(core::AppState& state, core::Powder powder) {
-    QCoro::Task<bool> sent =
-        sendOrQueue(state, QStringLiteral("delete"), deletePayload("powders", powder.id));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) {
-        d.powders.removeIf([&](const core::Powder& p) { return p.id == powder.id; });
-    });
-    QCoro::Task<void> saved = saveState(state);
-    co_await std::move(saved);
+    const QString id = powder.id;
+    return sendThenApply(state, QStringLiteral("delete"), deletePayload("powders", id),
+                         [id](core::AppData& d) {
+                             d.powders.removeIf([&](const core::Powder& p) { return p.id == id; });
+                         });
 }
 
 QCoro::Task<void> movePowderStock(core::AppState& state, QString kind, QString note,
@@ -176,13 +171,6 @@ QCoro::Task<void> bookPurchase(core::AppState& state, core::Powder powder, doubl
     co_await std::move(saved);
 }
 
-// Runs `work` as a guarded task of the state.
-template <typename Work>
-QCoro::Task<std::optional<QString>> guarded(core::AppState& state, Work work) {
-    QCoro::Task<std::optional<QString>> task = core::runAppStateTask(state, std::move(work));
-    co_return co_await std::move(task);
-}
-
 }  // namespace
 
 json::object powderToBackendRow(const core::AppState& state, const core::Powder& powder) {
@@ -199,28 +187,26 @@ json::object storedPowderBackendRow(const core::AppState& state, const core::Pow
 }
 
 QCoro::Task<std::optional<QString>> savePowder(core::AppState& state, core::Powder powder) {
-    core::AppState* s = &state;
-    return guarded(state, [s, powder]() { return storeNewPowder(*s, powder); });
+    return guardedTask(state, &storeNewPowder, std::move(powder));
 }
 
 QCoro::Task<std::optional<QString>> updatePowder(core::AppState& state, core::Powder powder,
                                                  double shownQuantityKg) {
     core::AppState* s = &state;
-    return guarded(state, [s, powder, shownQuantityKg]() {
+    return core::runAppStateTask(state, [s, powder, shownQuantityKg]() {
         return storeChangedPowder(*s, powder, shownQuantityKg);
     });
 }
 
 QCoro::Task<std::optional<QString>> deletePowder(core::AppState& state, core::Powder powder) {
-    core::AppState* s = &state;
-    return guarded(state, [s, powder]() { return removePowder(*s, powder); });
+    return guardedTask(state, &removePowder, std::move(powder));
 }
 
 QCoro::Task<std::optional<QString>> adjustPowderStock(core::AppState& state, QString kind,
                                                       QString note, core::Powder powder,
                                                       double deltaKg) {
     core::AppState* s = &state;
-    return guarded(state, [s, kind, note, powder, deltaKg]() {
+    return core::runAppStateTask(state, [s, kind, note, powder, deltaKg]() {
         return movePowderStock(*s, kind, note, powder, deltaKg);
     });
 }
@@ -231,7 +217,7 @@ QCoro::Task<std::optional<QString>> recordPowderPurchase(core::AppState& state,
                                                          QString invoiceNumber,
                                                          QString sourceFileName) {
     core::AppState* s = &state;
-    return guarded(state, [=]() {
+    return core::runAppStateTask(state, [=]() {
         return bookPurchase(*s, powder, deliveredKg, unitCost, supplierName, invoiceNumber,
                             sourceFileName);
     });

@@ -1,6 +1,7 @@
 #include "app/stock/stock_gate.h"
 
 #include "app/core/app_state.h"
+#include "app/core/data_file.h"
 #include "app/core/offline_queue.h"
 #include "app/platform/app_error.h"
 
@@ -22,6 +23,15 @@ QCoro::Task<bool> sendOrQueue(core::AppState& state, QString type, json::object 
     QCoro::Task<bool> gate =
         core::runOrQueueOfflineOperation(state, type, std::move(payload), std::move(action));
     co_return co_await std::move(gate);
+}
+
+QCoro::Task<void> sendThenApply(core::AppState& state, QString type, json::object payload,
+                                std::function<void(core::AppData&)> edit) {
+    QCoro::Task<bool> sent = sendOrQueue(state, std::move(type), std::move(payload));
+    co_await std::move(sent);
+    state.change(edit);
+    QCoro::Task<void> saved = core::saveAppStateToDataFile(state);
+    co_await std::move(saved);
 }
 
 json::object upsertPayload(const char* table, json::object row) {

@@ -3,8 +3,6 @@
 #include "app/stock/stock_gate.h"
 
 #include "app/core/app_state.h"
-#include "app/core/app_state_task.h"
-#include "app/core/data_file.h"
 #include "app/base/uuid.h"
 
 namespace korvina::stock {
@@ -13,29 +11,23 @@ namespace {
 
 QCoro::Task<void> storeSupplier(core::AppState& state, core::WorkshopSupplier supplier) {
     json::object row = core::workshopSupplierToRow(supplier, requireCompanyId(state));
-    QCoro::Task<bool> sent =
-        sendOrQueue(state, QStringLiteral("upsert"), upsertPayload("workshop_suppliers", row));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) {
-        d.workshopSuppliers.removeIf(
-            [&](const core::WorkshopSupplier& s) { return s.id == supplier.id; });
-        d.workshopSuppliers.append(supplier);
-        core::sortWorkshopSuppliers(d.workshopSuppliers);
-    });
-    QCoro::Task<void> saved = core::saveAppStateToDataFile(state);
-    co_await std::move(saved);
+    return sendThenApply(state, QStringLiteral("upsert"), upsertPayload("workshop_suppliers", row),
+                         [supplier](core::AppData& d) {
+                             d.workshopSuppliers.removeIf([&](const core::WorkshopSupplier& s) {
+                                 return s.id == supplier.id;
+                             });
+                             d.workshopSuppliers.append(supplier);
+                             core::sortWorkshopSuppliers(d.workshopSuppliers);
+                         });
 }
 
 QCoro::Task<void> removeSupplier(core::AppState& state, core::WorkshopSupplier supplier) {
-    QCoro::Task<bool> sent = sendOrQueue(state, QStringLiteral("delete"),
-                                         deletePayload("workshop_suppliers", supplier.id));
-    co_await std::move(sent);
-    state.change([&](core::AppData& d) {
-        d.workshopSuppliers.removeIf(
-            [&](const core::WorkshopSupplier& s) { return s.id == supplier.id; });
-    });
-    QCoro::Task<void> saved = core::saveAppStateToDataFile(state);
-    co_await std::move(saved);
+    const QString id = supplier.id;
+    return sendThenApply(state, QStringLiteral("delete"), deletePayload("workshop_suppliers", id),
+                         [id](core::AppData& d) {
+                             d.workshopSuppliers.removeIf(
+                                 [&](const core::WorkshopSupplier& s) { return s.id == id; });
+                         });
 }
 
 }  // namespace
@@ -105,18 +97,12 @@ core::WorkshopSupplier workshopSupplierFromForm(const WorkshopSupplierForm& form
 
 QCoro::Task<std::optional<QString>> saveWorkshopSupplier(core::AppState& state,
                                                          core::WorkshopSupplier supplier) {
-    core::AppState* s = &state;
-    QCoro::Task<std::optional<QString>> task =
-        core::runAppStateTask(state, [s, supplier]() { return storeSupplier(*s, supplier); });
-    co_return co_await std::move(task);
+    return guardedTask(state, &storeSupplier, std::move(supplier));
 }
 
 QCoro::Task<std::optional<QString>> deleteWorkshopSupplier(core::AppState& state,
                                                            core::WorkshopSupplier supplier) {
-    core::AppState* s = &state;
-    QCoro::Task<std::optional<QString>> task =
-        core::runAppStateTask(state, [s, supplier]() { return removeSupplier(*s, supplier); });
-    co_return co_await std::move(task);
+    return guardedTask(state, &removeSupplier, std::move(supplier));
 }
 
 QString workshopSupplierDeleteQuestion(const core::WorkshopSupplier& supplier) {

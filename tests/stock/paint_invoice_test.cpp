@@ -2,9 +2,8 @@
 // and the booking of its rows on a state without a connection.
 #include "app/stock/paint_invoice.h"
 
-#include "app/core/app_state.h"
 #include "app/platform/app_error.h"
-#include "app/platform/clock.h"
+#include "tests/stock/stock_fixture.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -158,15 +157,7 @@ TEST_F(PaintInvoiceFiles, whatIsNotAReadablePdfFailsWithItsReasonAndLeavesNoFile
 
 core::Powder stockPowder(const char* id, const char* ral, const char* finish, bool primer,
                          double kg = 10, double cost = 30) {
-    core::Powder p;
-    p.id = QString::fromUtf8(id);
-    p.name = p.id;
-    p.ralColor = QString::fromUtf8(ral);
-    p.finish = QString::fromUtf8(finish);
-    p.isPrimer = primer;
-    p.quantityKg = kg;
-    p.unitCost = cost;
-    return p;
+    return test_support::testPowder(id, ral, kg, cost, primer, finish);
 }
 
 TEST(PaintInvoiceReviewRows, theReviewShowsTheMatchOfTheSameKind) {
@@ -216,15 +207,11 @@ TEST(PaintInvoiceReviewRows, unreadableAndNegativeNumbersAreInputErrors) {
     EXPECT_DOUBLE_EQ(check.rows[1].unitPrice, 0.0);  // an empty price
 }
 
-class OfflineInvoiceImport : public test::TempDirTest {
+class OfflineInvoiceImport : public test_support::OfflineStockTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        state = std::make_unique<core::AppState>(path(QStringLiteral("data.json")), clock);
+        OfflineStockTest::SetUp();
         state->change([](core::AppData& d) {
-            d.company.companyId = QStringLiteral("company-1");
-            d.member.memberRole = QStringLiteral("owner");
-            d.member.canViewPrices = true;
             d.powders = {stockPowder("podklad", "RAL 7035", "Gładka matowa", true, 20, 24)};
         });
     }
@@ -236,8 +223,6 @@ protected:
         r.invoiceNumber = QStringLiteral("FV/117");
         return r;
     }
-    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
-    std::unique_ptr<core::AppState> state;
 };
 
 TEST_F(OfflineInvoiceImport, aRefusedRowStopsTheImportBeforeAnyPowderIsMade) {

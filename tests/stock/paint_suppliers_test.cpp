@@ -4,10 +4,8 @@
 
 #include "app/stock/powder_makers.h"
 
-#include "app/core/app_state.h"
-#include "app/platform/clock.h"
+#include "tests/stock/stock_fixture.h"
 #include "tests/support/fake_platform.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
 #include <QClipboard>
@@ -19,11 +17,8 @@ namespace korvina::stock {
 namespace {
 
 core::Powder powder(const char* id, const char* ral, const char* name, const char* finish) {
-    core::Powder p;
-    p.id = QString::fromUtf8(id);
-    p.ralColor = QString::fromUtf8(ral);
+    core::Powder p = test_support::testPowder(id, ral, 0, 0, false, finish);
     p.name = QString::fromUtf8(name);
-    p.finish = QString::fromUtf8(finish);
     return p;
 }
 
@@ -36,15 +31,12 @@ core::PaintSupplier supplier(const char* id, const char* name, const char* email
     return s;
 }
 
-class OfflinePaintOrders : public test::TempDirTest {
+class OfflinePaintOrders : public test_support::OfflineStockTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        state = std::make_unique<core::AppState>(path(QStringLiteral("data.json")), clock);
+        OfflineStockTest::SetUp();
         state->change([](core::AppData& d) {
-            d.company.companyId = QStringLiteral("company-1");
             d.company.companyName = QStringLiteral("Lakiernia Test");
-            d.member.memberRole = QStringLiteral("owner");
             d.powders = {powder("p1", "RAL 7016", "Antracyt", "Gładka matowa"),
                          powder("p2", "RAL 9005", "Czarny", "Drobna struktura"),
                          powder("p3", "RAL 9010", "Biały", "Gładka połysk")};
@@ -58,8 +50,6 @@ protected:
         return draft;
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
-    std::unique_ptr<core::AppState> state;
     test::FakeUrlLauncher launcher;
 };
 

@@ -2,9 +2,7 @@
 // local list as it will be after the replay.
 #include "app/stock/powder_stock.h"
 
-#include "app/core/app_state.h"
-#include "app/platform/clock.h"
-#include "tests/support/temp_dir.h"
+#include "tests/stock/stock_fixture.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +12,22 @@
 namespace korvina::stock {
 namespace {
 
+using test_support::testPowder;
+
 core::Powder powder(const char* id, const char* ral, double kg, double cost = 0,
                     double minimum = 5) {
-    core::Powder p;
-    p.id = QString::fromUtf8(id);
-    p.name = QStringLiteral("Farba ") + p.id;
-    p.ralColor = QString::fromUtf8(ral);
-    p.finish = QStringLiteral("Gładka matowa");
-    p.quantityKg = kg;
-    p.unitCost = cost;
+    core::Powder p = testPowder(id, ral, kg, cost);
     p.minimumKg = minimum;
     return p;
 }
 
-class OfflinePowderStock : public test::TempDirTest {
+class OfflinePowderStock : public test_support::OfflineStockTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        state = std::make_unique<core::AppState>(path(QStringLiteral("data.json")), clock);
+        OfflineStockTest::SetUp();
         state->change([](core::AppData& d) {
-            d.company.companyId = QStringLiteral("company-1");
-            d.member.memberRole = QStringLiteral("owner");
-            d.member.canViewPrices = true;
             d.powders = {powder("a", "RAL 1015", 2.0, 24), powder("b", "RAL 7016", 20.0, 24)};
         });
-    }
-    core::Powder local(const char* id) const {
-        return *core::findPowderById(state->data().powders, QString::fromUtf8(id));
     }
     const json::object& lastPayload() const {
         return state->data().pendingOperations.back().at("payload").as_object();
@@ -53,8 +40,6 @@ protected:
                                                local(id), delta));
     }
 
-    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
-    std::unique_ptr<core::AppState> state;
 };
 
 TEST_F(OfflinePowderStock, movementsOfTheWrongKindSignOrSizeAreRefusedAndNothingIsQueued) {

@@ -1,8 +1,6 @@
 #include "app/stock/workshop_suppliers.h"
 
-#include "app/core/app_state.h"
-#include "app/platform/clock.h"
-#include "tests/support/temp_dir.h"
+#include "tests/stock/stock_fixture.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +55,10 @@ TEST(WorkshopSupplierList, theEditorChecksTheNameAndTrims) {
     EXPECT_EQ(workshopSupplierFromForm(workshopSupplierFormFor(s), s), s);
 }
 
-class OfflineWorkshopSuppliers : public test::TempDirTest {};
+class OfflineWorkshopSuppliers : public test_support::OfflineStockTest {};
 
 TEST_F(OfflineWorkshopSuppliers, savedSuppliersGoPreferredFirstThenByName) {
-    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 0))};
-    core::AppState state(path(QStringLiteral("data.json")), clock);
-    state.change([](core::AppData& d) { d.company.companyId = QStringLiteral("company-1"); });
+    core::AppState& state = *this->state;
     for (const auto& s : {supplier("alfa", "Inne"), supplier("Beta", "BHP", true), supplier("Alfa", "Inne")})
         EXPECT_EQ(test::waitFor(saveWorkshopSupplier(state, s)), std::nullopt);
     EXPECT_EQ(names(state.data().workshopSuppliers), (QStringList{"Beta", "Alfa", "alfa"}));
