@@ -150,12 +150,26 @@ AutomaticBackupSchedule::AutomaticBackupSchedule(Clock& clock, AppState& state, 
     : m_state(state), m_backup(std::move(backup)), m_timer(clock.createTimer()) {
     m_timer->setCallback([this] { run(); });
     m_timer->start(kAutomaticBackupInterval, true);
+    m_stateChanges = QObject::connect(&m_state, &AppState::changed, [this] {
+        if (m_waiting) runWhenQuiet();
+    });
     run();
 }
 
-AutomaticBackupSchedule::~AutomaticBackupSchedule() = default;
+AutomaticBackupSchedule::~AutomaticBackupSchedule() {
+    QObject::disconnect(m_stateChanges);
+}
 
 void AutomaticBackupSchedule::run() {
+    // The start-up run usually meets the first sync: skipping it would leave the shop without a
+    // backup for six hours, so it waits for the sync to end instead.
+    m_waiting = true;
+    runWhenQuiet();
+}
+
+void AutomaticBackupSchedule::runWhenQuiet() {
+    if (m_state.isSyncing() || m_state.isBusy()) return;
+    m_waiting = false;
     if (m_backup) launchDetached(m_backup(m_state), QStringLiteral("Automatic backup error: "));
 }
 

@@ -97,10 +97,14 @@ public:
 
 private:
     void run();
+    void runWhenQuiet();
 
     AppState& m_state;
     Backup m_backup;
     std::unique_ptr<Timer> m_timer;
+    // A backup that found a sync or a task running waits for it, however long it takes.
+    bool m_waiting = false;
+    QMetaObject::Connection m_stateChanges;
 };
 
 }  // namespace korvina::core

@@ -149,6 +149,27 @@ TEST_F(StartupTest, automaticBackupRunsAtStartAndEverySixHoursFromStart) {
     EXPECT_EQ(backups, 4);
 }
 
+TEST_F(StartupTest, anAutomaticBackupThatMeetsASyncRunsWhenTheSyncEnds) {
+    auto state = makeState();
+    state->setSyncing(true);
+    int backups = 0;
+    AutomaticBackupSchedule schedule(m_clock, *state, [&](AppState& s) -> QCoro::Task<void> {
+        EXPECT_FALSE(s.isSyncing());
+        ++backups;
+        co_return;
+    });
+    EXPECT_EQ(backups, 0);
+    m_clock.advance(1h);  // a slow first sync, well past the start-up bound
+    state->beginGuardedTask();
+    state->setSyncing(false);
+    EXPECT_EQ(backups, 0);
+    state->endGuardedTask();
+    EXPECT_EQ(backups, 1);
+    state->setSyncing(true);
+    state->setSyncing(false);
+    EXPECT_EQ(backups, 1);  // one backup per turn, not one per change
+}
+
 TEST_F(StartupTest, withoutASessionStartUpShowsTheCachedDataWithoutSyncing) {
     m_backend->session = false;
     StartupHooks hooks{{}, m_backend, m_sync, {}, {}, kFirstSyncBound};
