@@ -54,12 +54,22 @@ QCoro::Task<void> upsertRows(backend::BackendClient* client, QString table, json
     co_await std::move(run);
 }
 
-QCoro::Task<void> deleteRow(backend::BackendClient* client, QString table, QString id) {
+}  // namespace
+
+QCoro::Task<void> deleteCompanyRow(backend::BackendClient& client, QString table, QString id) {
     backend::Query query = backend::Query::from(table.toStdString());
-    query.remove().eq("id", id);
-    QCoro::Task<backend::RestResult> run = client->execute(query);
-    co_await std::move(run);
+    // Row security answers a delete it filtered out with 204 and no rows: only the rows sent
+    // back tell that something was deleted.
+    query.remove().eq("id", id).select("id");
+    QCoro::Task<backend::RestResult> run = client.execute(query);
+    const backend::RestResult result = co_await std::move(run);
+    const bool deleted = result.data.is_array() && !result.data.as_array().empty();
+    if (!deleted)
+        throw AppError(kNothingDeletedMessage,
+                       QStringLiteral("delete from ") + table + QStringLiteral(" removed no row"));
 }
+
+namespace {
 
 QCoro::Task<void> callProcedure(backend::BackendClient* client, std::string_view name,
                                 json::object args) {
@@ -169,6 +179,13 @@ QString signedInUserId(const AppState& state) {
 QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json::object payload,
                                              BackendAction action) {
     const QString companyId = state.company().companyId.value_or(QString());
+    // An entry without its user would never be sent (replay takes only the signed-in user's
+    // entries): without a session it belongs to the member the company's data was loaded for,
+    // and with neither nothing is queued for nobody.
+    const QString owner =
+        state.isSignedIn() ? signedInUserId(state) : state.data().syncedUserId;
+    if (owner.isEmpty() || companyId.isEmpty())
+        throw AppError(kSignInToSaveMessage, QStringLiteral("change without a member"));
     // Sent now, the change would overtake the user's older queued changes, and their replay
     // would then overwrite it (or refer to records the backend does not have yet).
     const bool behindQueued = firstOwnEntry(state, signedInUserId(state), companyId).has_value();
@@ -183,8 +200,8 @@ QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json
         if (!failure) co_return true;
         if (!isConnectionFailure(failure)) std::rethrow_exception(failure);
     }
-    const OfflineOperation op = newOfflineOperation(type, std::move(payload), state.clock().now(),
-                                                    signedInUserId(state), companyId);
+    const OfflineOperation op =
+        newOfflineOperation(type, std::move(payload), state.clock().now(), owner, companyId);
     state.change([&](AppData& d) { d.pendingOperations.push_back(offlineOperationToJson(op)); });
     // Online behind older entries: not offline, and the queue goes out now, not at the next tick.
     const bool online = state.isSignedIn() && behindQueued;
@@ -261,7 +278,7 @@ QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
         case OfflineOperationType::Delete: {
             const QString table = queuedTableName(payload);
             const QString id = base::requireString(payload, "id");
-            QCoro::Task<void> removal = deleteRow(&clientOf(state), table, id);
+            QCoro::Task<void> removal = deleteCompanyRow(clientOf(state), table, id);
             co_await std::move(removal);
             break;
         }
@@ -276,7 +293,10 @@ QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
             break;
         }
         default:
-            break;  // the procedure types, sent above
+            // Every procedure type returned above: a kind reaching here has no way to be sent,
+            // and dropping it would lose the change without a word.
+            throw AppError(QStringLiteral("Nieznana operacja offline: ") + typeName,
+                           QStringLiteral("queued operation type without a sender"));
     }
 }
 

@@ -11,6 +11,9 @@
 namespace korvina::core {
 
 class AppState;
+namespace backend {
+class BackendClient;
+}
 
 // The caller's own backend call for a change.
 using BackendAction = std::function<QCoro::Task<void>()>;
@@ -26,6 +29,11 @@ using BackendAction = std::function<QCoro::Task<void>()>;
 // returns false. The caller updates its local records in either case.
 QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json::object payload,
                                              BackendAction action);
+
+// Deletes the row `id` of a company table and asks for it back: a delete that removed nothing
+// (row security filtered it out after a right was withdrawn, or the row is gone) throws
+// AppError kNothingDeletedMessage, so it is never taken for done.
+QCoro::Task<void> deleteCompanyRow(backend::BackendClient& client, QString table, QString id);
 
 // Writes one record of a company table: through the procedure `save_company_record` for
 // orders, customers, powders and quality_issues, else as an upsert merging an existing row.

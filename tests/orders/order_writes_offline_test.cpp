@@ -30,6 +30,7 @@ protected:
             std::make_unique<core::AppState>(path(QStringLiteral("korvina_data_v2.json")), clock);
         state->change([](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
+            d.syncedUserId = QStringLiteral("u1");
             d.company.powderKgPerM2 = 0.25;
             d.company.fuelCostPerM2 = 2.0;
             d.member.memberRole = QStringLiteral("owner");

@@ -28,6 +28,7 @@ protected:
         state = std::make_unique<core::AppState>(path(QStringLiteral("data.json")), clock);
         state->change([](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
+            d.syncedUserId = QStringLiteral("u1");
             d.company.powderKgPerM2 = 0.25;
             d.member.memberRole = QStringLiteral("owner");
             d.powders = {powder("primer", true), powder("top", false, 12.5)};

@@ -145,6 +145,7 @@ protected:
     void shop(const std::function<void(core::AppData&)>& more = {}) {
         state.change([&](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
+            d.syncedUserId = QStringLiteral("u1");
             d.member.memberRole = QStringLiteral("owner");
             if (more) more(d);
         });

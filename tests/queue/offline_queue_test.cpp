@@ -88,8 +88,9 @@ QCoro::Task<void> callClosedPort(backend::BackendClient* client, int* calls) {
     co_await std::move(call);
 }
 
-TEST_F(OfflineQueue, signedOutQueuesWithoutCallingTheBackend) {
+TEST_F(OfflineQueue, signedOutQueuesForTheMemberTheDataWasLoadedForWithoutCallingTheBackend) {
     link->session = false;
+    state.change([](AppData& d) { d.syncedUserId = QStringLiteral("u1"); });
     int calls = 0;
     EXPECT_FALSE(gate([&calls] { return succeed(&calls); }));
     EXPECT_EQ(calls, 0);
@@ -99,8 +100,23 @@ TEST_F(OfflineQueue, signedOutQueuesWithoutCallingTheBackend) {
     EXPECT_EQ(queued.payload, (json::object{{"target_order_id", "o1"}}));
     EXPECT_EQ(queued.createdAt, clock.now());
     EXPECT_EQ(queued.companyId, QStringLiteral("c1"));
+    EXPECT_EQ(queued.userId, QStringLiteral("u1"));
     EXPECT_EQ(state.syncMessage(), kOfflineQueuedMessage);
     EXPECT_TRUE(savedFile().contains(queued.id.toUtf8()));
+}
+
+// An entry nobody owns would wait forever: replay sends only the signed-in member's entries.
+TEST_F(OfflineQueue, aChangeNoMemberCouldOwnIsRefusedAndNothingIsQueued) {
+    link->session = false;
+    int calls = 0;
+    try {
+        (void)gate([&calls] { return succeed(&calls); });
+        ADD_FAILURE() << "queued without an owner";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.userMessage(), kSignInToSaveMessage);
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(state.data().pendingOperations.isEmpty());
 }
 
 TEST_F(OfflineQueue, signedInSendsQueuesOnlyWhenUnreachableAndRaisesRefusals) {

@@ -33,6 +33,7 @@ protected:
         state = std::make_unique<core::AppState>(path(QStringLiteral("data.json")), clock);
         state->change([](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
+            d.syncedUserId = QStringLiteral("u1");
             d.member.memberRole = QStringLiteral("owner");
             d.member.canViewPrices = true;
         });
