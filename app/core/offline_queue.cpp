@@ -212,6 +212,11 @@ QCoro::Task<void> saveCompanyRecord(AppState& state, QString table, json::object
     }
 }
 
+QCoro::Task<void> deleteCompanyRecord(AppState& state, QString table, QString id) {
+    QCoro::Task<void> removal = deleteRow(&clientOf(state), std::move(table), std::move(id));
+    co_await std::move(removal);
+}
+
 QCoro::Task<QString> saveOrderWithRenumbering(AppState& state, json::object orderRow,
                                               json::array itemRows) {
     for (int attempt = 1;; ++attempt) {
@@ -261,7 +266,7 @@ QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
         case OfflineOperationType::Delete: {
             const QString table = queuedTableName(payload);
             const QString id = base::requireString(payload, "id");
-            QCoro::Task<void> removal = deleteRow(&clientOf(state), table, id);
+            QCoro::Task<void> removal = deleteCompanyRecord(state, table, id);
             co_await std::move(removal);
             break;
         }

@@ -32,6 +32,10 @@ QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json
 // Failures reach the caller (BackendError; NoSession without a backend client).
 QCoro::Task<void> saveCompanyRecord(AppState& state, QString table, json::object row);
 
+// Deletes the row `id` of a company table. Failures reach the caller (BackendError; NoSession
+// without a backend client).
+QCoro::Task<void> deleteCompanyRecord(AppState& state, QString table, QString id);
+
 // Stores an `orders` row and its `order_items` rows, in at most 5 attempts: when the backend
 // refuses the row's `order_number` as taken (isDuplicateOrderNumber), the row gets a fresh
 // nextOrderNumber and is sent again. Returns the number as finally stored. A fifth duplicate,

@@ -1,9 +1,9 @@
 #include "app/orders/new_order_dialog.h"
 
-#include "app/orders/modal_dialog.h"
 #include "app/orders/order_action_dialogs.h"
+#include "app/ui/modal_dialog.h"
 
-#include "app/orders/customer_dialogs.h"
+#include "app/ui/transient_message.h"
 
 #include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
@@ -14,6 +14,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>
@@ -31,13 +32,6 @@
 namespace korvina::orders {
 
 namespace {
-
-QLabel* text(const QString& value, QWidget* parent, const char* role = nullptr) {
-    auto* label = new QLabel(value, parent);
-    label->setWordWrap(true);
-    if (role) ui::setStyleRole(label, role);
-    return label;
-}
 
 QLineEdit* field(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -79,9 +73,9 @@ std::pair<QPushButton*, QPushButton*> segments(const QString& first, const QStri
 QCheckBox* switchRow(const QString& title, QLabel*& subtitle, QWidget* parent, QLayout* into) {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
-    auto* head = text(title, parent);
+    auto* head = ui::plainLabel(title, parent);
     head->setStyleSheet(QStringLiteral("font-weight: 800;"));
-    subtitle = text(QString(), parent, "secondary");
+    subtitle = ui::plainLabel(QString(), parent, "secondary");
     texts->addWidget(head);
     texts->addWidget(subtitle);
     auto* box = new QCheckBox(parent);
@@ -112,7 +106,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
 
     // 1. The draft's note.
     if (m_model.isAiDraft()) {
-        auto* note = text(QString::fromUtf8(kAiDraftNote), body);
+        auto* note = ui::plainLabel(QString::fromUtf8(kAiDraftNote), body);
         note->setObjectName(QStringLiteral("aiDraftNote"));
         note->setStyleSheet(QStringLiteral(
             "background: #EEE9FB; border-radius: 6px; padding: 8px; color: #171E26;"));
@@ -120,7 +114,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     }
 
     // 2. The customer.
-    layout->addWidget(text(QStringLiteral("Klient"), body));
+    layout->addWidget(ui::plainLabel(QStringLiteral("Klient"), body));
     m_customer = new QComboBox(body);
     m_customer->setObjectName(QStringLiteral("customer"));
     for (const core::Customer& c : m_model.customers()) m_customer->addItem(c.name, c.id);
@@ -131,10 +125,10 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     });
 
     // 3. The element's name.
-    layout->addWidget(text(QStringLiteral("Nazwa elementu *"), body));
+    layout->addWidget(ui::plainLabel(QStringLiteral("Nazwa elementu *"), body));
     m_itemName = field("itemName", body);
     layout->addWidget(m_itemName);
-    m_itemNameMessage = text(QString(), body, "error");
+    m_itemNameMessage = ui::plainLabel(QString(), body, "error");
     layout->addWidget(m_itemNameMessage);
     connect(m_itemName, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_model.setItemName(t);
@@ -144,14 +138,14 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     // 4. Pieces and area, with the calculator.
     auto* sizes = new QHBoxLayout;
     auto* pieces = new QVBoxLayout;
-    pieces->addWidget(text(QStringLiteral("Liczba sztuk"), body));
+    pieces->addWidget(ui::plainLabel(QStringLiteral("Liczba sztuk"), body));
     m_quantity = field("quantity", body);
     m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
     pieces->addWidget(m_quantity);
-    m_quantityMessage = text(QString(), body, "error");
+    m_quantityMessage = ui::plainLabel(QString(), body, "error");
     pieces->addWidget(m_quantityMessage);
     auto* area = new QVBoxLayout;
-    area->addWidget(text(QStringLiteral("Łącznie m²"), body));
+    area->addWidget(ui::plainLabel(QStringLiteral("Łącznie m²"), body));
     auto* areaLine = new QHBoxLayout;
     m_area = field("area", body);
     m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -162,7 +156,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     areaLine->addWidget(m_area, 1);
     areaLine->addWidget(calculator);
     area->addLayout(areaLine);
-    m_areaMessage = text(QString(), body, "error");
+    m_areaMessage = ui::plainLabel(QString(), body, "error");
     area->addWidget(m_areaMessage);
     sizes->addLayout(pieces, 1);
     sizes->addLayout(area, 1);
@@ -195,16 +189,16 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         m_model.setPaintingMode(QString::fromLatin1(kBillingPerItem));
         refresh();
     });
-    m_priceLabel = text(QString(), body);
+    m_priceLabel = ui::plainLabel(QString(), body);
     layout->addWidget(m_priceLabel);
     auto* priceLine = new QHBoxLayout;
     m_price = field("paintingPrice", body);
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_priceUnit = text(QString(), body, "secondary");
+    m_priceUnit = ui::plainLabel(QString(), body, "secondary");
     priceLine->addWidget(m_price, 1);
     priceLine->addWidget(m_priceUnit);
     layout->addLayout(priceLine);
-    m_priceHint = text(QString(), body, "secondary");
+    m_priceHint = ui::plainLabel(QString(), body, "secondary");
     layout->addWidget(m_priceHint);
     connect(m_price, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_model.setPaintingPrice(t);
@@ -225,7 +219,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_colourRow = new QWidget(body);
     auto* colour = new QVBoxLayout(m_colourRow);
     colour->setContentsMargins(0, 0, 0, 0);
-    colour->addWidget(text(QStringLiteral("Kolor lub RAL (jeśli znany)"), m_colourRow));
+    colour->addWidget(ui::plainLabel(QStringLiteral("Kolor lub RAL (jeśli znany)"), m_colourRow));
     auto* colourLine = new QHBoxLayout;
     m_colour = field("colour", m_colourRow);
     auto* palette = new QPushButton(QStringLiteral("◐"), m_colourRow);
@@ -235,8 +229,9 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     colourLine->addWidget(m_colour, 1);
     colourLine->addWidget(palette);
     colour->addLayout(colourLine);
-    colour->addWidget(text(QStringLiteral("Wpisanie koloru nie przypisuje farby z magazynu."),
-                           m_colourRow, "secondary"));
+    colour->addWidget(
+        ui::plainLabel(QStringLiteral("Wpisanie koloru nie przypisuje farby z magazynu."),
+                       m_colourRow, "secondary"));
     layout->addWidget(m_colourRow);
     connect(m_colour, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_model.setColour(t);
@@ -248,7 +243,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
             refresh();
         }
     });
-    m_topCoatLine = text(QString(), body, "secondary");
+    m_topCoatLine = ui::plainLabel(QString(), body, "secondary");
     m_topCoatLine->setObjectName(QStringLiteral("topCoatLine"));
     layout->addWidget(m_topCoatLine);
 
@@ -308,8 +303,9 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_primerPanel = new QWidget(body);
     auto* primer = new QVBoxLayout(m_primerPanel);
     primer->setContentsMargins(0, 0, 0, 0);
-    std::tie(m_primerPerM2, m_primerPerItem) = segments(
-        QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę"), m_primerPanel, primer);
+    std::tie(m_primerPerM2, m_primerPerItem) =
+        segments(QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę"),
+                 m_primerPanel, primer);
     connect(m_primerPerM2, &QPushButton::clicked, this, [this] {
         m_model.setPrimerMode(QString::fromLatin1(kBillingPerM2));
         refresh();
@@ -318,16 +314,16 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         m_model.setPrimerMode(QString::fromLatin1(kBillingPerItem));
         refresh();
     });
-    m_primerPriceLabel = text(QString(), m_primerPanel);
+    m_primerPriceLabel = ui::plainLabel(QString(), m_primerPanel);
     primer->addWidget(m_primerPriceLabel);
     auto* primerLine = new QHBoxLayout;
     m_primerPrice = field("primerPrice", m_primerPanel);
     m_primerPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_primerPriceUnit = text(QString(), m_primerPanel, "secondary");
+    m_primerPriceUnit = ui::plainLabel(QString(), m_primerPanel, "secondary");
     primerLine->addWidget(m_primerPrice, 1);
     primerLine->addWidget(m_primerPriceUnit);
     primer->addLayout(primerLine);
-    m_primerHint = text(QString(), m_primerPanel, "secondary");
+    m_primerHint = ui::plainLabel(QString(), m_primerPanel, "secondary");
     primer->addWidget(m_primerHint);
     connect(m_primerPrice, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_model.setPrimerPrice(t);
@@ -343,9 +339,9 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_primerPowder->comboBox()->setObjectName(QStringLiteral("primerPowder"));
     m_primerPowder->setPowders(m_model.primers(), m_model.form().pricing.primerPowderId);
     primer->addWidget(m_primerPowder);
-    m_primerNote = text(QString::fromUtf8(kNoPrimerInStock), m_primerPanel, "secondary");
+    m_primerNote = ui::plainLabel(QString::fromUtf8(kNoPrimerInStock), m_primerPanel, "secondary");
     primer->addWidget(m_primerNote);
-    m_primerLine = text(QString(), m_primerPanel, "secondary");
+    m_primerLine = ui::plainLabel(QString(), m_primerPanel, "secondary");
     primer->addWidget(m_primerLine);
     layout->addWidget(m_primerPanel);
 
@@ -360,7 +356,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         m_model.setAddVat(on);
         refresh();
     });
-    m_summary = text(QString(), body);
+    m_summary = ui::plainLabel(QString(), body);
     m_summary->setObjectName(QStringLiteral("priceSummary"));
     m_summary->setStyleSheet(QStringLiteral(
         "background: #E8EEFD; border-radius: 6px; padding: 10px; font-weight: 800;"));
@@ -370,7 +366,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     auto* due = new QFrame(body);
     ui::setStyleRole(due, "card");
     auto* dueLayout = new QVBoxLayout(due);
-    auto* dueHead = text(QStringLiteral("Deadline – pomalować dla klienta do *"), due);
+    auto* dueHead = ui::plainLabel(QStringLiteral("Deadline – pomalować dla klienta do *"), due);
     dueHead->setStyleSheet(QStringLiteral("font-weight: 800;"));
     dueLayout->addWidget(dueHead);
     auto* picks = new QHBoxLayout;
@@ -392,7 +388,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     layout->addWidget(due);
 
     // 18-19. Notes and the label wish.
-    layout->addWidget(text(QStringLiteral("Uwagi"), body));
+    layout->addWidget(ui::plainLabel(QStringLiteral("Uwagi"), body));
     m_notes = new QPlainTextEdit(body);
     m_notes->setObjectName(QStringLiteral("notes"));
     m_notes->setFixedHeight(80);
@@ -403,13 +399,15 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_qrLabel = new QCheckBox(QString::fromUtf8(kPrepareQrLabel), body);
     m_qrLabel->setObjectName(QStringLiteral("prepareQrLabel"));
     layout->addWidget(m_qrLabel);
-    layout->addWidget(text(QStringLiteral("Kod będzie dostępny również później w szczegółach "
-                                          "zlecenia."),
-                           body, "secondary"));
-    connect(m_qrLabel, &QCheckBox::toggled, this, [this](bool on) { m_model.setPrepareQrLabel(on); });
+    layout->addWidget(
+        ui::plainLabel(QStringLiteral("Kod będzie dostępny również później w szczegółach "
+                                      "zlecenia."),
+                       body, "secondary"));
+    connect(m_qrLabel, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.setPrepareQrLabel(on); });
     layout->addStretch(1);
 
-    m_message = new TransientMessage(this);
+    m_message = new ui::TransientMessage(this);
     m_message->setObjectName(QStringLiteral("formMessage"));
     ui::setStyleRole(m_message, "error");
     outer->addWidget(m_message);
@@ -435,7 +433,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     outer->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &NewOrderDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, &NewOrderDialog::submit);
-    keepEnterFromButtons(*this);
+    ui::keepEnterFromButtons(*this);
 
     m_itemName->setText(m_model.form().itemName);
     m_quantity->setText(m_model.form().quantity);
@@ -475,7 +473,8 @@ void NewOrderDialog::refresh() {
 
     {
         const QSignalBlocker block(m_topCoat->comboBox());
-        const int index = p.topCoatPowderId ? m_topCoat->comboBox()->findData(*p.topCoatPowderId) : 0;
+        const int index =
+            p.topCoatPowderId ? m_topCoat->comboBox()->findData(*p.topCoatPowderId) : 0;
         m_topCoat->comboBox()->setCurrentIndex(std::max(index, 0));
     }
     m_colourRow->setVisible(m_model.showsColourField());
@@ -528,8 +527,9 @@ void NewOrderDialog::refresh() {
 void NewOrderDialog::pickDueDay() {
     const QDate today = m_state.clock().now().toLocalTime().date();
     const DayRange range = newOrderDueDateRange(m_model.dueAt(), today);
-    const auto day = execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                               [](DayPickerDialog& p) { return p.day(); });
+    const auto day =
+        ui::execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                      [](DayPickerDialog& p) { return p.day(); });
     if (!day) return;
     m_model.setDueDay(*day);
     refresh();
@@ -547,9 +547,9 @@ void NewOrderDialog::submit() {
     }
     m_model.setSaving(true);
     refresh();
-    launchDetached(runSave(QPointer<NewOrderDialog>(this), &m_state, form,
-                           signedInMemberLabel(m_state)),
-                   QStringLiteral("New order save: "));
+    launchDetached(
+        runSave(QPointer<NewOrderDialog>(this), &m_state, form, signedInMemberLabel(m_state)),
+        QStringLiteral("New order save: "));
 }
 
 QCoro::Task<void> NewOrderDialog::runSave(QPointer<NewOrderDialog> dialog, core::AppState* state,
@@ -590,11 +590,10 @@ void NewOrderDialog::reject() {
     QDialog::reject();
 }
 
-std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& state,
-                                              const PlatformRegistry& platform,
-                                              std::optional<AiOrderDraft> draft,
-                                              std::optional<QString> customerId,
-                                              const std::function<void(const QString&)>& showMessage) {
+std::optional<core::Order> showNewOrderDialog(
+    QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
+    std::optional<AiOrderDraft> draft, std::optional<QString> customerId,
+    const std::function<void(const QString&)>& showMessage) {
     const NewOrderOpening opening = checkNewOrderOpening(state, draft.has_value(), customerId);
     if (!opening.opens) {
         if (opening.message && showMessage) showMessage(*opening.message);
@@ -606,7 +605,7 @@ std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& s
         std::optional<QString> warning;
         bool wantsLabel = false;
     };
-    const auto outcome = execModal(
+    const auto outcome = ui::execModal(
         new NewOrderDialog(state, newOrderStartFor(state, std::move(draft), std::move(customerId)),
                            screen),
         [](NewOrderDialog& d) {

@@ -26,9 +26,12 @@ namespace korvina {
 class PlatformRegistry;
 }
 
+namespace korvina::ui {
+class TransientMessage;
+}
+
 namespace korvina::orders {
 
-class TransientMessage;
 class PaintCheckBox;
 class PowderPicker;
 
@@ -107,7 +110,7 @@ private:
     QPushButton* m_dueLine;
     QPlainTextEdit* m_notes;
     QCheckBox* m_qrLabel;
-    TransientMessage* m_message;
+    ui::TransientMessage* m_message;
     QPushButton* m_cancel;
     QPushButton* m_accept;
     QProgressBar* m_progress;
@@ -118,11 +121,10 @@ private:
 // once an order was stored, shows "Zlecenie zostało zapisane." (with a reservation warning when
 // one came) and, when the QR label was asked for and a company is selected, the label dialog.
 // `showMessage` shows a text for 4 seconds on the calling screen. The stored order, or nothing.
-std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& state,
-                                              const PlatformRegistry& platform,
-                                              std::optional<AiOrderDraft> draft,
-                                              std::optional<QString> customerId,
-                                              const std::function<void(const QString&)>& showMessage);
+std::optional<core::Order> showNewOrderDialog(
+    QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
+    std::optional<AiOrderDraft> draft, std::optional<QString> customerId,
+    const std::function<void(const QString&)>& showMessage);
 
 // The new-order form prefilled with a customer of the list (the customer register's "new
 // order for this customer").

@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/client_message_dialog.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
@@ -15,7 +16,6 @@
 #include "app/orders/order_writes.h"
 #include "app/orders/photo_gallery.h"
 #include "app/orders/protocol_pdf.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
@@ -41,9 +41,9 @@ void launch(QCoro::Task<void>&& task) {
 QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog> dialog,
                               core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
-    const double amount = readDecimalInput(dialog->paidText());
+    const double amount = core::readDecimalInput(dialog->paidText());
     const std::optional<QDate> due = dialog->dueDay();
     QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
     const std::optional<QString> message = co_await std::move(save);
@@ -53,7 +53,7 @@ QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog
 QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
                                  core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
     if (!settlement) co_return;  // a negative value: the dialog stays as it is
@@ -65,12 +65,12 @@ QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlement
 QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
                                  core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const QString kind = dialog->kind();
     const QString description = dialog->description().trimmed();
-    const double powder = readDecimalInput(dialog->extraPowderText());
-    const double cost = readDecimalInput(dialog->extraCostText());
+    const double powder = core::readDecimalInput(dialog->extraPowderText());
+    const double cost = core::readDecimalInput(dialog->extraCostText());
     QCoro::Task<std::optional<QString>> save =
         recordQualityIssue(*state, order, kind, description, powder, cost);
     const std::optional<QString> message = co_await std::move(save);
@@ -99,16 +99,6 @@ void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& ord
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
     }
-}
-
-DialogSaveGuard::DialogSaveGuard(QDialog* dialog) : m_dialog(dialog) {
-    if (!dialog || dialog->property("saveRunning").toBool()) return;
-    dialog->setProperty("saveRunning", true);
-    m_started = true;
-}
-
-DialogSaveGuard::~DialogSaveGuard() {
-    if (m_started && m_dialog) m_dialog->setProperty("saveRunning", false);
 }
 
 void installOrderActionPlatform(PlatformRegistry* platform) {

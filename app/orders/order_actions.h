@@ -2,6 +2,7 @@
 
 #include "app/core/records/order.h"
 #include "app/orders/protocol_page.h"
+#include "app/ui/dialog_save_guard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -37,21 +38,6 @@ inline constexpr int kOrderMessageMs = 4000;
 // After a dialog's save: closes it on success, else shows the message over it (the dialog
 // stays open with its values).
 void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
-
-// Held by a dialog's save while it runs: a second save of the same dialog meanwhile does not
-// start (`started` is false), so a double click stores nothing twice.
-class DialogSaveGuard {
-public:
-    explicit DialogSaveGuard(QDialog* dialog);
-    ~DialogSaveGuard();
-    DialogSaveGuard(const DialogSaveGuard&) = delete;
-    DialogSaveGuard& operator=(const DialogSaveGuard&) = delete;
-    [[nodiscard]] bool started() const { return m_started; }
-
-private:
-    QPointer<QDialog> m_dialog;
-    bool m_started = false;
-};
 
 // Wires a card's actions and stage choice to the flows below.
 void connectOrderCard(core::AppState& state, OrderCard* card);

@@ -6,6 +6,7 @@
 #include "app/orders/order_card_model.h"
 #include "app/orders/photo_gallery.h"
 #include "app/platform/clock.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QComboBox>
@@ -94,45 +95,43 @@ void OrderCard::build() {
     headerRow->addWidget(photo, 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
-    auto* title = plainLabel(c.title, header, "heading");
+    auto* title = ui::plainLabel(c.title, header, "heading");
     title->setObjectName(QStringLiteral("cardTitle"));
     lines->addWidget(title);
-    lines->addWidget(plainLabel(c.subtitle, header, "secondary"));
+    lines->addWidget(ui::plainLabel(c.subtitle, header, "secondary"));
     if (!c.colour.isEmpty()) {
-        auto* chip = plainLabel(
+        auto* chip = ui::plainLabel(
             c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish, header);
         chip->setObjectName(QStringLiteral("colourChip"));
         lines->addWidget(chip);
     }
-    for (const QString& w : c.paintWarnings) lines->addWidget(plainLabel(w, header, "error"));
-    for (const QString& s : c.serviceLines) lines->addWidget(plainLabel(s, header));
+    for (const QString& w : c.paintWarnings) lines->addWidget(ui::plainLabel(w, header, "error"));
+    for (const QString& s : c.serviceLines) lines->addWidget(ui::plainLabel(s, header));
     if (c.priceLine) {
-        auto* price = plainLabel(*c.priceLine, header);
+        auto* price = ui::plainLabel(*c.priceLine, header);
         price->setObjectName(QStringLiteral("priceLine"));
         lines->addWidget(price);
     }
-    lines->addWidget(plainLabel(c.acceptanceLine, header, "secondary"));
+    lines->addWidget(ui::plainLabel(c.acceptanceLine, header, "secondary"));
     if (c.dueLine) {
-        auto* due = plainLabel(*c.dueLine, header);
+        auto* due = ui::plainLabel(*c.dueLine, header);
         due->setObjectName(QStringLiteral("dueLine"));
         QFont f = due->font();
         f.setBold(c.overdue);
         due->setFont(f);
-        due->setStyleSheet(
-            QStringLiteral("color:%1;")
-                .arg((c.overdue ? ui::theme::error : ui::theme::success).name()));
+        due->setStyleSheet(QStringLiteral("color:%1;")
+                               .arg((c.overdue ? ui::theme::error : ui::theme::success).name()));
         lines->addWidget(due);
     }
     headerRow->addLayout(lines, 1);
 
     QLabel* badge = nullptr;
     if (c.paymentBadge) {
-        badge = plainLabel(*c.paymentBadge, m_body);
+        badge = ui::plainLabel(*c.paymentBadge, m_body);
         badge->setObjectName(QStringLiteral("paymentBadge"));
         badge->setWordWrap(false);
-        badge->setStyleSheet(
-            QStringLiteral("color:%1;font-weight:800;")
-                .arg((c.paid ? ui::theme::success : ui::theme::error).name()));
+        badge->setStyleSheet(QStringLiteral("color:%1;font-weight:800;")
+                                 .arg((c.paid ? ui::theme::success : ui::theme::error).name()));
     }
 
     // Stage and actions.
@@ -146,7 +145,7 @@ void OrderCard::build() {
         ++placed;
     };
     if (m_options.dashboardMode) {
-        place(plainLabel(c.stageLabel, actions));
+        place(ui::plainLabel(c.stageLabel, actions));
         auto* open = new QPushButton(QStringLiteral("Otwórz zlecenia"), actions);
         open->setObjectName(QStringLiteral("openOrders"));
         connect(open, &QPushButton::clicked, this, [this] {
@@ -157,7 +156,7 @@ void OrderCard::build() {
         const OrderCardActions a =
             orderCardActions(data, m_order, m_options.showActions, m_compact);
         if (a.stageBadge) {
-            auto* stage = plainLabel(c.stageLabel, actions);
+            auto* stage = ui::plainLabel(c.stageLabel, actions);
             stage->setObjectName(QStringLiteral("stageBadge"));
             place(stage);
         }

@@ -1,8 +1,8 @@
 #include "app/orders/order_detail_model.h"
 
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 
 namespace korvina::orders {
 
@@ -51,7 +51,7 @@ OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order
     const auto service = [&](bool on, const char* name, const QString& line, double amount) {
         if (on)
             h.serviceLines.append(QString::fromUtf8(name) + line + QStringLiteral(" • ") +
-                                  formatDecimal(amount, 2) + QStringLiteral(" zł"));
+                                  core::formatDecimal(amount, 2) + QStringLiteral(" zł"));
     };
     service(order.requiresSurfacePreparation, "Przygotowanie / szlifowanie • ",
             orderSurfacePreparationPriceLine(order), orderSurfacePreparationAmount(order));
@@ -64,7 +64,7 @@ OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order
 
 QString orderElementLine(const core::OrderItem& item) {
     return QString::number(item.quantity) + QStringLiteral(" szt. • ") +
-           formatDecimal(item.areaM2, 2) + QStringLiteral(" m² • ") + item.ralColor;
+           core::formatDecimal(item.areaM2, 2) + QStringLiteral(" m² • ") + item.ralColor;
 }
 
 }  // namespace korvina::orders

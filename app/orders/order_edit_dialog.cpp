@@ -1,6 +1,7 @@
 #include "app/orders/order_edit_dialog.h"
 
 #include "app/core/app_state.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_dialog.h"
@@ -8,7 +9,6 @@
 #include "app/orders/paint_check.h"
 #include "app/orders/paint_check_box.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
 #include "app/ui/theme.h"
@@ -51,7 +51,7 @@ QList<core::Powder> powdersOfKind(const QList<core::Powder>& all, bool primer) {
 QCoro::Task<void> saveEdit(core::AppState* state, QPointer<OrderEditDialog> dialog,
                            core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const OrderPricingForm form = dialog->form();
     QCoro::Task<std::optional<QString>> save = saveOrderPricing(*state, order, form);
@@ -157,9 +157,9 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_topCoatLater->setVisible(powdersOfKind(state.data().powders, false).isEmpty());
     col->addWidget(m_topCoatLater);
     const double kg = plannedPowderKg(state.company().powderKgPerM2, m_order.areaM2);
-    m_topCoatUse = boldLabel(
-        QStringLiteral("Planowane zużycie farby: ") + formatDecimal(kg, 3) + QStringLiteral(" kg"),
-        content);
+    m_topCoatUse = boldLabel(QStringLiteral("Planowane zużycie farby: ") +
+                                 core::formatDecimal(kg, 3) + QStringLiteral(" kg"),
+                             content);
     col->addWidget(m_topCoatUse);
 
     const auto service = [&](const QString& title, const QString& subtitle, QLineEdit*& rate,
@@ -184,7 +184,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
         };
         callbacks.edited = changed;
         auto* section = new ui::BilledServiceSection(title, subtitle, QStringLiteral("◇"), rate,
-                                                        hours, callbacks, content);
+                                                     hours, callbacks, content);
         col->addWidget(section);
         return section;
     };
@@ -262,8 +262,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     ui::setStyleRole(m_primerLater, "secondary");
     m_primerLater->setVisible(powdersOfKind(state.data().powders, true).isEmpty());
     primerCol->addWidget(m_primerLater);
-    m_primerUse = boldLabel(QStringLiteral("Planowane zużycie podkładu: ") + formatDecimal(kg, 3) +
-                                QStringLiteral(" kg"),
+    m_primerUse = boldLabel(QStringLiteral("Planowane zużycie podkładu: ") +
+                                core::formatDecimal(kg, 3) + QStringLiteral(" kg"),
                             m_primerBox);
     primerCol->addWidget(m_primerUse);
     col->addWidget(m_primerBox);
@@ -338,9 +338,9 @@ void OrderEditDialog::refresh() {
                                   : QStringLiteral("Cena malowania za m²"));
     m_paintUnit->setText(perItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
     if (m_paintPrice->text() != m_form.paintingPrice) m_paintPrice->setText(m_form.paintingPrice);
-    m_paintHint->setText(perItem
-                             ? QString::number(m_order.quantity) + QStringLiteral(" szt. × stawka")
-                             : formatDecimal(m_order.areaM2, 2) + QStringLiteral(" m² × stawka"));
+    m_paintHint->setText(
+        perItem ? QString::number(m_order.quantity) + QStringLiteral(" szt. × stawka")
+                : core::formatDecimal(m_order.areaM2, 2) + QStringLiteral(" m² × stawka"));
     m_surface->setState(m_form.surfacePreparation, m_form.surfacePreparationMode);
     m_sand->setState(m_form.sandblasting, m_form.sandblastingMode);
     m_primerBox->setVisible(m_form.primer);
@@ -353,7 +353,7 @@ void OrderEditDialog::refresh() {
     if (m_primerPrice->text() != m_form.primerPrice) m_primerPrice->setText(m_form.primerPrice);
     const double base = primerPerItem ? m_order.quantity : m_order.areaM2;
     m_primerTotal->setText(QStringLiteral("Razem: ") +
-                           formatDecimal(base * readMoneyInput(m_form.primerPrice), 2) +
+                           core::formatDecimal(base * core::readMoneyInput(m_form.primerPrice), 2) +
                            QStringLiteral(" zł"));
     m_check->setShortages(
         checkOrderPaintStock(m_state.data().powders, m_form.topCoatPowderId,

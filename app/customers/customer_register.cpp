@@ -1,8 +1,7 @@
-#include "app/orders/customer_register.h"
+#include "app/customers/customer_register.h"
 
-#include "app/orders/customer_editor.h"
-#include "app/orders/order_backend.h"
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
+#include "app/customers/customer_editor.h"
 
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
@@ -13,7 +12,7 @@
 
 #include <algorithm>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 namespace {
 
@@ -25,7 +24,7 @@ qsizetype orderCount(const QList<core::Order>& orders, const QString& customerId
 }
 
 QString money(double zloty) {
-    return formatDecimal(zloty, 2) + QStringLiteral(" zł");
+    return core::formatDecimal(zloty, 2) + QStringLiteral(" zł");
 }
 
 QCoro::Task<void> removeCustomer(core::AppState& state, core::Customer customer) {
@@ -36,7 +35,7 @@ QCoro::Task<void> removeCustomer(core::AppState& state, core::Customer customer)
     core::AppState* s = &state;
     const QString id = customer.id;
     core::BackendAction remote = [s, id]() {
-        return detail::deleteRow(detail::backendClient(*s), "customers", id);
+        return core::deleteCompanyRecord(*s, QStringLiteral("customers"), id);
     };
     json::object payload{{"table", "customers"}, {"id", base::toJsonString(id)}};
     QCoro::Task<bool> gate = core::runOrQueueOfflineOperation(
@@ -80,9 +79,9 @@ CustomerHistory customerHistory(const core::Customer& customer, const QList<core
     for (const core::Order& o : orders) {
         if (o.customerId != customer.id) continue;
         if (o.status != core::OrderStatus::collected) ++open;
-        turnover += toGrosze(o.revenueGross);
+        turnover += core::toGrosze(o.revenueGross);
         h.rows.append({o.number,
-                       o.itemName + QStringLiteral(" • ") + formatDecimal(o.areaM2, 2) +
+                       o.itemName + QStringLiteral(" • ") + core::formatDecimal(o.areaM2, 2) +
                            QStringLiteral(" m²"),
                        core::orderStatusLabel(o.status)});
     }
@@ -97,7 +96,7 @@ CustomerHistory customerHistory(const core::Customer& customer, const QList<core
                 QString::number(open) + QStringLiteral(" otwartych");
     if (canViewPrices) {
         const CustomerProfitability p = customerProfitability(orders, customer.id);
-        h.summary += QStringLiteral(" • obrót ") + money(fromGrosze(turnover));
+        h.summary += QStringLiteral(" • obrót ") + money(core::fromGrosze(turnover));
         h.profitability = clientProfitabilityLine(p);
         h.costsLine = QStringLiteral("Koszty odebranych zleceń: ") + money(p.costs);
     }
@@ -133,4 +132,4 @@ QCoro::Task<std::optional<QString>> confirmAndDeleteCustomer(core::AppState& sta
     co_return co_await std::move(removal);
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

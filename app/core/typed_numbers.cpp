@@ -1,10 +1,10 @@
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
 #include "app/core/records/record_fields.h"
 
 #include <cmath>
 
-namespace korvina::orders {
+namespace korvina::core {
 
 double readDecimalInput(const QString& text) {
     QString t = text.trimmed();
@@ -15,7 +15,7 @@ double readDecimalInput(const QString& text) {
 }
 
 double readMoneyInput(const QString& text) {
-    return core::roundToGrosze(readDecimalInput(text));
+    return roundToGrosze(readDecimalInput(text));
 }
 
 int readWholeInput(const QString& text) {
@@ -26,7 +26,7 @@ int readWholeInput(const QString& text) {
 
 QString formatDecimal(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
-    // Settled first, as core::roundToGrosze does: 1.005 zł shows as the 1.01 it is stored as,
+    // Settled first, as roundToGrosze does: 1.005 zł shows as the 1.01 it is stored as,
     // not as the 1.00 its binary value would round to.
     const double settled = std::round(value * scale * 10000.0) / 10000.0;
     double rounded = std::round(settled) / scale;
@@ -36,11 +36,11 @@ QString formatDecimal(double value, int decimals) {
 
 std::int64_t toGrosze(double zloty) {
     if (!std::isfinite(zloty)) return 0;
-    return static_cast<std::int64_t>(std::llround(core::roundToGrosze(zloty) * 100.0));
+    return static_cast<std::int64_t>(std::llround(roundToGrosze(zloty) * 100.0));
 }
 
 double fromGrosze(std::int64_t grosze) {
     return static_cast<double>(grosze) / 100.0;
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::core

@@ -1,11 +1,12 @@
-#include "app/orders/customer_editor_dialog.h"
+#include "app/customers/customer_editor_dialog.h"
 
-#include "app/orders/customer_dialogs.h"
-#include "app/orders/modal_dialog.h"
+#include "app/customers/customer_dialogs.h"
+#include "app/ui/modal_dialog.h"
 
 #include "app/core/app_state.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/theme.h"
+#include "app/ui/transient_message.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 namespace {
 
@@ -89,7 +90,7 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
     form->addRow(QStringLiteral("Domyślna cena za m²"), rateRow);
     layout->addLayout(form);
 
-    m_message = new TransientMessage(this);
+    m_message = new ui::TransientMessage(this);
     layout->addWidget(m_message);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -179,10 +180,10 @@ void CustomerEditorDialog::done(int result) {
 
 bool showCustomerForm(QWidget* parent, core::AppState& state,
                       std::optional<core::Customer> customer) {
-    return execModal(new CustomerEditorDialog(state, std::move(customer),
-                                              core::lookupCompanyByNipTearOff(state), parent),
-                     [](CustomerEditorDialog&) { return true; })
+    return ui::execModal(new CustomerEditorDialog(state, std::move(customer),
+                                                  core::lookupCompanyByNipTearOff(state), parent),
+                         [](CustomerEditorDialog&) { return true; })
         .value_or(false);
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

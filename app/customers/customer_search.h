@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 // The customer page's match: the trimmed, lower-cased query is found in the name, or (for a
 // query of digits, blanks and "-" with at least one digit) its digits in the NIP's digits, or in
@@ -18,4 +18,4 @@ namespace korvina::orders {
 // joined with " • ".
 [[nodiscard]] QString customerSearchSubtitle(const core::Customer& customer);
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -1,9 +1,9 @@
 // The customer screens drawn offscreen: what they show and what their buttons start.
-#include "app/orders/customer_editor_dialog.h"
-#include "app/orders/customers_screen.h"
+#include "app/customers/customer_editor_dialog.h"
+#include "app/customers/customers_screen.h"
 
 #include "app/base/serial_task.h"
-#include "tests/orders/customer_test_support.h"
+#include "tests/customers/customer_test_support.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvina::orders {
+namespace korvina::customers {
 namespace {
 
 class CustomerWidgets : public test::OfflineStateTest {
@@ -161,4 +161,4 @@ TEST_F(CustomerWidgets, aScreenReplacedWhileACustomerDialogRunsReadsAsCancelled)
 }
 
 }  // namespace
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -1,8 +1,8 @@
-#include "app/orders/customers_screen.h"
+#include "app/customers/customers_screen.h"
 
-#include "app/orders/customer_dialogs.h"
-#include "app/orders/customer_editor_dialog.h"
-#include "app/orders/modal_dialog.h"
+#include "app/customers/customer_dialogs.h"
+#include "app/customers/customer_editor_dialog.h"
+#include "app/ui/modal_dialog.h"
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
@@ -11,6 +11,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/section_page.h"
 #include "app/ui/theme.h"
+#include "app/ui/transient_message.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 namespace {
 
@@ -79,15 +80,15 @@ CustomersScreen::CustomersScreen(core::AppState& state, QWidget* parent)
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_message = new TransientMessage(body);
+    m_message = new ui::TransientMessage(body);
     bodyLayout->addWidget(m_message);
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(12);
     bodyLayout->addLayout(m_cards);
 
-    auto* page = new ui::SectionPage(
-        QStringLiteral("Klienci"), QStringLiteral("Kontakty i historia współpracy z lakiernią."),
-        body, actions, this);
+    auto* page = new ui::SectionPage(QStringLiteral("Klienci"),
+                                     QStringLiteral("Kontakty i historia współpracy z lakiernią."),
+                                     body, actions, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -109,8 +110,7 @@ void CustomersScreen::rebuild() {
     const core::AppData& data = m_state.data();
     if (data.customers.isEmpty()) {
         m_cards->addWidget(new ui::EmptyStateCard(
-            ui::glyph::person,
-            QStringLiteral("Dodaj pierwszego klienta, aby utworzyć zlecenie.")));
+            ui::glyph::person, QStringLiteral("Dodaj pierwszego klienta, aby utworzyć zlecenie.")));
         return;
     }
     const QList<CustomerCard> cards =
@@ -186,10 +186,11 @@ void CustomersScreen::openCustomerForm(std::optional<core::Customer> customer) {
 }
 
 void CustomersScreen::showCustomerHistory(const core::Customer& customer) {
-    (void)execModal(new CustomerHistoryDialog(customerHistory(customer, m_state.data().orders,
-                                                              core::canViewPricesOrOwner(m_state)),
-                                              this),
-                    [](CustomerHistoryDialog&) { return true; });
+    (void)ui::execModal(
+        new CustomerHistoryDialog(
+            customerHistory(customer, m_state.data().orders, core::canViewPricesOrOwner(m_state)),
+            this),
+        [](CustomerHistoryDialog&) { return true; });
 }
 
 void CustomersScreen::findCustomerForHistory() {
@@ -203,9 +204,9 @@ QCoro::Task<void> CustomersScreen::confirmAndDeleteCustomer(core::Customer custo
         return askDelete(this, title, text);
     };
     QCoro::Task<std::optional<QString>> removal =
-        orders::confirmAndDeleteCustomer(m_state, std::move(customer), std::move(ask));
+        customers::confirmAndDeleteCustomer(m_state, std::move(customer), std::move(ask));
     const std::optional<QString> message = co_await std::move(removal);
     if (self && message) m_message->showMessage(*message);
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

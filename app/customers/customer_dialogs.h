@@ -1,31 +1,18 @@
 #pragma once
 
-#include "app/orders/customer_register.h"
-#include "app/orders/search_page.h"
+#include "app/customers/customer_register.h"
+#include "app/ui/search_page.h"
 
 #include <QDialog>
 #include <QLabel>
 
 #include <optional>
 
-class QTimer;
-
-namespace korvina::orders {
+namespace korvina::customers {
 
 // The profitability line: green with a rising mark, the error colour with a falling one, or
 // neutral grey.
 [[nodiscard]] QLabel* profitabilityLabel(const ProfitabilityLine& line, QWidget* parent);
-
-// A message line that hides itself after four seconds.
-class TransientMessage : public QLabel {
-    Q_OBJECT
-public:
-    explicit TransientMessage(QWidget* parent = nullptr);
-    void showMessage(const QString& text);
-
-private:
-    QTimer* m_timer;
-};
 
 // The order history of one customer, with turnover for members who may see prices.
 class CustomerHistoryDialog : public QDialog {
@@ -35,7 +22,7 @@ public:
 };
 
 // Finds a customer by name, NIP, phone or e-mail; exec() returns Accepted with a choice.
-class CustomerSearchPage : public SearchPage {
+class CustomerSearchPage : public ui::SearchPage {
     Q_OBJECT
 public:
     CustomerSearchPage(QList<core::Customer> customers, QWidget* parent = nullptr);
@@ -54,4 +41,4 @@ private:
 [[nodiscard]] std::optional<core::Customer> customerSearchPage(QWidget* parent,
                                                                QList<core::Customer> customers);
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace korvina::orders {
+namespace korvina::core {
 
 // A decimal typed by the user: every "," counts as ".", surrounding blanks are ignored, and text
 // that is not a finite number reads as 0.
@@ -17,12 +17,12 @@ namespace korvina::orders {
 [[nodiscard]] int readWholeInput(const QString& text);
 
 // `value` with a fixed number of decimals and "." as separator, never "-0.00"; halves round
-// away from zero as money is stored (core::roundToGrosze).
+// away from zero as money is stored (roundToGrosze).
 [[nodiscard]] QString formatDecimal(double value, int decimals);
 
-// Money as whole grosze, rounded as core::roundToGrosze rounds (half away from zero), so sums
+// Money as whole grosze, rounded as roundToGrosze rounds (half away from zero), so sums
 // and comparisons of amounts are exact.
 [[nodiscard]] std::int64_t toGrosze(double zloty);
 [[nodiscard]] double fromGrosze(std::int64_t grosze);
 
-}  // namespace korvina::orders
+}  // namespace korvina::core

@@ -5,7 +5,7 @@
 class QLineEdit;
 class QListWidget;
 
-namespace korvina::orders {
+namespace korvina::ui {
 
 // The one layout of the search pages (RAL colours, customers): a back arrow that closes the page
 // with no result, the search field with its hint and clear button, and the list below, which
@@ -31,4 +31,4 @@ private:
     QListWidget* m_list;
 };
 
-}  // namespace korvina::orders
+}  // namespace korvina::ui

@@ -1,76 +1,51 @@
-#include "app/orders/customer_dialogs.h"
+#include "app/customers/customer_dialogs.h"
 
-#include "app/orders/customer_search.h"
-#include "app/orders/modal_dialog.h"
+#include "app/customers/customer_search.h"
+#include "app/ui/modal_dialog.h"
 
 #include "app/ui/icons.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
-namespace {
-
-QLabel* textLine(const QString& text, QWidget* parent, const char* role = nullptr) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (role) ui::setStyleRole(label, role);
-    return label;
-}
-
-}  // namespace
-
-TransientMessage::TransientMessage(QWidget* parent) : QLabel(parent), m_timer(new QTimer(this)) {
-    setObjectName(QStringLiteral("transientMessage"));
-    setWordWrap(true);
-    ui::setStyleRole(this, "notice");
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(4000);
-    connect(m_timer, &QTimer::timeout, this, &QLabel::hide);
-    hide();
-}
-
-void TransientMessage::showMessage(const QString& text) {
-    setText(text);
-    show();
-    m_timer->start();
-}
+using ui::plainLabel;
 
 CustomerHistoryDialog::CustomerHistoryDialog(const CustomerHistory& history, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("customerHistory"));
     setWindowTitle(history.title);
     auto* layout = new QVBoxLayout(this);
-    auto* title = textLine(history.title, this, "heading");
+    auto* title = plainLabel(history.title, this, "heading");
     title->setObjectName(QStringLiteral("historyTitle"));
     layout->addWidget(title);
     if (history.rows.isEmpty()) {
-        layout->addWidget(textLine(history.emptyText, this));
+        layout->addWidget(plainLabel(history.emptyText, this));
     } else {
-        layout->addWidget(textLine(history.nipLine, this));
-        if (!history.address.isEmpty()) layout->addWidget(textLine(history.address, this));
-        auto* summary = textLine(history.summary, this, "secondary");
+        layout->addWidget(plainLabel(history.nipLine, this));
+        if (!history.address.isEmpty()) layout->addWidget(plainLabel(history.address, this));
+        auto* summary = plainLabel(history.summary, this, "secondary");
         summary->setObjectName(QStringLiteral("historySummary"));
         layout->addWidget(summary);
         if (history.profitability) {
             layout->addWidget(profitabilityLabel(*history.profitability, this));
-            layout->addWidget(textLine(history.costsLine, this, "secondary"));
+            layout->addWidget(plainLabel(history.costsLine, this, "secondary"));
         }
         for (const CustomerHistoryRow& row : history.rows) {
             auto* box = new QFrame(this);
             ui::setStyleRole(box, "card");
             auto* rowLayout = new QHBoxLayout(box);
             auto* texts = new QVBoxLayout;
-            auto* number = textLine(row.number, box);
+            auto* number = plainLabel(row.number, box);
             number->setStyleSheet(QStringLiteral("font-weight: 700;"));
             texts->addWidget(number);
-            texts->addWidget(textLine(row.detail, box, "secondary"));
+            texts->addWidget(plainLabel(row.detail, box, "secondary"));
             rowLayout->addLayout(texts, 1);
             auto* chip = new QLabel(row.stage, box);
             chip->setStyleSheet(
@@ -108,8 +83,8 @@ void CustomerSearchPage::rebuild() {
 }
 
 std::optional<core::Customer> customerSearchPage(QWidget* parent, QList<core::Customer> customers) {
-    return execModal(new CustomerSearchPage(std::move(customers), parent),
-                     [](CustomerSearchPage& page) { return page.chosen(); })
+    return ui::execModal(new CustomerSearchPage(std::move(customers), parent),
+                         [](CustomerSearchPage& page) { return page.chosen(); })
         .value_or(std::nullopt);
 }
 
@@ -130,4 +105,4 @@ QLabel* profitabilityLabel(const ProfitabilityLine& line, QWidget* parent) {
     return label;
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

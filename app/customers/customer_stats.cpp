@@ -1,10 +1,10 @@
-#include "app/orders/customer_stats.h"
+#include "app/customers/customer_stats.h"
 
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
 #include "app/core/records/record_fields.h"
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 CustomerProfitability customerProfitability(const QList<core::Order>& orders,
                                             const QString& customerId) {
@@ -17,12 +17,12 @@ CustomerProfitability customerProfitability(const QList<core::Order>& orders,
             continue;
         }
         ++p.count;
-        revenue += toGrosze(o.revenueGross);
-        costs += toGrosze(o.powderCost) + toGrosze(o.energyCost) + toGrosze(o.laborCost) +
-                 toGrosze(o.otherCost);
+        revenue += core::toGrosze(o.revenueGross);
+        costs += core::toGrosze(o.powderCost) + core::toGrosze(o.energyCost) +
+                 core::toGrosze(o.laborCost) + core::toGrosze(o.otherCost);
     }
-    p.revenue = fromGrosze(revenue);
-    p.costs = fromGrosze(costs);
+    p.revenue = core::fromGrosze(revenue);
+    p.costs = core::fromGrosze(costs);
     p.marginPercent =
         revenue > 0 ? static_cast<double>(revenue - costs) / static_cast<double>(revenue) * 100.0
                     : 0.0;
@@ -33,10 +33,10 @@ ProfitabilityLine clientProfitabilityLine(const CustomerProfitability& p) {
     if (p.count == 0)
         return {QStringLiteral("Rentowność: brak odebranych zleceń"), ProfitTone::neutral};
     const double profit = core::roundToGrosze(p.revenue - p.costs);
-    return {QStringLiteral("Rentowność: ") + formatDecimal(profit, 2) +
-                QStringLiteral(" zł • marża ") + formatDecimal(p.marginPercent, 1) +
+    return {QStringLiteral("Rentowność: ") + core::formatDecimal(profit, 2) +
+                QStringLiteral(" zł • marża ") + core::formatDecimal(p.marginPercent, 1) +
                 QStringLiteral("%"),
             profit >= 0.0 ? ProfitTone::gain : ProfitTone::loss};
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

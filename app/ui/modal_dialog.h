@@ -7,7 +7,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace korvina::orders {
+namespace korvina::ui {
 
 // Shows a dialog made with `new` modally and reads it with `read` once accepted. The screen
 // behind may be replaced while the dialog runs and take the dialog with it; that reads as a
@@ -32,4 +32,4 @@ inline void keepEnterFromButtons(QDialog& dialog) {
     }
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::ui

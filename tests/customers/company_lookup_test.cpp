@@ -1,12 +1,12 @@
 #include "app/core/company_lookup.h"
 
 #include "app/platform/app_error.h"
-#include "tests/orders/customer_test_support.h"
+#include "tests/customers/customer_test_support.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
-namespace korvina::orders {
+namespace korvina::customers {
 namespace {
 
 QString failureOf(const std::function<void()>& run) {
@@ -21,13 +21,14 @@ QString failureOf(const std::function<void()>& run) {
 }
 
 TEST(CompanyLookupReply, anObjectWithoutErrorIsTheResultWithMissingAndNullKeysEmpty) {
-    const json::object full{{"name", "Kolor"}, {"nip", "526-025-02-74"}, {"regon", "0123"},
-                            {"address", "ul. Polna 1"}, {"status", "Czynny"}, {"source", "KRS"}};
+    const json::object full{{"name", "Kolor"},    {"nip", "526-025-02-74"},
+                            {"regon", "0123"},    {"address", "ul. Polna 1"},
+                            {"status", "Czynny"}, {"source", "KRS"}};
     EXPECT_EQ(core::readCompanyLookupReply(full),
               (core::CompanyLookupResult{"Kolor", "526-025-02-74", "0123", "ul. Polna 1", "Czynny",
-                                   "KRS"}));
-    EXPECT_EQ(core::readCompanyLookupReply(json::object{{"error", nullptr}, {"name", "X"},
-                                                  {"regon", nullptr}}),
+                                         "KRS"}));
+    EXPECT_EQ(core::readCompanyLookupReply(
+                  json::object{{"error", nullptr}, {"name", "X"}, {"regon", nullptr}}),
               core::CompanyLookupResult{"X"});
 }
 
@@ -66,4 +67,4 @@ TEST_F(CompanyLookupCall, anInvalidNipOrNoSessionFailsBeforeAnyRequest) {
 }
 
 }  // namespace
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -1,4 +1,4 @@
-#include "app/orders/search_page.h"
+#include "app/ui/search_page.h"
 
 #include "app/ui/theme.h"
 
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace korvina::orders {
+namespace korvina::ui {
 
 SearchPage::SearchPage(const QString& title, const QString& hint, const QString& name,
                        QWidget* parent)
@@ -20,7 +20,7 @@ SearchPage::SearchPage(const QString& title, const QString& hint, const QString&
     auto* back = new QPushButton(QStringLiteral("←"), this);
     back->setObjectName(name + QStringLiteral("Back"));
     back->setAccessibleName(QStringLiteral("Wstecz"));
-    ui::setStyleRole(back, "text");
+    setStyleRole(back, "text");
     m_query = new QLineEdit(this);
     m_query->setObjectName(name + QStringLiteral("Query"));
     m_query->setPlaceholderText(hint);
@@ -42,4 +42,4 @@ void SearchPage::start() {
     rebuild();
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::ui

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <memory>
 
-namespace korvina::orders::test {
+namespace korvina::customers::test {
 
 inline core::Customer customer(const QString& id, const QString& name, const QString& nip = {}) {
     core::Customer c;
@@ -44,4 +44,4 @@ protected:
     core::AppState state;
 };
 
-}  // namespace korvina::orders::test
+}  // namespace korvina::customers::test

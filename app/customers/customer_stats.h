@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 // What a customer's collected, non-internal orders brought in. Money in zł, summed in grosze.
 struct CustomerProfitability {
@@ -29,4 +29,4 @@ struct ProfitabilityLine {
 // zleceń" without collected orders.
 [[nodiscard]] ProfitabilityLine clientProfitabilityLine(const CustomerProfitability& p);
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/orders/customer_stats.h"
+#include "app/customers/customer_stats.h"
 
 #include "app/core/records/customer.h"
 #include "app/core/records/order.h"
@@ -18,13 +18,13 @@ namespace korvina::core {
 class AppState;
 }
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 // One card of the customer register.
 struct CustomerCard {
     core::Customer customer;
-    QString badge;       // the name's first character in upper case
-    QStringList lines;   // phone, e-mail, "NIP …", address, "<n> zleceń" (empty ones left out)
+    QString badge;      // the name's first character in upper case
+    QStringList lines;  // phone, e-mail, "NIP …", address, "<n> zleceń" (empty ones left out)
     std::optional<ProfitabilityLine> profitability;  // only for members who may see prices
 };
 
@@ -53,8 +53,7 @@ struct CustomerHistory {
 };
 
 [[nodiscard]] CustomerHistory customerHistory(const core::Customer& customer,
-                                              const QList<core::Order>& orders,
-                                              bool canViewPrices);
+                                              const QList<core::Order>& orders, bool canViewPrices);
 
 // "Klient ma <n> zleceń i nie może zostać usunięty." while any order is the customer's.
 [[nodiscard]] std::optional<QString> customerDeleteRefusal(const core::Customer& customer,
@@ -77,4 +76,4 @@ QCoro::Task<std::optional<QString>> confirmAndDeleteCustomer(core::AppState& sta
                                                              core::Customer customer,
                                                              DeleteQuestion ask);
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -1,7 +1,8 @@
-#include "app/orders/customer_editor.h"
+#include "app/customers/customer_editor.h"
 
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/data_file.h"
@@ -9,7 +10,6 @@
 #include "app/core/offline_queue.h"
 #include "app/core/permissions.h"
 #include "app/core/tax_number.h"
-#include "app/base/uuid.h"
 #include "app/platform/app_error.h"
 
 #include <QPointer>
@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 namespace {
 
@@ -92,7 +92,7 @@ CustomerEditor::CustomerEditor(core::AppState& state, std::optional<core::Custom
                     c.phone,
                     c.email,
                     c.notes,
-                    c.defaultRateM2 == 0.0 ? QString() : formatDecimal(c.defaultRateM2, 2)};
+                    c.defaultRateM2 == 0.0 ? QString() : core::formatDecimal(c.defaultRateM2, 2)};
     }
 }
 
@@ -171,7 +171,7 @@ QCoro::Task<CustomerSaveResult> CustomerEditor::saveCustomerFromForm() {
     customer.phone = m_fields.phone.trimmed();
     customer.email = m_fields.email.trimmed();
     customer.notes = m_fields.notes.trimmed();
-    customer.defaultRateM2 = readDecimalInput(m_fields.defaultRate);
+    customer.defaultRateM2 = core::readDecimalInput(m_fields.defaultRate);
 
     const auto& customers = m_state.data().customers;
     const bool duplicate =
@@ -191,17 +191,4 @@ QCoro::Task<CustomerSaveResult> CustomerEditor::saveCustomerFromForm() {
     co_return CustomerSaveResult{CustomerSaveOutcome::saved, {}};
 }
 
-std::optional<QString> startClientOrder(core::AppState& state, const ClientOrderStart& start) {
-    if (!core::canEditOrdersOrOwner(state)) return std::nullopt;
-    if (state.data().customers.isEmpty()) {
-        if (!core::canManageCustomersOrOwner(state))
-            return QStringLiteral("Poproś właściciela o dodanie klienta.");
-        if (start.showCustomerForm) start.showCustomerForm();
-    }
-    if (state.data().customers.isEmpty()) return std::nullopt;
-    if (start.screenShown && !start.screenShown()) return std::nullopt;
-    if (start.showNewOrderDialog) start.showNewOrderDialog();
-    return std::nullopt;
-}
-
-}  // namespace korvina::orders
+}  // namespace korvina::customers

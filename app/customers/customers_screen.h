@@ -1,14 +1,16 @@
 #pragma once
 
-#include "app/orders/customer_register.h"
+#include "app/customers/customer_register.h"
 
 #include <QWidget>
 
 class QVBoxLayout;
 
-namespace korvina::orders {
-
+namespace korvina::ui {
 class TransientMessage;
+}
+
+namespace korvina::customers {
 
 // The "Klienci" section: customer cards with contacts, order counts and (for members who may
 // see prices) profitability; adding, editing, searching, the order history and deleting.
@@ -30,7 +32,7 @@ private:
 
     core::AppState& m_state;
     QVBoxLayout* m_cards;
-    TransientMessage* m_message;
+    ui::TransientMessage* m_message;
 };
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

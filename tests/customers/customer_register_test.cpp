@@ -1,22 +1,22 @@
-#include "app/orders/customer_register.h"
+#include "app/customers/customer_register.h"
 
-#include "app/orders/customer_editor.h"
+#include "app/customers/customer_editor.h"
 
 #include "app/core/offline_operation.h"
-#include "tests/orders/customer_test_support.h"
+#include "tests/customers/customer_test_support.h"
 #include "tests/orders/order_fixtures.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
-namespace korvina::orders {
+namespace korvina::customers {
 namespace {
 
 using core::OrderStatus;
 
 core::Order order(const QString& number, OrderStatus status, double revenue, double costs,
                   bool internal = false, const QString& customerId = QStringLiteral("c1")) {
-    core::Order o = test::order(number, std::nullopt);
+    core::Order o = orders::test::order(number, std::nullopt);
     o.customerId = customerId;
     o.status = status;
     o.isInternal = internal;
@@ -139,4 +139,4 @@ TEST_F(CustomerDeletion, aMemberWithoutTheCustomerRightIsRefusedWithTheReason) {
 }
 
 }  // namespace
-}  // namespace korvina::orders
+}  // namespace korvina::customers

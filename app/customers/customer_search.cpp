@@ -1,8 +1,8 @@
-#include "app/orders/customer_search.h"
+#include "app/customers/customer_search.h"
 
 #include <QStringList>
 
-namespace korvina::orders {
+namespace korvina::customers {
 
 namespace {
 
@@ -54,4 +54,4 @@ QString customerSearchSubtitle(const core::Customer& customer) {
     return parts.join(QStringLiteral(" • "));
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/orders/customer_editor.h"
+#include "app/customers/customer_editor.h"
 
 #include <QDialog>
 
@@ -9,9 +9,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace korvina::orders {
-
+namespace korvina::ui {
 class TransientMessage;
+}
+
+namespace korvina::customers {
 
 // The customer form ("Nowy klient" / "Edytuj klienta"): draws the editor's fields and status
 // and forwards the lookup and the save. Accepted once the customer is stored.
@@ -46,7 +48,7 @@ private:
     QPlainTextEdit* m_notes;
     QLineEdit* m_rate;
     QPushButton* m_saveButton;
-    TransientMessage* m_message;
+    ui::TransientMessage* m_message;
 };
 
 // Opens the customer form over `parent` for a new customer (none) or for `customer`; returns
@@ -54,4 +56,4 @@ private:
 bool showCustomerForm(QWidget* parent, core::AppState& state,
                       std::optional<core::Customer> customer);
 
-}  // namespace korvina::orders
+}  // namespace korvina::customers
