@@ -15,6 +15,7 @@
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
 #include "app/ui/plain_label.h"
+#include "app/ui/priced_service_section.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>
@@ -50,23 +51,6 @@ void display(QLineEdit* edit, const QString& value) {
 void display(QLabel* label, const std::optional<QString>& message) {
     label->setVisible(message.has_value());
     if (message) label->setText(*message);
-}
-
-// A two-segment choice.
-std::pair<QPushButton*, QPushButton*> segments(const QString& first, const QString& second,
-                                               QWidget* parent, QLayout* into) {
-    auto* group = new QButtonGroup(parent);
-    auto* a = new QPushButton(first, parent);
-    auto* b = new QPushButton(second, parent);
-    auto* row = new QHBoxLayout;
-    for (auto* button : {a, b}) {
-        button->setCheckable(true);
-        ui::setStyleRole(button, "segment");
-        group->addButton(button);
-        row->addWidget(button);
-    }
-    static_cast<QBoxLayout*>(into)->addLayout(row);
-    return {a, b};
 }
 
 // A switch row: bold title, subtitle under it and the check box at the right.
@@ -177,33 +161,20 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     });
 
     // 5-6. The painting mode and price.
-    std::tie(m_paintPerM2, m_paintPerItem) = segments(
-        QStringLiteral("Malowanie za m²"), QStringLiteral("Malowanie za sztukę"), body, layout);
-    m_paintPerM2->setObjectName(QStringLiteral("paintPerM2"));
-    m_paintPerItem->setObjectName(QStringLiteral("paintPerItem"));
-    connect(m_paintPerM2, &QPushButton::clicked, this, [this] {
-        m_model.setPaintingMode(QString::fromLatin1(kBillingPerM2));
-        refresh();
-    });
-    connect(m_paintPerItem, &QPushButton::clicked, this, [this] {
-        m_model.setPaintingMode(QString::fromLatin1(kBillingPerItem));
-        refresh();
-    });
-    m_priceLabel = ui::plainLabel(QString(), body);
-    layout->addWidget(m_priceLabel);
-    auto* priceLine = new QHBoxLayout;
     m_price = field("paintingPrice", body);
-    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_priceUnit = ui::plainLabel(QString(), body, "secondary");
-    priceLine->addWidget(m_price, 1);
-    priceLine->addWidget(m_priceUnit);
-    layout->addLayout(priceLine);
-    m_priceHint = ui::plainLabel(QString(), body, "secondary");
-    layout->addWidget(m_priceHint);
-    connect(m_price, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_model.setPaintingPrice(t);
-        refresh();
-    });
+    m_painting = new ui::PricedServiceSection(
+        {QStringLiteral("Malowanie za m²"), QStringLiteral("Malowanie za sztukę")},
+        {QStringLiteral("paintPerM2"), QStringLiteral("paintPerItem"), QString()}, m_price,
+        {[this](core::BillingMode mode) {
+             m_model.setPaintingMode(mode);
+             refresh();
+         },
+         [this](const QString& t) {
+             m_model.setPaintingPrice(t);
+             refresh();
+         }},
+        body);
+    layout->addWidget(m_painting);
 
     // 7-9. The top coat, or a colour.
     m_topCoat = new PowderPicker(
@@ -258,7 +229,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
              m_model.setSurfacePreparation(on);
              refresh();
          },
-         [this](const QString& mode) {
+         [this](core::BillingMode mode) {
              m_model.setSurfacePreparationMode(mode);
              refresh();
          },
@@ -278,7 +249,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
              m_model.setSandblasting(on);
              refresh();
          },
-         [this](const QString& mode) {
+         [this](core::BillingMode mode) {
              m_model.setSandblastingMode(mode);
              refresh();
          },
@@ -303,32 +274,20 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_primerPanel = new QWidget(body);
     auto* primer = new QVBoxLayout(m_primerPanel);
     primer->setContentsMargins(0, 0, 0, 0);
-    std::tie(m_primerPerM2, m_primerPerItem) =
-        segments(QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę"),
-                 m_primerPanel, primer);
-    connect(m_primerPerM2, &QPushButton::clicked, this, [this] {
-        m_model.setPrimerMode(QString::fromLatin1(kBillingPerM2));
-        refresh();
-    });
-    connect(m_primerPerItem, &QPushButton::clicked, this, [this] {
-        m_model.setPrimerMode(QString::fromLatin1(kBillingPerItem));
-        refresh();
-    });
-    m_primerPriceLabel = ui::plainLabel(QString(), m_primerPanel);
-    primer->addWidget(m_primerPriceLabel);
-    auto* primerLine = new QHBoxLayout;
     m_primerPrice = field("primerPrice", m_primerPanel);
-    m_primerPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_primerPriceUnit = ui::plainLabel(QString(), m_primerPanel, "secondary");
-    primerLine->addWidget(m_primerPrice, 1);
-    primerLine->addWidget(m_primerPriceUnit);
-    primer->addLayout(primerLine);
-    m_primerHint = ui::plainLabel(QString(), m_primerPanel, "secondary");
-    primer->addWidget(m_primerHint);
-    connect(m_primerPrice, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_model.setPrimerPrice(t);
-        refresh();
-    });
+    m_primerPricing = new ui::PricedServiceSection(
+        {QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę")},
+        {QStringLiteral("primerPerM2"), QStringLiteral("primerPerItem"), QString()}, m_primerPrice,
+        {[this](core::BillingMode mode) {
+             m_model.setPrimerMode(mode);
+             refresh();
+         },
+         [this](const QString& t) {
+             m_model.setPrimerPrice(t);
+             refresh();
+         }},
+        m_primerPanel);
+    primer->addWidget(m_primerPricing);
     m_primerPowder = new PowderPicker(
         QStringLiteral("Farba podkładowa z magazynu"),
         [this](const std::optional<QString>& id) {
@@ -462,14 +421,9 @@ void NewOrderDialog::refresh() {
     display(m_area, f.area);
     display(m_areaMessage, m_model.areaMessage());
 
-    const bool perItem = billsPerItem(p.paintingMode);
-    m_paintPerItem->setChecked(perItem);
-    m_paintPerM2->setChecked(!perItem);
     const PriceFieldTexts price = m_model.paintingPriceTexts();
-    m_priceLabel->setText(price.label);
-    m_priceUnit->setText(price.unit);
-    m_priceHint->setText(price.hint);
-    display(m_price, p.paintingPrice);
+    m_painting->setState(billsPerItem(p.paintingMode), p.paintingPrice, price.label, price.unit,
+                         price.hint);
 
     {
         const QSignalBlocker block(m_topCoat->comboBox());
@@ -493,14 +447,9 @@ void NewOrderDialog::refresh() {
         m_primer->setChecked(p.primer);
     }
     m_primerPanel->setVisible(p.primer);
-    const bool primerPerItem = billsPerItem(p.primerMode);
-    m_primerPerItem->setChecked(primerPerItem);
-    m_primerPerM2->setChecked(!primerPerItem);
     const PriceFieldTexts primerPrice = m_model.primerPriceTexts();
-    m_primerPriceLabel->setText(primerPrice.label);
-    m_primerPriceUnit->setText(primerPrice.unit);
-    m_primerHint->setText(primerPrice.hint);
-    display(m_primerPrice, p.primerPrice);
+    m_primerPricing->setState(billsPerItem(p.primerMode), p.primerPrice, primerPrice.label,
+                              primerPrice.unit, primerPrice.hint);
     m_primerNote->setVisible(m_model.primerNote().has_value());
     m_primerLine->setText(m_model.primerLine());
 

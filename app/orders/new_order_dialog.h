@@ -18,17 +18,15 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace korvina::ui {
-class BilledServiceSection;
-}
-
 namespace korvina {
 class PlatformRegistry;
 }
 
 namespace korvina::ui {
+class BilledServiceSection;
+class PricedServiceSection;
 class TransientMessage;
-}
+}  // namespace korvina::ui
 
 namespace korvina::orders {
 
@@ -76,12 +74,8 @@ private:
     QLabel* m_quantityMessage;
     QLineEdit* m_area;
     QLabel* m_areaMessage;
-    QPushButton* m_paintPerM2;
-    QPushButton* m_paintPerItem;
-    QLabel* m_priceLabel;
     QLineEdit* m_price;
-    QLabel* m_priceUnit;
-    QLabel* m_priceHint;
+    ui::PricedServiceSection* m_painting;
     PowderPicker* m_topCoat;
     QWidget* m_colourRow;
     QLineEdit* m_colour;
@@ -94,12 +88,8 @@ private:
     QLineEdit* m_sandblastingHours;
     QCheckBox* m_primer;
     QWidget* m_primerPanel;
-    QPushButton* m_primerPerM2;
-    QPushButton* m_primerPerItem;
-    QLabel* m_primerPriceLabel;
     QLineEdit* m_primerPrice;
-    QLabel* m_primerPriceUnit;
-    QLabel* m_primerHint;
+    ui::PricedServiceSection* m_primerPricing;
     PowderPicker* m_primerPowder;
     QLabel* m_primerNote;
     QLabel* m_primerLine;

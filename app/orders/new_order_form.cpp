@@ -34,6 +34,14 @@ const core::Powder* findIn(const QList<core::Powder>& powders, const std::option
 
 }  // namespace
 
+QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool primers) {
+    QList<core::Powder> result;
+    for (const core::Powder& p : powders) {
+        if (p.isPrimer == primers) result.append(p);
+    }
+    return result;
+}
+
 QString dueQuickPickLabel(int days) {
     return QStringLiteral("+%1 dni").arg(days);
 }
@@ -83,7 +91,8 @@ NewOrderFormModel::NewOrderFormModel(NewOrderStart start)
     : m_customers(std::move(start.customers)),
       m_powderKgPerM2(start.powderKgPerM2),
       m_aiDraft(start.draft.has_value()) {
-    for (const core::Powder& p : start.powders) (p.isPrimer ? m_primers : m_topCoats).append(p);
+    m_topCoats = powdersOfKind(start.powders, false);
+    m_primers = powdersOfKind(start.powders, true);
 
     const auto given = std::find_if(
         m_customers.begin(), m_customers.end(),
@@ -135,10 +144,8 @@ void NewOrderFormModel::setAreaFromCalculator(double areaM2) {
     m_form.area = core::formatDecimal(areaM2, 3);
 }
 
-void NewOrderFormModel::setPaintingMode(const QString& mode) {
-    if (mode == m_form.pricing.paintingMode) return;
-    m_form.pricing.paintingMode = mode;
-    m_form.pricing.paintingPrice.clear();
+void NewOrderFormModel::setPaintingMode(core::BillingMode mode) {
+    PricedServiceForm(PricedService::painting).setMode(m_form.pricing, mode);
 }
 
 void NewOrderFormModel::chooseTopCoat(const std::optional<QString>& powderId) {
@@ -151,10 +158,8 @@ void NewOrderFormModel::chooseTopCoat(const std::optional<QString>& powderId) {
     m_form.colour = powder->ralColor;
 }
 
-void NewOrderFormModel::setPrimerMode(const QString& mode) {
-    if (mode == m_form.pricing.primerMode) return;
-    m_form.pricing.primerMode = mode;
-    m_form.pricing.primerPrice.clear();
+void NewOrderFormModel::setPrimerMode(core::BillingMode mode) {
+    PricedServiceForm(PricedService::primer).setMode(m_form.pricing, mode);
 }
 
 void NewOrderFormModel::choosePrimerPowder(const std::optional<QString>& powderId) {
@@ -189,22 +194,15 @@ std::optional<QString> NewOrderFormModel::areaMessage() const {
 }
 
 PriceFieldTexts NewOrderFormModel::paintingPriceTexts() const {
-    if (billsPerItem(m_form.pricing.paintingMode)) {
-        return {QStringLiteral("Cena malowania za sztukę *"),
-                QStringLiteral("Cena zostanie pomnożona przez liczbę sztuk."),
-                QStringLiteral("zł/szt.")};
-    }
-    return {QStringLiteral("Cena malowania za m² *"),
-            QStringLiteral("Cena zostanie pomnożona przez łączną powierzchnię."),
-            QStringLiteral("zł/m²")};
+    const PricedServiceForm painting(PricedService::painting);
+    return {painting.label(m_form.pricing, true), painting.multiplierHint(m_form.pricing),
+            painting.unit(m_form.pricing)};
 }
 
 PriceFieldTexts NewOrderFormModel::primerPriceTexts() const {
-    const QString hint = primerTotalHint(pricedDraft());
-    if (billsPerItem(m_form.pricing.primerMode)) {
-        return {QStringLiteral("Cena podkładu za sztukę *"), hint, QStringLiteral("zł/szt.")};
-    }
-    return {QStringLiteral("Cena podkładu za m² *"), hint, QStringLiteral("zł/m²")};
+    const PricedServiceForm primer(PricedService::primer);
+    return {primer.label(m_form.pricing, true), primerTotalHint(pricedDraft()),
+            primer.unit(m_form.pricing)};
 }
 
 QString NewOrderFormModel::topCoatLine() const {

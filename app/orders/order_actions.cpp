@@ -138,8 +138,8 @@ void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message) 
 
 void connectOrderCard(core::AppState& state, OrderCard* card) {
     core::AppState* s = &state;
-    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](const QString& key) {
-        runOrderMenuAction(*s, card, card->order(), key);
+    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](OrderCardAction action) {
+        runOrderMenuAction(*s, card, card->order(), action);
     });
     QObject::connect(card, &OrderCard::stageChosen, card, [s, card](core::OrderStatus stage) {
         launch(applyOrderStatusChange(*s, card, card->order(), stage));
@@ -147,41 +147,57 @@ void connectOrderCard(core::AppState& state, OrderCard* card) {
 }
 
 void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        const QString& key) {
-    if (key == QLatin1String("payment")) {
-        launch(showPaymentDialog(state, anchor, order));
-    } else if (key == QLatin1String("settlement")) {
-        showSettlementDialog(state, anchor, order);
-    } else if (key == QLatin1String("quality")) {
-        showQualityIssueDialog(state, anchor, order);
-    } else if (key == QLatin1String("delete")) {
-        confirmAndDeleteOrder(state, anchor, order);
-    } else if (key == QLatin1String("edit")) {
-        showOrderPricingEditor(state, anchor, order);
-    } else if (key == QLatin1String("qr")) {
-        PlatformRegistry* platform = orderActionPlatform();
-        const std::optional<QString> companyId = state.company().companyId;
-        if (platform && companyId)
-            showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
-    } else if (key == QLatin1String("photo")) {
-        launch(addOrderPhoto(state, anchor, order));
-    } else if (key == QLatin1String("gallery")) {
-        launch(showOrderGallery(state, anchor, order));
-    } else if (key == QLatin1String("cover")) {
-        // A tile with a photo opens the gallery; an empty one adds a photo, for those who may.
-        const OrderPhotoCovers& covers = orderPhotoCovers();
-        if (covers.localCover(order.id) || covers.coverUrl(order.id))
-            launch(showOrderGallery(state, anchor, order));
-        else if (core::canEditOrdersOrOwner(state))
+                        OrderCardAction action) {
+    switch (action) {
+        case OrderCardAction::payment:
+            launch(showPaymentDialog(state, anchor, order));
+            break;
+        case OrderCardAction::settlement:
+            showSettlementDialog(state, anchor, order);
+            break;
+        case OrderCardAction::quality:
+            showQualityIssueDialog(state, anchor, order);
+            break;
+        case OrderCardAction::remove:
+            confirmAndDeleteOrder(state, anchor, order);
+            break;
+        case OrderCardAction::edit:
+            showOrderPricingEditor(state, anchor, order);
+            break;
+        case OrderCardAction::qr: {
+            PlatformRegistry* platform = orderActionPlatform();
+            const std::optional<QString> companyId = state.company().companyId;
+            if (platform && companyId)
+                showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
+            break;
+        }
+        case OrderCardAction::photo:
             launch(addOrderPhoto(state, anchor, order));
-    } else if (key == QLatin1String("element")) {
-        showOrderElementForm(state, anchor, order, std::nullopt);
-    } else if (key == QLatin1String("sms")) {
-        sendClientMessage(state, anchor, order);
-    } else if (key == QLatin1String("acceptance")) {
-        saveProtocol(state, anchor, order, ProtocolKind::acceptance);
-    } else if (key == QLatin1String("release")) {
-        saveProtocol(state, anchor, order, ProtocolKind::release);
+            break;
+        case OrderCardAction::gallery:
+            launch(showOrderGallery(state, anchor, order));
+            break;
+        case OrderCardAction::cover: {
+            // A tile with a photo opens the gallery; an empty one adds a photo, for those who may.
+            const OrderPhotoCovers& covers = orderPhotoCovers();
+            if (covers.localCover(order.id) || covers.coverUrl(order.id))
+                launch(showOrderGallery(state, anchor, order));
+            else if (core::canEditOrdersOrOwner(state))
+                launch(addOrderPhoto(state, anchor, order));
+            break;
+        }
+        case OrderCardAction::element:
+            showOrderElementForm(state, anchor, order, std::nullopt);
+            break;
+        case OrderCardAction::sms:
+            sendClientMessage(state, anchor, order);
+            break;
+        case OrderCardAction::acceptance:
+            saveProtocol(state, anchor, order, ProtocolKind::acceptance);
+            break;
+        case OrderCardAction::release:
+            saveProtocol(state, anchor, order, ProtocolKind::release);
+            break;
     }
 }
 
@@ -205,7 +221,7 @@ QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
         QCoro::Task<void> pay = showPaymentDialog(*s, window, *current);
         co_await std::move(pay);
     }
-    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, QStringLiteral("sms"));
+    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, OrderCardAction::sms);
 }
 
 QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/order.h"
+#include "app/orders/order_card_model.h"
 #include "app/orders/protocol_page.h"
 #include "app/ui/dialog_save_guard.h"
 
@@ -42,9 +43,9 @@ void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
 // Wires a card's actions and stage choice to the flows below.
 void connectOrderCard(core::AppState& state, OrderCard* card);
 
-// Runs one action key of a card for its order (see OrderCard); an unknown key does nothing.
+// Runs one action of a card for its order (see OrderCard).
 void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        const QString& key);
+                        OrderCardAction action);
 
 // The card's stage handler: the serialised change, its message, then the next step (payment
 // after a client order is collected; the costs and the client message after painting).

@@ -24,9 +24,9 @@ namespace korvina::orders {
 
 namespace {
 
-QPushButton* actionButton(const QString& key, const QString& text, QWidget* parent) {
+QPushButton* actionButton(OrderCardAction action, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("action_") + key);
+    b->setObjectName(QStringLiteral("action_") + orderCardActionName(action));
     return b;
 }
 
@@ -91,7 +91,7 @@ void OrderCard::build() {
     photo->setFixedSize(tile, tile);
     showOrderCover(m_state, m_order, photo);
     connect(photo, &QToolButton::clicked, this,
-            [this] { emit actionRequested(QStringLiteral("cover")); });
+            [this] { emit actionRequested(OrderCardAction::cover); });
     headerRow->addWidget(photo, 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
@@ -174,24 +174,25 @@ void OrderCard::build() {
             });
             place(choice);
         }
-        const auto button = [&](bool shown, const QString& key, const QString& text) {
+        const auto button = [&](bool shown, OrderCardAction action, const QString& text) {
             if (!shown) return static_cast<QPushButton*>(nullptr);
-            auto* b = actionButton(key, text, actions);
-            connect(b, &QPushButton::clicked, this, [this, key] { emit actionRequested(key); });
+            auto* b = actionButton(action, text, actions);
+            connect(b, &QPushButton::clicked, this,
+                    [this, action] { emit actionRequested(action); });
             place(b);
             return b;
         };
-        button(a.edit, QStringLiteral("edit"), QStringLiteral("Edytuj"));
-        if (auto* qr = button(a.qrCode, QStringLiteral("qr"), QStringLiteral("Kod QR")))
+        button(a.edit, OrderCardAction::edit, QStringLiteral("Edytuj"));
+        if (auto* qr = button(a.qrCode, OrderCardAction::qr, QStringLiteral("Kod QR")))
             qr->setToolTip(QStringLiteral("Wyświetl, wydrukuj lub udostępnij kod QR"));
-        button(a.addElement, QStringLiteral("element"), QStringLiteral("Dodaj element"));
-        button(a.settlement, QStringLiteral("settlement"), QStringLiteral("Rozliczenie i paliwo"));
-        button(a.addPhoto, QStringLiteral("photo"), QStringLiteral("Dodaj zdjęcie"));
-        button(a.gallery, QStringLiteral("gallery"), QStringLiteral("Galeria zdjęć"));
-        if (auto* sms = button(a.smsButton, QStringLiteral("sms"), a.smsLabel))
+        button(a.addElement, OrderCardAction::element, QStringLiteral("Dodaj element"));
+        button(a.settlement, OrderCardAction::settlement, QStringLiteral("Rozliczenie i paliwo"));
+        button(a.addPhoto, OrderCardAction::photo, QStringLiteral("Dodaj zdjęcie"));
+        button(a.gallery, OrderCardAction::gallery, QStringLiteral("Galeria zdjęć"));
+        if (auto* sms = button(a.smsButton, OrderCardAction::sms, a.smsLabel))
             sms->setEnabled(a.smsEnabled);
-        button(a.payment, QStringLiteral("payment"), QStringLiteral("Płatność"));
-        button(a.quality, QStringLiteral("quality"), QStringLiteral("Poprawka lub wada"));
+        button(a.payment, OrderCardAction::payment, QStringLiteral("Płatność"));
+        button(a.quality, OrderCardAction::quality, QStringLiteral("Poprawka lub wada"));
         if (a.more) {
             auto* more = new QToolButton(actions);
             more->setObjectName(QStringLiteral("moreButton"));
@@ -204,10 +205,11 @@ void OrderCard::build() {
                     continue;
                 }
                 QAction* act = menu->addAction(e.label);
-                act->setData(e.key);
+                act->setData(orderCardActionName(*e.action));
                 act->setEnabled(e.enabled);
-                const QString key = e.key;
-                connect(act, &QAction::triggered, this, [this, key] { emit actionRequested(key); });
+                const OrderCardAction action = *e.action;
+                connect(act, &QAction::triggered, this,
+                        [this, action] { emit actionRequested(action); });
             }
             more->setMenu(menu);
             place(more);

@@ -139,6 +139,38 @@ OrderCardActions orderCardActions(const core::AppData& data, const core::Order& 
     return a;
 }
 
+QString orderCardActionName(OrderCardAction action) {
+    switch (action) {
+        case OrderCardAction::edit:
+            return QStringLiteral("edit");
+        case OrderCardAction::qr:
+            return QStringLiteral("qr");
+        case OrderCardAction::element:
+            return QStringLiteral("element");
+        case OrderCardAction::settlement:
+            return QStringLiteral("settlement");
+        case OrderCardAction::photo:
+            return QStringLiteral("photo");
+        case OrderCardAction::gallery:
+            return QStringLiteral("gallery");
+        case OrderCardAction::sms:
+            return QStringLiteral("sms");
+        case OrderCardAction::payment:
+            return QStringLiteral("payment");
+        case OrderCardAction::quality:
+            return QStringLiteral("quality");
+        case OrderCardAction::remove:
+            return QStringLiteral("delete");
+        case OrderCardAction::acceptance:
+            return QStringLiteral("acceptance");
+        case OrderCardAction::release:
+            return QStringLiteral("release");
+        case OrderCardAction::cover:
+            return QStringLiteral("cover");
+    }
+    return QString();
+}
+
 QList<OrderMenuEntry> orderMenuEntries(const core::AppData& data, const core::Order& order,
                                        bool compact) {
     QList<OrderMenuEntry> entries;
@@ -147,22 +179,22 @@ QList<OrderMenuEntry> orderMenuEntries(const core::AppData& data, const core::Or
     const bool mayChange = mayChangeOrder(data.member, order);
     if (compact) {
         if (canEdit) {
-            entries.append({QStringLiteral("element"), QStringLiteral("Dodaj element")});
-            entries.append({QStringLiteral("gallery"), QStringLiteral("Galeria zdjęć")});
+            entries.append({OrderCardAction::element, QStringLiteral("Dodaj element")});
+            entries.append({OrderCardAction::gallery, QStringLiteral("Galeria zdjęć")});
         }
         if (canEdit && canSeeMoney) {
-            entries.append({QStringLiteral("settlement"), QStringLiteral("Rozliczenie i paliwo")});
-            entries.append({QStringLiteral("payment"), QStringLiteral("Płatność")});
+            entries.append({OrderCardAction::settlement, QStringLiteral("Rozliczenie i paliwo")});
+            entries.append({OrderCardAction::payment, QStringLiteral("Płatność")});
         }
-        entries.append({QStringLiteral("sms"), QString::fromUtf8(kSmsLabel),
-                        orderClientHasPhone(data, order)});
+        entries.append(
+            {OrderCardAction::sms, QString::fromUtf8(kSmsLabel), orderClientHasPhone(data, order)});
         if (mayChange)
-            entries.append({QStringLiteral("quality"), QStringLiteral("Poprawka lub wada")});
+            entries.append({OrderCardAction::quality, QStringLiteral("Poprawka lub wada")});
         entries.append(OrderMenuEntry{});
     }
-    entries.append({QStringLiteral("acceptance"), QStringLiteral("Protokół przyjęcia PDF")});
-    entries.append({QStringLiteral("release"), QStringLiteral("Protokół wydania PDF")});
-    if (mayChange) entries.append({QStringLiteral("delete"), QStringLiteral("Usuń zlecenie")});
+    entries.append({OrderCardAction::acceptance, QStringLiteral("Protokół przyjęcia PDF")});
+    entries.append({OrderCardAction::release, QStringLiteral("Protokół wydania PDF")});
+    if (mayChange) entries.append({OrderCardAction::remove, QStringLiteral("Usuń zlecenie")});
     return entries;
 }
 

@@ -75,25 +75,25 @@ OrderPricingForm orderPricingFormFor(const core::Order& order, const QList<core:
     f.dueAt = order.dueAt;
     f.notes = order.notes;
     f.surfacePreparation = order.requiresSurfacePreparation;
-    f.surfacePreparationMode = order.surfacePreparationBillingMode;
+    f.surfacePreparationMode = core::billingModeFromText(order.surfacePreparationBillingMode);
     f.surfacePreparationRate = amountText(billsPerHour(order.surfacePreparationBillingMode)
                                               ? order.surfacePreparationHourlyRate
                                               : order.surfacePreparationPricePerM2);
     f.surfacePreparationHours = amountText(order.surfacePreparationHours);
     f.sandblasting = order.requiresSandblasting;
-    f.sandblastingMode = order.sandblastingBillingMode;
+    f.sandblastingMode = core::billingModeFromText(order.sandblastingBillingMode);
     f.sandblastingRate =
         amountText(billsPerHour(order.sandblastingBillingMode) ? order.sandblastingHourlyRate
                                                                : order.sandblastingPricePerM2);
     f.sandblastingHours = amountText(order.sandblastingHours);
     f.primer = order.requiresPrimer;
-    f.primerMode = order.primerBillingMode;
+    f.primerMode = core::billingModeFromText(order.primerBillingMode);
     f.primerPrice = amountText(billsPerItem(order.primerBillingMode) ? order.primerPricePerItem
                                                                      : order.primerPricePerM2);
     f.primerPowderId = powderOfKind(powders, order.primerPowderId, true);
     f.topCoatPowderId = powderOfKind(powders, order.reservedPowderId, false);
     f.addVat = order.addVat;
-    f.paintingMode = order.paintingBillingMode;
+    f.paintingMode = core::billingModeFromText(order.paintingBillingMode);
     f.paintingPrice =
         amountText(billsPerItem(order.paintingBillingMode) ? order.paintingPricePerItem
                                                            : order.paintingPricePerM2);
@@ -159,23 +159,23 @@ core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm&
     if (f.dueAt) c.dueAt = *f.dueAt;
     c.notes = f.notes;
     c.requiresSurfacePreparation = f.surfacePreparation;
-    c.surfacePreparationBillingMode = f.surfacePreparationMode;
+    c.surfacePreparationBillingMode = core::billingModeText(f.surfacePreparationMode);
     c.surfacePreparationPricePerM2 = prepHourly ? 0.0 : prepRate;
     c.surfacePreparationHourlyRate = prepHourly ? prepRate : 0.0;
     c.surfacePreparationHours = f.surfacePreparation && prepHourly
                                     ? core::readDecimalInput(f.surfacePreparationHours)
                                     : 0.0;
     c.requiresSandblasting = f.sandblasting;
-    c.sandblastingBillingMode = f.sandblastingMode;
+    c.sandblastingBillingMode = core::billingModeText(f.sandblastingMode);
     c.sandblastingPricePerM2 = blastHourly ? 0.0 : blastRate;
     c.sandblastingHourlyRate = blastHourly ? blastRate : 0.0;
     c.sandblastingHours =
         f.sandblasting && blastHourly ? core::readDecimalInput(f.sandblastingHours) : 0.0;
-    c.paintingBillingMode = f.paintingMode;
+    c.paintingBillingMode = core::billingModeText(f.paintingMode);
     c.paintingPricePerItem = billsPerItem(f.paintingMode) ? paintingPrice : 0.0;
     c.paintingPricePerM2 = billsPerItem(f.paintingMode) ? 0.0 : paintingPrice;
     c.requiresPrimer = f.primer;
-    c.primerBillingMode = f.primerMode;
+    c.primerBillingMode = core::billingModeText(f.primerMode);
     c.primerPricePerItem = billsPerItem(f.primerMode) ? primerPrice : 0.0;
     c.primerPricePerM2 = billsPerItem(f.primerMode) ? 0.0 : primerPrice;
     c.addVat = f.addVat;

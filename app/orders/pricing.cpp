@@ -26,11 +26,17 @@ QString hourLine(double hours, double rate) {
 
 }  // namespace
 
-bool billsPerItem(const QString& mode) {
-    return mode == QLatin1String(kBillingPerItem);
+bool billsPerItem(core::BillingMode mode) {
+    return mode == core::BillingMode::perItem;
 }
-bool billsPerHour(const QString& mode) {
-    return mode == QLatin1String(kBillingPerHour);
+bool billsPerHour(core::BillingMode mode) {
+    return mode == core::BillingMode::perHour;
+}
+bool billsPerItem(const QString& storedMode) {
+    return billsPerItem(core::billingModeFromText(storedMode));
+}
+bool billsPerHour(const QString& storedMode) {
+    return billsPerHour(core::billingModeFromText(storedMode));
 }
 
 double orderPaintingAmount(const core::Order& in) {
