@@ -56,7 +56,8 @@ QLineEdit* decimalAmountField(const QString& objectName, const QString& text, QW
     return field;
 }
 
-OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, QWidget* parent)
+OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, const QDateTime& now,
+                                       QWidget* parent)
     : QDialog(parent), m_due(order.paymentDueAt) {
     setObjectName(QStringLiteral("orderPaymentDialog"));
     setWindowTitle(QStringLiteral("Płatność ") + order.number);
@@ -77,10 +78,9 @@ OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, QWidget* parent
     layout->addWidget(full);
     m_dueButton = new QPushButton(this);
     m_dueButton->setObjectName(QStringLiteral("paymentDueButton"));
-    connect(m_dueButton, &QPushButton::clicked, this, [this] {
-        auto* picker =
-            new DayPickerDialog(kPaymentPickerFirst, kPaymentPickerLast,
-                                paymentPickerInitialDay(m_due, QDateTime::currentDateTime()), this);
+    connect(m_dueButton, &QPushButton::clicked, this, [this, now] {
+        auto* picker = new DayPickerDialog(kPaymentPickerFirst, kPaymentPickerLast,
+                                           paymentPickerInitialDay(m_due, now), this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] { setDueDay(picker->day()); });
         picker->open();

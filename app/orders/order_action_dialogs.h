@@ -27,7 +27,8 @@ namespace korvina::orders {
 class OrderPaymentDialog : public QDialog {
     Q_OBJECT
 public:
-    OrderPaymentDialog(const core::Order& order, QWidget* parent = nullptr);
+    // `now` places the due-date picker when no due day is set.
+    OrderPaymentDialog(const core::Order& order, const QDateTime& now, QWidget* parent = nullptr);
 
     [[nodiscard]] QString paidText() const;
     [[nodiscard]] const std::optional<QDate>& dueDay() const { return m_due; }

@@ -17,6 +17,7 @@
 #include "app/orders/photo_gallery.h"
 #include "app/orders/protocol_pdf.h"
 #include "app/platform/app_error.h"
+#include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 
@@ -94,7 +95,7 @@ void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& ord
         const QString path =
             saveOrderProtocolPdf(platform->directories(),
                                  protocolShopName(state.company().companyName.value_or(QString())),
-                                 *customer, order, kind, QDate::currentDate());
+                                 *customer, order, kind, state.clock().now().toLocalTime().date());
         showOrderMessage(anchor, QString::fromUtf8(kDocumentSavedPrefix) + path);
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
@@ -242,7 +243,7 @@ QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core
                          QStringLiteral("Płatność tego zlecenia rozliczysz na jego fakturze."));
         co_return;
     }
-    auto* dialog = new OrderPaymentDialog(order, parent);
+    auto* dialog = new OrderPaymentDialog(order, s->clock().now().toLocalTime(), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog,
                      [s, dialog, order] { launch(savePayment(s, dialog, order)); });

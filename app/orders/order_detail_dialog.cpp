@@ -9,6 +9,7 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/ral_picker.h"
+#include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/plain_label.h"
@@ -137,7 +138,8 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
 
     // The warnings follow the order as the list holds it now.
     const core::Order current = findOrder(state, m_order.id).value_or(m_order);
-    const OrderDetailHeader header = orderDetailHeader(state.data(), current);
+    const OrderDetailHeader header =
+        orderDetailHeader(state.data(), current, state.clock().now().toLocalTime().date());
     column->addWidget(ui::plainLabel(header.client, content, "heading"));
     auto* stage = ui::plainLabel(header.stage, content);
     stage->setObjectName(QStringLiteral("stageChip"));

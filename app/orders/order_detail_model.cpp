@@ -35,7 +35,8 @@ OrderHistoryRow orderHistoryRow(const json::object& entry) {
     return row;
 }
 
-OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order& order) {
+OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order& order,
+                                    const QDate& today) {
     OrderDetailHeader h;
     if (order.isInternal) {
         h.client = QStringLiteral("Produkcja własna • bez rozliczenia");
@@ -43,7 +44,7 @@ OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order
         const core::Customer* c = findCustomer(data, order.customerId);
         h.client = c ? c->name : QStringLiteral("Nieznany klient");
     }
-    const OrderCardContent card = orderCardContent(data, order, QDate::currentDate());
+    const OrderCardContent card = orderCardContent(data, order, today);
     h.stage = card.stageLabel;
     h.paintWarnings = card.paintWarnings;
     if (!order.acceptedByName.trimmed().isEmpty())

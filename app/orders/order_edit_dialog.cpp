@@ -11,6 +11,7 @@
 #include "app/orders/paint_check_box.h"
 #include "app/orders/priced_service_form.h"
 #include "app/orders/pricing.h"
+#include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
 #include "app/ui/priced_service_section.h"
@@ -63,7 +64,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     setWindowTitle(QStringLiteral("Edytuj ") + m_order.number);
     setFixedWidth(520);
     // The dialog's due date is never empty: an order without one starts at now.
-    if (!m_form.dueAt) m_form.dueAt = QDateTime::currentDateTime();
+    if (!m_form.dueAt) m_form.dueAt = state.clock().now().toLocalTime();
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -87,7 +88,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_due = new QPushButton(content);
     m_due->setObjectName(QStringLiteral("dueButton"));
     connect(m_due, &QPushButton::clicked, this, [this] {
-        const DayRange range = orderDueDateRange(m_order, m_form, QDateTime::currentDateTime());
+        const DayRange range =
+            orderDueDateRange(m_order, m_form, m_state.clock().now().toLocalTime());
         auto* picker = new DayPickerDialog(range.first, range.last, range.initial, this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] {
