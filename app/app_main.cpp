@@ -1,9 +1,9 @@
 #include "app/app_main.h"
 
+#include "app/base/build_settings.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
-#include "app/base/build_settings.h"
 #include "app/core/data_file.h"
 #include "app/core/error_messages.h"
 #include "app/core/offline_queue.h"
@@ -12,7 +12,8 @@
 #include "app/core/startup.h"
 #include "app/core/sync.h"
 #include "app/core/sync_realtime.h"
-#include "app/orders/customers_screen.h"
+#include "app/customers/customer_editor_dialog.h"
+#include "app/customers/customers_screen.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_entry_section.h"
@@ -160,18 +161,24 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
         std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
     r.sectionScreens.setFactory(shell::section::Customers,
                                 [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
-                                    return new orders::CustomersScreen(*r.state, parent);
+                                    return new customers::CustomersScreen(*r.state, parent);
                                 });
     orders::installOrderActionPlatform(platform);
+    orders::OrderEntryHooks entryHooks;
+    entryHooks.showNewCustomerForm = [&r](QWidget* parent) {
+        (void)customers::showCustomerForm(parent, *r.state, std::nullopt);
+    };
     r.sectionScreens.setFactory(
-        shell::section::Orders, [platform, &r](const shell::SectionContext&, QWidget* parent) {
-            return orders::createOrderEntrySectionScreen(*r.state, *platform, false, parent);
+        shell::section::Orders,
+        [platform, &r, entryHooks](const shell::SectionContext&, QWidget* parent) {
+            return orders::createOrderEntrySectionScreen(*r.state, *platform, false, entryHooks,
+                                                         parent);
         });
-    r.sectionScreens.setFactory(shell::section::OwnProduction,
-                                [platform, &r](const shell::SectionContext&, QWidget* parent) {
-                                    return orders::createOrderEntrySectionScreen(
-                                        *r.state, *platform, true, parent);
-                                });
+    r.sectionScreens.setFactory(shell::section::OwnProduction, [platform, &r, entryHooks](
+                                                                   const shell::SectionContext&,
+                                                                   QWidget* parent) {
+        return orders::createOrderEntrySectionScreen(*r.state, *platform, true, entryHooks, parent);
+    });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;

@@ -54,22 +54,6 @@ QCoro::Task<void> upsertRows(backend::BackendClient* client, QString table, json
     co_await std::move(run);
 }
 
-}  // namespace
-
-QCoro::Task<void> deleteCompanyRow(backend::BackendClient& client, QString table, QString id) {
-    backend::Query query = backend::Query::from(table.toStdString());
-    // Row security answers a delete it filtered out with 204 and no rows: only the rows sent
-    // back tell that something was deleted.
-    query.remove().eq("id", id).select("id");
-    QCoro::Task<backend::RestResult> run = client.execute(query);
-    const backend::RestResult result = co_await std::move(run);
-    const bool deleted = result.data.is_array() && !result.data.as_array().empty();
-    if (!deleted)
-        throw AppError(kNothingDeletedMessage,
-                       QStringLiteral("delete from ") + table + QStringLiteral(" removed no row"));
-}
-
-namespace {
 
 QCoro::Task<void> callProcedure(backend::BackendClient* client, std::string_view name,
                                 json::object args) {
@@ -229,6 +213,19 @@ QCoro::Task<void> saveCompanyRecord(AppState& state, QString table, json::object
     }
 }
 
+QCoro::Task<void> deleteCompanyRecord(AppState& state, QString table, QString id) {
+    backend::Query query = backend::Query::from(table.toStdString());
+    // Row security answers a delete it filtered out with 204 and no rows: only the rows sent
+    // back tell that something was deleted.
+    query.remove().eq("id", id).select("id");
+    QCoro::Task<backend::RestResult> run = clientOf(state).execute(query);
+    const backend::RestResult result = co_await std::move(run);
+    const bool deleted = result.data.is_array() && !result.data.as_array().empty();
+    if (!deleted)
+        throw AppError(kNothingDeletedMessage,
+                       QStringLiteral("delete from ") + table + QStringLiteral(" removed no row"));
+}
+
 QCoro::Task<QString> saveOrderWithRenumbering(AppState& state, json::object orderRow,
                                               json::array itemRows) {
     for (int attempt = 1;; ++attempt) {
@@ -278,7 +275,7 @@ QCoro::Task<void> replayOfflineOperation(AppState& state, json::object entry) {
         case OfflineOperationType::Delete: {
             const QString table = queuedTableName(payload);
             const QString id = base::requireString(payload, "id");
-            QCoro::Task<void> removal = deleteCompanyRow(clientOf(state), table, id);
+            QCoro::Task<void> removal = deleteCompanyRecord(state, table, id);
             co_await std::move(removal);
             break;
         }

@@ -11,9 +11,6 @@
 namespace korvina::core {
 
 class AppState;
-namespace backend {
-class BackendClient;
-}
 
 // The caller's own backend call for a change.
 using BackendAction = std::function<QCoro::Task<void>()>;
@@ -30,15 +27,16 @@ using BackendAction = std::function<QCoro::Task<void>()>;
 QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json::object payload,
                                              BackendAction action);
 
-// Deletes the row `id` of a company table and asks for it back: a delete that removed nothing
-// (row security filtered it out after a right was withdrawn, or the row is gone) throws
-// AppError kNothingDeletedMessage, so it is never taken for done.
-QCoro::Task<void> deleteCompanyRow(backend::BackendClient& client, QString table, QString id);
-
 // Writes one record of a company table: through the procedure `save_company_record` for
 // orders, customers, powders and quality_issues, else as an upsert merging an existing row.
 // Failures reach the caller (BackendError; NoSession without a backend client).
 QCoro::Task<void> saveCompanyRecord(AppState& state, QString table, json::object row);
+
+// Deletes the row `id` of a company table and asks for it back: a delete that removed nothing
+// (row security filtered it out after a right was withdrawn, or the row is gone) throws
+// AppError kNothingDeletedMessage, so it is never taken for done. Other failures reach the
+// caller (BackendError; NoSession without a backend client).
+QCoro::Task<void> deleteCompanyRecord(AppState& state, QString table, QString id);
 
 // Stores an `orders` row and its `order_items` rows, in at most 5 attempts: when the backend
 // refuses the row's `order_number` as taken (isDuplicateOrderNumber), the row gets a fresh

@@ -1,6 +1,6 @@
 #include "app/orders/area_calculator_dialog.h"
 
-#include "app/orders/modal_dialog.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QCheckBox>
@@ -118,18 +118,17 @@ AreaCalculatorDialog::AreaCalculatorDialog(QWidget* parent) : QDialog(parent) {
     auto* allowanceField = countField("allowance", m_form.allowance);
     allowanceField->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     allowanceField->setPlaceholderText(QStringLiteral("Opcjonalny zapas powierzchni"));
-    auto* allowanceRow =
-        fieldRow(new QLabel(QStringLiteral("Korekta technologiczna")), allowanceField, body,
-                 QStringLiteral("%"));
+    auto* allowanceRow = fieldRow(new QLabel(QStringLiteral("Korekta technologiczna")),
+                                  allowanceField, body, QStringLiteral("%"));
     allowanceRow->setToolTip(QStringLiteral("Opcjonalny zapas powierzchni"));
     tail->addWidget(allowanceRow);
     layout->addLayout(tail);
 
     m_result = new QLabel(body);
     m_result->setObjectName(QStringLiteral("result"));
-    m_result->setStyleSheet(QStringLiteral(
-        "background: #E8EEFD; color: #1656E8; font-weight: 800; padding: 10px; "
-        "border-radius: 6px;"));
+    m_result->setStyleSheet(
+        QStringLiteral("background: #E8EEFD; color: #1656E8; font-weight: 800; padding: 10px; "
+                       "border-radius: 6px;"));
     layout->addWidget(m_result);
     layout->addStretch(1);
 
@@ -186,8 +185,8 @@ void AreaCalculatorDialog::refresh() {
 }
 
 std::optional<double> openAreaCalculator(QWidget* parent) {
-    return execModal(new AreaCalculatorDialog(parent),
-                     [](AreaCalculatorDialog& d) { return d.form().resultM2(); });
+    return ui::execModal(new AreaCalculatorDialog(parent),
+                         [](AreaCalculatorDialog& d) { return d.form().resultM2(); });
 }
 
 }  // namespace korvina::orders

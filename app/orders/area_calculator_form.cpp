@@ -1,7 +1,7 @@
 #include "app/orders/area_calculator_form.h"
 
 #include "app/core/screen_state.h"
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
 namespace korvina::orders {
 
@@ -30,7 +30,7 @@ void AreaCalculatorForm::chooseShape(const QString& key) {
 
 AreaInput AreaCalculatorForm::input() const {
     auto mm = [this](AreaDimension d) {
-        return readDecimalInput(dimensions[static_cast<std::size_t>(d)]);
+        return core::readDecimalInput(dimensions[static_cast<std::size_t>(d)]);
     };
     AreaInput in;
     in.lengthMm = mm(AreaDimension::Length);
@@ -39,10 +39,10 @@ AreaInput AreaCalculatorForm::input() const {
     in.diameterMm = mm(AreaDimension::Diameter);
     in.wallThicknessMm = mm(AreaDimension::WallThickness);
     in.profileDepthMm = mm(AreaDimension::ProfileDepth);
-    in.verticalProfiles = readWholeInput(verticalProfiles);
-    in.horizontalProfiles = readWholeInput(horizontalProfiles);
-    in.pieces = readWholeInput(pieces);
-    in.allowancePercent = readDecimalInput(allowance);
+    in.verticalProfiles = core::readWholeInput(verticalProfiles);
+    in.horizontalProfiles = core::readWholeInput(horizontalProfiles);
+    in.pieces = core::readWholeInput(pieces);
+    in.allowancePercent = core::readDecimalInput(allowance);
     in.includeEnds = includeEnds;
     in.includeInnerSurface = includeInnerSurface;
     return in;
@@ -53,7 +53,7 @@ double AreaCalculatorForm::resultM2() const {
 }
 
 QString AreaCalculatorForm::resultLine() const {
-    return QStringLiteral("Łączna powierzchnia: ") + formatDecimal(resultM2(), 3) +
+    return QStringLiteral("Łączna powierzchnia: ") + core::formatDecimal(resultM2(), 3) +
            QStringLiteral(" m²");
 }
 

@@ -1,9 +1,9 @@
 #include "app/orders/new_order.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_error.h"
-#include "app/base/uuid.h"
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/diagnostic_log.h"
@@ -11,8 +11,8 @@
 namespace korvina::orders {
 
 std::optional<QString> checkNewOrderForm(const NewOrderForm& form) {
-    if (form.itemName.trimmed().isEmpty() || readWholeInput(form.quantity) <= 0 ||
-        readDecimalInput(form.area) <= 0) {
+    if (form.itemName.trimmed().isEmpty() || core::readWholeInput(form.quantity) <= 0 ||
+        core::readDecimalInput(form.area) <= 0) {
         return QString::fromUtf8(kNewOrderIncomplete);
     }
     return checkOrderPricingForm(form.pricing);
@@ -24,8 +24,8 @@ core::Order newOrderFromForm(const NewOrderForm& form, const QString& id, const 
     core::Order base;
     base.id = id;
     base.itemName = form.itemName.trimmed();
-    base.quantity = readWholeInput(form.quantity);
-    base.areaM2 = readDecimalInput(form.area);
+    base.quantity = core::readWholeInput(form.quantity);
+    base.areaM2 = core::readDecimalInput(form.area);
     const QString colour = form.colour.trimmed();
     base.ralColor = colour.isEmpty() ? QString::fromUtf8(kColourToBeAgreed) : colour;
     base.receivedAt = now;

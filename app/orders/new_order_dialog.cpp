@@ -1,9 +1,9 @@
 #include "app/orders/new_order_dialog.h"
 
-#include "app/orders/modal_dialog.h"
 #include "app/orders/order_action_dialogs.h"
+#include "app/ui/modal_dialog.h"
 
-#include "app/orders/customer_dialogs.h"
+#include "app/ui/transient_message.h"
 
 #include "app/core/app_state.h"
 #include "app/orders/area_calculator_dialog.h"
@@ -14,6 +14,8 @@
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
+#include "app/ui/plain_label.h"
+#include "app/ui/priced_service_section.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>
@@ -31,13 +33,6 @@
 namespace korvina::orders {
 
 namespace {
-
-QLabel* text(const QString& value, QWidget* parent, const char* role = nullptr) {
-    auto* label = new QLabel(value, parent);
-    label->setWordWrap(true);
-    if (role) ui::setStyleRole(label, role);
-    return label;
-}
 
 QLineEdit* field(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -58,30 +53,13 @@ void display(QLabel* label, const std::optional<QString>& message) {
     if (message) label->setText(*message);
 }
 
-// A two-segment choice.
-std::pair<QPushButton*, QPushButton*> segments(const QString& first, const QString& second,
-                                               QWidget* parent, QLayout* into) {
-    auto* group = new QButtonGroup(parent);
-    auto* a = new QPushButton(first, parent);
-    auto* b = new QPushButton(second, parent);
-    auto* row = new QHBoxLayout;
-    for (auto* button : {a, b}) {
-        button->setCheckable(true);
-        ui::setStyleRole(button, "segment");
-        group->addButton(button);
-        row->addWidget(button);
-    }
-    static_cast<QBoxLayout*>(into)->addLayout(row);
-    return {a, b};
-}
-
 // A switch row: bold title, subtitle under it and the check box at the right.
 QCheckBox* switchRow(const QString& title, QLabel*& subtitle, QWidget* parent, QLayout* into) {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
-    auto* head = text(title, parent);
+    auto* head = ui::plainLabel(title, parent);
     head->setStyleSheet(QStringLiteral("font-weight: 800;"));
-    subtitle = text(QString(), parent, "secondary");
+    subtitle = ui::plainLabel(QString(), parent, "secondary");
     texts->addWidget(head);
     texts->addWidget(subtitle);
     auto* box = new QCheckBox(parent);
@@ -112,7 +90,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
 
     // 1. The draft's note.
     if (m_model.isAiDraft()) {
-        auto* note = text(QString::fromUtf8(kAiDraftNote), body);
+        auto* note = ui::plainLabel(QString::fromUtf8(kAiDraftNote), body);
         note->setObjectName(QStringLiteral("aiDraftNote"));
         note->setStyleSheet(QStringLiteral(
             "background: #EEE9FB; border-radius: 6px; padding: 8px; color: #171E26;"));
@@ -120,7 +98,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     }
 
     // 2. The customer.
-    layout->addWidget(text(QStringLiteral("Klient"), body));
+    layout->addWidget(ui::plainLabel(QStringLiteral("Klient"), body));
     m_customer = new QComboBox(body);
     m_customer->setObjectName(QStringLiteral("customer"));
     for (const core::Customer& c : m_model.customers()) m_customer->addItem(c.name, c.id);
@@ -131,10 +109,10 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     });
 
     // 3. The element's name.
-    layout->addWidget(text(QStringLiteral("Nazwa elementu *"), body));
+    layout->addWidget(ui::plainLabel(QStringLiteral("Nazwa elementu *"), body));
     m_itemName = field("itemName", body);
     layout->addWidget(m_itemName);
-    m_itemNameMessage = text(QString(), body, "error");
+    m_itemNameMessage = ui::plainLabel(QString(), body, "error");
     layout->addWidget(m_itemNameMessage);
     connect(m_itemName, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_model.setItemName(t);
@@ -144,14 +122,14 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     // 4. Pieces and area, with the calculator.
     auto* sizes = new QHBoxLayout;
     auto* pieces = new QVBoxLayout;
-    pieces->addWidget(text(QStringLiteral("Liczba sztuk"), body));
+    pieces->addWidget(ui::plainLabel(QStringLiteral("Liczba sztuk"), body));
     m_quantity = field("quantity", body);
     m_quantity->setInputMethodHints(Qt::ImhDigitsOnly);
     pieces->addWidget(m_quantity);
-    m_quantityMessage = text(QString(), body, "error");
+    m_quantityMessage = ui::plainLabel(QString(), body, "error");
     pieces->addWidget(m_quantityMessage);
     auto* area = new QVBoxLayout;
-    area->addWidget(text(QStringLiteral("Łącznie m²"), body));
+    area->addWidget(ui::plainLabel(QStringLiteral("Łącznie m²"), body));
     auto* areaLine = new QHBoxLayout;
     m_area = field("area", body);
     m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -162,7 +140,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     areaLine->addWidget(m_area, 1);
     areaLine->addWidget(calculator);
     area->addLayout(areaLine);
-    m_areaMessage = text(QString(), body, "error");
+    m_areaMessage = ui::plainLabel(QString(), body, "error");
     area->addWidget(m_areaMessage);
     sizes->addLayout(pieces, 1);
     sizes->addLayout(area, 1);
@@ -183,33 +161,20 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     });
 
     // 5-6. The painting mode and price.
-    std::tie(m_paintPerM2, m_paintPerItem) = segments(
-        QStringLiteral("Malowanie za m²"), QStringLiteral("Malowanie za sztukę"), body, layout);
-    m_paintPerM2->setObjectName(QStringLiteral("paintPerM2"));
-    m_paintPerItem->setObjectName(QStringLiteral("paintPerItem"));
-    connect(m_paintPerM2, &QPushButton::clicked, this, [this] {
-        m_model.setPaintingMode(QString::fromLatin1(kBillingPerM2));
-        refresh();
-    });
-    connect(m_paintPerItem, &QPushButton::clicked, this, [this] {
-        m_model.setPaintingMode(QString::fromLatin1(kBillingPerItem));
-        refresh();
-    });
-    m_priceLabel = text(QString(), body);
-    layout->addWidget(m_priceLabel);
-    auto* priceLine = new QHBoxLayout;
     m_price = field("paintingPrice", body);
-    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_priceUnit = text(QString(), body, "secondary");
-    priceLine->addWidget(m_price, 1);
-    priceLine->addWidget(m_priceUnit);
-    layout->addLayout(priceLine);
-    m_priceHint = text(QString(), body, "secondary");
-    layout->addWidget(m_priceHint);
-    connect(m_price, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_model.setPaintingPrice(t);
-        refresh();
-    });
+    m_painting = new ui::PricedServiceSection(
+        {QStringLiteral("Malowanie za m²"), QStringLiteral("Malowanie za sztukę")},
+        {QStringLiteral("paintPerM2"), QStringLiteral("paintPerItem"), QString()}, m_price,
+        {[this](core::BillingMode mode) {
+             m_model.setPaintingMode(mode);
+             refresh();
+         },
+         [this](const QString& t) {
+             m_model.setPaintingPrice(t);
+             refresh();
+         }},
+        body);
+    layout->addWidget(m_painting);
 
     // 7-9. The top coat, or a colour.
     m_topCoat = new PowderPicker(
@@ -225,7 +190,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_colourRow = new QWidget(body);
     auto* colour = new QVBoxLayout(m_colourRow);
     colour->setContentsMargins(0, 0, 0, 0);
-    colour->addWidget(text(QStringLiteral("Kolor lub RAL (jeśli znany)"), m_colourRow));
+    colour->addWidget(ui::plainLabel(QStringLiteral("Kolor lub RAL (jeśli znany)"), m_colourRow));
     auto* colourLine = new QHBoxLayout;
     m_colour = field("colour", m_colourRow);
     auto* palette = new QPushButton(QStringLiteral("◐"), m_colourRow);
@@ -235,8 +200,9 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     colourLine->addWidget(m_colour, 1);
     colourLine->addWidget(palette);
     colour->addLayout(colourLine);
-    colour->addWidget(text(QStringLiteral("Wpisanie koloru nie przypisuje farby z magazynu."),
-                           m_colourRow, "secondary"));
+    colour->addWidget(
+        ui::plainLabel(QStringLiteral("Wpisanie koloru nie przypisuje farby z magazynu."),
+                       m_colourRow, "secondary"));
     layout->addWidget(m_colourRow);
     connect(m_colour, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_model.setColour(t);
@@ -248,7 +214,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
             refresh();
         }
     });
-    m_topCoatLine = text(QString(), body, "secondary");
+    m_topCoatLine = ui::plainLabel(QString(), body, "secondary");
     m_topCoatLine->setObjectName(QStringLiteral("topCoatLine"));
     layout->addWidget(m_topCoatLine);
 
@@ -263,7 +229,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
              m_model.setSurfacePreparation(on);
              refresh();
          },
-         [this](const QString& mode) {
+         [this](core::BillingMode mode) {
              m_model.setSurfacePreparationMode(mode);
              refresh();
          },
@@ -283,7 +249,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
              m_model.setSandblasting(on);
              refresh();
          },
-         [this](const QString& mode) {
+         [this](core::BillingMode mode) {
              m_model.setSandblastingMode(mode);
              refresh();
          },
@@ -308,31 +274,20 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_primerPanel = new QWidget(body);
     auto* primer = new QVBoxLayout(m_primerPanel);
     primer->setContentsMargins(0, 0, 0, 0);
-    std::tie(m_primerPerM2, m_primerPerItem) = segments(
-        QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę"), m_primerPanel, primer);
-    connect(m_primerPerM2, &QPushButton::clicked, this, [this] {
-        m_model.setPrimerMode(QString::fromLatin1(kBillingPerM2));
-        refresh();
-    });
-    connect(m_primerPerItem, &QPushButton::clicked, this, [this] {
-        m_model.setPrimerMode(QString::fromLatin1(kBillingPerItem));
-        refresh();
-    });
-    m_primerPriceLabel = text(QString(), m_primerPanel);
-    primer->addWidget(m_primerPriceLabel);
-    auto* primerLine = new QHBoxLayout;
     m_primerPrice = field("primerPrice", m_primerPanel);
-    m_primerPrice->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_primerPriceUnit = text(QString(), m_primerPanel, "secondary");
-    primerLine->addWidget(m_primerPrice, 1);
-    primerLine->addWidget(m_primerPriceUnit);
-    primer->addLayout(primerLine);
-    m_primerHint = text(QString(), m_primerPanel, "secondary");
-    primer->addWidget(m_primerHint);
-    connect(m_primerPrice, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_model.setPrimerPrice(t);
-        refresh();
-    });
+    m_primerPricing = new ui::PricedServiceSection(
+        {QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę")},
+        {QStringLiteral("primerPerM2"), QStringLiteral("primerPerItem"), QString()}, m_primerPrice,
+        {[this](core::BillingMode mode) {
+             m_model.setPrimerMode(mode);
+             refresh();
+         },
+         [this](const QString& t) {
+             m_model.setPrimerPrice(t);
+             refresh();
+         }},
+        m_primerPanel);
+    primer->addWidget(m_primerPricing);
     m_primerPowder = new PowderPicker(
         QStringLiteral("Farba podkładowa z magazynu"),
         [this](const std::optional<QString>& id) {
@@ -343,9 +298,9 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_primerPowder->comboBox()->setObjectName(QStringLiteral("primerPowder"));
     m_primerPowder->setPowders(m_model.primers(), m_model.form().pricing.primerPowderId);
     primer->addWidget(m_primerPowder);
-    m_primerNote = text(QString::fromUtf8(kNoPrimerInStock), m_primerPanel, "secondary");
+    m_primerNote = ui::plainLabel(QString::fromUtf8(kNoPrimerInStock), m_primerPanel, "secondary");
     primer->addWidget(m_primerNote);
-    m_primerLine = text(QString(), m_primerPanel, "secondary");
+    m_primerLine = ui::plainLabel(QString(), m_primerPanel, "secondary");
     primer->addWidget(m_primerLine);
     layout->addWidget(m_primerPanel);
 
@@ -360,7 +315,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         m_model.setAddVat(on);
         refresh();
     });
-    m_summary = text(QString(), body);
+    m_summary = ui::plainLabel(QString(), body);
     m_summary->setObjectName(QStringLiteral("priceSummary"));
     m_summary->setStyleSheet(QStringLiteral(
         "background: #E8EEFD; border-radius: 6px; padding: 10px; font-weight: 800;"));
@@ -370,7 +325,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     auto* due = new QFrame(body);
     ui::setStyleRole(due, "card");
     auto* dueLayout = new QVBoxLayout(due);
-    auto* dueHead = text(QStringLiteral("Deadline – pomalować dla klienta do *"), due);
+    auto* dueHead = ui::plainLabel(QStringLiteral("Deadline – pomalować dla klienta do *"), due);
     dueHead->setStyleSheet(QStringLiteral("font-weight: 800;"));
     dueLayout->addWidget(dueHead);
     auto* picks = new QHBoxLayout;
@@ -392,7 +347,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     layout->addWidget(due);
 
     // 18-19. Notes and the label wish.
-    layout->addWidget(text(QStringLiteral("Uwagi"), body));
+    layout->addWidget(ui::plainLabel(QStringLiteral("Uwagi"), body));
     m_notes = new QPlainTextEdit(body);
     m_notes->setObjectName(QStringLiteral("notes"));
     m_notes->setFixedHeight(80);
@@ -403,13 +358,15 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     m_qrLabel = new QCheckBox(QString::fromUtf8(kPrepareQrLabel), body);
     m_qrLabel->setObjectName(QStringLiteral("prepareQrLabel"));
     layout->addWidget(m_qrLabel);
-    layout->addWidget(text(QStringLiteral("Kod będzie dostępny również później w szczegółach "
-                                          "zlecenia."),
-                           body, "secondary"));
-    connect(m_qrLabel, &QCheckBox::toggled, this, [this](bool on) { m_model.setPrepareQrLabel(on); });
+    layout->addWidget(
+        ui::plainLabel(QStringLiteral("Kod będzie dostępny również później w szczegółach "
+                                      "zlecenia."),
+                       body, "secondary"));
+    connect(m_qrLabel, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.setPrepareQrLabel(on); });
     layout->addStretch(1);
 
-    m_message = new TransientMessage(this);
+    m_message = new ui::TransientMessage(this);
     m_message->setObjectName(QStringLiteral("formMessage"));
     ui::setStyleRole(m_message, "error");
     outer->addWidget(m_message);
@@ -435,7 +392,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     outer->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &NewOrderDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, &NewOrderDialog::submit);
-    keepEnterFromButtons(*this);
+    ui::keepEnterFromButtons(*this);
 
     m_itemName->setText(m_model.form().itemName);
     m_quantity->setText(m_model.form().quantity);
@@ -464,18 +421,14 @@ void NewOrderDialog::refresh() {
     display(m_area, f.area);
     display(m_areaMessage, m_model.areaMessage());
 
-    const bool perItem = billsPerItem(p.paintingMode);
-    m_paintPerItem->setChecked(perItem);
-    m_paintPerM2->setChecked(!perItem);
     const PriceFieldTexts price = m_model.paintingPriceTexts();
-    m_priceLabel->setText(price.label);
-    m_priceUnit->setText(price.unit);
-    m_priceHint->setText(price.hint);
-    display(m_price, p.paintingPrice);
+    m_painting->setState(billsPerItem(p.paintingMode), p.paintingPrice, price.label, price.unit,
+                         price.hint);
 
     {
         const QSignalBlocker block(m_topCoat->comboBox());
-        const int index = p.topCoatPowderId ? m_topCoat->comboBox()->findData(*p.topCoatPowderId) : 0;
+        const int index =
+            p.topCoatPowderId ? m_topCoat->comboBox()->findData(*p.topCoatPowderId) : 0;
         m_topCoat->comboBox()->setCurrentIndex(std::max(index, 0));
     }
     m_colourRow->setVisible(m_model.showsColourField());
@@ -494,14 +447,9 @@ void NewOrderDialog::refresh() {
         m_primer->setChecked(p.primer);
     }
     m_primerPanel->setVisible(p.primer);
-    const bool primerPerItem = billsPerItem(p.primerMode);
-    m_primerPerItem->setChecked(primerPerItem);
-    m_primerPerM2->setChecked(!primerPerItem);
     const PriceFieldTexts primerPrice = m_model.primerPriceTexts();
-    m_primerPriceLabel->setText(primerPrice.label);
-    m_primerPriceUnit->setText(primerPrice.unit);
-    m_primerHint->setText(primerPrice.hint);
-    display(m_primerPrice, p.primerPrice);
+    m_primerPricing->setState(billsPerItem(p.primerMode), p.primerPrice, primerPrice.label,
+                              primerPrice.unit, primerPrice.hint);
     m_primerNote->setVisible(m_model.primerNote().has_value());
     m_primerLine->setText(m_model.primerLine());
 
@@ -528,8 +476,9 @@ void NewOrderDialog::refresh() {
 void NewOrderDialog::pickDueDay() {
     const QDate today = m_state.clock().now().toLocalTime().date();
     const DayRange range = newOrderDueDateRange(m_model.dueAt(), today);
-    const auto day = execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                               [](DayPickerDialog& p) { return p.day(); });
+    const auto day =
+        ui::execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                      [](DayPickerDialog& p) { return p.day(); });
     if (!day) return;
     m_model.setDueDay(*day);
     refresh();
@@ -547,9 +496,9 @@ void NewOrderDialog::submit() {
     }
     m_model.setSaving(true);
     refresh();
-    launchDetached(runSave(QPointer<NewOrderDialog>(this), &m_state, form,
-                           signedInMemberLabel(m_state)),
-                   QStringLiteral("New order save: "));
+    launchDetached(
+        runSave(QPointer<NewOrderDialog>(this), &m_state, form, signedInMemberLabel(m_state)),
+        QStringLiteral("New order save: "));
 }
 
 QCoro::Task<void> NewOrderDialog::runSave(QPointer<NewOrderDialog> dialog, core::AppState* state,
@@ -590,11 +539,10 @@ void NewOrderDialog::reject() {
     QDialog::reject();
 }
 
-std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& state,
-                                              const PlatformRegistry& platform,
-                                              std::optional<AiOrderDraft> draft,
-                                              std::optional<QString> customerId,
-                                              const std::function<void(const QString&)>& showMessage) {
+std::optional<core::Order> showNewOrderDialog(
+    QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
+    std::optional<AiOrderDraft> draft, std::optional<QString> customerId,
+    const std::function<void(const QString&)>& showMessage) {
     const NewOrderOpening opening = checkNewOrderOpening(state, draft.has_value(), customerId);
     if (!opening.opens) {
         if (opening.message && showMessage) showMessage(*opening.message);
@@ -606,7 +554,7 @@ std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& s
         std::optional<QString> warning;
         bool wantsLabel = false;
     };
-    const auto outcome = execModal(
+    const auto outcome = ui::execModal(
         new NewOrderDialog(state, newOrderStartFor(state, std::move(draft), std::move(customerId)),
                            screen),
         [](NewOrderDialog& d) {

@@ -18,17 +18,18 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace korvina::ui {
-class BilledServiceSection;
-}
-
 namespace korvina {
 class PlatformRegistry;
 }
 
+namespace korvina::ui {
+class BilledServiceSection;
+class PricedServiceSection;
+class TransientMessage;
+}  // namespace korvina::ui
+
 namespace korvina::orders {
 
-class TransientMessage;
 class PaintCheckBox;
 class PowderPicker;
 
@@ -73,12 +74,8 @@ private:
     QLabel* m_quantityMessage;
     QLineEdit* m_area;
     QLabel* m_areaMessage;
-    QPushButton* m_paintPerM2;
-    QPushButton* m_paintPerItem;
-    QLabel* m_priceLabel;
     QLineEdit* m_price;
-    QLabel* m_priceUnit;
-    QLabel* m_priceHint;
+    ui::PricedServiceSection* m_painting;
     PowderPicker* m_topCoat;
     QWidget* m_colourRow;
     QLineEdit* m_colour;
@@ -91,12 +88,8 @@ private:
     QLineEdit* m_sandblastingHours;
     QCheckBox* m_primer;
     QWidget* m_primerPanel;
-    QPushButton* m_primerPerM2;
-    QPushButton* m_primerPerItem;
-    QLabel* m_primerPriceLabel;
     QLineEdit* m_primerPrice;
-    QLabel* m_primerPriceUnit;
-    QLabel* m_primerHint;
+    ui::PricedServiceSection* m_primerPricing;
     PowderPicker* m_primerPowder;
     QLabel* m_primerNote;
     QLabel* m_primerLine;
@@ -107,7 +100,7 @@ private:
     QPushButton* m_dueLine;
     QPlainTextEdit* m_notes;
     QCheckBox* m_qrLabel;
-    TransientMessage* m_message;
+    ui::TransientMessage* m_message;
     QPushButton* m_cancel;
     QPushButton* m_accept;
     QProgressBar* m_progress;
@@ -118,11 +111,10 @@ private:
 // once an order was stored, shows "Zlecenie zostało zapisane." (with a reservation warning when
 // one came) and, when the QR label was asked for and a company is selected, the label dialog.
 // `showMessage` shows a text for 4 seconds on the calling screen. The stored order, or nothing.
-std::optional<core::Order> showNewOrderDialog(QWidget* screen, core::AppState& state,
-                                              const PlatformRegistry& platform,
-                                              std::optional<AiOrderDraft> draft,
-                                              std::optional<QString> customerId,
-                                              const std::function<void(const QString&)>& showMessage);
+std::optional<core::Order> showNewOrderDialog(
+    QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
+    std::optional<AiOrderDraft> draft, std::optional<QString> customerId,
+    const std::function<void(const QString&)>& showMessage);
 
 // The new-order form prefilled with a customer of the list (the customer register's "new
 // order for this customer").

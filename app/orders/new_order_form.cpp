@@ -4,9 +4,9 @@
 #include "app/core/backend_link.h"
 #include "app/platform/clock.h"
 
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_labels.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ namespace {
 inline constexpr int kDueDateDaysAhead = 730;
 
 QString rateText(const core::Customer& customer) {
-    return customer.defaultRateM2 > 0 ? formatDecimal(customer.defaultRateM2, 2) : QString();
+    return customer.defaultRateM2 > 0 ? core::formatDecimal(customer.defaultRateM2, 2) : QString();
 }
 
 std::optional<QString> firstId(const QList<core::Powder>& powders) {
@@ -33,6 +33,14 @@ const core::Powder* findIn(const QList<core::Powder>& powders, const std::option
 }
 
 }  // namespace
+
+QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool primers) {
+    QList<core::Powder> result;
+    for (const core::Powder& p : powders) {
+        if (p.isPrimer == primers) result.append(p);
+    }
+    return result;
+}
 
 QString dueQuickPickLabel(int days) {
     return QStringLiteral("+%1 dni").arg(days);
@@ -59,10 +67,9 @@ NewOrderOpening checkNewOrderOpening(const core::AppState& state, bool withDraft
     const QList<core::Customer>& customers = state.data().customers;
     if (customers.isEmpty()) return {false, QString::fromUtf8(kAddCustomerFirst)};
     if (withDraft) {
-        const bool listed = customerId && std::any_of(customers.begin(), customers.end(),
-                                                      [&](const core::Customer& c) {
-                                                          return c.id == *customerId;
-                                                      });
+        const bool listed =
+            customerId && std::any_of(customers.begin(), customers.end(),
+                                      [&](const core::Customer& c) { return c.id == *customerId; });
         if (!listed) return {false, QString::fromUtf8(kDraftNeedsCustomer)};
     }
     return {true, std::nullopt};
@@ -84,12 +91,12 @@ NewOrderFormModel::NewOrderFormModel(NewOrderStart start)
     : m_customers(std::move(start.customers)),
       m_powderKgPerM2(start.powderKgPerM2),
       m_aiDraft(start.draft.has_value()) {
-    for (const core::Powder& p : start.powders) (p.isPrimer ? m_primers : m_topCoats).append(p);
+    m_topCoats = powdersOfKind(start.powders, false);
+    m_primers = powdersOfKind(start.powders, true);
 
-    const auto given = std::find_if(m_customers.begin(), m_customers.end(),
-                                    [&](const core::Customer& c) {
-                                        return start.customerId && c.id == *start.customerId;
-                                    });
+    const auto given = std::find_if(
+        m_customers.begin(), m_customers.end(),
+        [&](const core::Customer& c) { return start.customerId && c.id == *start.customerId; });
     if (given != m_customers.end()) {
         m_form.pricing.customerId = given->id;
         m_form.pricing.paintingPrice = rateText(*given);
@@ -134,13 +141,11 @@ void NewOrderFormModel::chooseCustomer(const QString& customerId) {
 }
 
 void NewOrderFormModel::setAreaFromCalculator(double areaM2) {
-    m_form.area = formatDecimal(areaM2, 3);
+    m_form.area = core::formatDecimal(areaM2, 3);
 }
 
-void NewOrderFormModel::setPaintingMode(const QString& mode) {
-    if (mode == m_form.pricing.paintingMode) return;
-    m_form.pricing.paintingMode = mode;
-    m_form.pricing.paintingPrice.clear();
+void NewOrderFormModel::setPaintingMode(core::BillingMode mode) {
+    PricedServiceForm(PricedService::painting).setMode(m_form.pricing, mode);
 }
 
 void NewOrderFormModel::chooseTopCoat(const std::optional<QString>& powderId) {
@@ -153,10 +158,8 @@ void NewOrderFormModel::chooseTopCoat(const std::optional<QString>& powderId) {
     m_form.colour = powder->ralColor;
 }
 
-void NewOrderFormModel::setPrimerMode(const QString& mode) {
-    if (mode == m_form.pricing.primerMode) return;
-    m_form.pricing.primerMode = mode;
-    m_form.pricing.primerPrice.clear();
+void NewOrderFormModel::setPrimerMode(core::BillingMode mode) {
+    PricedServiceForm(PricedService::primer).setMode(m_form.pricing, mode);
 }
 
 void NewOrderFormModel::choosePrimerPowder(const std::optional<QString>& powderId) {
@@ -181,42 +184,35 @@ std::optional<QString> NewOrderFormModel::itemNameMessage() const {
 }
 
 std::optional<QString> NewOrderFormModel::quantityMessage() const {
-    if (!m_submitted || readWholeInput(m_form.quantity) > 0) return std::nullopt;
+    if (!m_submitted || core::readWholeInput(m_form.quantity) > 0) return std::nullopt;
     return QStringLiteral("Minimum 1");
 }
 
 std::optional<QString> NewOrderFormModel::areaMessage() const {
-    if (!m_submitted || readDecimalInput(m_form.area) > 0) return std::nullopt;
+    if (!m_submitted || core::readDecimalInput(m_form.area) > 0) return std::nullopt;
     return QStringLiteral("Podaj powierzchnię");
 }
 
 PriceFieldTexts NewOrderFormModel::paintingPriceTexts() const {
-    if (billsPerItem(m_form.pricing.paintingMode)) {
-        return {QStringLiteral("Cena malowania za sztukę *"),
-                QStringLiteral("Cena zostanie pomnożona przez liczbę sztuk."),
-                QStringLiteral("zł/szt.")};
-    }
-    return {QStringLiteral("Cena malowania za m² *"),
-            QStringLiteral("Cena zostanie pomnożona przez łączną powierzchnię."),
-            QStringLiteral("zł/m²")};
+    const PricedServiceForm painting(PricedService::painting);
+    return {painting.label(m_form.pricing, true), painting.multiplierHint(m_form.pricing),
+            painting.unit(m_form.pricing)};
 }
 
 PriceFieldTexts NewOrderFormModel::primerPriceTexts() const {
-    const QString hint = primerTotalHint(pricedDraft());
-    if (billsPerItem(m_form.pricing.primerMode)) {
-        return {QStringLiteral("Cena podkładu za sztukę *"), hint, QStringLiteral("zł/szt.")};
-    }
-    return {QStringLiteral("Cena podkładu za m² *"), hint, QStringLiteral("zł/m²")};
+    const PricedServiceForm primer(PricedService::primer);
+    return {primer.label(m_form.pricing, true), primerTotalHint(pricedDraft()),
+            primer.unit(m_form.pricing)};
 }
 
 QString NewOrderFormModel::topCoatLine() const {
     if (m_topCoats.isEmpty()) return QString::fromUtf8(kNoTopCoatInStock);
-    const double need = plannedPowderKg(m_powderKgPerM2, readDecimalInput(m_form.area));
+    const double need = plannedPowderKg(m_powderKgPerM2, core::readDecimalInput(m_form.area));
     return topCoatNeedLine(need, m_powderKgPerM2);
 }
 
 QString NewOrderFormModel::primerLine() const {
-    return primerNeedLine(plannedPowderKg(m_powderKgPerM2, readDecimalInput(m_form.area)));
+    return primerNeedLine(plannedPowderKg(m_powderKgPerM2, core::readDecimalInput(m_form.area)));
 }
 
 std::optional<QString> NewOrderFormModel::primerNote() const {
@@ -229,7 +225,7 @@ QList<PaintShortage> NewOrderFormModel::paintShortages() const {
     stock.append(m_primers);
     return checkOrderPaintStock(stock, m_form.pricing.topCoatPowderId,
                                 m_form.pricing.primerPowderId, m_form.pricing.primer,
-                                readDecimalInput(m_form.area), m_powderKgPerM2);
+                                core::readDecimalInput(m_form.area), m_powderKgPerM2);
 }
 
 QString NewOrderFormModel::vatSubtitle() const {
@@ -248,8 +244,8 @@ QString NewOrderFormModel::dueDateLine(const QDate& today) const {
 
 core::Order NewOrderFormModel::pricedDraft() const {
     core::Order base;
-    base.quantity = readWholeInput(m_form.quantity);
-    base.areaM2 = readDecimalInput(m_form.area);
+    base.quantity = core::readWholeInput(m_form.quantity);
+    base.areaM2 = core::readDecimalInput(m_form.area);
     // Prices only: the powders are planned when the order is saved.
     OrderPricingForm pricing = m_form.pricing;
     pricing.topCoatPowderId.reset();

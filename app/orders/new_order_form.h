@@ -7,6 +7,7 @@
 #include "app/orders/new_order.h"
 #include "app/orders/order_pricing_edit.h"
 #include "app/orders/paint_check.h"
+#include "app/orders/priced_service_form.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -71,12 +72,8 @@ struct NewOrderOpening {
                                              std::optional<AiOrderDraft> draft,
                                              std::optional<QString> customerId);
 
-// Texts of one priced field: label, hint under it and unit beside it.
-struct PriceFieldTexts {
-    QString label;
-    QString hint;
-    QString unit;
-};
+// The powders of one kind, primers or top coats, in their order.
+[[nodiscard]] QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool primers);
 
 // The new-order form's state and every rule of its controls; the dialog only draws what this
 // says and forwards the user's changes. Field messages appear once "Przyjmij" was pressed.
@@ -100,7 +97,7 @@ public:
     // Position of the chosen customer in customers(), -1 when none.
     [[nodiscard]] int customerIndex() const;
 
-    // The controls. A customer not in the list keeps the previous one; in mode "m2" a customer
+    // The controls. A customer not in the list keeps the previous one; per m² a customer
     // with a rate above 0 overwrites the painting price.
     void chooseCustomer(const QString& customerId);
     void setItemName(const QString& text) { m_form.itemName = text; }
@@ -109,13 +106,13 @@ public:
     // The calculator's result, written with 3 decimals.
     void setAreaFromCalculator(double areaM2);
     // Another mode empties the painting price.
-    void setPaintingMode(const QString& mode);
+    void setPaintingMode(core::BillingMode mode);
     void setPaintingPrice(const QString& text) { m_form.pricing.paintingPrice = text; }
     // A powder of the list overwrites the colour with its RAL; none clears the choice only.
     void chooseTopCoat(const std::optional<QString>& powderId);
     void setColour(const QString& text) { m_form.colour = text; }
     void setSurfacePreparation(bool on) { m_form.pricing.surfacePreparation = on; }
-    void setSurfacePreparationMode(const QString& mode) {
+    void setSurfacePreparationMode(core::BillingMode mode) {
         m_form.pricing.surfacePreparationMode = mode;
     }
     void setSurfacePreparationRate(const QString& text) {
@@ -125,12 +122,12 @@ public:
         m_form.pricing.surfacePreparationHours = text;
     }
     void setSandblasting(bool on) { m_form.pricing.sandblasting = on; }
-    void setSandblastingMode(const QString& mode) { m_form.pricing.sandblastingMode = mode; }
+    void setSandblastingMode(core::BillingMode mode) { m_form.pricing.sandblastingMode = mode; }
     void setSandblastingRate(const QString& text) { m_form.pricing.sandblastingRate = text; }
     void setSandblastingHours(const QString& text) { m_form.pricing.sandblastingHours = text; }
     void setPrimer(bool on) { m_form.pricing.primer = on; }
     // Another mode empties the primer price.
-    void setPrimerMode(const QString& mode);
+    void setPrimerMode(core::BillingMode mode);
     void setPrimerPrice(const QString& text) { m_form.pricing.primerPrice = text; }
     void choosePrimerPowder(const std::optional<QString>& powderId);
     void setAddVat(bool on) { m_form.pricing.addVat = on; }

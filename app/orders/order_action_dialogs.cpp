@@ -1,6 +1,6 @@
 #include "app/orders/order_action_dialogs.h"
 
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 #include "app/ui/theme.h"
 
 #include <QCalendarWidget>
@@ -56,21 +56,15 @@ QLineEdit* decimalAmountField(const QString& objectName, const QString& text, QW
     return field;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent, const char* role) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (role) ui::setStyleRole(label, role);
-    return label;
-}
-
-OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, QWidget* parent)
+OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, const QDateTime& now,
+                                       QWidget* parent)
     : QDialog(parent), m_due(order.paymentDueAt) {
     setObjectName(QStringLiteral("orderPaymentDialog"));
     setWindowTitle(QStringLiteral("Płatność ") + order.number);
     setFixedWidth(420);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Do zapłaty: ") + formatDecimal(order.revenueGross, 2) +
+    layout->addWidget(new QLabel(QStringLiteral("Do zapłaty: ") +
+                                     core::formatDecimal(order.revenueGross, 2) +
                                      QStringLiteral(" zł"),
                                  this));
     m_paid = decimalAmountField(QStringLiteral("paidField"), paidAmountText(order), this);
@@ -84,10 +78,9 @@ OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, QWidget* parent
     layout->addWidget(full);
     m_dueButton = new QPushButton(this);
     m_dueButton->setObjectName(QStringLiteral("paymentDueButton"));
-    connect(m_dueButton, &QPushButton::clicked, this, [this] {
+    connect(m_dueButton, &QPushButton::clicked, this, [this, now] {
         auto* picker = new DayPickerDialog(kPaymentPickerFirst, kPaymentPickerLast,
-                                           paymentPickerInitialDay(m_due, QDateTime::currentDateTime()),
-                                           this);
+                                           paymentPickerInitialDay(m_due, now), this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] { setDueDay(picker->day()); });
         picker->open();
@@ -117,7 +110,8 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_revenue = decimalAmountField(QStringLiteral("revenueField"), start.revenueGross, this);
-    form->addRow(QStringLiteral("Przychód brutto"), withUnit(m_revenue, QStringLiteral("zł"), this));
+    form->addRow(QStringLiteral("Przychód brutto"),
+                 withUnit(m_revenue, QStringLiteral("zł"), this));
     auto* hint = new QLabel(QStringLiteral("Kwota zaliczana do statystyk miesiąca wydania."), this);
     ui::setStyleRole(hint, "secondary");
     form->addRow(hint);
@@ -156,7 +150,7 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
 
 SettlementForm OrderSettlementDialog::form() const {
     const QString unit = m_unit->currentText().isEmpty() ? m_previousUnit : m_unit->currentText();
-    return {m_revenue->text(), m_fuel->text(),  unit,          m_powder->text(),
+    return {m_revenue->text(), m_fuel->text(),  unit,           m_powder->text(),
             m_energy->text(),  m_labor->text(), m_other->text()};
 }
 

@@ -19,8 +19,6 @@ namespace korvina::orders {
 // A decimal field: digits with one "." or "," and no sign.
 [[nodiscard]] QLineEdit* decimalAmountField(const QString& objectName, const QString& text,
                                             QWidget* parent);
-// A wrapped plain-text label, styled by a theme role when one is given.
-[[nodiscard]] QLabel* plainLabel(const QString& text, QWidget* parent, const char* role = nullptr);
 
 // A dialog that only collects input: "Zapisz" emits `saveRequested`, and the flow closes the
 // dialog (accept) once the save succeeded; a failed save leaves it open.
@@ -29,7 +27,8 @@ namespace korvina::orders {
 class OrderPaymentDialog : public QDialog {
     Q_OBJECT
 public:
-    OrderPaymentDialog(const core::Order& order, QWidget* parent = nullptr);
+    // `now` places the due-date picker when no due day is set.
+    OrderPaymentDialog(const core::Order& order, const QDateTime& now, QWidget* parent = nullptr);
 
     [[nodiscard]] QString paidText() const;
     [[nodiscard]] const std::optional<QDate>& dueDay() const { return m_due; }

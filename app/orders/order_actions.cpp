@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/client_message_dialog.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_card.h"
@@ -15,8 +16,8 @@
 #include "app/orders/order_writes.h"
 #include "app/orders/photo_gallery.h"
 #include "app/orders/protocol_pdf.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
+#include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 
@@ -41,9 +42,9 @@ void launch(QCoro::Task<void>&& task) {
 QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog> dialog,
                               core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
-    const double amount = readDecimalInput(dialog->paidText());
+    const double amount = core::readDecimalInput(dialog->paidText());
     const std::optional<QDate> due = dialog->dueDay();
     QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
     const std::optional<QString> message = co_await std::move(save);
@@ -53,7 +54,7 @@ QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog
 QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
                                  core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
     if (!settlement) co_return;  // a negative value: the dialog stays as it is
@@ -65,12 +66,12 @@ QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlement
 QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
                                  core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const QString kind = dialog->kind();
     const QString description = dialog->description().trimmed();
-    const double powder = readDecimalInput(dialog->extraPowderText());
-    const double cost = readDecimalInput(dialog->extraCostText());
+    const double powder = core::readDecimalInput(dialog->extraPowderText());
+    const double cost = core::readDecimalInput(dialog->extraCostText());
     QCoro::Task<std::optional<QString>> save =
         recordQualityIssue(*state, order, kind, description, powder, cost);
     const std::optional<QString> message = co_await std::move(save);
@@ -94,21 +95,11 @@ void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& ord
         const QString path =
             saveOrderProtocolPdf(platform->directories(),
                                  protocolShopName(state.company().companyName.value_or(QString())),
-                                 *customer, order, kind, QDate::currentDate());
+                                 *customer, order, kind, state.clock().now().toLocalTime().date());
         showOrderMessage(anchor, QString::fromUtf8(kDocumentSavedPrefix) + path);
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
     }
-}
-
-DialogSaveGuard::DialogSaveGuard(QDialog* dialog) : m_dialog(dialog) {
-    if (!dialog || dialog->property("saveRunning").toBool()) return;
-    dialog->setProperty("saveRunning", true);
-    m_started = true;
-}
-
-DialogSaveGuard::~DialogSaveGuard() {
-    if (m_started && m_dialog) m_dialog->setProperty("saveRunning", false);
 }
 
 void installOrderActionPlatform(PlatformRegistry* platform) {
@@ -148,8 +139,8 @@ void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message) 
 
 void connectOrderCard(core::AppState& state, OrderCard* card) {
     core::AppState* s = &state;
-    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](const QString& key) {
-        runOrderMenuAction(*s, card, card->order(), key);
+    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](OrderCardAction action) {
+        runOrderMenuAction(*s, card, card->order(), action);
     });
     QObject::connect(card, &OrderCard::stageChosen, card, [s, card](core::OrderStatus stage) {
         launch(applyOrderStatusChange(*s, card, card->order(), stage));
@@ -157,41 +148,57 @@ void connectOrderCard(core::AppState& state, OrderCard* card) {
 }
 
 void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        const QString& key) {
-    if (key == QLatin1String("payment")) {
-        launch(showPaymentDialog(state, anchor, order));
-    } else if (key == QLatin1String("settlement")) {
-        showSettlementDialog(state, anchor, order);
-    } else if (key == QLatin1String("quality")) {
-        showQualityIssueDialog(state, anchor, order);
-    } else if (key == QLatin1String("delete")) {
-        confirmAndDeleteOrder(state, anchor, order);
-    } else if (key == QLatin1String("edit")) {
-        showOrderPricingEditor(state, anchor, order);
-    } else if (key == QLatin1String("qr")) {
-        PlatformRegistry* platform = orderActionPlatform();
-        const std::optional<QString> companyId = state.company().companyId;
-        if (platform && companyId)
-            showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
-    } else if (key == QLatin1String("photo")) {
-        launch(addOrderPhoto(state, anchor, order));
-    } else if (key == QLatin1String("gallery")) {
-        launch(showOrderGallery(state, anchor, order));
-    } else if (key == QLatin1String("cover")) {
-        // A tile with a photo opens the gallery; an empty one adds a photo, for those who may.
-        const OrderPhotoCovers& covers = orderPhotoCovers();
-        if (covers.localCover(order.id) || covers.coverUrl(order.id))
-            launch(showOrderGallery(state, anchor, order));
-        else if (core::canEditOrdersOrOwner(state))
+                        OrderCardAction action) {
+    switch (action) {
+        case OrderCardAction::payment:
+            launch(showPaymentDialog(state, anchor, order));
+            break;
+        case OrderCardAction::settlement:
+            showSettlementDialog(state, anchor, order);
+            break;
+        case OrderCardAction::quality:
+            showQualityIssueDialog(state, anchor, order);
+            break;
+        case OrderCardAction::remove:
+            confirmAndDeleteOrder(state, anchor, order);
+            break;
+        case OrderCardAction::edit:
+            showOrderPricingEditor(state, anchor, order);
+            break;
+        case OrderCardAction::qr: {
+            PlatformRegistry* platform = orderActionPlatform();
+            const std::optional<QString> companyId = state.company().companyId;
+            if (platform && companyId)
+                showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
+            break;
+        }
+        case OrderCardAction::photo:
             launch(addOrderPhoto(state, anchor, order));
-    } else if (key == QLatin1String("element")) {
-        showOrderElementForm(state, anchor, order, std::nullopt);
-    } else if (key == QLatin1String("sms")) {
-        sendClientMessage(state, anchor, order);
-    } else if (key == QLatin1String("acceptance")) {
-        saveProtocol(state, anchor, order, ProtocolKind::acceptance);
-    } else if (key == QLatin1String("release")) {
-        saveProtocol(state, anchor, order, ProtocolKind::release);
+            break;
+        case OrderCardAction::gallery:
+            launch(showOrderGallery(state, anchor, order));
+            break;
+        case OrderCardAction::cover: {
+            // A tile with a photo opens the gallery; an empty one adds a photo, for those who may.
+            const OrderPhotoCovers& covers = orderPhotoCovers();
+            if (covers.localCover(order.id) || covers.coverUrl(order.id))
+                launch(showOrderGallery(state, anchor, order));
+            else if (core::canEditOrdersOrOwner(state))
+                launch(addOrderPhoto(state, anchor, order));
+            break;
+        }
+        case OrderCardAction::element:
+            showOrderElementForm(state, anchor, order, std::nullopt);
+            break;
+        case OrderCardAction::sms:
+            sendClientMessage(state, anchor, order);
+            break;
+        case OrderCardAction::acceptance:
+            saveProtocol(state, anchor, order, ProtocolKind::acceptance);
+            break;
+        case OrderCardAction::release:
+            saveProtocol(state, anchor, order, ProtocolKind::release);
+            break;
     }
 }
 
@@ -215,7 +222,7 @@ QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
         QCoro::Task<void> pay = showPaymentDialog(*s, window, *current);
         co_await std::move(pay);
     }
-    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, QStringLiteral("sms"));
+    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, OrderCardAction::sms);
 }
 
 QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order) {
@@ -236,7 +243,7 @@ QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core
                          QStringLiteral("Płatność tego zlecenia rozliczysz na jego fakturze."));
         co_return;
     }
-    auto* dialog = new OrderPaymentDialog(order, parent);
+    auto* dialog = new OrderPaymentDialog(order, s->clock().now().toLocalTime(), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog,
                      [s, dialog, order] { launch(savePayment(s, dialog, order)); });

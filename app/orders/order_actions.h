@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/core/records/order.h"
+#include "app/orders/order_card_model.h"
 #include "app/orders/protocol_page.h"
+#include "app/ui/dialog_save_guard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -38,27 +40,12 @@ inline constexpr int kOrderMessageMs = 4000;
 // stays open with its values).
 void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
 
-// Held by a dialog's save while it runs: a second save of the same dialog meanwhile does not
-// start (`started` is false), so a double click stores nothing twice.
-class DialogSaveGuard {
-public:
-    explicit DialogSaveGuard(QDialog* dialog);
-    ~DialogSaveGuard();
-    DialogSaveGuard(const DialogSaveGuard&) = delete;
-    DialogSaveGuard& operator=(const DialogSaveGuard&) = delete;
-    [[nodiscard]] bool started() const { return m_started; }
-
-private:
-    QPointer<QDialog> m_dialog;
-    bool m_started = false;
-};
-
 // Wires a card's actions and stage choice to the flows below.
 void connectOrderCard(core::AppState& state, OrderCard* card);
 
-// Runs one action key of a card for its order (see OrderCard); an unknown key does nothing.
+// Runs one action of a card for its order (see OrderCard).
 void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        const QString& key);
+                        OrderCardAction action);
 
 // The card's stage handler: the serialised change, its message, then the next step (payment
 // after a client order is collected; the costs and the client message after painting).

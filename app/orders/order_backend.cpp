@@ -36,13 +36,6 @@ QCoro::Task<void> upsertRows(core::backend::BackendClient* client, std::string t
     co_await std::move(call);
 }
 
-QCoro::Task<void> deleteRow(core::backend::BackendClient* client, std::string table, QString id) {
-    core::backend::Query query = core::backend::Query::from(table);
-    query.remove().eq("id", id);
-    QCoro::Task<core::backend::RestResult> call = client->execute(query);
-    co_await std::move(call);
-}
-
 std::function<QCoro::Task<void>()> procedureAction(const core::AppState& state, std::string name,
                                                    json::object args) {
     const core::AppState* s = &state;

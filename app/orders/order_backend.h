@@ -30,7 +30,6 @@ QCoro::Task<void> callProcedure(core::backend::BackendClient* client, std::strin
                                 json::object args);
 QCoro::Task<void> upsertRows(core::backend::BackendClient* client, std::string table,
                              json::array rows);
-QCoro::Task<void> deleteRow(core::backend::BackendClient* client, std::string table, QString id);
 
 // The action of a procedure call with these arguments, for the offline gate.
 [[nodiscard]] std::function<QCoro::Task<void>()> procedureAction(const core::AppState& state,

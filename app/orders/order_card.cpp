@@ -6,6 +6,7 @@
 #include "app/orders/order_card_model.h"
 #include "app/orders/photo_gallery.h"
 #include "app/platform/clock.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QComboBox>
@@ -23,9 +24,9 @@ namespace korvina::orders {
 
 namespace {
 
-QPushButton* actionButton(const QString& key, const QString& text, QWidget* parent) {
+QPushButton* actionButton(OrderCardAction action, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("action_") + key);
+    b->setObjectName(QStringLiteral("action_") + orderCardActionName(action));
     return b;
 }
 
@@ -90,49 +91,47 @@ void OrderCard::build() {
     photo->setFixedSize(tile, tile);
     showOrderCover(m_state, m_order, photo);
     connect(photo, &QToolButton::clicked, this,
-            [this] { emit actionRequested(QStringLiteral("cover")); });
+            [this] { emit actionRequested(OrderCardAction::cover); });
     headerRow->addWidget(photo, 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
-    auto* title = plainLabel(c.title, header, "heading");
+    auto* title = ui::plainLabel(c.title, header, "heading");
     title->setObjectName(QStringLiteral("cardTitle"));
     lines->addWidget(title);
-    lines->addWidget(plainLabel(c.subtitle, header, "secondary"));
+    lines->addWidget(ui::plainLabel(c.subtitle, header, "secondary"));
     if (!c.colour.isEmpty()) {
-        auto* chip = plainLabel(
+        auto* chip = ui::plainLabel(
             c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish, header);
         chip->setObjectName(QStringLiteral("colourChip"));
         lines->addWidget(chip);
     }
-    for (const QString& w : c.paintWarnings) lines->addWidget(plainLabel(w, header, "error"));
-    for (const QString& s : c.serviceLines) lines->addWidget(plainLabel(s, header));
+    for (const QString& w : c.paintWarnings) lines->addWidget(ui::plainLabel(w, header, "error"));
+    for (const QString& s : c.serviceLines) lines->addWidget(ui::plainLabel(s, header));
     if (c.priceLine) {
-        auto* price = plainLabel(*c.priceLine, header);
+        auto* price = ui::plainLabel(*c.priceLine, header);
         price->setObjectName(QStringLiteral("priceLine"));
         lines->addWidget(price);
     }
-    lines->addWidget(plainLabel(c.acceptanceLine, header, "secondary"));
+    lines->addWidget(ui::plainLabel(c.acceptanceLine, header, "secondary"));
     if (c.dueLine) {
-        auto* due = plainLabel(*c.dueLine, header);
+        auto* due = ui::plainLabel(*c.dueLine, header);
         due->setObjectName(QStringLiteral("dueLine"));
         QFont f = due->font();
         f.setBold(c.overdue);
         due->setFont(f);
-        due->setStyleSheet(
-            QStringLiteral("color:%1;")
-                .arg((c.overdue ? ui::theme::error : ui::theme::success).name()));
+        due->setStyleSheet(QStringLiteral("color:%1;")
+                               .arg((c.overdue ? ui::theme::error : ui::theme::success).name()));
         lines->addWidget(due);
     }
     headerRow->addLayout(lines, 1);
 
     QLabel* badge = nullptr;
     if (c.paymentBadge) {
-        badge = plainLabel(*c.paymentBadge, m_body);
+        badge = ui::plainLabel(*c.paymentBadge, m_body);
         badge->setObjectName(QStringLiteral("paymentBadge"));
         badge->setWordWrap(false);
-        badge->setStyleSheet(
-            QStringLiteral("color:%1;font-weight:800;")
-                .arg((c.paid ? ui::theme::success : ui::theme::error).name()));
+        badge->setStyleSheet(QStringLiteral("color:%1;font-weight:800;")
+                                 .arg((c.paid ? ui::theme::success : ui::theme::error).name()));
     }
 
     // Stage and actions.
@@ -146,7 +145,7 @@ void OrderCard::build() {
         ++placed;
     };
     if (m_options.dashboardMode) {
-        place(plainLabel(c.stageLabel, actions));
+        place(ui::plainLabel(c.stageLabel, actions));
         auto* open = new QPushButton(QStringLiteral("Otwórz zlecenia"), actions);
         open->setObjectName(QStringLiteral("openOrders"));
         connect(open, &QPushButton::clicked, this, [this] {
@@ -157,7 +156,7 @@ void OrderCard::build() {
         const OrderCardActions a =
             orderCardActions(data, m_order, m_options.showActions, m_compact);
         if (a.stageBadge) {
-            auto* stage = plainLabel(c.stageLabel, actions);
+            auto* stage = ui::plainLabel(c.stageLabel, actions);
             stage->setObjectName(QStringLiteral("stageBadge"));
             place(stage);
         }
@@ -175,24 +174,25 @@ void OrderCard::build() {
             });
             place(choice);
         }
-        const auto button = [&](bool shown, const QString& key, const QString& text) {
+        const auto button = [&](bool shown, OrderCardAction action, const QString& text) {
             if (!shown) return static_cast<QPushButton*>(nullptr);
-            auto* b = actionButton(key, text, actions);
-            connect(b, &QPushButton::clicked, this, [this, key] { emit actionRequested(key); });
+            auto* b = actionButton(action, text, actions);
+            connect(b, &QPushButton::clicked, this,
+                    [this, action] { emit actionRequested(action); });
             place(b);
             return b;
         };
-        button(a.edit, QStringLiteral("edit"), QStringLiteral("Edytuj"));
-        if (auto* qr = button(a.qrCode, QStringLiteral("qr"), QStringLiteral("Kod QR")))
+        button(a.edit, OrderCardAction::edit, QStringLiteral("Edytuj"));
+        if (auto* qr = button(a.qrCode, OrderCardAction::qr, QStringLiteral("Kod QR")))
             qr->setToolTip(QStringLiteral("Wyświetl, wydrukuj lub udostępnij kod QR"));
-        button(a.addElement, QStringLiteral("element"), QStringLiteral("Dodaj element"));
-        button(a.settlement, QStringLiteral("settlement"), QStringLiteral("Rozliczenie i paliwo"));
-        button(a.addPhoto, QStringLiteral("photo"), QStringLiteral("Dodaj zdjęcie"));
-        button(a.gallery, QStringLiteral("gallery"), QStringLiteral("Galeria zdjęć"));
-        if (auto* sms = button(a.smsButton, QStringLiteral("sms"), a.smsLabel))
+        button(a.addElement, OrderCardAction::element, QStringLiteral("Dodaj element"));
+        button(a.settlement, OrderCardAction::settlement, QStringLiteral("Rozliczenie i paliwo"));
+        button(a.addPhoto, OrderCardAction::photo, QStringLiteral("Dodaj zdjęcie"));
+        button(a.gallery, OrderCardAction::gallery, QStringLiteral("Galeria zdjęć"));
+        if (auto* sms = button(a.smsButton, OrderCardAction::sms, a.smsLabel))
             sms->setEnabled(a.smsEnabled);
-        button(a.payment, QStringLiteral("payment"), QStringLiteral("Płatność"));
-        button(a.quality, QStringLiteral("quality"), QStringLiteral("Poprawka lub wada"));
+        button(a.payment, OrderCardAction::payment, QStringLiteral("Płatność"));
+        button(a.quality, OrderCardAction::quality, QStringLiteral("Poprawka lub wada"));
         if (a.more) {
             auto* more = new QToolButton(actions);
             more->setObjectName(QStringLiteral("moreButton"));
@@ -205,10 +205,11 @@ void OrderCard::build() {
                     continue;
                 }
                 QAction* act = menu->addAction(e.label);
-                act->setData(e.key);
+                act->setData(orderCardActionName(*e.action));
                 act->setEnabled(e.enabled);
-                const QString key = e.key;
-                connect(act, &QAction::triggered, this, [this, key] { emit actionRequested(key); });
+                const OrderCardAction action = *e.action;
+                connect(act, &QAction::triggered, this,
+                        [this, action] { emit actionRequested(action); });
             }
             more->setMenu(menu);
             place(more);

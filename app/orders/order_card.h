@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/order.h"
+#include "app/orders/order_card_model.h"
 
 #include <QFrame>
 
@@ -25,9 +26,8 @@ struct OrderCardOptions {
 
 // One order as a card: its lines, stage bar, payment badge and actions. Compact below 720
 // pixels. It holds no state of its own: `setOrder` redraws it with the state as it is now. A
-// chosen action is handed to `actionRequested` with its key ("edit", "qr", "photo" and the
-// menu keys "element", "settlement", "gallery", "sms", "payment", "quality", "delete",
-// "acceptance", "release"); a chosen stage to `stageChosen`.
+// chosen action (a button, a menu entry or the photo tile) is handed to `actionRequested`; a
+// chosen stage to `stageChosen`.
 class OrderCard : public QFrame {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ public:
     void redraw();
 
 signals:
-    void actionRequested(const QString& key);
+    void actionRequested(korvina::orders::OrderCardAction action);
     void stageChosen(core::OrderStatus stage);
 
 protected:

@@ -1,12 +1,12 @@
 #include "app/orders/order_card_model.h"
 
 #include "app/core/permissions.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
 #include "app/orders/order_labels.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/paint_check.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ namespace korvina::orders {
 namespace {
 
 QString money(double value) {
-    return formatDecimal(value, 2);
+    return core::formatDecimal(value, 2);
 }
 
 QString day(const QDateTime& t) {
@@ -82,33 +82,32 @@ OrderCardContent orderCardContent(const core::AppData& data, const core::Order& 
     c.colour = order.ralColor;
     if (!order.items.isEmpty()) c.finish = order.items.first().finish;
     if (order.status == core::OrderStatus::accepted && !hasCoatingRecord(data, order.id)) {
-        for (const PaintShortage& s : checkOrderPaintStock(
-                 data.powders, order.reservedPowderId, order.primerPowderId, order.requiresPrimer,
-                 order.areaM2, data.company.powderKgPerM2))
+        for (const PaintShortage& s :
+             checkOrderPaintStock(data.powders, order.reservedPowderId, order.primerPowderId,
+                                  order.requiresPrimer, order.areaM2, data.company.powderKgPerM2))
             c.paintWarnings.append(paintShortageText(s));
     }
     if (order.requiresSurfacePreparation)
         c.serviceLines.append(QStringLiteral("Przygotowanie / szlifowanie • ") +
                               orderSurfacePreparationPriceLine(order));
     if (order.requiresSandblasting)
-        c.serviceLines.append(QStringLiteral("Piaskowanie • ") +
-                              orderSandblastingPriceLine(order));
+        c.serviceLines.append(QStringLiteral("Piaskowanie • ") + orderSandblastingPriceLine(order));
     if (order.requiresPrimer)
         c.serviceLines.append(QStringLiteral("Podkład • ") + orderPrimerPriceLine(order));
-    const bool showMoney = !order.isInternal && core::canViewPricesOrOwner(data.member) &&
-                       order.revenueGross > 0.0;
+    const bool showMoney =
+        !order.isInternal && core::canViewPricesOrOwner(data.member) && order.revenueGross > 0.0;
     if (showMoney) {
         c.priceLine = savedOrderPriceText(orderNetTotal(order), order.revenueGross, order.addVat);
         c.paid = order.paymentStatus == QLatin1String("paid");
         c.paymentBadge = c.paid ? QStringLiteral("✓ ZAPŁACONO")
-                                : QStringLiteral("DO ZAPŁATY: ") + formatDecimal(orderAmountDue(order), 2) +
+                                : QStringLiteral("DO ZAPŁATY: ") +
+                                      core::formatDecimal(orderAmountDue(order), 2) +
                                       QStringLiteral(" zł");
     }
     const QString accepted = order.acceptedByName.trimmed();
-    c.acceptanceLine = accepted.isEmpty()
-                           ? QStringLiteral("Przyjęto ") + day(order.receivedAt)
-                           : QStringLiteral("Przyjął: ") + order.acceptedByName +
-                                 QStringLiteral(" • ") + day(order.receivedAt);
+    c.acceptanceLine = accepted.isEmpty() ? QStringLiteral("Przyjęto ") + day(order.receivedAt)
+                                          : QStringLiteral("Przyjął: ") + order.acceptedByName +
+                                                QStringLiteral(" • ") + day(order.receivedAt);
     if (order.dueAt) {
         c.overdue = isOrderOverdue(order, today);
         c.dueLine = (c.overdue ? QStringLiteral("OPÓŹNIONE • ") : QString()) +
@@ -140,6 +139,38 @@ OrderCardActions orderCardActions(const core::AppData& data, const core::Order& 
     return a;
 }
 
+QString orderCardActionName(OrderCardAction action) {
+    switch (action) {
+        case OrderCardAction::edit:
+            return QStringLiteral("edit");
+        case OrderCardAction::qr:
+            return QStringLiteral("qr");
+        case OrderCardAction::element:
+            return QStringLiteral("element");
+        case OrderCardAction::settlement:
+            return QStringLiteral("settlement");
+        case OrderCardAction::photo:
+            return QStringLiteral("photo");
+        case OrderCardAction::gallery:
+            return QStringLiteral("gallery");
+        case OrderCardAction::sms:
+            return QStringLiteral("sms");
+        case OrderCardAction::payment:
+            return QStringLiteral("payment");
+        case OrderCardAction::quality:
+            return QStringLiteral("quality");
+        case OrderCardAction::remove:
+            return QStringLiteral("delete");
+        case OrderCardAction::acceptance:
+            return QStringLiteral("acceptance");
+        case OrderCardAction::release:
+            return QStringLiteral("release");
+        case OrderCardAction::cover:
+            return QStringLiteral("cover");
+    }
+    return QString();
+}
+
 QList<OrderMenuEntry> orderMenuEntries(const core::AppData& data, const core::Order& order,
                                        bool compact) {
     QList<OrderMenuEntry> entries;
@@ -148,22 +179,22 @@ QList<OrderMenuEntry> orderMenuEntries(const core::AppData& data, const core::Or
     const bool mayChange = mayChangeOrder(data.member, order);
     if (compact) {
         if (canEdit) {
-            entries.append({QStringLiteral("element"), QStringLiteral("Dodaj element")});
-            entries.append({QStringLiteral("gallery"), QStringLiteral("Galeria zdjęć")});
+            entries.append({OrderCardAction::element, QStringLiteral("Dodaj element")});
+            entries.append({OrderCardAction::gallery, QStringLiteral("Galeria zdjęć")});
         }
         if (canEdit && canSeeMoney) {
-            entries.append({QStringLiteral("settlement"), QStringLiteral("Rozliczenie i paliwo")});
-            entries.append({QStringLiteral("payment"), QStringLiteral("Płatność")});
+            entries.append({OrderCardAction::settlement, QStringLiteral("Rozliczenie i paliwo")});
+            entries.append({OrderCardAction::payment, QStringLiteral("Płatność")});
         }
-        entries.append({QStringLiteral("sms"), QString::fromUtf8(kSmsLabel),
-                        orderClientHasPhone(data, order)});
+        entries.append(
+            {OrderCardAction::sms, QString::fromUtf8(kSmsLabel), orderClientHasPhone(data, order)});
         if (mayChange)
-            entries.append({QStringLiteral("quality"), QStringLiteral("Poprawka lub wada")});
+            entries.append({OrderCardAction::quality, QStringLiteral("Poprawka lub wada")});
         entries.append(OrderMenuEntry{});
     }
-    entries.append({QStringLiteral("acceptance"), QStringLiteral("Protokół przyjęcia PDF")});
-    entries.append({QStringLiteral("release"), QStringLiteral("Protokół wydania PDF")});
-    if (mayChange) entries.append({QStringLiteral("delete"), QStringLiteral("Usuń zlecenie")});
+    entries.append({OrderCardAction::acceptance, QStringLiteral("Protokół przyjęcia PDF")});
+    entries.append({OrderCardAction::release, QStringLiteral("Protokół wydania PDF")});
+    if (mayChange) entries.append({OrderCardAction::remove, QStringLiteral("Usuń zlecenie")});
     return entries;
 }
 

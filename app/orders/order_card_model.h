@@ -75,12 +75,32 @@ struct OrderCardActions {
 [[nodiscard]] OrderCardActions orderCardActions(const core::AppData& data, const core::Order& order,
                                                 bool showActions, bool compact);
 
-// One entry of the "Więcej" menu; a divider has no key.
+// What a card's buttons, menu entries and photo tile ask for.
+enum class OrderCardAction {
+    edit,
+    qr,
+    element,
+    settlement,
+    photo,
+    gallery,
+    sms,
+    payment,
+    quality,
+    remove,
+    acceptance,
+    release,
+    cover,
+};
+// "edit", "qr", "element", "settlement", "photo", "gallery", "sms", "payment", "quality",
+// "delete", "acceptance", "release", "cover": the name the card's controls carry.
+[[nodiscard]] QString orderCardActionName(OrderCardAction action);
+
+// One entry of the "Więcej" menu; a divider has no action.
 struct OrderMenuEntry {
-    QString key;
+    std::optional<OrderCardAction> action;
     QString label;
     bool enabled = true;
-    [[nodiscard]] bool isDivider() const { return key.isEmpty(); }
+    [[nodiscard]] bool isDivider() const { return !action; }
     friend bool operator==(const OrderMenuEntry&, const OrderMenuEntry&) = default;
 };
 

@@ -1,11 +1,11 @@
 #include "app/orders/order_code_dialog.h"
 
-#include "app/orders/modal_dialog.h"
 #include "app/core/app_state.h"
 #include "app/orders/order_list.h"
 #include "app/platform/app_error.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -57,7 +57,8 @@ OrderCodeDialog::OrderCodeDialog(const PlatformRegistry& platform, CodeDialogMod
     buttons->addWidget(submit);
     layout->addLayout(buttons);
 
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { submitScannedCode(m_field->text()); });
+    connect(m_field, &QLineEdit::returnPressed, this,
+            [this] { submitScannedCode(m_field->text()); });
     connect(submit, &QPushButton::clicked, this, [this] { submitScannedCode(m_field->text()); });
     connect(picture, &QPushButton::clicked, this, [this] {
         launchDetached(pickPicture(QPointer<OrderCodeDialog>(this), &m_platform),
@@ -100,8 +101,8 @@ QCoro::Task<void> OrderCodeDialog::pickPicture(QPointer<OrderCodeDialog> dialog,
 
 std::optional<QString> openCodeDialog(QWidget* parent, const PlatformRegistry& platform,
                                       CodeDialogMode mode) {
-    return execModal(new OrderCodeDialog(platform, mode, parent),
-                     [](OrderCodeDialog& d) { return d.code(); })
+    return ui::execModal(new OrderCodeDialog(platform, mode, parent),
+                         [](OrderCodeDialog& d) { return d.code(); })
         .value_or(std::nullopt);
 }
 

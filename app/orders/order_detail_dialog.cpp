@@ -9,8 +9,10 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/ral_picker.h"
+#include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
@@ -67,11 +69,11 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
         delete item;
     }
     if (failed) {
-        rows->addWidget(plainLabel(QString::fromUtf8(kHistoryFailed), box, "secondary"));
+        rows->addWidget(ui::plainLabel(QString::fromUtf8(kHistoryFailed), box, "secondary"));
         co_return;
     }
     if (entries.isEmpty()) {
-        rows->addWidget(plainLabel(QString::fromUtf8(kHistoryEmpty), box, "secondary"));
+        rows->addWidget(ui::plainLabel(QString::fromUtf8(kHistoryEmpty), box, "secondary"));
         co_return;
     }
     for (const json::object& e : entries) {
@@ -82,8 +84,8 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(new QLabel(historyIcon(r.icon), row), 0, Qt::AlignTop);
         auto* v = new QVBoxLayout;
-        v->addWidget(plainLabel(r.title, row));
-        v->addWidget(plainLabel(r.subtitle, row, "secondary"));
+        v->addWidget(ui::plainLabel(r.title, row));
+        v->addWidget(ui::plainLabel(r.subtitle, row, "secondary"));
         h->addLayout(v, 1);
         rows->addWidget(row);
     }
@@ -92,7 +94,7 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
 QCoro::Task<void> saveElement(core::AppState* state, QPointer<OrderElementDialog> dialog,
                               core::Order order, std::optional<core::OrderItem> element) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const std::optional<core::OrderItem> item =
         readOrderElementForm(dialog->form(), element ? element->id : QString());
@@ -136,15 +138,16 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
 
     // The warnings follow the order as the list holds it now.
     const core::Order current = findOrder(state, m_order.id).value_or(m_order);
-    const OrderDetailHeader header = orderDetailHeader(state.data(), current);
-    column->addWidget(plainLabel(header.client, content, "heading"));
-    auto* stage = plainLabel(header.stage, content);
+    const OrderDetailHeader header =
+        orderDetailHeader(state.data(), current, state.clock().now().toLocalTime().date());
+    column->addWidget(ui::plainLabel(header.client, content, "heading"));
+    auto* stage = ui::plainLabel(header.stage, content);
     stage->setObjectName(QStringLiteral("stageChip"));
     column->addWidget(stage);
     for (const QString& w : header.paintWarnings)
-        column->addWidget(plainLabel(w, content, "error"));
-    if (!header.acceptedBy.isEmpty()) column->addWidget(plainLabel(header.acceptedBy, content));
-    for (const QString& s : header.serviceLines) column->addWidget(plainLabel(s, content));
+        column->addWidget(ui::plainLabel(w, content, "error"));
+    if (!header.acceptedBy.isEmpty()) column->addWidget(ui::plainLabel(header.acceptedBy, content));
+    for (const QString& s : header.serviceLines) column->addWidget(ui::plainLabel(s, content));
 
     column->addWidget(divider(content));
     core::AppState* s = &state;
@@ -154,8 +157,8 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         auto* v = new QVBoxLayout;
-        v->addWidget(plainLabel(item.name, row));
-        v->addWidget(plainLabel(orderElementLine(item), row, "secondary"));
+        v->addWidget(ui::plainLabel(item.name, row));
+        v->addWidget(ui::plainLabel(orderElementLine(item), row, "secondary"));
         h->addLayout(v, 1);
         auto* more = new QToolButton(row);
         more->setObjectName(QStringLiteral("elementMenu"));
@@ -181,10 +184,10 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
     }
     if (!m_order.notes.isEmpty()) {
         column->addWidget(divider(content));
-        column->addWidget(plainLabel(m_order.notes, content));
+        column->addWidget(ui::plainLabel(m_order.notes, content));
     }
     column->addWidget(divider(content));
-    column->addWidget(plainLabel(QStringLiteral("Historia zlecenia"), content, "heading"));
+    column->addWidget(ui::plainLabel(QStringLiteral("Historia zlecenia"), content, "heading"));
     auto* history = new QWidget(content);
     m_history = new QVBoxLayout(history);
     m_history->setContentsMargins(0, 0, 0, 0);

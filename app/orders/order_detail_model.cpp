@@ -1,8 +1,8 @@
 #include "app/orders/order_detail_model.h"
 
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 
 namespace korvina::orders {
 
@@ -35,7 +35,8 @@ OrderHistoryRow orderHistoryRow(const json::object& entry) {
     return row;
 }
 
-OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order& order) {
+OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order& order,
+                                    const QDate& today) {
     OrderDetailHeader h;
     if (order.isInternal) {
         h.client = QStringLiteral("Produkcja własna • bez rozliczenia");
@@ -43,7 +44,7 @@ OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order
         const core::Customer* c = findCustomer(data, order.customerId);
         h.client = c ? c->name : QStringLiteral("Nieznany klient");
     }
-    const OrderCardContent card = orderCardContent(data, order, QDate::currentDate());
+    const OrderCardContent card = orderCardContent(data, order, today);
     h.stage = card.stageLabel;
     h.paintWarnings = card.paintWarnings;
     if (!order.acceptedByName.trimmed().isEmpty())
@@ -51,7 +52,7 @@ OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order
     const auto service = [&](bool on, const char* name, const QString& line, double amount) {
         if (on)
             h.serviceLines.append(QString::fromUtf8(name) + line + QStringLiteral(" • ") +
-                                  formatDecimal(amount, 2) + QStringLiteral(" zł"));
+                                  core::formatDecimal(amount, 2) + QStringLiteral(" zł"));
     };
     service(order.requiresSurfacePreparation, "Przygotowanie / szlifowanie • ",
             orderSurfacePreparationPriceLine(order), orderSurfacePreparationAmount(order));
@@ -64,7 +65,7 @@ OrderDetailHeader orderDetailHeader(const core::AppData& data, const core::Order
 
 QString orderElementLine(const core::OrderItem& item) {
     return QString::number(item.quantity) + QStringLiteral(" szt. • ") +
-           formatDecimal(item.areaM2, 2) + QStringLiteral(" m² • ") + item.ralColor;
+           core::formatDecimal(item.areaM2, 2) + QStringLiteral(" m² • ") + item.ralColor;
 }
 
 }  // namespace korvina::orders

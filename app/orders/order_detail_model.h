@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/app_data.h"
 #include "app/base/json.h"
+#include "app/core/app_data.h"
 #include "app/core/records/order.h"
 
 #include <QString>
@@ -33,8 +33,9 @@ struct OrderDetailHeader {
     QString acceptedBy;  // empty: not shown
     QStringList serviceLines;
 };
+// `today` decides whether the order is overdue.
 [[nodiscard]] OrderDetailHeader orderDetailHeader(const core::AppData& data,
-                                                  const core::Order& order);
+                                                  const core::Order& order, const QDate& today);
 
 // An element's line under its name: "2 szt. • 1.50 m² • RAL 9005".
 [[nodiscard]] QString orderElementLine(const core::OrderItem& item);

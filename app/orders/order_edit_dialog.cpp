@@ -1,19 +1,22 @@
 #include "app/orders/order_edit_dialog.h"
 
 #include "app/core/app_state.h"
+#include "app/core/typed_numbers.h"
+#include "app/orders/new_order_form.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_dialog.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/paint_check.h"
 #include "app/orders/paint_check_box.h"
+#include "app/orders/priced_service_form.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
+#include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
+#include "app/ui/priced_service_section.h"
 #include "app/ui/theme.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -40,18 +42,10 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
-QList<core::Powder> powdersOfKind(const QList<core::Powder>& all, bool primer) {
-    QList<core::Powder> result;
-    for (const core::Powder& p : all) {
-        if (p.isPrimer == primer) result.append(p);
-    }
-    return result;
-}
-
 QCoro::Task<void> saveEdit(core::AppState* state, QPointer<OrderEditDialog> dialog,
                            core::Order order) {
     if (!dialog) co_return;
-    const DialogSaveGuard guard(dialog);
+    const ui::DialogSaveGuard guard(dialog);
     if (!guard.started()) co_return;
     const OrderPricingForm form = dialog->form();
     QCoro::Task<std::optional<QString>> save = saveOrderPricing(*state, order, form);
@@ -70,7 +64,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     setWindowTitle(QStringLiteral("Edytuj ") + m_order.number);
     setFixedWidth(520);
     // The dialog's due date is never empty: an order without one starts at now.
-    if (!m_form.dueAt) m_form.dueAt = QDateTime::currentDateTime();
+    if (!m_form.dueAt) m_form.dueAt = state.clock().now().toLocalTime();
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -94,7 +88,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_due = new QPushButton(content);
     m_due->setObjectName(QStringLiteral("dueButton"));
     connect(m_due, &QPushButton::clicked, this, [this] {
-        const DayRange range = orderDueDateRange(m_order, m_form, QDateTime::currentDateTime());
+        const DayRange range =
+            orderDueDateRange(m_order, m_form, m_state.clock().now().toLocalTime());
         auto* picker = new DayPickerDialog(range.first, range.last, range.initial, this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] {
@@ -106,41 +101,18 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     });
     col->addWidget(m_due);
 
-    auto* paintModes = new QButtonGroup(this);
-    m_paintPerArea = new QRadioButton(QStringLiteral("Malowanie za m²"), content);
-    m_paintPerItem = new QRadioButton(QStringLiteral("Malowanie za sztukę"), content);
-    m_paintPerItem->setObjectName(QStringLiteral("paintPerItem"));
-    m_paintPerArea->setObjectName(QStringLiteral("paintPerArea"));
-    paintModes->addButton(m_paintPerArea);
-    paintModes->addButton(m_paintPerItem);
-    auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(m_paintPerArea);
-    modeRow->addWidget(m_paintPerItem);
-    col->addLayout(modeRow);
-    const auto paintMode = [this](const QString& mode) {
-        readFields();
-        if (m_form.paintingMode != mode) {
-            m_form.paintingMode = mode;
-            m_form.paintingPrice.clear();
-        }
-        refresh();
-    };
-    connect(m_paintPerArea, &QRadioButton::clicked, this,
-            [paintMode] { paintMode(QStringLiteral("m2")); });
-    connect(m_paintPerItem, &QRadioButton::clicked, this,
-            [paintMode] { paintMode(QStringLiteral("item")); });
-    m_paintLabel = new QLabel(content);
-    col->addWidget(m_paintLabel);
     m_paintPrice = decimalAmountField(QStringLiteral("paintPrice"), m_form.paintingPrice, content);
-    m_paintUnit = new QLabel(content);
-    auto* priceRow = new QHBoxLayout;
-    priceRow->addWidget(m_paintPrice, 1);
-    priceRow->addWidget(m_paintUnit);
-    col->addLayout(priceRow);
-    connect(m_paintPrice, &QLineEdit::textEdited, this, changed);
-    m_paintHint = new QLabel(content);
-    ui::setStyleRole(m_paintHint, "secondary");
-    col->addWidget(m_paintHint);
+    m_painting = new ui::PricedServiceSection(
+        {QStringLiteral("Malowanie za m²"), QStringLiteral("Malowanie za sztukę")},
+        {QStringLiteral("paintPerArea"), QStringLiteral("paintPerItem"), QString()}, m_paintPrice,
+        {[this](core::BillingMode mode) {
+             readFields();
+             PricedServiceForm(PricedService::painting).setMode(m_form, mode);
+             refresh();
+         },
+         [changed](const QString&) { changed(); }},
+        content);
+    col->addWidget(m_painting);
 
     m_topCoat = new PowderPicker(
         QStringLiteral("Farba nawierzchniowa z magazynu"),
@@ -157,9 +129,9 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_topCoatLater->setVisible(powdersOfKind(state.data().powders, false).isEmpty());
     col->addWidget(m_topCoatLater);
     const double kg = plannedPowderKg(state.company().powderKgPerM2, m_order.areaM2);
-    m_topCoatUse = boldLabel(
-        QStringLiteral("Planowane zużycie farby: ") + formatDecimal(kg, 3) + QStringLiteral(" kg"),
-        content);
+    m_topCoatUse = boldLabel(QStringLiteral("Planowane zużycie farby: ") +
+                                 core::formatDecimal(kg, 3) + QStringLiteral(" kg"),
+                             content);
     col->addWidget(m_topCoatUse);
 
     const auto service = [&](const QString& title, const QString& subtitle, QLineEdit*& rate,
@@ -177,14 +149,14 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
             (surface ? m_form.surfacePreparation : m_form.sandblasting) = on;
             refresh();
         };
-        callbacks.modeChosen = [this, surface](const QString& mode) {
+        callbacks.modeChosen = [this, surface](core::BillingMode mode) {
             readFields();
             (surface ? m_form.surfacePreparationMode : m_form.sandblastingMode) = mode;
             refresh();
         };
         callbacks.edited = changed;
         auto* section = new ui::BilledServiceSection(title, subtitle, QStringLiteral("◇"), rate,
-                                                        hours, callbacks, content);
+                                                     hours, callbacks, content);
         col->addWidget(section);
         return section;
     };
@@ -212,42 +184,21 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     m_primerBox->setObjectName(QStringLiteral("primerControls"));
     auto* primerCol = new QVBoxLayout(m_primerBox);
     primerCol->setContentsMargins(0, 0, 0, 0);
-    auto* primerModes = new QButtonGroup(this);
-    m_primerPerArea = new QRadioButton(QStringLiteral("Podkład za m²"), m_primerBox);
-    m_primerPerItem = new QRadioButton(QStringLiteral("Podkład za sztukę"), m_primerBox);
-    m_primerPerItem->setObjectName(QStringLiteral("primerPerItem"));
-    primerModes->addButton(m_primerPerArea);
-    primerModes->addButton(m_primerPerItem);
-    auto* primerModeRow = new QHBoxLayout;
-    primerModeRow->addWidget(m_primerPerArea);
-    primerModeRow->addWidget(m_primerPerItem);
-    primerCol->addLayout(primerModeRow);
-    const auto primerMode = [this](const QString& mode) {
-        readFields();
-        if (m_form.primerMode != mode) {
-            m_form.primerMode = mode;
-            m_form.primerPrice.clear();
-        }
-        refresh();
-    };
-    connect(m_primerPerArea, &QRadioButton::clicked, this,
-            [primerMode] { primerMode(QStringLiteral("m2")); });
-    connect(m_primerPerItem, &QRadioButton::clicked, this,
-            [primerMode] { primerMode(QStringLiteral("item")); });
-    m_primerLabel = new QLabel(m_primerBox);
-    primerCol->addWidget(m_primerLabel);
     m_primerPrice =
         decimalAmountField(QStringLiteral("primerPrice"), m_form.primerPrice, m_primerBox);
-    m_primerUnit = new QLabel(m_primerBox);
-    auto* primerPriceRow = new QHBoxLayout;
-    primerPriceRow->addWidget(m_primerPrice, 1);
-    primerPriceRow->addWidget(m_primerUnit);
-    primerCol->addLayout(primerPriceRow);
-    connect(m_primerPrice, &QLineEdit::textEdited, this, changed);
-    m_primerTotal = new QLabel(m_primerBox);
-    m_primerTotal->setObjectName(QStringLiteral("primerTotal"));
-    ui::setStyleRole(m_primerTotal, "secondary");
-    primerCol->addWidget(m_primerTotal);
+    m_primerPricing = new ui::PricedServiceSection(
+        {QStringLiteral("Podkład za m²"), QStringLiteral("Podkład za sztukę")},
+        {QStringLiteral("primerPerArea"), QStringLiteral("primerPerItem"),
+         QStringLiteral("primerTotal")},
+        m_primerPrice,
+        {[this](core::BillingMode mode) {
+             readFields();
+             PricedServiceForm(PricedService::primer).setMode(m_form, mode);
+             refresh();
+         },
+         [changed](const QString&) { changed(); }},
+        m_primerBox);
+    primerCol->addWidget(m_primerPricing);
     m_primerPowder = new PowderPicker(
         QStringLiteral("Farba podkładowa z magazynu"),
         [this](const std::optional<QString>& id) {
@@ -262,8 +213,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     ui::setStyleRole(m_primerLater, "secondary");
     m_primerLater->setVisible(powdersOfKind(state.data().powders, true).isEmpty());
     primerCol->addWidget(m_primerLater);
-    m_primerUse = boldLabel(QStringLiteral("Planowane zużycie podkładu: ") + formatDecimal(kg, 3) +
-                                QStringLiteral(" kg"),
+    m_primerUse = boldLabel(QStringLiteral("Planowane zużycie podkładu: ") +
+                                core::formatDecimal(kg, 3) + QStringLiteral(" kg"),
                             m_primerBox);
     primerCol->addWidget(m_primerUse);
     col->addWidget(m_primerBox);
@@ -331,30 +282,20 @@ void OrderEditDialog::refresh() {
     m_due->setText(
         QStringLiteral("Termin: ") +
         (m_form.dueAt ? m_form.dueAt->toString(QStringLiteral("dd.MM.yyyy")) : QString()));
-    const bool perItem = m_form.paintingMode == QLatin1String("item");
-    m_paintPerItem->setChecked(perItem);
-    m_paintPerArea->setChecked(!perItem);
-    m_paintLabel->setText(perItem ? QStringLiteral("Cena malowania za sztukę")
-                                  : QStringLiteral("Cena malowania za m²"));
-    m_paintUnit->setText(perItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
-    if (m_paintPrice->text() != m_form.paintingPrice) m_paintPrice->setText(m_form.paintingPrice);
-    m_paintHint->setText(perItem
-                             ? QString::number(m_order.quantity) + QStringLiteral(" szt. × stawka")
-                             : formatDecimal(m_order.areaM2, 2) + QStringLiteral(" m² × stawka"));
+    const PricedServiceForm painting(PricedService::painting);
+    m_painting->setState(painting.perItem(m_form), m_form.paintingPrice,
+                         painting.label(m_form, false), painting.unit(m_form),
+                         painting.baseLine(m_form, m_order.quantity, m_order.areaM2));
     m_surface->setState(m_form.surfacePreparation, m_form.surfacePreparationMode);
     m_sand->setState(m_form.sandblasting, m_form.sandblastingMode);
     m_primerBox->setVisible(m_form.primer);
-    const bool primerPerItem = m_form.primerMode == QLatin1String("item");
-    m_primerPerItem->setChecked(primerPerItem);
-    m_primerPerArea->setChecked(!primerPerItem);
-    m_primerLabel->setText(primerPerItem ? QStringLiteral("Cena podkładu za sztukę")
-                                         : QStringLiteral("Cena podkładu za m²"));
-    m_primerUnit->setText(primerPerItem ? QStringLiteral("zł/szt.") : QStringLiteral("zł/m²"));
-    if (m_primerPrice->text() != m_form.primerPrice) m_primerPrice->setText(m_form.primerPrice);
-    const double base = primerPerItem ? m_order.quantity : m_order.areaM2;
-    m_primerTotal->setText(QStringLiteral("Razem: ") +
-                           formatDecimal(base * readMoneyInput(m_form.primerPrice), 2) +
-                           QStringLiteral(" zł"));
+    const PricedServiceForm primer(PricedService::primer);
+    m_primerPricing->setState(
+        primer.perItem(m_form), m_form.primerPrice, primer.label(m_form, false),
+        primer.unit(m_form),
+        QStringLiteral("Razem: ") +
+            core::formatDecimal(primer.total(m_form, m_order.quantity, m_order.areaM2), 2) +
+            QStringLiteral(" zł"));
     m_check->setShortages(
         checkOrderPaintStock(m_state.data().powders, m_form.topCoatPowderId,
                              m_form.primer ? m_form.primerPowderId : std::nullopt, m_form.primer,

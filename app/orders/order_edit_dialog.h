@@ -11,11 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace korvina::ui {
 class BilledServiceSection;
-}
+class PricedServiceSection;
+}  // namespace korvina::ui
 
 namespace korvina::core {
 class AppState;
@@ -50,12 +50,8 @@ private:
 
     QComboBox* m_client;
     QPushButton* m_due;
-    QRadioButton* m_paintPerArea;
-    QRadioButton* m_paintPerItem;
-    QLabel* m_paintLabel;
     QLineEdit* m_paintPrice;
-    QLabel* m_paintUnit;
-    QLabel* m_paintHint;
+    ui::PricedServiceSection* m_painting;
     PowderPicker* m_topCoat;
     QLabel* m_topCoatLater;
     QLabel* m_topCoatUse;
@@ -67,12 +63,8 @@ private:
     ui::BilledServiceSection* m_sand;
     QCheckBox* m_primer;
     QWidget* m_primerBox;
-    QRadioButton* m_primerPerArea;
-    QRadioButton* m_primerPerItem;
-    QLabel* m_primerLabel;
     QLineEdit* m_primerPrice;
-    QLabel* m_primerUnit;
-    QLabel* m_primerTotal;
+    ui::PricedServiceSection* m_primerPricing;
     PowderPicker* m_primerPowder;
     QLabel* m_primerLater;
     QLabel* m_primerUse;

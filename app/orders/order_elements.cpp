@@ -1,13 +1,14 @@
 #include "app/orders/order_elements.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
-#include "app/base/uuid.h"
+#include "app/core/offline_queue.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_backend.h"
 #include "app/orders/order_copy.h"
 #include "app/orders/order_writes.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 
 #include <QRegularExpression>
@@ -37,8 +38,8 @@ QCoro::Task<void> writeElement(
             object payload{{"table", "order_items"}, {"id", base::toJsonString(element.id)}};
             QString id = element.id;
             return detail::sendOrQueue(
-                state, QStringLiteral("delete"), std::move(payload), [s, id]() {
-                    return detail::deleteRow(detail::backendClient(*s), "order_items", id);
+                state, QStringLiteral("delete"), std::move(payload), [st = &state, id]() {
+                    return core::deleteCompanyRecord(*st, QStringLiteral("order_items"), id);
                 });
         }
         object row = core::orderItemToRow(element, companyId, order.id);
@@ -92,7 +93,7 @@ std::optional<core::OrderItem> readOrderElementForm(const OrderElementForm& form
     bool ok = false;
     int quantity = form.quantity.trimmed().toInt(&ok);
     if (!ok) quantity = 1;
-    const double area = readDecimalInput(form.area);
+    const double area = core::readDecimalInput(form.area);
     const QString name = form.name.trimmed();
     if (name.isEmpty() || quantity <= 0 || area < 0) return std::nullopt;
     core::OrderItem item;

@@ -2,8 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
-#include "app/orders/customer_editor.h"
-#include "app/orders/customer_editor_dialog.h"
+#include "app/orders/client_order_start.h"
 #include "app/orders/new_order_dialog.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_code_dialog.h"
@@ -57,18 +56,21 @@ void addScanAction(core::AppState& state, const PlatformRegistry& platform, QWid
 }
 
 void addClientOrderActions(core::AppState& state, const PlatformRegistry& platform,
-                           const OrderListTexts& texts, QWidget* actions, QWidget* screen) {
+                           const OrderListTexts& texts, const OrderEntryHooks& hooks,
+                           QWidget* actions, QWidget* screen) {
     auto* row = static_cast<QHBoxLayout*>(actions->layout());
     auto* add = actionButton(texts.addButton, "newOrder", actions, "primary");
     core::AppState* s = &state;
     followRight(state, add, [s] { return core::canEditOrdersOrOwner(*s); });
     row->addWidget(add);
     const PlatformRegistry* p = &platform;
-    QObject::connect(add, &QPushButton::clicked, screen, [s, p, screen] {
+    std::function<void(QWidget*)> showCustomerForm = hooks.showNewCustomerForm;
+    QObject::connect(add, &QPushButton::clicked, screen, [s, p, screen, showCustomerForm] {
         const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
         QPointer<QWidget> shown(screen);
         ClientOrderStart start;
-        start.showCustomerForm = [s, screen] { (void)showCustomerForm(screen, *s, std::nullopt); };
+        if (showCustomerForm)
+            start.showCustomerForm = [showCustomerForm, screen] { showCustomerForm(screen); };
         start.screenShown = [shown] { return !shown.isNull(); };
         start.showNewOrderDialog = [s, p, screen, say] {
             (void)showNewOrderDialog(screen, *s, *p, std::nullopt, std::nullopt, say);
@@ -92,7 +94,8 @@ void addOwnProductionAction(core::AppState& state, const OrderListTexts& texts, 
 }  // namespace
 
 QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegistry& platform,
-                                       bool internalMode, QWidget* parent) {
+                                       bool internalMode, const OrderEntryHooks& hooks,
+                                       QWidget* parent) {
     const OrderListTexts texts = orderListTexts(internalMode);
     auto* screen = new OrdersScreen(state, internalMode);
     auto* actions = new QWidget;
@@ -102,7 +105,7 @@ QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegi
     if (internalMode) {
         addOwnProductionAction(state, texts, actions, screen);
     } else {
-        addClientOrderActions(state, platform, texts, actions, screen);
+        addClientOrderActions(state, platform, texts, hooks, actions, screen);
     }
     return new ui::SectionPage(texts.title, texts.subtitle, screen, actions, parent);
 }

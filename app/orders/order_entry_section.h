@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace korvina {
@@ -12,12 +14,19 @@ class AppState;
 
 namespace korvina::orders {
 
+// What the order sections reach of other features; start-up fills it in.
+struct OrderEntryHooks {
+    // Opens the form for a new customer over `parent`; returns once it has closed.
+    std::function<void(QWidget* parent)> showNewCustomerForm;
+};
+
 // The order sections' screen: the order list in the section frame with the entry actions
 // beside its heading. Customer orders offer "Skanuj QR" and "Nowe zlecenie" (through the
 // customer check, so a shop without customers first adds one); own production offers
 // "Dodaj produkcję", disabled without both rights.
 [[nodiscard]] QWidget* createOrderEntrySectionScreen(core::AppState& state,
                                                      const PlatformRegistry& platform,
-                                                     bool internalMode, QWidget* parent);
+                                                     bool internalMode,
+                                                     const OrderEntryHooks& hooks, QWidget* parent);
 
 }  // namespace korvina::orders

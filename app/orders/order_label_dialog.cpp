@@ -1,11 +1,11 @@
 #include "app/orders/order_label_dialog.h"
 
-#include "app/orders/modal_dialog.h"
 #include "app/orders/order_qr.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/qr_code.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -117,9 +117,9 @@ void OrderLabelDialog::exportLabel(LabelExport mode) {
     if (m_busy) return;
     setBusy(true);
     m_error->hide();
-    launchDetached(runExport(QPointer<OrderLabelDialog>(this), &m_platform, m_order, m_companyId,
-                             mode),
-                   QStringLiteral("Order label export: "));
+    launchDetached(
+        runExport(QPointer<OrderLabelDialog>(this), &m_platform, m_order, m_companyId, mode),
+        QStringLiteral("Order label export: "));
 }
 
 QCoro::Task<void> OrderLabelDialog::runExport(QPointer<OrderLabelDialog> dialog,
@@ -143,8 +143,8 @@ QCoro::Task<void> OrderLabelDialog::runExport(QPointer<OrderLabelDialog> dialog,
 
 void showOrderLabelDialog(QWidget* parent, const PlatformRegistry& platform,
                           const core::Order& order, const QString& companyId) {
-    (void)execModal(new OrderLabelDialog(platform, order, companyId, parent),
-                    [](OrderLabelDialog&) { return true; });
+    (void)ui::execModal(new OrderLabelDialog(platform, order, companyId, parent),
+                        [](OrderLabelDialog&) { return true; });
 }
 
 }  // namespace korvina::orders

@@ -1,12 +1,12 @@
 #include "app/orders/order_list.h"
 
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
 #include "app/orders/order_labels.h"
 #include "app/orders/order_qr.h"
-#include "app/orders/typed_numbers.h"
 
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -68,8 +68,8 @@ bool orderListLess(const core::Order& a, const core::Order& b, const QDate& toda
 }
 
 QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
-                                       const QList<core::Customer>& customers,
-                                       const OrderListFilter& filter, const QDate& today) {
+                                        const QList<core::Customer>& customers,
+                                        const OrderListFilter& filter, const QDate& today) {
     const bool searching = !filter.search.trimmed().isEmpty();
     QHash<QString, QString> names;
     if (searching) {
@@ -181,7 +181,7 @@ QString orderListSummary(const QList<core::Order>& matching) {
     double area = 0.0;
     for (const core::Order& o : matching) area += o.areaM2;
     return QString::number(matching.size()) + QStringLiteral(" zleceń • ") +
-           formatDecimal(area, 1) + QStringLiteral(" m²");
+           core::formatDecimal(area, 1) + QStringLiteral(" m²");
 }
 
 QList<core::Order> ordersMatchingCode(const QList<core::Order>& orders, const QString& code,

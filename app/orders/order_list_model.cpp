@@ -1,7 +1,7 @@
 #include "app/orders/order_list_model.h"
 
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
-#include "app/orders/typed_numbers.h"
 
 #include <QHash>
 
@@ -17,7 +17,8 @@ OrderListTexts orderListTexts(bool internalMode) {
                 QStringLiteral("Brak produkcji własnej. Dodaj pierwsze wewnętrzne zlecenie bez "
                                "kwot.")};
     }
-    return {QStringLiteral("Zlecenia"), QStringLiteral("Zlecenia klientów od przyjęcia do wydania."),
+    return {QStringLiteral("Zlecenia"),
+            QStringLiteral("Zlecenia klientów od przyjęcia do wydania."),
             QStringLiteral("Nowe zlecenie"),
             QStringLiteral("Brak zleceń. Najpierw dodaj klienta, następnie przyjmij elementy.")};
 }
@@ -100,7 +101,7 @@ QString OrderListModel::showMoreLabel() const {
 
 QString OrderListModel::summary() const {
     return QString::number(matchingCount()) + QStringLiteral(" zleceń • ") +
-           formatDecimal(m_matchingArea, 1) + QStringLiteral(" m²");
+           core::formatDecimal(m_matchingArea, 1) + QStringLiteral(" m²");
 }
 
 QList<OrderDateChip> OrderListModel::dateChips() const {

@@ -6,10 +6,10 @@
 #include "app/core/data_file.h"
 #include "app/core/permissions.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_copy.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/payment.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 
@@ -18,7 +18,7 @@ namespace korvina::orders {
 namespace {
 
 QString amountOrEmpty(double value) {
-    return value == 0.0 ? QString() : formatDecimal(value, 2);
+    return value == 0.0 ? QString() : core::formatDecimal(value, 2);
 }
 
 QCoro::Task<bool> hasIssuedInvoice(core::backend::BackendClient* client, QString companyId,
@@ -96,11 +96,11 @@ QCoro::Task<PaymentEntry> paymentEntryFor(core::AppState& state, core::Order ord
 }
 
 QString paidAmountText(const core::Order& order) {
-    return formatDecimal(order.amountPaid, 2);
+    return core::formatDecimal(order.amountPaid, 2);
 }
 
 QString fullPaymentText(const core::Order& order) {
-    return formatDecimal(order.revenueGross, 2);
+    return core::formatDecimal(order.revenueGross, 2);
 }
 
 QDate paymentPickerInitialDay(const std::optional<QDate>& due, const QDateTime& now) {
@@ -108,7 +108,7 @@ QDate paymentPickerInitialDay(const std::optional<QDate>& due, const QDateTime& 
 }
 
 json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
-                                  const QString& status) {
+                            const QString& status) {
     base::JsonWriter w;
     w.put("amount_paid", core::roundToGrosze(amountPaid))
         .put("payment_due_at", core::dateValue(due))
@@ -138,13 +138,13 @@ SettlementForm settlementFormFor(const core::Order& order) {
 
 std::optional<OrderSettlement> readSettlementForm(const SettlementForm& f) {
     OrderSettlement s;
-    s.revenueGross = readDecimalInput(f.revenueGross);
-    s.fuelUsed = readDecimalInput(f.fuelUsed);
+    s.revenueGross = core::readDecimalInput(f.revenueGross);
+    s.fuelUsed = core::readDecimalInput(f.fuelUsed);
     s.fuelUnit = f.fuelUnit;
-    s.powderCost = readDecimalInput(f.powderCost);
-    s.energyCost = readDecimalInput(f.energyCost);
-    s.laborCost = readDecimalInput(f.laborCost);
-    s.otherCost = readDecimalInput(f.otherCost);
+    s.powderCost = core::readDecimalInput(f.powderCost);
+    s.energyCost = core::readDecimalInput(f.energyCost);
+    s.laborCost = core::readDecimalInput(f.laborCost);
+    s.otherCost = core::readDecimalInput(f.otherCost);
     for (double v :
          {s.revenueGross, s.fuelUsed, s.powderCost, s.energyCost, s.laborCost, s.otherCost}) {
         if (v < 0) return std::nullopt;

@@ -3,12 +3,12 @@
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/data_file.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_copy.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/payment.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 
@@ -19,7 +19,7 @@ namespace korvina::orders {
 namespace {
 
 QString amountText(double value) {
-    return value == 0.0 ? QString() : formatDecimal(value, 2);
+    return value == 0.0 ? QString() : core::formatDecimal(value, 2);
 }
 
 std::optional<QString> powderOfKind(const QList<core::Powder>& powders,
@@ -75,25 +75,25 @@ OrderPricingForm orderPricingFormFor(const core::Order& order, const QList<core:
     f.dueAt = order.dueAt;
     f.notes = order.notes;
     f.surfacePreparation = order.requiresSurfacePreparation;
-    f.surfacePreparationMode = order.surfacePreparationBillingMode;
+    f.surfacePreparationMode = core::billingModeFromText(order.surfacePreparationBillingMode);
     f.surfacePreparationRate = amountText(billsPerHour(order.surfacePreparationBillingMode)
                                               ? order.surfacePreparationHourlyRate
                                               : order.surfacePreparationPricePerM2);
     f.surfacePreparationHours = amountText(order.surfacePreparationHours);
     f.sandblasting = order.requiresSandblasting;
-    f.sandblastingMode = order.sandblastingBillingMode;
+    f.sandblastingMode = core::billingModeFromText(order.sandblastingBillingMode);
     f.sandblastingRate =
         amountText(billsPerHour(order.sandblastingBillingMode) ? order.sandblastingHourlyRate
                                                                : order.sandblastingPricePerM2);
     f.sandblastingHours = amountText(order.sandblastingHours);
     f.primer = order.requiresPrimer;
-    f.primerMode = order.primerBillingMode;
+    f.primerMode = core::billingModeFromText(order.primerBillingMode);
     f.primerPrice = amountText(billsPerItem(order.primerBillingMode) ? order.primerPricePerItem
                                                                      : order.primerPricePerM2);
     f.primerPowderId = powderOfKind(powders, order.primerPowderId, true);
     f.topCoatPowderId = powderOfKind(powders, order.reservedPowderId, false);
     f.addVat = order.addVat;
-    f.paintingMode = order.paintingBillingMode;
+    f.paintingMode = core::billingModeFromText(order.paintingBillingMode);
     f.paintingPrice =
         amountText(billsPerItem(order.paintingBillingMode) ? order.paintingPricePerItem
                                                            : order.paintingPricePerM2);
@@ -110,21 +110,21 @@ DayRange orderDueDateRange(const core::Order& order, const OrderPricingForm& for
 }
 
 std::optional<QString> checkOrderPricingForm(const OrderPricingForm& f) {
-    if (f.surfacePreparation && (readMoneyInput(f.surfacePreparationRate) <= 0 ||
+    if (f.surfacePreparation && (core::readMoneyInput(f.surfacePreparationRate) <= 0 ||
                                  (billsPerHour(f.surfacePreparationMode) &&
-                                  readDecimalInput(f.surfacePreparationHours) <= 0))) {
+                                  core::readDecimalInput(f.surfacePreparationHours) <= 0))) {
         return QStringLiteral("Podaj prawidłową stawkę i czas przygotowania elementu.");
     }
     if (f.sandblasting &&
-        (readMoneyInput(f.sandblastingRate) <= 0 ||
-         (billsPerHour(f.sandblastingMode) && readDecimalInput(f.sandblastingHours) <= 0))) {
+        (core::readMoneyInput(f.sandblastingRate) <= 0 ||
+         (billsPerHour(f.sandblastingMode) && core::readDecimalInput(f.sandblastingHours) <= 0))) {
         return QStringLiteral("Podaj prawidłową stawkę i czas piaskowania.");
     }
-    if (readMoneyInput(f.paintingPrice) <= 0) {
+    if (core::readMoneyInput(f.paintingPrice) <= 0) {
         return billsPerItem(f.paintingMode) ? QStringLiteral("Podaj cenę malowania za 1 sztukę.")
                                             : QStringLiteral("Podaj cenę malowania za 1 m².");
     }
-    if (f.primer && readMoneyInput(f.primerPrice) <= 0) {
+    if (f.primer && core::readMoneyInput(f.primerPrice) <= 0) {
         return billsPerItem(f.primerMode) ? QStringLiteral("Podaj cenę podkładu za 1 sztukę.")
                                           : QStringLiteral("Podaj cenę podkładu za 1 m².");
     }
@@ -146,10 +146,11 @@ core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm&
 
     // Prices are reckoned as the grosze they are kept with, or the stored order's net and its
     // gross part ways.
-    const double paintingPrice = readMoneyInput(f.paintingPrice);
-    const double primerPrice = f.primer ? readMoneyInput(f.primerPrice) : 0.0;
-    const double prepRate = f.surfacePreparation ? readMoneyInput(f.surfacePreparationRate) : 0.0;
-    const double blastRate = f.sandblasting ? readMoneyInput(f.sandblastingRate) : 0.0;
+    const double paintingPrice = core::readMoneyInput(f.paintingPrice);
+    const double primerPrice = f.primer ? core::readMoneyInput(f.primerPrice) : 0.0;
+    const double prepRate =
+        f.surfacePreparation ? core::readMoneyInput(f.surfacePreparationRate) : 0.0;
+    const double blastRate = f.sandblasting ? core::readMoneyInput(f.sandblastingRate) : 0.0;
     const bool prepHourly = billsPerHour(f.surfacePreparationMode);
     const bool blastHourly = billsPerHour(f.sandblastingMode);
 
@@ -158,22 +159,23 @@ core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm&
     if (f.dueAt) c.dueAt = *f.dueAt;
     c.notes = f.notes;
     c.requiresSurfacePreparation = f.surfacePreparation;
-    c.surfacePreparationBillingMode = f.surfacePreparationMode;
+    c.surfacePreparationBillingMode = core::billingModeText(f.surfacePreparationMode);
     c.surfacePreparationPricePerM2 = prepHourly ? 0.0 : prepRate;
     c.surfacePreparationHourlyRate = prepHourly ? prepRate : 0.0;
-    c.surfacePreparationHours =
-        f.surfacePreparation && prepHourly ? readDecimalInput(f.surfacePreparationHours) : 0.0;
+    c.surfacePreparationHours = f.surfacePreparation && prepHourly
+                                    ? core::readDecimalInput(f.surfacePreparationHours)
+                                    : 0.0;
     c.requiresSandblasting = f.sandblasting;
-    c.sandblastingBillingMode = f.sandblastingMode;
+    c.sandblastingBillingMode = core::billingModeText(f.sandblastingMode);
     c.sandblastingPricePerM2 = blastHourly ? 0.0 : blastRate;
     c.sandblastingHourlyRate = blastHourly ? blastRate : 0.0;
     c.sandblastingHours =
-        f.sandblasting && blastHourly ? readDecimalInput(f.sandblastingHours) : 0.0;
-    c.paintingBillingMode = f.paintingMode;
+        f.sandblasting && blastHourly ? core::readDecimalInput(f.sandblastingHours) : 0.0;
+    c.paintingBillingMode = core::billingModeText(f.paintingMode);
     c.paintingPricePerItem = billsPerItem(f.paintingMode) ? paintingPrice : 0.0;
     c.paintingPricePerM2 = billsPerItem(f.paintingMode) ? 0.0 : paintingPrice;
     c.requiresPrimer = f.primer;
-    c.primerBillingMode = f.primerMode;
+    c.primerBillingMode = core::billingModeText(f.primerMode);
     c.primerPricePerItem = billsPerItem(f.primerMode) ? primerPrice : 0.0;
     c.primerPricePerM2 = billsPerItem(f.primerMode) ? 0.0 : primerPrice;
     c.addVat = f.addVat;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/core/app_data.h"
 #include "app/base/json.h"
+#include "app/core/app_data.h"
+#include "app/core/records/billing_mode.h"
 #include "app/core/records/order.h"
 #include "app/core/records/powder.h"
 
@@ -27,20 +28,20 @@ struct OrderPricingForm {
     std::optional<QDateTime> dueAt;
     QString notes;
     bool surfacePreparation = false;
-    QString surfacePreparationMode = QStringLiteral("m2");
+    core::BillingMode surfacePreparationMode = core::BillingMode::perM2;
     QString surfacePreparationRate;
     QString surfacePreparationHours;
     bool sandblasting = false;
-    QString sandblastingMode = QStringLiteral("m2");
+    core::BillingMode sandblastingMode = core::BillingMode::perM2;
     QString sandblastingRate;
     QString sandblastingHours;
     bool primer = false;
-    QString primerMode = QStringLiteral("m2");
+    core::BillingMode primerMode = core::BillingMode::perM2;
     QString primerPrice;
     std::optional<QString> primerPowderId;
     std::optional<QString> topCoatPowderId;
     bool addVat = false;
-    QString paintingMode = QStringLiteral("m2");
+    core::BillingMode paintingMode = core::BillingMode::perM2;
     QString paintingPrice;
 
     friend bool operator==(const OrderPricingForm&, const OrderPricingForm&) = default;

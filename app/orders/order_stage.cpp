@@ -1,14 +1,14 @@
 #include "app/orders/order_stage.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/data_file.h"
-#include "app/base/uuid.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_backend.h"
 #include "app/orders/order_copy.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/paint_check.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 
@@ -70,8 +70,8 @@ QCoro::Task<std::optional<QString>> guardedStatusChange(core::AppState* state, Q
 
 QString powderShortageText(const core::Powder& powder, double needKg) {
     return QStringLiteral("Za mało farby ") + powder.name + QStringLiteral(". Potrzeba ") +
-           formatDecimal(needKg, 3) + QStringLiteral(" kg, dostępne ") +
-           formatDecimal(powder.quantityKg, 3) + QStringLiteral(" kg.");
+           core::formatDecimal(needKg, 3) + QStringLiteral(" kg, dostępne ") +
+           core::formatDecimal(powder.quantityKg, 3) + QStringLiteral(" kg.");
 }
 
 PaintingBooking bookOrderPainting(const core::Order& order, const QList<core::Powder>& powders,
@@ -206,9 +206,9 @@ StageFollowUp stageFollowUp(const core::Order& order, core::OrderStatus stage) {
             f.message = QString::fromUtf8(kInternalPaintedMessage);
         } else {
             f.message = QStringLiteral("Koszty policzone: farba ") +
-                        formatDecimal(order.powderCost, 2) +
+                        core::formatDecimal(order.powderCost, 2) +
                         QStringLiteral(" zł, paliwo/energia ") +
-                        formatDecimal(order.energyCost, 2) + QStringLiteral(" zł.");
+                        core::formatDecimal(order.energyCost, 2) + QStringLiteral(" zł.");
             f.openClientMessage = true;
         }
     }

@@ -67,9 +67,9 @@ QCoro::Task<void> deleteOrderNow(core::AppState* state, core::Order order) {
         co_await std::move(release);
     }
     object payload{{"table", "orders"}, {"id", base::toJsonString(order.id)}};
-    const core::AppState* s = state;
+    core::AppState* s = state;
     QString id = order.id;
-    auto action = [s, id]() { return detail::deleteRow(detail::backendClient(*s), "orders", id); };
+    auto action = [s, id]() { return core::deleteCompanyRecord(*s, QStringLiteral("orders"), id); };
     QCoro::Task<bool> gate =
         detail::sendOrQueue(*state, QStringLiteral("delete"), std::move(payload), action);
     co_await std::move(gate);

@@ -1,8 +1,8 @@
 #include "app/orders/own_production_dialog.h"
 
-#include "app/orders/customer_dialogs.h"
-#include "app/orders/modal_dialog.h"
 #include "app/orders/order_action_dialogs.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/transient_message.h"
 
 #include "app/core/app_state.h"
 #include "app/orders/new_order.h"
@@ -72,7 +72,7 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
     m_notes->setFixedHeight(80);
     layout->addWidget(m_notes);
 
-    m_message = new TransientMessage(this);
+    m_message = new ui::TransientMessage(this);
     m_message->setObjectName(QStringLiteral("formMessage"));
     ui::setStyleRole(m_message, "error");
     layout->addWidget(m_message);
@@ -87,7 +87,7 @@ OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_add);
     layout->addLayout(buttons);
-    keepEnterFromButtons(*this);
+    ui::keepEnterFromButtons(*this);
 
     connect(m_product, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_form.product = t; });
@@ -120,8 +120,9 @@ void OwnProductionDialog::setSaving(bool saving) {
 
 void OwnProductionDialog::pickDueDay() {
     const DayRange range = m_form.dueDateRange(m_state.clock().now());
-    const auto day = execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                               [](DayPickerDialog& p) { return p.day(); });
+    const auto day =
+        ui::execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                      [](DayPickerDialog& p) { return p.day(); });
     if (!day) return;
     m_form.setDueDay(*day);
     m_due->setText(m_form.dueButtonText());
@@ -175,7 +176,7 @@ std::optional<core::Order> openOwnProductionEntry(
         std::optional<QString> warning;
     };
     const auto outcome =
-        execModal(new OwnProductionDialog(state, screen), [](OwnProductionDialog& d) {
+        ui::execModal(new OwnProductionDialog(state, screen), [](OwnProductionDialog& d) {
             return Outcome{d.savedOrder(), d.reservationWarning()};
         });
     if (!outcome || !outcome->order) return std::nullopt;

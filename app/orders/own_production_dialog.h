@@ -16,9 +16,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace korvina::ui {
+class TransientMessage;
+}
+
 namespace korvina::orders {
 
-class TransientMessage;
 // "Nowa produkcja własna": product, pieces, area, the top coat, the due date and notes;
 // "Dodaj produkcję" stores the internal order and closes.
 class OwnProductionDialog : public QDialog {
@@ -52,7 +55,7 @@ private:
     QComboBox* m_powder;
     QPushButton* m_due;
     QPlainTextEdit* m_notes;
-    TransientMessage* m_message;
+    ui::TransientMessage* m_message;
     QPushButton* m_cancel;
     QPushButton* m_add;
 };

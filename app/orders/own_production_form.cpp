@@ -1,12 +1,12 @@
 #include "app/orders/own_production_form.h"
 
-#include "app/core/app_state.h"
 #include "app/base/uuid.h"
+#include "app/core/app_state.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/new_order_form.h"
 #include "app/orders/order_labels.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 
@@ -30,7 +30,7 @@ OwnProductionForm::OwnProductionForm(const QList<core::Powder>& powders, const Q
 
 QString OwnProductionForm::powderEntryText(const core::Powder& powder) {
     return powder.ralColor + QStringLiteral(" • ") + powder.name + QStringLiteral(" • ") +
-           formatDecimal(powder.quantityKg, 2) + QStringLiteral(" kg");
+           core::formatDecimal(powder.quantityKg, 2) + QStringLiteral(" kg");
 }
 
 QString OwnProductionForm::dueButtonText() const {
@@ -52,8 +52,8 @@ std::optional<QString> OwnProductionForm::check() const {
     const bool powderListed =
         powderId && std::any_of(m_topCoats.begin(), m_topCoats.end(),
                                 [&](const core::Powder& p) { return p.id == *powderId; });
-    if (product.trimmed().isEmpty() || readWholeInput(quantity) <= 0 ||
-        readDecimalInput(area) <= 0 || !powderListed) {
+    if (product.trimmed().isEmpty() || core::readWholeInput(quantity) <= 0 ||
+        core::readDecimalInput(area) <= 0 || !powderListed) {
         return QString::fromUtf8(kOwnProductionIncomplete);
     }
     return std::nullopt;
@@ -68,8 +68,8 @@ core::Order OwnProductionForm::internalOrder(const QString& id, const QDateTime&
     core::Order o;
     o.id = id;
     o.itemName = product.trimmed();
-    o.quantity = readWholeInput(quantity);
-    o.areaM2 = readDecimalInput(area);
+    o.quantity = core::readWholeInput(quantity);
+    o.areaM2 = core::readDecimalInput(area);
     o.ralColor = powder != m_topCoats.end() ? powder->ralColor : QString();
     o.receivedAt = now;
     o.status = core::OrderStatus::accepted;

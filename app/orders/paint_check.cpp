@@ -1,7 +1,7 @@
 #include "app/orders/paint_check.h"
 
+#include "app/core/typed_numbers.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 
 #include <QHash>
 
@@ -52,12 +52,12 @@ QString paintShortageText(const PaintShortage& s) {
     const QString prefix =
         slot + QStringLiteral(" • ") + p.ralColor + QStringLiteral(" • ") + p.name;
     if (stockCovers(s.needKg, p)) {
-        return prefix + QStringLiteral(": stan ") + formatDecimal(p.quantityKg, 3) +
-               QStringLiteral(" kg, minimum ") + formatDecimal(p.minimumKg, 3) +
+        return prefix + QStringLiteral(": stan ") + core::formatDecimal(p.quantityKg, 3) +
+               QStringLiteral(" kg, minimum ") + core::formatDecimal(p.minimumKg, 3) +
                QStringLiteral(" kg.");
     }
-    return prefix + QStringLiteral(": potrzeba ") + formatDecimal(s.needKg, 3) +
-           QStringLiteral(" kg, w magazynie ") + formatDecimal(p.quantityKg, 3) +
+    return prefix + QStringLiteral(": potrzeba ") + core::formatDecimal(s.needKg, 3) +
+           QStringLiteral(" kg, w magazynie ") + core::formatDecimal(p.quantityKg, 3) +
            QStringLiteral(" kg.");
 }
 
@@ -86,7 +86,7 @@ OrderPowderPlan planOrderPowders(const QList<core::Powder>& powders,
 
 QString powderPickerEntryText(const core::Powder& p) {
     return p.ralColor + QStringLiteral(" • ") + p.name + QStringLiteral(" (") +
-           formatDecimal(p.quantityKg, 2) + QStringLiteral(" kg)");
+           core::formatDecimal(p.quantityKg, 2) + QStringLiteral(" kg)");
 }
 
 }  // namespace korvina::orders

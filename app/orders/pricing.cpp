@@ -1,6 +1,6 @@
 #include "app/orders/pricing.h"
 
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
 #include "app/core/records/record_fields.h"
 
@@ -11,7 +11,7 @@ namespace {
 const QString kTimes = QStringLiteral(" \u00D7 ");
 
 QString money(double v) {
-    return formatDecimal(v, 2);
+    return core::formatDecimal(v, 2);
 }
 
 QString areaLine(double areaM2, double pricePerM2) {
@@ -26,11 +26,17 @@ QString hourLine(double hours, double rate) {
 
 }  // namespace
 
-bool billsPerItem(const QString& mode) {
-    return mode == QLatin1String(kBillingPerItem);
+bool billsPerItem(core::BillingMode mode) {
+    return mode == core::BillingMode::perItem;
 }
-bool billsPerHour(const QString& mode) {
-    return mode == QLatin1String(kBillingPerHour);
+bool billsPerHour(core::BillingMode mode) {
+    return mode == core::BillingMode::perHour;
+}
+bool billsPerItem(const QString& storedMode) {
+    return billsPerItem(core::billingModeFromText(storedMode));
+}
+bool billsPerHour(const QString& storedMode) {
+    return billsPerHour(core::billingModeFromText(storedMode));
 }
 
 double orderPaintingAmount(const core::Order& in) {
@@ -66,12 +72,12 @@ OrderTotals computeOrderTotals(const core::Order& in) {
     t.primer = orderPrimerAmount(in);
     t.surfacePreparation = orderSurfacePreparationAmount(in);
     t.sandblasting = orderSandblastingAmount(in);
-    const std::int64_t net = toGrosze(t.painting) + toGrosze(t.primer) +
-                             toGrosze(t.surfacePreparation) + toGrosze(t.sandblasting);
-    const std::int64_t vat = in.addVat ? toGrosze(fromGrosze(net) * kOrderVatRate) : 0;
-    t.net = fromGrosze(net);
-    t.vat = fromGrosze(vat);
-    t.gross = fromGrosze(net + vat);
+    const std::int64_t net = core::toGrosze(t.painting) + core::toGrosze(t.primer) +
+                             core::toGrosze(t.surfacePreparation) + core::toGrosze(t.sandblasting);
+    const std::int64_t vat = in.addVat ? core::toGrosze(core::fromGrosze(net) * kOrderVatRate) : 0;
+    t.net = core::fromGrosze(net);
+    t.vat = core::fromGrosze(vat);
+    t.gross = core::fromGrosze(net + vat);
     return t;
 }
 
@@ -128,12 +134,13 @@ QString primerTotalHint(const core::Order& in) {
 }
 
 QString topCoatNeedLine(double needKg, double powderKgPerM2) {
-    return QStringLiteral("Planowane zużycie: ") + formatDecimal(needKg, 3) +
-           QStringLiteral(" kg (") + formatDecimal(powderKgPerM2, 3) + QStringLiteral(" kg/m²)");
+    return QStringLiteral("Planowane zużycie: ") + core::formatDecimal(needKg, 3) +
+           QStringLiteral(" kg (") + core::formatDecimal(powderKgPerM2, 3) +
+           QStringLiteral(" kg/m²)");
 }
 
 QString primerNeedLine(double needKg) {
-    return QStringLiteral("Planowane zużycie podkładu: ") + formatDecimal(needKg, 3) +
+    return QStringLiteral("Planowane zużycie podkładu: ") + core::formatDecimal(needKg, 3) +
            QStringLiteral(" kg");
 }
 

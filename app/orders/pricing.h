@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/records/billing_mode.h"
 #include "app/core/records/order.h"
 
 #include <QString>
@@ -10,14 +11,13 @@ namespace korvina::orders {
 inline constexpr int kOrderVatPercent = 23;
 inline constexpr double kOrderVatRate = kOrderVatPercent / 100.0;
 
-// Billing modes. Painting and primer bill per piece only for "item", sandblasting and surface
-// preparation per hour only for "hour"; any other text bills per m².
-inline constexpr auto kBillingPerM2 = "m2";
-inline constexpr auto kBillingPerItem = "item";
-inline constexpr auto kBillingPerHour = "hour";
-
-[[nodiscard]] bool billsPerItem(const QString& mode);
-[[nodiscard]] bool billsPerHour(const QString& mode);
+// Painting and primer bill per piece only in mode perItem, sandblasting and surface preparation
+// per hour only in mode perHour; any other mode bills per m².
+[[nodiscard]] bool billsPerItem(core::BillingMode mode);
+[[nodiscard]] bool billsPerHour(core::BillingMode mode);
+// The same for the mode as an order stores it.
+[[nodiscard]] bool billsPerItem(const QString& storedMode);
+[[nodiscard]] bool billsPerHour(const QString& storedMode);
 
 // The rules read the pricing fields of an order: of a saved one, or of the draft the new-order
 // form fills from the typed values (quantity, area, billing modes, prices, hours, the three

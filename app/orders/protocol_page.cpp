@@ -1,6 +1,6 @@
 #include "app/orders/protocol_page.h"
 
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
 namespace korvina::orders {
 
@@ -23,7 +23,7 @@ ProtocolBlock gap(double height) {
 
 QStringList elementRow(const QString& name, int quantity, double areaM2, const QString& colour) {
     return {name, QString::number(quantity) + QStringLiteral(" szt."),
-            formatDecimal(areaM2, 2) + QStringLiteral(" m²"), colour};
+            core::formatDecimal(areaM2, 2) + QStringLiteral(" m²"), colour};
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "app/orders/ral_picker.h"
 
-#include "app/orders/modal_dialog.h"
 #include "app/orders/ral_colors.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/paint_swatch.h"
 
 #include <QHBoxLayout>
@@ -11,18 +11,18 @@
 
 namespace korvina::orders {
 
-ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width,
-                               int height, QWidget* parent) {
+ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width, int height,
+                            QWidget* parent) {
     const auto argb = ralColorOf(colourText);
     const std::optional<QColor> colour =
         argb ? std::optional<QColor>(QColor::fromRgba(*argb)) : std::nullopt;
     return new ui::ColourSwatch(colour, normaliseRalColour(colourText), finish,
-                                   QSize(width, height), parent);
+                                QSize(width, height), parent);
 }
 
 RalPickerPage::RalPickerPage(QWidget* parent)
-    : SearchPage(QStringLiteral("Wybierz z palety RAL"), QStringLiteral("Wpisz numer RAL"),
-                 QStringLiteral("ral"), parent) {
+    : ui::SearchPage(QStringLiteral("Wybierz z palety RAL"), QStringLiteral("Wpisz numer RAL"),
+                     QStringLiteral("ral"), parent) {
     query()->setInputMethodHints(Qt::ImhPreferNumbers);
     start();
     resize(420, 560);
@@ -50,7 +50,7 @@ void RalPickerPage::rebuild() {
 }
 
 std::optional<QString> newRalPickerPage(QWidget* parent) {
-    return execModal(new RalPickerPage(parent), [](RalPickerPage& p) { return p.chosen(); })
+    return ui::execModal(new RalPickerPage(parent), [](RalPickerPage& p) { return p.chosen(); })
         .value_or(std::nullopt);
 }
 

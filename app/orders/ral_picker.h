@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/orders/search_page.h"
+#include "app/ui/search_page.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,11 +16,11 @@ namespace korvina::orders {
 // The colour chip of a colour text (`ralSwatch`): the RAL table's colour, or the theme's
 // neutral colour for a text naming no known colour; tooltip the normalised name and finish.
 [[nodiscard]] ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
-                                             int width, int height, QWidget* parent = nullptr);
+                                          int width, int height, QWidget* parent = nullptr);
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
 // its key, the back arrow with nothing.
-class RalPickerPage : public SearchPage {
+class RalPickerPage : public ui::SearchPage {
     Q_OBJECT
 public:
     explicit RalPickerPage(QWidget* parent = nullptr);

@@ -12,9 +12,9 @@
 
 namespace korvina::ui {
 
-BilledServiceLayout billedServiceLayout(bool on, const QString& mode) {
+BilledServiceLayout billedServiceLayout(bool on, core::BillingMode mode) {
     if (!on) return {};
-    const bool perHour = mode == QStringLiteral("hour");
+    const bool perHour = mode == core::BillingMode::perHour;
     return {true, true, perHour,
             perHour ? QStringLiteral("Stawka netto za godzinę *")
                     : QStringLiteral("Stawka netto za m² *"),
@@ -92,27 +92,27 @@ BilledServiceSection::BilledServiceSection(const QString& title, const QString& 
         if (m_callbacks.switched) m_callbacks.switched(on);
     });
     connect(m_perArea, &QPushButton::clicked, this, [this] {
-        if (m_callbacks.modeChosen) m_callbacks.modeChosen(QStringLiteral("m2"));
+        if (m_callbacks.modeChosen) m_callbacks.modeChosen(core::BillingMode::perM2);
     });
     connect(m_perHour, &QPushButton::clicked, this, [this] {
-        if (m_callbacks.modeChosen) m_callbacks.modeChosen(QStringLiteral("hour"));
+        if (m_callbacks.modeChosen) m_callbacks.modeChosen(core::BillingMode::perHour);
     });
     for (auto* edit : {rate, hours})
         connect(edit, &QLineEdit::textEdited, this, [this] {
             if (m_callbacks.edited) m_callbacks.edited();
         });
-    setState(false, QStringLiteral("m2"));
+    setState(false, core::BillingMode::perM2);
 }
 
-void BilledServiceSection::setState(bool on, const QString& mode) {
+void BilledServiceSection::setState(bool on, core::BillingMode mode) {
     const auto look = billedServiceLayout(on, mode);
     {
         const QSignalBlocker block(m_switch);
         m_switch->setChecked(on);
     }
     m_modes->setVisible(look.showsModeChoice);
-    m_perHour->setChecked(mode == QStringLiteral("hour"));
-    m_perArea->setChecked(mode != QStringLiteral("hour"));
+    m_perHour->setChecked(mode == core::BillingMode::perHour);
+    m_perArea->setChecked(mode != core::BillingMode::perHour);
     m_rateRow->setVisible(look.showsRate);
     m_rateLabel->setText(look.rateLabel);
     m_rateUnit->setText(look.rateUnit);

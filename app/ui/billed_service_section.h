@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/records/billing_mode.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -13,8 +15,8 @@ class QWidget;
 
 namespace korvina::ui {
 
-// What the billed-service section shows for a switch state and a billing mode ("m2" or
-// "hour").
+// What the billed-service section shows for a switch state and a billing mode (per m² or per
+// hour).
 struct BilledServiceLayout {
     bool showsModeChoice = false;
     bool showsRate = false;
@@ -22,7 +24,7 @@ struct BilledServiceLayout {
     QString rateLabel;
     QString rateUnit;
 };
-[[nodiscard]] BilledServiceLayout billedServiceLayout(bool on, const QString& mode);
+[[nodiscard]] BilledServiceLayout billedServiceLayout(bool on, core::BillingMode mode);
 
 // A bordered switch row (icon, bold title, subtitle) that, while on, offers "Za m²" /
 // "Za godzinę", the net rate and, per hour, the hours. The owner keeps the values: the section
@@ -32,7 +34,7 @@ class BilledServiceSection : public QFrame {
 public:
     struct Callbacks {
         std::function<void(bool on)> switched;
-        std::function<void(const QString& mode)> modeChosen;
+        std::function<void(core::BillingMode mode)> modeChosen;
         // Either field edited.
         std::function<void()> edited;
     };
@@ -43,7 +45,7 @@ public:
                          QWidget* parent = nullptr);
 
     // Shows the given switch state and mode.
-    void setState(bool on, const QString& mode);
+    void setState(bool on, core::BillingMode mode);
 
 private:
     Callbacks m_callbacks;

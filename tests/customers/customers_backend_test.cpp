@@ -1,8 +1,8 @@
 // Customers against the local backend: saved and deleted through the offline gate, queued
 // while the backend is out of reach and replayed, and the company lookup by NIP.
 #include "app/core/company_lookup.h"
-#include "app/orders/customer_editor.h"
-#include "app/orders/customer_register.h"
+#include "app/customers/customer_editor.h"
+#include "app/customers/customer_register.h"
 
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
@@ -16,7 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
-namespace korvina::orders {
+namespace korvina::customers {
 namespace {
 
 class CustomersBackend : public korvina::test::CompanyBackendTest {
@@ -34,8 +34,7 @@ protected:
 
     // The customer's name as the backend holds it; empty when there is no such row.
     QString storedName(const QString& id) {
-        return backend.sql(QStringLiteral("select name from public.customers where id = $1"),
-                           {id});
+        return backend.sql(QStringLiteral("select name from public.customers where id = $1"), {id});
     }
 
     CustomerSaveResult saveNew(const QString& name, const QString& nip) {
@@ -104,11 +103,11 @@ TEST_F(CustomersBackend, theBackendRefusesToDeleteACustomerWithOrdersAndNothingI
 }
 
 TEST_F(CustomersBackend, theLookupSendsOnlyTheDigitsAndReadsTheRegistersAnswerOrRefusal) {
-    const core::CompanyLookupResult full =
-        korvina::test::waitFor(core::lookupCompanyByNip(*state, QStringLiteral(" PL 526-025-02-74")));
+    const core::CompanyLookupResult full = korvina::test::waitFor(
+        core::lookupCompanyByNip(*state, QStringLiteral(" PL 526-025-02-74")));
     EXPECT_EQ(full, (core::CompanyLookupResult{"Malarnia Proszkowa Kolor Sp. z o.o.", "5260250274",
-                                         "012345678", "ul. Przemysłowa 12, 00-950 Warszawa",
-                                         "Czynny podatnik VAT", "Lokalny rejestr firm"}));
+                                               "012345678", "ul. Przemysłowa 12, 00-950 Warszawa",
+                                               "Czynny podatnik VAT", "Lokalny rejestr firm"}));
 
     // Through the form: an entry without REGON and status.
     CustomerEditor editor(*state, std::nullopt, core::lookupCompanyByNipTearOff(*state));
@@ -132,4 +131,4 @@ TEST_F(CustomersBackend, theLookupSendsOnlyTheDigitsAndReadsTheRegistersAnswerOr
 }
 
 }  // namespace
-}  // namespace korvina::orders
+}  // namespace korvina::customers

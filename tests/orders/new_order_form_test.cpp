@@ -99,7 +99,7 @@ TEST(NewOrderForm, theCustomersRateOverwritesThePriceOnlyPerM2AndOnlyWhenSet) {
     EXPECT_EQ(m.form().pricing.paintingPrice, QStringLiteral("11"));
     EXPECT_EQ(m.form().pricing.customerId, QStringLiteral("plain"));
 
-    m.setPaintingMode(QStringLiteral("item"));
+    m.setPaintingMode(core::BillingMode::perItem);
     m.setPaintingPrice(QStringLiteral("7"));
     m.chooseCustomer(QStringLiteral("rated"));
     EXPECT_EQ(m.form().pricing.paintingPrice, QStringLiteral("7"));
@@ -110,21 +110,21 @@ TEST(NewOrderForm, theCustomersRateOverwritesThePriceOnlyPerM2AndOnlyWhenSet) {
 TEST(NewOrderForm, switchingAPricingModeEmptiesItsPriceAndRelabelsIt) {
     NewOrderFormModel m(start());
     m.setPaintingPrice(QStringLiteral("40"));
-    m.setPaintingMode(QStringLiteral("item"));
+    m.setPaintingMode(core::BillingMode::perItem);
     EXPECT_TRUE(m.form().pricing.paintingPrice.isEmpty());
     EXPECT_EQ(m.paintingPriceTexts().label, QStringLiteral("Cena malowania za sztukę *"));
     EXPECT_EQ(m.paintingPriceTexts().unit, QStringLiteral("zł/szt."));
     m.setPaintingPrice(QStringLiteral("15"));
-    m.setPaintingMode(QStringLiteral("item"));
+    m.setPaintingMode(core::BillingMode::perItem);
     EXPECT_EQ(m.form().pricing.paintingPrice, QStringLiteral("15"));
-    m.setPaintingMode(QStringLiteral("m2"));
+    m.setPaintingMode(core::BillingMode::perM2);
     EXPECT_TRUE(m.form().pricing.paintingPrice.isEmpty());
     EXPECT_EQ(m.paintingPriceTexts().hint,
               QStringLiteral("Cena zostanie pomnożona przez łączną powierzchnię."));
 
     m.setPrimer(true);
     m.setPrimerPrice(QStringLiteral("5"));
-    m.setPrimerMode(QStringLiteral("item"));
+    m.setPrimerMode(core::BillingMode::perItem);
     EXPECT_TRUE(m.form().pricing.primerPrice.isEmpty());
     EXPECT_EQ(m.primerPriceTexts().label, QStringLiteral("Cena podkładu za sztukę *"));
 }
@@ -168,11 +168,12 @@ TEST(NewOrderForm, theLivePriceFollowsTheTypedValuesAndTheVatSwitch) {
     m.setArea(QStringLiteral("2,5"));
     m.setPaintingPrice(QStringLiteral("40"));
     m.setSandblasting(true);
-    m.setSandblastingMode(QStringLiteral("hour"));
+    m.setSandblastingMode(core::BillingMode::perHour);
     m.setSandblastingRate(QStringLiteral("100"));
     m.setSandblastingHours(QStringLiteral("0,5"));
     // 2.5 × 40 + 0.5 × 100 = 150 net.
-    EXPECT_EQ(m.priceSummary(), QStringLiteral("Netto: 150.00 zł  •  VAT: 34.50 zł\nBrutto: 184.50 zł"));
+    EXPECT_EQ(m.priceSummary(),
+              QStringLiteral("Netto: 150.00 zł  •  VAT: 34.50 zł\nBrutto: 184.50 zł"));
     EXPECT_EQ(m.vatSubtitle(), QStringLiteral("Do ceny netto zostanie doliczony VAT"));
     m.setAddVat(false);
     EXPECT_EQ(m.priceSummary(), QStringLiteral("Cena netto: 150.00 zł"));
@@ -182,7 +183,7 @@ TEST(NewOrderForm, theLivePriceFollowsTheTypedValuesAndTheVatSwitch) {
     m.setSandblasting(false);
     m.setQuantity(QStringLiteral("3"));
     m.setPrimer(true);
-    m.setPrimerMode(QStringLiteral("item"));
+    m.setPrimerMode(core::BillingMode::perItem);
     m.setPrimerPrice(QStringLiteral("2"));
     EXPECT_EQ(m.priceSummary(), QStringLiteral("Cena netto: 106.00 zł"));
     EXPECT_EQ(m.primerPriceTexts().hint, QStringLiteral("Podkład razem: 6.00 zł"));
@@ -296,8 +297,8 @@ TEST_F(NewOrderOpeningTest, needsACustomerAndForADraftTheRightAndAListedCustomer
         });
         const NewOrderOpening opening = checkNewOrderOpening(state, c.draft, c.customerId);
         EXPECT_EQ(opening.opens, c.opens) << c.name;
-        EXPECT_EQ(opening.message, c.message ? std::optional<QString>(QString::fromUtf8(c.message))
-                                             : std::nullopt)
+        EXPECT_EQ(opening.message,
+                  c.message ? std::optional<QString>(QString::fromUtf8(c.message)) : std::nullopt)
             << c.name;
     }
 }

@@ -1,6 +1,6 @@
 #include "app/orders/order_copy.h"
 
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 

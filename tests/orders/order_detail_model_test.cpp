@@ -1,6 +1,6 @@
 #include "app/orders/order_detail_model.h"
 
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,19 @@ TEST(OrderHistory, rowsByEventTypeWithFallbacks) {
         OrderHistoryRow expected;
     };
     const std::vector<Case> cases{
-        {object{{"event_type", "accepted"}, {"actor_name", "Anna"}, {"summary", "Przyjęto"},
+        {object{{"event_type", "accepted"},
+                {"actor_name", "Anna"},
+                {"summary", "Przyjęto"},
                 {"created_at", base::toJsonString(iso)}},
          {OrderHistoryRow::Icon::accepted, QStringLiteral("Przyjęto"),
           QStringLiteral("Anna • ") + when}},
-        {object{{"event_type", "status_changed"}, {"actor_name", nullptr},
+        {object{{"event_type", "status_changed"},
+                {"actor_name", nullptr},
                 {"created_at", base::toJsonString(iso)}},
          {OrderHistoryRow::Icon::status, QStringLiteral("Zmieniono zlecenie"),
           QStringLiteral("System Korvina • ") + when}},
-        {object{{"event_type", "payment_changed"}, {"summary", "Zapłata"},
-                {"created_at", "wczoraj"}},
+        {object{
+             {"event_type", "payment_changed"}, {"summary", "Zapłata"}, {"created_at", "wczoraj"}},
          {OrderHistoryRow::Icon::payment, QStringLiteral("Zapłata"),
           QStringLiteral("System Korvina • brak daty")}},
         {object{{"event_type", "note"}},
@@ -46,14 +49,15 @@ TEST(OrderDetailHeader, internalOrdersAndServiceAmounts) {
     o.sandblastingBillingMode = QStringLiteral("hour");
     o.sandblastingHours = 1.5;
     o.sandblastingHourlyRate = 100.0;
-    const OrderDetailHeader h = orderDetailHeader(data, o);
+    const OrderDetailHeader h = orderDetailHeader(data, o, QDate(2026, 3, 10));
     EXPECT_EQ(h.client, QStringLiteral("Produkcja własna • bez rozliczenia"));
     EXPECT_TRUE(h.acceptedBy.isEmpty());
     ASSERT_EQ(h.serviceLines.size(), 1);
     EXPECT_TRUE(h.serviceLines[0].startsWith(QStringLiteral("Piaskowanie • ")));
     EXPECT_TRUE(h.serviceLines[0].endsWith(QStringLiteral(" • 150.00 zł")));
-    EXPECT_EQ(orderElementLine(test::item(QStringLiteral("Brama"), 2, 1.5, QStringLiteral("RAL 9005"))),
-              QStringLiteral("2 szt. • 1.50 m² • RAL 9005"));
+    EXPECT_EQ(
+        orderElementLine(test::item(QStringLiteral("Brama"), 2, 1.5, QStringLiteral("RAL 9005"))),
+        QStringLiteral("2 szt. • 1.50 m² • RAL 9005"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "app/orders/order_list.h"
 #include "app/orders/order_dates.h"
 
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 

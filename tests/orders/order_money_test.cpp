@@ -1,11 +1,10 @@
-#include "app/orders/customer_stats.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/payment.h"
 #include "app/orders/pricing.h"
-#include "app/orders/typed_numbers.h"
 
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -37,45 +36,6 @@ TEST(PaymentStatus, aroundTheDueDay) {
     }
 }
 
-core::Order collected(const QString& customer, double revenue, double costs) {
-    core::Order o = test::order(QStringLiteral("x"), 1);
-    o.customerId = customer;
-    o.status = core::OrderStatus::collected;
-    o.revenueGross = revenue;
-    o.powderCost = costs / 2;
-    o.laborCost = costs / 2;
-    return o;
-}
-
-TEST(CustomerProfitability, collectedCustomerOrdersOnly) {
-    core::Order internal = collected(QStringLiteral("c1"), 900, 0);
-    internal.isInternal = true;
-    core::Order open = collected(QStringLiteral("c1"), 900, 0);
-    open.status = core::OrderStatus::painted;
-    const QList<core::Order> orders = {collected(QStringLiteral("c1"), 300, 250),
-                                       collected(QStringLiteral("c1"), 300, 250),
-                                       collected(QStringLiteral("c1"), 400, 250),
-                                       collected(QStringLiteral("c2"), 500, 0),
-                                       internal,
-                                       open};
-    const CustomerProfitability p = customerProfitability(orders, QStringLiteral("c1"));
-    EXPECT_EQ(p.count, 3);
-    EXPECT_DOUBLE_EQ(p.revenue, 1000);
-    EXPECT_DOUBLE_EQ(p.costs, 750);
-    const ProfitabilityLine line = clientProfitabilityLine(p);
-    EXPECT_EQ(line.text, QStringLiteral("Rentowność: 250.00 zł • marża 25.0%"));
-    EXPECT_EQ(line.tone, ProfitTone::gain);
-
-    const ProfitabilityLine loss =
-        clientProfitabilityLine(customerProfitability({collected("c3", 0, 50)}, "c3"));
-    EXPECT_EQ(loss.text, QStringLiteral("Rentowność: -50.00 zł • marża 0.0%"));
-    EXPECT_EQ(loss.tone, ProfitTone::loss);
-
-    const ProfitabilityLine none = clientProfitabilityLine(customerProfitability(orders, "c9"));
-    EXPECT_EQ(none.text, QStringLiteral("Rentowność: brak odebranych zleceń"));
-    EXPECT_EQ(none.tone, ProfitTone::neutral);
-}
-
 // The costs the painting books are shown, and saved back unchanged, as the grosze they are
 // stored with: 3.35 m² × 0.30 zł is 1.005 zł, kept as 1.01.
 TEST(OrderSettlement, keepsTheCostsBookedByThePaintingToTheGrosz) {
@@ -97,8 +57,8 @@ TEST(OrderSettlement, keepsTheCostsBookedByThePaintingToTheGrosz) {
     EXPECT_EQ(form.powderCost, QStringLiteral("10.05"));
     const auto saved = readSettlementForm(form);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(toGrosze(saved->energyCost), toGrosze(painted.energyCost));
-    EXPECT_EQ(toGrosze(saved->powderCost), toGrosze(painted.powderCost));
+    EXPECT_EQ(core::toGrosze(saved->energyCost), core::toGrosze(painted.energyCost));
+    EXPECT_EQ(core::toGrosze(saved->powderCost), core::toGrosze(painted.powderCost));
     EXPECT_EQ(stageFollowUp(painted, core::OrderStatus::painted).message,
               QStringLiteral("Koszty policzone: farba 10.05 zł, paliwo/energia 1.01 zł."));
 }

@@ -48,13 +48,13 @@ TEST(OrderPricingEdit, checksTheFormInOrder) {
         {[](OrderPricingForm& f) { f.paintingPrice = QStringLiteral("0"); },
          "Podaj cenę malowania za 1 m²."},
         {[](OrderPricingForm& f) {
-             f.paintingMode = QStringLiteral("item");
+             f.paintingMode = core::BillingMode::perItem;
              f.paintingPrice = QStringLiteral("abc");
          },
          "Podaj cenę malowania za 1 sztukę."},
         {[](OrderPricingForm& f) {
              f.surfacePreparation = true;
-             f.surfacePreparationMode = QStringLiteral("hour");
+             f.surfacePreparationMode = core::BillingMode::perHour;
              f.surfacePreparationRate = QStringLiteral("50");
              f.paintingPrice = QStringLiteral("0");
          },
@@ -66,7 +66,7 @@ TEST(OrderPricingEdit, checksTheFormInOrder) {
          "Podaj prawidłową stawkę i czas piaskowania."},
         {[](OrderPricingForm& f) {
              f.primer = true;
-             f.primerMode = QStringLiteral("item");
+             f.primerMode = core::BillingMode::perItem;
          },
          "Podaj cenę podkładu za 1 sztukę."},
         {[](OrderPricingForm& f) { f.primer = true; }, "Podaj cenę podkładu za 1 m²."},
@@ -91,11 +91,11 @@ TEST(OrderPricingEdit, recomputesTheGrossRevenue) {
                      200.0);
 
     OrderPricingForm mixed = form("15");
-    mixed.paintingMode = QStringLiteral("item");
+    mixed.paintingMode = core::BillingMode::perItem;
     mixed.primer = true;
     mixed.primerPrice = QStringLiteral("5");
     mixed.sandblasting = true;
-    mixed.sandblastingMode = QStringLiteral("hour");
+    mixed.sandblastingMode = core::BillingMode::perHour;
     mixed.sandblastingRate = QStringLiteral("100");
     mixed.sandblastingHours = QStringLiteral("1,5");
     const core::Order edited = editedOrderPricing(order(2, 4), mixed, kPowders, 0.25, false);

@@ -1,7 +1,7 @@
 #include "app/core/app_data.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/order_list_model.h"
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ TEST(OrderListModel, ModesFiltersSummaryAndLateChip) {
         {OrderDateFilter::today, {}, {}},
         {OrderDateFilter::overdue, {}, {QStringLiteral("ZL/1")}},
         {OrderDateFilter::all, QStringLiteral(" ral 9005 "), {QStringLiteral("ZL/2")}},
-        {OrderDateFilter::all, QStringLiteral("kowalski"),
+        {OrderDateFilter::all,
+         QStringLiteral("kowalski"),
          {QStringLiteral("ZL/1"), QStringLiteral("ZL/2")}},
     };
     for (const Case& k : cases) {
@@ -86,14 +87,15 @@ core::AppData shop(const QString& role, bool editOrders, bool viewPrices, bool o
     d.member.canEditOrders = editOrders;
     d.member.canViewPrices = viewPrices;
     d.member.canManageInternalProduction = ownProduction;
-    d.customers.append({QStringLiteral("c1"), QStringLiteral("Kowalski"), {}, {},
-                        QStringLiteral("500 100 200")});
+    d.customers.append(
+        {QStringLiteral("c1"), QStringLiteral("Kowalski"), {}, {}, QStringLiteral("500 100 200")});
     return d;
 }
 
 QStringList keys(const QList<OrderMenuEntry>& entries) {
     QStringList k;
-    for (const OrderMenuEntry& e : entries) k.append(e.isDivider() ? QStringLiteral("-") : e.key);
+    for (const OrderMenuEntry& e : entries)
+        k.append(e.isDivider() ? QStringLiteral("-") : orderCardActionName(*e.action));
     return k;
 }
 
@@ -110,20 +112,37 @@ TEST(OrderCardMenu, EntriesByRoleFlagsAndWidth) {
         QStringList expected;
     };
     const std::vector<Case> cases{
-        {"owner compact", shop(QStringLiteral("owner"), false, false, false), client, true,
+        {"owner compact",
+         shop(QStringLiteral("owner"), false, false, false),
+         client,
+         true,
          {"element", "gallery", "settlement", "payment", "sms", "quality", "-", "acceptance",
           "release", "delete"}},
-        {"owner wide", shop(QStringLiteral("owner"), false, false, false), client, false,
+        {"owner wide",
+         shop(QStringLiteral("owner"), false, false, false),
+         client,
+         false,
          {"acceptance", "release", "delete"}},
-        {"worker without prices", shop(QStringLiteral("worker"), true, false, false), client, true,
+        {"worker without prices",
+         shop(QStringLiteral("worker"), true, false, false),
+         client,
+         true,
          {"element", "gallery", "sms", "quality", "-", "acceptance", "release", "delete"}},
-        {"worker without edit rights", shop(QStringLiteral("worker"), false, true, false), client,
-         true, {"sms", "-", "acceptance", "release"}},
+        {"worker without edit rights",
+         shop(QStringLiteral("worker"), false, true, false),
+         client,
+         true,
+         {"sms", "-", "acceptance", "release"}},
         {"worker on own production without its right",
-         shop(QStringLiteral("worker"), true, true, false), internal, false,
+         shop(QStringLiteral("worker"), true, true, false),
+         internal,
+         false,
          {"acceptance", "release"}},
-        {"worker on own production with its right", shop(QStringLiteral("worker"), true, true, true),
-         internal, false, {"acceptance", "release", "delete"}},
+        {"worker on own production with its right",
+         shop(QStringLiteral("worker"), true, true, true),
+         internal,
+         false,
+         {"acceptance", "release", "delete"}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(keys(orderMenuEntries(k.data, k.order, k.compact)), k.expected) << k.name;
@@ -132,7 +151,7 @@ TEST(OrderCardMenu, EntriesByRoleFlagsAndWidth) {
     core::AppData noPhone = shop(QStringLiteral("owner"), true, true, true);
     noPhone.customers[0].phone = QStringLiteral("  ");
     for (const OrderMenuEntry& e : orderMenuEntries(noPhone, client, true)) {
-        if (e.key == QLatin1String("sms")) {
+        if (e.action == OrderCardAction::sms) {
             EXPECT_FALSE(e.enabled);
         }
     }

@@ -1,6 +1,6 @@
 #include "app/orders/pricing.h"
 
-#include "app/orders/typed_numbers.h"
+#include "app/core/typed_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,8 @@ TEST(Pricing, grossAgreesWithPaidAmountTypedFromIt) {
     in.paintingPricePerM2 = 10.01;
     in.addVat = true;
     const double gross = computeOrderTotals(in).gross;
-    EXPECT_EQ(toGrosze(readDecimalInput(formatDecimal(gross, 2))), toGrosze(gross));
+    EXPECT_EQ(core::toGrosze(core::readDecimalInput(core::formatDecimal(gross, 2))),
+              core::toGrosze(gross));
 }
 
 TEST(Pricing, serviceLinesAndSummaries) {
@@ -194,10 +195,10 @@ TEST(TypedNumbers, readsCommaPointAndRejectsText) {
     const Case cases[] = {{"12,5", 12.5, 0}, {" 12.5 ", 12.5, 0}, {"abc", 0, 0}, {"", 0, 0},
                           {"7", 7, 7},       {"inf", 0, 0},       {"-3", -3, -3}};
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(readDecimalInput(QString::fromUtf8(c.text)), c.decimal) << c.text;
-        EXPECT_EQ(readWholeInput(QString::fromUtf8(c.text)), c.whole) << c.text;
+        EXPECT_DOUBLE_EQ(core::readDecimalInput(QString::fromUtf8(c.text)), c.decimal) << c.text;
+        EXPECT_EQ(core::readWholeInput(QString::fromUtf8(c.text)), c.whole) << c.text;
     }
-    EXPECT_EQ(formatDecimal(-0.001, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(core::formatDecimal(-0.001, 2), QStringLiteral("0.00"));
 }
 
 TEST(TypedNumbers, showsAmountsRoundedAsTheyAreStored) {
@@ -211,9 +212,10 @@ TEST(TypedNumbers, showsAmountsRoundedAsTheyAreStored) {
                           {2.675, 2, "2.68"},    {1234.5, 2, "1234.50"},  {0.0625, 3, "0.063"},
                           {12.3449, 2, "12.34"}, {7.0, 1, "7.0"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(formatDecimal(c.value, c.decimals), QString::fromUtf8(c.text)) << c.value;
+        EXPECT_EQ(core::formatDecimal(c.value, c.decimals), QString::fromUtf8(c.text)) << c.value;
     }
-    EXPECT_EQ(toGrosze(readDecimalInput(formatDecimal(3.35 * 0.3, 2))), toGrosze(3.35 * 0.3));
+    EXPECT_EQ(core::toGrosze(core::readDecimalInput(core::formatDecimal(3.35 * 0.3, 2))),
+              core::toGrosze(3.35 * 0.3));
 }
 
 }  // namespace

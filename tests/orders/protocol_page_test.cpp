@@ -1,8 +1,7 @@
 #include "app/orders/protocol_page.h"
-#include "app/orders/customer_search.h"
 #include "app/orders/message_template.h"
 
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -58,27 +57,6 @@ TEST(ProtocolPage, bareCustomerAndOrderWithoutItems) {
     EXPECT_EQ(page[7].rows.size(), 2);
     EXPECT_EQ(page[7].rows[1], QStringList({"Brama", "1 szt.", "2.00 m²", "RAL 9016"}));
     EXPECT_EQ(page[9].text, QStringLiteral("Uwagi: brak"));
-}
-
-TEST(CustomerSearch, nameTaxIdPhoneAndEmail) {
-    core::Customer a;
-    a.name = QStringLiteral("Lakpol");
-    a.taxId = QStringLiteral("123-456-32-18");
-    a.phone = QStringLiteral("600100200");
-    a.email = QStringLiteral("Biuro@Lakpol.pl");
-    core::Customer bare;
-    bare.name = QStringLiteral("Nowak");
-    const std::pair<const char*, bool> cases[] = {
-        {"", true},         {" LAK ", true},  {"123-45", true}, {"123 45", true}, {"12345", true},
-        {"600 100", false}, {"600100", true}, {"biuro@", true}, {"999", false},   {"-", false},
-    };
-    for (const auto& [query, match] : cases) {
-        EXPECT_EQ(customerMatchesSearch(a, QString::fromUtf8(query)), match) << query;
-    }
-    EXPECT_EQ(searchCustomers({a, bare}, QStringLiteral("now")).size(), 1);
-    EXPECT_EQ(customerSearchSubtitle(a),
-              QStringLiteral("600100200 • Biuro@Lakpol.pl • NIP 123-456-32-18"));
-    EXPECT_EQ(customerSearchSubtitle(bare), QString());
 }
 
 TEST(MessageTemplate, fromCustomerAndOrder) {

@@ -1,7 +1,7 @@
 #include "app/orders/protocol_pdf.h"
 
 #include "app/platform/pdf_engine.h"
-#include "order_fixtures.h"
+#include "tests/support/order_fixtures.h"
 
 #include <gtest/gtest.h>
 

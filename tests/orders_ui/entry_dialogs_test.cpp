@@ -223,9 +223,9 @@ TEST_F(OrderSectionTest, theAddButtonsFollowTheMembersRights) {
     };
     rights(false, false);
     std::unique_ptr<QWidget> clients(
-        createOrderEntrySectionScreen(state, platform.registry, false, nullptr));
+        createOrderEntrySectionScreen(state, platform.registry, false, {}, nullptr));
     std::unique_ptr<QWidget> own(
-        createOrderEntrySectionScreen(state, platform.registry, true, nullptr));
+        createOrderEntrySectionScreen(state, platform.registry, true, {}, nullptr));
     auto* newOrder = clients->findChild<QPushButton*>(QStringLiteral("newOrder"));
     auto* addOwn = own->findChild<QPushButton*>(QStringLiteral("addOwnProduction"));
     ASSERT_TRUE(newOrder && addOwn);

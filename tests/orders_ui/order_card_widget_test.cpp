@@ -1,6 +1,7 @@
 // The order list's cards on screen (offscreen), writing to the local backend.
 #include "tests/support/orders_backend_fixture.h"
 
+#include "app/core/offline_queue.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_backend.h"
 #include "app/orders/order_card.h"
@@ -78,7 +79,7 @@ protected:
     OrderElementDialog* openElementForm(QWidget& window) {
         OrdersScreen* screen = showOrders(window);
         if (screen->cards().size() != 1) return nullptr;
-        emit screen->cards().front()->actionRequested(QStringLiteral("element"));
+        emit screen->cards().front()->actionRequested(OrderCardAction::element);
         OrderElementDialog* form = openDialog<OrderElementDialog>();
         if (form)
             form->findChild<QLineEdit*>(QStringLiteral("elementName"))
@@ -169,7 +170,7 @@ TEST_F(OrderCardWidget, aDoubleClickOnSaveStoresTheElementAndTheCorrectionOnce) 
 
     auto* screen = window.findChild<OrdersScreen*>();
     ASSERT_NE(screen, nullptr);
-    emit screen->cards().front()->actionRequested(QStringLiteral("quality"));
+    emit screen->cards().front()->actionRequested(OrderCardAction::quality);
     OrderCorrectionDialog* correction = openDialog<OrderCorrectionDialog>();
     ASSERT_NE(correction, nullptr);
     auto* save = correction->findChild<QPushButton*>(QStringLiteral("saveButton"));
@@ -273,7 +274,7 @@ TEST_F(OrderCardWidget, aColourFilterWhoseColourIsGoneShowsEveryColourAgain) {
 TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {
     const core::Powder top = addPowder(10.0, 60.0);
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
-    test::waitFor(detail::deleteRow(client.get(), "orders", order.id));
+    test::waitFor(core::deleteCompanyRecord(*state, QStringLiteral("orders"), order.id));
     const qsizetype itemsBefore = stored(order.id).items.size();
     QWidget window;
     OrderElementDialog* form = openElementForm(window);
@@ -292,14 +293,14 @@ TEST_F(OrderCardWidget, anElementTheBackendRefusesIsToldAndChangesNothing) {
 TEST_F(OrderCardWidget, aPaymentOrCorrectionTheBackendRefusesIsToldInItsDialog) {
     const core::Powder top = addPowder(10.0, 60.0);
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
-    test::waitFor(detail::deleteRow(client.get(), "orders", order.id));
+    test::waitFor(core::deleteCompanyRecord(*state, QStringLiteral("orders"), order.id));
     signInAsWorkerWithPrices();
     QWidget window;
     OrdersScreen* screen = showOrders(window);
     ASSERT_EQ(screen->cards().size(), 1);
     OrderCard* card = screen->cards().front();
 
-    emit card->actionRequested(QStringLiteral("payment"));
+    emit card->actionRequested(OrderCardAction::payment);
     ASSERT_TRUE(waitUntil([] { return openDialog<OrderPaymentDialog>() != nullptr; }));
     OrderPaymentDialog* payment = openDialog<OrderPaymentDialog>();
     payment->findChild<QLineEdit*>(QStringLiteral("paidField"))->setText(QStringLiteral("30"));
@@ -310,7 +311,7 @@ TEST_F(OrderCardWidget, aPaymentOrCorrectionTheBackendRefusesIsToldInItsDialog) 
     EXPECT_DOUBLE_EQ(stored(order.id).amountPaid, 0.0);
     payment->reject();
 
-    emit card->actionRequested(QStringLiteral("quality"));
+    emit card->actionRequested(OrderCardAction::quality);
     OrderCorrectionDialog* correction = openDialog<OrderCorrectionDialog>();
     ASSERT_NE(correction, nullptr);
     correction->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
@@ -326,19 +327,19 @@ TEST_F(OrderCardWidget, theEditDialogSwitchesModesAndSavesThePrice) {
     const core::Order order = test::waitFor(createOrder(*state, fresh)).order;
     QWidget window;
     OrdersScreen* screen = showOrders(window);
-    emit screen->cards().front()->actionRequested(QStringLiteral("edit"));
+    emit screen->cards().front()->actionRequested(OrderCardAction::edit);
     OrderEditDialog* edit = openDialog<OrderEditDialog>();
     ASSERT_NE(edit, nullptr);
     auto* price = edit->findChild<QLineEdit*>(QStringLiteral("paintPrice"));
     EXPECT_EQ(price->text(), QStringLiteral("20.00"));
-    edit->findChild<QRadioButton*>(QStringLiteral("paintPerItem"))->click();
+    edit->findChild<QPushButton*>(QStringLiteral("paintPerItem"))->click();
     EXPECT_TRUE(price->text().isEmpty());
-    edit->findChild<QRadioButton*>(QStringLiteral("paintPerArea"))->click();
+    edit->findChild<QPushButton*>(QStringLiteral("paintPerArea"))->click();
 
     edit->findChild<QCheckBox*>(QStringLiteral("primerSwitch"))->setChecked(true);
     auto* primerControls = edit->findChild<QWidget*>(QStringLiteral("primerControls"));
     EXPECT_TRUE(primerControls->isVisibleTo(edit));
-    edit->findChild<QRadioButton*>(QStringLiteral("primerPerItem"))->click();
+    edit->findChild<QPushButton*>(QStringLiteral("primerPerItem"))->click();
     auto* primerPrice = edit->findChild<QLineEdit*>(QStringLiteral("primerPrice"));
     primerPrice->setText(QStringLiteral("12,5"));
     emit primerPrice->textEdited(primerPrice->text());
@@ -364,9 +365,9 @@ TEST(OrderPhotoGalleryTest, tilesAreCaptionedByKindAndAnEmptyGallerySaysSo) {
         note = note || l->text() == QStringLiteral("To zlecenie nie ma jeszcze zdjęć.");
     EXPECT_TRUE(note);
 
-    const OrderPhotoGallery gallery(o, {json::object{{"photo_type", "completed"}},
-                                        json::object{{"photo_type", "received"}},
-                                        json::object{{"photo_type", "other"}}});
+    const OrderPhotoGallery gallery(
+        o, {json::object{{"photo_type", "completed"}}, json::object{{"photo_type", "received"}},
+            json::object{{"photo_type", "other"}}});
     QStringList captions;
     for (const QFrame* tile : gallery.findChildren<QFrame*>(QStringLiteral("photoTile")))
         captions.append(tile->findChildren<QLabel*>().last()->text());

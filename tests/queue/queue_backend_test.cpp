@@ -157,6 +157,28 @@ TEST_F(QueueBackend, replaySendsInOrderKeepsARefusalAndTakesWhatWasQueuedMeanwhi
     EXPECT_FALSE(state->isReplayingOperations());
 }
 
+// Row security filters the delete out (the row is not this member's to reach): the backend
+// answers 204 with nothing deleted, which must not count as done.
+TEST_F(QueueBackend, aQueuedDeleteThatRemovedNothingGoesToTheRefusedChanges) {
+    const QString foreignCompany = backend.createCompany(backend.createUser());
+    const QString id = base::generateUuidV4();
+    backend.sql(QStringLiteral("insert into public.customers (id, company_id, name) "
+                               "values ($1, $2, 'Cudzy')"),
+                {id, foreignCompany});
+    const json::object removal =
+        queued("delete", json::object{{"table", "customers"}, {"id", text(id)}}, owner.id);
+    state->change([&](AppData& d) { d.pendingOperations = {removal}; });
+
+    test::waitFor(replayPendingOperations(*state));
+
+    EXPECT_EQ(customerName(id), QStringLiteral("Cudzy"));
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
+    ASSERT_EQ(state->data().rejectedOperations.size(), 1);
+    EXPECT_EQ(state->data().rejectedOperations[0].at("id"), removal.at("id"));
+    EXPECT_EQ(base::toQString(state->data().rejectedOperations[0].at("message").as_string()),
+              kNothingDeletedMessage);
+}
+
 TEST_F(QueueBackend, anotherUsersEntryStaysUnsent) {
     const QString id = base::generateUuidV4();
     json::object theirs = customerUpsert(id, "Cudzy");

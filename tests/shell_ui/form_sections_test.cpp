@@ -22,14 +22,14 @@ TEST(FormSectionsTest, sectionPageWideFromSevenHundredSixty) {
 }
 
 TEST(FormSectionsTest, billedServiceShowsFieldsByModeOnlyWhileOn) {
-    const auto off = ui::billedServiceLayout(false, QStringLiteral("hour"));
+    const auto off = ui::billedServiceLayout(false, core::BillingMode::perHour);
     EXPECT_FALSE(off.showsModeChoice || off.showsRate || off.showsHours);
-    const auto perArea = ui::billedServiceLayout(true, QStringLiteral("m2"));
+    const auto perArea = ui::billedServiceLayout(true, core::BillingMode::perM2);
     EXPECT_TRUE(perArea.showsModeChoice && perArea.showsRate);
     EXPECT_FALSE(perArea.showsHours);
     EXPECT_EQ(perArea.rateLabel, QStringLiteral("Stawka netto za m² *"));
     EXPECT_EQ(perArea.rateUnit, QStringLiteral("zł/m²"));
-    const auto perHour = ui::billedServiceLayout(true, QStringLiteral("hour"));
+    const auto perHour = ui::billedServiceLayout(true, core::BillingMode::perHour);
     EXPECT_TRUE(perHour.showsHours);
     EXPECT_EQ(perHour.rateLabel, QStringLiteral("Stawka netto za godzinę *"));
     EXPECT_EQ(perHour.rateUnit, QStringLiteral("zł/godz."));
@@ -41,7 +41,8 @@ TEST(FormSectionsTest, badgeDrawsSvgAsVectorAndUnknownAsTruck) {
     EXPECT_DOUBLE_EQ(unknown.cornerRadius, 12.0);
     EXPECT_DOUBLE_EQ(unknown.iconSize, 26.0);
     const auto svg = ui::paintMakerBadgeLook(
-        ui::PaintMakerLogo{QStringLiteral("Tiger"), QStringLiteral("assets/suppliers/tiger.svg")}, 50);
+        ui::PaintMakerLogo{QStringLiteral("Tiger"), QStringLiteral("assets/suppliers/tiger.svg")},
+        50);
     EXPECT_TRUE(svg.known && svg.vector);
     EXPECT_DOUBLE_EQ(svg.cornerRadius, 11.0);
     EXPECT_DOUBLE_EQ(svg.innerMargin, 5.0);
