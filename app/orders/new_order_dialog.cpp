@@ -10,7 +10,7 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/paint_check_box.h"
 #include "app/orders/pricing.h"
-#include "app/orders/ral_picker.h"
+#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
@@ -209,7 +209,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         refresh();
     });
     connect(palette, &QPushButton::clicked, this, [this] {
-        if (const auto key = newRalPickerPage(this); key && !key->isEmpty()) {
+        if (const auto key = ui::newRalPickerPage(this); key && !key->isEmpty()) {
             m_model.setColour(*key);
             refresh();
         }

@@ -8,7 +8,7 @@
 #include "app/orders/order_detail_model.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
-#include "app/orders/ral_picker.h"
+#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
@@ -247,7 +247,7 @@ OrderElementDialog::OrderElementDialog(const core::Order& order,
     form->addRow(QStringLiteral("Kolor RAL"), m_colour);
     auto* palette = new QPushButton(QStringLiteral("Wybierz z palety RAL"), this);
     connect(palette, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> colour = newRalPickerPage(this))
+        if (const std::optional<QString> colour = ui::newRalPickerPage(this))
             m_colour->setText(*colour);
     });
     form->addRow(QString(), palette);

@@ -1,5 +1,7 @@
 #include "app/stock/paint_invoice.h"
 
+#include "app/core/ral_colors.h"
+
 #include "app/stock/powder_stock.h"
 #include "app/stock/stock_numbers.h"
 
@@ -159,9 +161,9 @@ PaintInvoiceReview paintInvoiceReviewFor(const PaintInvoiceText& invoice,
 
 std::optional<core::Powder> matchingPowder(const PaintInvoiceReviewRow& row,
                                            const QList<core::Powder>& powders) {
-    const QString colour = normaliseRalColour(row.ralColor);
+    const QString colour = core::normaliseRalColour(row.ralColor);
     for (const core::Powder& p : powders)
-        if (p.isPrimer == row.isPrimer && normaliseRalColour(p.ralColor) == colour &&
+        if (p.isPrimer == row.isPrimer && core::normaliseRalColour(p.ralColor) == colour &&
             sameFinish(p.finish) == sameFinish(row.finish))
             return p;
     return std::nullopt;
@@ -200,7 +202,7 @@ InvoiceReviewCheck checkPaintInvoiceReview(const PaintInvoiceReview& review) {
             }
             price = *typed;
         }
-        const QString colour = normaliseRalColour(row.ralColor);
+        const QString colour = core::normaliseRalColour(row.ralColor);
         const QString name = row.name.trimmed();
         if (name.isEmpty() || colour.isEmpty() || !(*kg > 0)) continue;
         check.rows.append({static_cast<int>(i + 1), name, colour, row.finish.trimmed(), *kg, price,

@@ -37,11 +37,4 @@ QString formatShortestDecimal(double value) {
     return text;
 }
 
-QString normaliseRalColour(const QString& text) {
-    static const QRegularExpression group(QStringLiteral("\\b(\\d{4})\\b"));
-    const QRegularExpressionMatch m = group.match(text);
-    if (m.hasMatch()) return QStringLiteral("RAL ") + m.captured(1);
-    return text.trimmed().toUpper();
-}
-
 }  // namespace korvina::stock

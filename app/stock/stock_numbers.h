@@ -21,8 +21,4 @@ namespace korvina::stock {
 // The shortest decimal text of `value` with at least one decimal: 25 -> "25.0", 12.5 -> "12.5".
 [[nodiscard]] QString formatShortestDecimal(double value);
 
-// "RAL " and the first group of exactly four digits standing as a whole word; without one, the
-// text trimmed and in capitals ("ral 9005 mat" -> "RAL 9005", "RAL7016" stays "RAL7016").
-[[nodiscard]] QString normaliseRalColour(const QString& text);
-
 }  // namespace korvina::stock

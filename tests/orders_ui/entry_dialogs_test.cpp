@@ -11,7 +11,7 @@
 #include "app/orders/order_qr.h"
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
-#include "app/orders/ral_picker.h"
+#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
 #include "tests/support/fake_platform.h"
@@ -119,7 +119,7 @@ TEST(AreaCalculatorDialog, aScreenReplacedWhileTheDialogRunsReadsAsCancelled) {
 }
 
 TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
-    RalPickerPage page;
+    ui::RalPickerPage page;
     page.show();
     auto* query = page.findChild<QLineEdit*>(QStringLiteral("ralQuery"));
     auto* list = page.findChild<QListWidget*>(QStringLiteral("ralResults"));
@@ -132,7 +132,7 @@ TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
     EXPECT_EQ(page.result(), QDialog::Accepted);
     EXPECT_EQ(page.chosen(), QStringLiteral("RAL 7001"));
 
-    RalPickerPage back;
+    ui::RalPickerPage back;
     back.show();
     QTest::mouseClick(back.findChild<QPushButton*>(QStringLiteral("ralBack")), Qt::LeftButton);
     EXPECT_EQ(back.result(), QDialog::Rejected);

@@ -1,3 +1,4 @@
+#include "app/core/ral_colors.h"
 #include "app/stock/stock_numbers.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(StockNumbers, ralColoursAreNormalised) {
         {"", ""},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(normaliseRalColour(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(core::normaliseRalColour(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 }  // namespace

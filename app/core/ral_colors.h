@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace korvina::orders {
+namespace korvina::core {
 
 // One colour of the RAL Classic collection: its number and an opaque sRGB rendering as ARGB.
 struct RalColor {
@@ -46,4 +46,4 @@ struct GradientStop {
 };
 [[nodiscard]] std::span<const GradientStop> colourStripStops();
 
-}  // namespace korvina::orders
+}  // namespace korvina::core

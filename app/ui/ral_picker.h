@@ -11,16 +11,16 @@ namespace korvina::ui {
 class ColourSwatch;
 }
 
-namespace korvina::orders {
+namespace korvina::ui {
 
 // The colour chip of a colour text (`ralSwatch`): the RAL table's colour, or the theme's
 // neutral colour for a text naming no known colour; tooltip the normalised name and finish.
-[[nodiscard]] ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
+[[nodiscard]] ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
                                           int width, int height, QWidget* parent = nullptr);
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
 // its key, the back arrow with nothing.
-class RalPickerPage : public ui::SearchPage {
+class RalPickerPage : public SearchPage {
     Q_OBJECT
 public:
     explicit RalPickerPage(QWidget* parent = nullptr);
@@ -37,4 +37,4 @@ private:
 // `newRalPickerPage`: shows the page modally; the chosen key ("RAL 9016") or nothing.
 [[nodiscard]] std::optional<QString> newRalPickerPage(QWidget* parent);
 
-}  // namespace korvina::orders
+}  // namespace korvina::ui

@@ -1,10 +1,10 @@
-#include "app/orders/ral_colors.h"
+#include "app/core/ral_colors.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
-namespace korvina::orders {
+namespace korvina::core {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::span<const GradientStop> colourStripStops() {
     return kStripStops;
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::core

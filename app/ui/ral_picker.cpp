@@ -1,6 +1,6 @@
-#include "app/orders/ral_picker.h"
+#include "app/ui/ral_picker.h"
 
-#include "app/orders/ral_colors.h"
+#include "app/core/ral_colors.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/paint_swatch.h"
 
@@ -9,19 +9,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace korvina::orders {
+namespace korvina::ui {
 
-ui::ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width, int height,
+ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width, int height,
                             QWidget* parent) {
-    const auto argb = ralColorOf(colourText);
+    const auto argb = core::ralColorOf(colourText);
     const std::optional<QColor> colour =
         argb ? std::optional<QColor>(QColor::fromRgba(*argb)) : std::nullopt;
-    return new ui::ColourSwatch(colour, normaliseRalColour(colourText), finish,
+    return new ColourSwatch(colour, core::normaliseRalColour(colourText), finish,
                                 QSize(width, height), parent);
 }
 
 RalPickerPage::RalPickerPage(QWidget* parent)
-    : ui::SearchPage(QStringLiteral("Wybierz z palety RAL"), QStringLiteral("Wpisz numer RAL"),
+    : SearchPage(QStringLiteral("Wybierz z palety RAL"), QStringLiteral("Wpisz numer RAL"),
                      QStringLiteral("ral"), parent) {
     query()->setInputMethodHints(Qt::ImhPreferNumbers);
     start();
@@ -35,7 +35,7 @@ void RalPickerPage::choose(int row) {
 }
 
 void RalPickerPage::rebuild() {
-    m_shown = buildRalPickerList(query()->text());
+    m_shown = core::buildRalPickerList(query()->text());
     list()->clear();
     for (const QString& key : m_shown) {
         auto* item = new QListWidgetItem(list());
@@ -50,8 +50,8 @@ void RalPickerPage::rebuild() {
 }
 
 std::optional<QString> newRalPickerPage(QWidget* parent) {
-    return ui::execModal(new RalPickerPage(parent), [](RalPickerPage& p) { return p.chosen(); })
+    return execModal(new RalPickerPage(parent), [](RalPickerPage& p) { return p.chosen(); })
         .value_or(std::nullopt);
 }
 
-}  // namespace korvina::orders
+}  // namespace korvina::ui

@@ -1,4 +1,4 @@
-#include "app/orders/ral_colors.h"
+#include "app/core/ral_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace korvina::orders {
 namespace {
 
 TEST(RalTable, holdsTheCollectionInOrderFullyOpaque) {
-    const auto table = ralColorTable();
+    const auto table = core::ralColorTable();
     ASSERT_EQ(table.size(), 212u);
     EXPECT_EQ(table.front().key(), QStringLiteral("RAL 1000"));
     int perGroup[10] = {};
@@ -39,7 +39,7 @@ TEST(RalTable, lookupByColourText) {
         // Digits touching letters are no stand-alone group.
         {"ral9016", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ralColorOf(QString::fromUtf8(c.text)), c.argb) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(core::ralColorOf(QString::fromUtf8(c.text)), c.argb) << c.text;
 }
 
 TEST(RalTable, normalisesColourTexts) {
@@ -53,30 +53,30 @@ TEST(RalTable, normalisesColourTexts) {
         {"", ""},
     };
     for (const auto& [in, out] : cases) {
-        EXPECT_EQ(normaliseRalColour(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(core::normaliseRalColour(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     }
-    EXPECT_EQ(ralSwatchTooltip(QStringLiteral("grafit"), {}), QStringLiteral("GRAFIT"));
-    EXPECT_EQ(ralSwatchTooltip(QStringLiteral("RAL 9016 połysk"), QStringLiteral("gładka")),
+    EXPECT_EQ(core::ralSwatchTooltip(QStringLiteral("grafit"), {}), QStringLiteral("GRAFIT"));
+    EXPECT_EQ(core::ralSwatchTooltip(QStringLiteral("RAL 9016 połysk"), QStringLiteral("gładka")),
               QStringLiteral("RAL 9016 • gładka"));
-    EXPECT_TRUE(isRalColorName(QStringLiteral("RAL 9016")));
-    EXPECT_FALSE(isRalColorName(QStringLiteral("ral 9016")));
+    EXPECT_TRUE(core::isRalColorName(QStringLiteral("RAL 9016")));
+    EXPECT_FALSE(core::isRalColorName(QStringLiteral("ral 9016")));
 }
 
 TEST(RalPicker, searchesByDigitsAnywhere) {
-    EXPECT_EQ(buildRalPickerList(QStringLiteral("abc")).size(), 212);
-    EXPECT_EQ(buildRalPickerList({}).size(), 212);
+    EXPECT_EQ(core::buildRalPickerList(QStringLiteral("abc")).size(), 212);
+    EXPECT_EQ(core::buildRalPickerList({}).size(), 212);
 
-    const QStringList seventy = buildRalPickerList(QStringLiteral("RAL 70"));
+    const QStringList seventy = core::buildRalPickerList(QStringLiteral("RAL 70"));
     ASSERT_EQ(seventy.size(), 38);
     EXPECT_EQ(seventy.front(), QStringLiteral("RAL 7000"));
     EXPECT_EQ(seventy.back(), QStringLiteral("RAL 7048"));
 
-    const QStringList ninety = buildRalPickerList(QStringLiteral("90"));
+    const QStringList ninety = core::buildRalPickerList(QStringLiteral("90"));
     ASSERT_EQ(ninety.size(), 14);
     EXPECT_EQ(ninety.front(), QStringLiteral("RAL 9001"));
     EXPECT_EQ(ninety.back(), QStringLiteral("RAL 9023"));
 
-    const QStringList ten = buildRalPickerList(QStringLiteral("10"));
+    const QStringList ten = core::buildRalPickerList(QStringLiteral("10"));
     EXPECT_TRUE(ten.contains(QStringLiteral("RAL 1000")));
     EXPECT_TRUE(ten.contains(QStringLiteral("RAL 9010")));
     EXPECT_FALSE(ten.contains(QStringLiteral("RAL 9016")));
