@@ -9,12 +9,26 @@
 namespace korvina::invoices {
 namespace {
 
+struct Case {
+    const char* name;
+    std::function<void(InvoiceDocument&)> change;
+    const char* expected;  // nullptr: passes
+};
+
+void runCases(const InvoiceDocument& base, const QList<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceDocument d = base;
+        c.change(d);
+        const std::optional<QString> problem = invoiceIssueProblem(d);
+        if (c.expected)
+            EXPECT_EQ(problem.value_or(QString()), QString::fromUtf8(c.expected));
+        else
+            EXPECT_FALSE(problem.has_value()) << problem->toStdString();
+    }
+}
+
 TEST(Fa3IssueCheck, firstFailingRuleGivesItsMessage) {
-    struct Case {
-        const char* name;
-        std::function<void(InvoiceDocument&)> change;
-        const char* expected;  // nullptr: passes
-    };
     const QList<Case> cases{
         {"euro invoice with an order",
          [](InvoiceDocument& d) { d.orderId = "order-1"; },
@@ -32,16 +46,7 @@ TEST(Fa3IssueCheck, firstFailingRuleGivesItsMessage) {
         {"unknown currency", [](InvoiceDocument& d) { d.extras["currency"] = "JPY"; },
          "Nieobsługiwana waluta."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        InvoiceDocument d = fa3EuroInvoice();
-        c.change(d);
-        const std::optional<QString> problem = invoiceIssueProblem(d);
-        if (c.expected)
-            EXPECT_EQ(problem.value_or(QString()), QString::fromUtf8(c.expected));
-        else
-            EXPECT_FALSE(problem.has_value()) << problem->toStdString();
-    }
+    runCases(fa3EuroInvoice(), cases);
 
     const QList<Case> plnCases{
         {"rate keys ignored in PLN", [](InvoiceDocument& d) { d.extras["fxRateMicros"] = -1; },
@@ -87,16 +92,7 @@ TEST(Fa3IssueCheck, firstFailingRuleGivesItsMessage) {
          },
          "Wybierz proformę stanowiącą podstawę rozliczenia."},
     };
-    for (const Case& c : plnCases) {
-        SCOPED_TRACE(c.name);
-        InvoiceDocument d = fa3Invoice();
-        c.change(d);
-        const std::optional<QString> problem = invoiceIssueProblem(d);
-        if (c.expected)
-            EXPECT_EQ(problem.value_or(QString()), QString::fromUtf8(c.expected));
-        else
-            EXPECT_FALSE(problem.has_value()) << problem->toStdString();
-    }
+    runCases(fa3Invoice(), plnCases);
 }
 
 TEST(Fa3IssueCheck, calendarDates) {

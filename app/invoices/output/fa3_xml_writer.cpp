@@ -1,6 +1,7 @@
 #include "app/invoices/output/fa3_xml_writer.h"
 
 #include "app/invoices/invoice_amounts.h"
+#include "app/invoices/invoice_formats.h"
 #include "app/invoices/invoice_totals.h"
 #include "app/invoices/output/fa3_export_check.h"
 #include "app/platform/app_error.h"
@@ -298,15 +299,10 @@ void refuseUnexportable(const InvoiceDocument& d, bool scopeConfirmed) {
 }  // namespace
 
 QString formatMinorDecimal(std::int64_t amountMinor) {
-    const bool negative = amountMinor < 0;
-    const std::uint64_t magnitude = negative
-                                        ? std::uint64_t{0} - static_cast<std::uint64_t>(amountMinor)
-                                        : static_cast<std::uint64_t>(amountMinor);
-    QString text;
-    if (negative) text.append(QLatin1Char('-'));
-    text.append(QString::number(magnitude / 100))
-        .append(QLatin1Char('.'))
-        .append(QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0')));
+    // The exact digits of formatMoneyMinor, with "." and no currency: "-5,00 " → "-5.00".
+    QString text = formatMoneyMinor(amountMinor, QString());
+    text.chop(1);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
     return text;
 }
 
