@@ -1,6 +1,5 @@
 #include "realtime.h"
 
-#include <QHash>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -36,36 +35,11 @@ json::value parsedOr(const QByteArray& text, json::value fallback) {
     return parsed ? *parsed : fallback;
 }
 
-// The values of "in.(a,b,"c,d")": separated by commas outside double quotes.
-json::array splitList(const QString& list) {
+// The values as the JSON array the value checks read.
+QByteArray jsonList(const QStringList& values) {
     json::array out;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < list.size(); ++i) {
-        const QChar c = list[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '\\' && quoted && i + 1 < list.size()) {
-            current += list[++i];
-        } else if (c == ',' && !quoted) {
-            out.emplace_back(current.toStdString());
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    out.emplace_back(current.toStdString());
-    return out;
-}
-
-QByteArray sqlOperator(const QString& op) {
-    if (op == "eq") return "=";
-    if (op == "neq") return "<>";
-    if (op == "lt") return "<";
-    if (op == "lte") return "<=";
-    if (op == "gt") return ">";
-    if (op == "gte") return ">=";
-    return {};
+    for (const QString& v : values) out.emplace_back(v.toStdString());
+    return localbackend::serialize(out);
 }
 
 }  // namespace
@@ -269,18 +243,12 @@ std::optional<Caller> RealtimeHub::verify(const QByteArray& token, long long& ex
 
 std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
     const json::object& params, QString& error) {
+    const auto parsed = realtime::parseChangeParams(params, error);
+    if (!parsed) return std::nullopt;
     Subscription sub;
-    sub.event = text(params.if_contains("event")).toUpper();
-    if (sub.event != "*" && sub.event != "INSERT" && sub.event != "UPDATE" &&
-        sub.event != "DELETE") {
-        error = QStringLiteral("invalid event: %1").arg(sub.event);
-        return std::nullopt;
-    }
-    sub.schema = text(params.if_contains("schema"));
-    if (sub.schema.isEmpty()) sub.schema = QStringLiteral("public");
-    sub.table = text(params.if_contains("table"));
-    if (sub.table == "*") sub.table.clear();
-    const QString filter = text(params.if_contains("filter"));
+    sub.event = parsed->event;
+    sub.schema = parsed->schema;
+    sub.table = parsed->table;
     if (!sub.table.isEmpty()) {
         const auto found = m_reader->exec(
             "select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
@@ -291,37 +259,21 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
             return std::nullopt;
         }
     }
-    if (!filter.isEmpty()) {
-        // "<column>=<op>.<value>", one condition, as the service accepts it.
-        const auto eq = filter.indexOf('=');
-        const auto dot = filter.indexOf('.', eq + 1);
-        if (sub.table.isEmpty() || eq <= 0 || dot < 0) {
-            error = QStringLiteral("invalid filter: %1").arg(filter);
+    if (!parsed->filter.isEmpty()) {
+        if (sub.table.isEmpty()) {
+            error = QStringLiteral("invalid filter: %1").arg(parsed->filter);
             return std::nullopt;
         }
-        Filter f;
-        f.column = filter.left(eq);
-        f.op = filter.mid(eq + 1, dot - eq - 1);
-        const QString value = filter.mid(dot + 1);
-        if (f.op == "in") {
-            if (!value.startsWith('(') || !value.endsWith(')')) {
-                error = QStringLiteral("invalid filter: %1").arg(filter);
-                return std::nullopt;
-            }
-            f.values = splitList(value.mid(1, value.size() - 2));
-        } else if (!sqlOperator(f.op).isEmpty()) {
-            f.values.emplace_back(value.toStdString());
-        } else {
-            error = QStringLiteral("invalid filter operator: %1").arg(f.op);
-            return std::nullopt;
-        }
+        auto condition = realtime::parseChangeFilter(parsed->filter, error);
+        if (!condition) return std::nullopt;
+        Filter f{std::move(*condition), {}};
         const auto column = m_reader->exec(
             "select format_type(a.atttypid, a.atttypmod) from pg_attribute a "
             "where a.attrelid = format('%I.%I', $1::text, $2::text)::regclass "
             "and a.attname = $3 and a.attnum > 0 and not a.attisdropped",
-            {sub.schema.toUtf8(), sub.table.toUtf8(), f.column.toUtf8()});
+            {sub.schema.toUtf8(), sub.table.toUtf8(), f.condition.column.toUtf8()});
         if (column.rows() == 0) {
-            error = QStringLiteral("invalid column for filter %1").arg(f.column);
+            error = QStringLiteral("invalid column for filter %1").arg(f.condition.column);
             return std::nullopt;
         }
         f.columnType = column.text(0, 0);
@@ -329,15 +281,14 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
             // Every value must read as the column's type, or no row could ever match.
             m_reader->exec("select array(select jsonb_array_elements_text($1::jsonb)::" +
                                f.columnType.toUtf8() + ")",
-                           {PgParam(localbackend::serialize(json::value(f.values)))});
+                           {PgParam(jsonList(f.condition.values))});
         } catch (const PgError&) {
-            error = QStringLiteral("invalid filter value: %1").arg(filter);
+            error = QStringLiteral("invalid filter value: %1").arg(parsed->filter);
             return std::nullopt;
         }
         sub.filter = std::move(f);
     }
-    const QByteArray identity = localbackend::serialize(json::value(params));
-    sub.id = qHash(identity, 0) & 0x7fffffff;
+    sub.id = realtime::subscriptionId(params);
     return sub;
 }
 
@@ -538,15 +489,17 @@ std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
                 select += "true";
                 continue;
             }
-            params.push_back(localbackend::serialize(json::value(f->values)));
-            const QByteArray column = quoteIdent(change.table) + "." + quoteIdent(f->column);
+            params.push_back(jsonList(f->condition.values));
+            const QByteArray column =
+                quoteIdent(change.table) + "." + quoteIdent(f->condition.column);
             const QByteArray values = "array(select jsonb_array_elements_text($" +
                                       QByteArray::number(params.size()) + "::jsonb)::" +
                                       f->columnType.toUtf8() + ")";
-            if (f->op == "in") {
+            if (f->condition.op == "in") {
                 select += "coalesce(" + column + " = any(" + values + "), false)";
             } else {
-                select += "coalesce(" + column + " " + sqlOperator(f->op) + " (" + values +
+                select += "coalesce(" + column + " " +
+                          realtime::comparisonOperator(f->condition.op) + " (" + values +
                           ")[1], false)";
             }
         }

@@ -2,6 +2,7 @@
 
 #include "caller.h"
 #include "pg.h"
+#include "realtime_filter.h"
 #include "server.h"
 
 #include <QObject>
@@ -35,9 +36,7 @@ public:
 
 private:
     struct Filter {
-        QString column;
-        QString op;  // eq, neq, lt, lte, gt, gte or in
-        boost::json::array values;
+        realtime::ChangeFilter condition;
         QString columnType;  // as the catalog names it, for the comparison's cast
     };
     struct Subscription {
