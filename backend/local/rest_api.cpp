@@ -2,6 +2,7 @@
 
 #include "caller.h"
 #include "rest_catalog.h"
+#include "rest_errors.h"
 #include "rest_request.h"
 #include "rest_sql.h"
 
@@ -14,48 +15,9 @@ using namespace rest;
 
 namespace {
 
-json::value textOrNull(const QByteArray& utf8) {
-    if (utf8.isEmpty()) return nullptr;
-    return json::string(utf8.constData(), utf8.size());
-}
-
-HttpResponse errorResponse(int status, const QByteArray& code, const QByteArray& message,
-                           const QByteArray& details, const QByteArray& hint) {
-    json::object body;
-    body["code"] = json::string(code.constData(), code.size());
-    body["details"] = textOrNull(details);
-    body["hint"] = textOrNull(hint);
-    body["message"] = json::string(message.constData(), message.size());
-    auto res = HttpResponse::json(status, localbackend::serialize(body));
-    if (status == 401) res.withHeader("WWW-Authenticate", "Bearer");
-    return res;
-}
-
 HttpResponse errorResponse(const RestError& e) {
-    return errorResponse(e.status, e.code, e.message.toUtf8(), e.details.toUtf8(), e.hint.toUtf8());
-}
-
-// The HTTP status the hosted service gives a database error.
-int statusForSqlState(const QByteArray& state, bool anonymous) {
-    if (state == "42501") return anonymous ? 401 : 403;
-    if (state == "23505" || state == "23503") return 409;
-    if (state == "25006") return 405;
-    if (state == "42883" || state == "42P01") return 404;
-    if (state == "42P17" || state == "53400") return 500;
-    if (state == "P0001" || state == "22023") return 400;
-    if (state == "57P01") return 503;
-    if (state.startsWith("PT")) {
-        bool ok = false;
-        const int status = state.mid(2).toInt(&ok);
-        if (ok && status >= 100 && status <= 599) return status;
-    }
-    const QByteArray cls = state.left(2);
-    if (cls == "08" || cls == "53") return 503;
-    if (cls == "0L" || cls == "0P" || cls == "28") return 403;
-    static const std::set<QByteArray> serverClasses = {
-        "09", "25", "2D", "38", "39", "3B", "40", "54", "55", "57", "58", "F0", "HV", "P0", "XX"};
-    if (serverClasses.count(cls)) return 500;
-    return 400;
+    return rest::errorResponse(e.status, e.code, e.message.toUtf8(), e.details.toUtf8(),
+                               e.hint.toUtf8());
 }
 
 // What the rows query gave: the number of rows, all of them as an array, the first one.
@@ -366,9 +328,10 @@ HttpResponse callFunction(PgConnection& db, const HttpRequest& request, const QS
 HttpResponse callerRefusal(CallerFailure failure) {
     switch (failure) {
         case CallerFailure::ExpiredToken:
-            return errorResponse(401, "PGRST303", "JWT expired", {}, {});
+            return rest::errorResponse(401, "PGRST303", "JWT expired", {}, {});
         case CallerFailure::BadToken:
-            return errorResponse(401, "PGRST301", "No suitable key or wrong key type", {}, {});
+            return rest::errorResponse(401, "PGRST301", "No suitable key or wrong key type", {},
+                                       {});
         case CallerFailure::NoApiKey:
         case CallerFailure::BadApiKey:
             break;
@@ -424,8 +387,7 @@ HttpResponse RestApi::handle(const HttpRequest& request, const QString& path) {
     } catch (const RestError& e) {
         res = errorResponse(e);
     } catch (const PgError& e) {
-        res = errorResponse(statusForSqlState(e.sqlstate, caller.role == QLatin1String("anon")),
-                            e.sqlstate, e.message, e.detail, e.hint);
+        res = databaseErrorResponse(e, caller.role == QLatin1String("anon"));
     }
     res.withHeader("Content-Profile", "public");
     return res;
