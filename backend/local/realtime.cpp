@@ -470,18 +470,22 @@ QByteArray RealtimeHub::readPolicy(const QString& schema, const QString& table,
 
 // Which of the subscriptions' filters the row passes, checked as the subscriber: the row is
 // rebuilt from the change and must pass the table's read privilege and policies, so a user
-// only hears of rows the REST interface would show them.
+// only hears of rows the REST interface would show them. A deleted row is known to the filters
+// only by what the service's change stream holds of it, its primary key (unless the table has
+// replica identity full): a filter on another column never matches a delete.
 std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
                                                       const std::vector<const Subscription*>& subs,
                                                       const Change& change) {
-    const QByteArray row = change.type == "DELETE" ? change.oldRecord : change.record;
+    const bool deleted = change.type == "DELETE";
+    const QByteArray row = deleted ? change.oldRecord : change.record;
+    const QByteArray filtered = deleted ? change.oldKey : change.record;
     const QByteArray role = channel.caller.role.toUtf8();
     std::vector<std::int64_t> out;
     try {
         const QByteArray policy = readPolicy(change.schema, change.table, channel.caller.role);
         const QByteArray relation = quoteIdent(change.schema) + "." + quoteIdent(change.table);
         QByteArray select = "select ";
-        PgParams params{row, relation};
+        PgParams params{row, relation, filtered};
         for (std::size_t i = 0; i < subs.size(); ++i) {
             if (i) select += ", ";
             const auto& f = subs[i]->filter;
@@ -490,8 +494,7 @@ std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
                 continue;
             }
             params.push_back(jsonList(f->condition.values));
-            const QByteArray column =
-                quoteIdent(change.table) + "." + quoteIdent(f->condition.column);
+            const QByteArray column = "_f." + quoteIdent(f->condition.column);
             const QByteArray values = "array(select jsonb_array_elements_text($" +
                                       QByteArray::number(params.size()) + "::jsonb)::" +
                                       f->columnType.toUtf8() + ")";
@@ -503,9 +506,12 @@ std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
                           ")[1], false)";
             }
         }
-        select += " from jsonb_populate_record(null::" + relation + ", $1::jsonb) as " +
-                  quoteIdent(change.table) + " where has_table_privilege($2::text, 'select') and " +
-                  policy;
+        // The policies read the whole row under the table's name, as they are written.
+        select += " from jsonb_populate_record(null::" + relation +
+                  ", $3::jsonb) as _f where has_table_privilege($2::text, 'select') and exists "
+                  "(select from jsonb_populate_record(null::" +
+                  relation + ", $1::jsonb) as " + quoteIdent(change.table) + " where " + policy +
+                  ")";
         PgTransaction tx(*m_reader, true);
         // The role is one of the three the token check allows.
         m_reader->exec("set local role " + role);

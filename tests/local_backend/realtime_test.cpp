@@ -182,25 +182,64 @@ TEST_F(RealtimeHubTest, memberHearsTheCompanysChangesAndNoOtherCompanys) {
     EXPECT_EQ(change.table, "applicators");
 }
 
+// As on the hosted service, a deleted row is known by its primary key only: a subscription
+// filtered on another column (the program's company channel) hears no deletes, one without a
+// filter or filtered on the key does.
 TEST_F(RealtimeHubTest, updateAndDeleteGiveOnlyTheKeyOfTheOldRow) {
     Listener device(url, backend.info().anonKey, owner.accessToken);
-    RealtimeChannel* channel = device.openCompany(company);
-    ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
-
+    const QString own = QStringLiteral("powder-shop-") + company;
+    const QString every = QStringLiteral("every-applicator");
+    const QString one = QStringLiteral("one-applicator");
     const QString id = insertApplicator(worker, company, QStringLiteral("Pistolet"));
     ASSERT_FALSE(id.isEmpty());
+    const QList<RealtimeChannel*> channels{
+        device.openCompany(company),
+        device.open(every, {{QStringLiteral("*"), QStringLiteral("public"),
+                             QStringLiteral("applicators"), QString()}}),
+        device.open(one, {{QStringLiteral("*"), QStringLiteral("public"),
+                           QStringLiteral("applicators"), QStringLiteral("id=eq.") + id}})};
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(channels.begin(), channels.end(),
+                           [](auto* c) { return c->status() == ChannelStatus::Subscribed; });
+    }));
+
     const QString path = QStringLiteral("rest/v1/applicators?id=eq.") + id;
-    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100, 2);
+    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100,
+              2);
     EXPECT_EQ(backend.call("DELETE", path, worker.accessToken).status / 100, 2);
-    ASSERT_TRUE(waitUntil([&] { return device.heard.size() == 3; }));
-    const QStringList types{device.heard[0].second.type, device.heard[1].second.type,
-                            device.heard[2].second.type};
-    EXPECT_EQ(types, QStringList({"INSERT", "UPDATE", "DELETE"}));
-    EXPECT_EQ(core::optionalString(device.heard[1].second.record, "notes"), "serwis");
-    for (int i : {1, 2}) {
-        const auto& old = device.heard[i].second.oldRecord;
-        EXPECT_EQ(old.size(), 1u) << json::serialize(old);
-        EXPECT_EQ(core::optionalString(old, "id"), id);
+    // Changes reach the socket in commit order: once this one is heard on every channel that
+    // hears it, the delete has been sent to every channel it was for.
+    insertApplicator(worker, company, QStringLiteral("Pistolet po usunięciu"));
+    ASSERT_TRUE(waitUntil([&] {
+        return device.heardName(own, QStringLiteral("Pistolet po usunięciu")) &&
+               device.heardName(every, QStringLiteral("Pistolet po usunięciu"));
+    }));
+
+    auto heardOn = [&](const QString& channel) {
+        std::vector<PostgresChange> out;
+        for (const auto& [name, change] : device.heard) {
+            if (name == channel) out.push_back(change);
+        }
+        return out;
+    };
+    auto types = [](const std::vector<PostgresChange>& changes) {
+        QStringList out;
+        for (const auto& c : changes) out.append(c.type);
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(types(heardOn(own)), "UPDATE INSERT");
+    EXPECT_EQ(types(heardOn(every)), "UPDATE DELETE INSERT");
+    EXPECT_EQ(types(heardOn(one)), "UPDATE DELETE");
+    for (const auto& channel : {every, one}) {
+        SCOPED_TRACE(channel.toStdString());
+        const auto changes = heardOn(channel);
+        ASSERT_GE(changes.size(), 2u);
+        EXPECT_EQ(core::optionalString(changes[0].record, "notes"), "serwis");
+        for (int i : {0, 1}) {
+            const auto& old = changes[size_t(i)].oldRecord;
+            EXPECT_EQ(old.size(), 1u) << json::serialize(old);
+            EXPECT_EQ(core::optionalString(old, "id"), id);
+        }
     }
 }
 
