@@ -241,8 +241,9 @@ std::optional<Caller> RealtimeHub::verify(const QByteArray& token, long long& ex
     return result.caller;
 }
 
-std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
-    const json::object& params, QString& error) {
+std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(const json::object& params,
+                                                                       QString& error,
+                                                                       QString& refusedFilter) {
     const auto parsed = realtime::parseChangeParams(params, error);
     if (!parsed) return std::nullopt;
     Subscription sub;
@@ -259,13 +260,28 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
             return std::nullopt;
         }
     }
+    sub.id = realtime::subscriptionId(params);
     if (!parsed->filter.isEmpty()) {
         if (sub.table.isEmpty()) {
             error = QStringLiteral("invalid filter: %1").arg(parsed->filter);
             return std::nullopt;
         }
-        auto condition = realtime::parseChangeFilter(parsed->filter, error);
-        if (!condition) return std::nullopt;
+        QString reason;
+        auto condition = realtime::parseChangeFilter(parsed->filter, reason);
+        if (!condition) {
+            refusedFilter = QStringLiteral("Error parsing `filter` params: %1").arg(reason);
+            return sub;
+        }
+        // What the service says when the database refuses the subscription it stores.
+        auto refuse = [&](const QString& why) {
+            refusedFilter =
+                QStringLiteral(
+                    "Unable to subscribe to changes with given parameters. An exception happened "
+                    "so please check your connect parameters: [event: %1, schema: %2, table: %3, "
+                    "filter: %4]. Exception: %5")
+                    .arg(sub.event, sub.schema, sub.table, parsed->filter, why);
+            return sub;
+        };
         Filter f{std::move(*condition), {}};
         const auto column = m_reader->exec(
             "select format_type(a.atttypid, a.atttypmod) from pg_attribute a "
@@ -273,8 +289,7 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
             "and a.attname = $3 and a.attnum > 0 and not a.attisdropped",
             {sub.schema.toUtf8(), sub.table.toUtf8(), f.condition.column.toUtf8()});
         if (column.rows() == 0) {
-            error = QStringLiteral("invalid column for filter %1").arg(f.condition.column);
-            return std::nullopt;
+            return refuse(QStringLiteral("invalid column for filter %1").arg(f.condition.column));
         }
         f.columnType = column.text(0, 0);
         try {
@@ -282,13 +297,11 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
             m_reader->exec("select array(select jsonb_array_elements_text($1::jsonb)::" +
                                f.columnType.toUtf8() + ")",
                            {PgParam(jsonList(f.condition.values))});
-        } catch (const PgError&) {
-            error = QStringLiteral("invalid filter value: %1").arg(parsed->filter);
-            return std::nullopt;
+        } catch (const PgError& e) {
+            return refuse(QString::fromUtf8(e.message));
         }
         sub.filter = std::move(f);
     }
-    sub.id = realtime::subscriptionId(params);
     return sub;
 }
 
@@ -299,6 +312,7 @@ void RealtimeHub::join(Client& client, const Message& m) {
     if (token.isEmpty()) token = client.apiKey;
 
     QString error;
+    QString refusedFilter;
     Channel channel;
     channel.topic = m.topic;
     channel.joinRef = m.joinRef ? m.joinRef : m.ref;
@@ -313,8 +327,10 @@ void RealtimeHub::join(Client& client, const Message& m) {
                     error = QStringLiteral("invalid postgres_changes entry");
                     break;
                 }
-                auto sub = readSubscription(entry.as_object(), error);
+                QString refused;
+                auto sub = readSubscription(entry.as_object(), error, refused);
                 if (!sub) break;
+                if (refusedFilter.isEmpty()) refusedFilter = refused;
                 json::object echo = entry.as_object();
                 echo["id"] = sub->id;
                 echoed.push_back(std::move(echo));
@@ -333,13 +349,18 @@ void RealtimeHub::join(Client& client, const Message& m) {
     const QString name = m.topic.startsWith("realtime:") ? m.topic.mid(9) : m.topic;
     const auto joinRef = channel.joinRef;
     const bool listensToChanges = !channel.subscriptions.empty();
+    // As on the service, a refused filter still joins the channel, but none of its
+    // subscriptions is made and a system error says why.
+    if (!refusedFilter.isEmpty()) channel.subscriptions.clear();
     client.channels.push_back(std::move(channel));
     reply(client, answer, true, {{"postgres_changes", std::move(echoed)}});
     if (listensToChanges) {
+        const bool ok = refusedFilter.isEmpty();
         push(client, joinRef, m.topic, QStringLiteral("system"),
              {{"extension", "postgres_changes"},
-              {"status", "ok"},
-              {"message", "Subscribed to PostgreSQL"},
+              {"status", ok ? "ok" : "error"},
+              {"message",
+               ok ? std::string("Subscribed to PostgreSQL") : refusedFilter.toStdString()},
               {"channel", name.toStdString()}});
     }
 }

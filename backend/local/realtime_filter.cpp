@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace korvina::localbackend::realtime {
 
 namespace json = boost::json;
@@ -36,6 +38,44 @@ QStringList splitList(const QString& list) {
     return out;
 }
 
+// The conditions of a filter: split at commas outside parentheses and quoted values, as the
+// service splits them. A quote opens a value only after '.', '(' or ','.
+QStringList splitConditions(const QString& filter) {
+    QStringList out;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    QChar previous;
+    for (int i = 0; i < filter.size(); ++i) {
+        const QChar c = filter[i];
+        if (quoted) {
+            current += c;
+            if (c == '\\' && i + 1 < filter.size()) {
+                current += filter[++i];
+            } else if (c == '"') {
+                quoted = false;
+            }
+        } else if (c == '"' && (previous == '.' || previous == '(' || previous == ',')) {
+            quoted = true;
+            current += c;
+        } else if (c == '(') {
+            ++depth;
+            current += c;
+        } else if (c == ')') {
+            depth = std::max(0, depth - 1);
+            current += c;
+        } else if (c == ',' && depth == 0) {
+            out.append(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+        previous = c;
+    }
+    out.append(current);
+    return out;
+}
+
 }  // namespace
 
 std::optional<ChangeParams> parseChangeParams(const json::object& params, QString& error) {
@@ -55,6 +95,12 @@ std::optional<ChangeParams> parseChangeParams(const json::object& params, QStrin
 }
 
 std::optional<ChangeFilter> parseChangeFilter(const QString& filter, QString& error) {
+    // One condition only; the rest would otherwise be read as part of the first one's value and
+    // the filter would never match.
+    if (splitConditions(filter).size() > 1) {
+        error = QStringLiteral("more than one condition: %1").arg(filter);
+        return std::nullopt;
+    }
     const auto eq = filter.indexOf('=');
     const auto dot = filter.indexOf('.', eq + 1);
     if (eq <= 0 || dot < 0) {

@@ -40,6 +40,7 @@ TEST(RealtimeFilterTest, entriesNameEventSchemaAndTable) {
     }
 }
 
+// The hub applies one condition; more are refused rather than read as one value.
 TEST(RealtimeFilterTest, filtersAreOneComparisonOrAnInList) {
     struct Case {
         const char* filter;
@@ -58,7 +59,14 @@ TEST(RealtimeFilterTest, filtersAreOneComparisonOrAnInList) {
         {"name=in.(\"a,b\",c)", "name in [a,b|c]", nullptr},
         {"name=in.(\"a\\\"b\")", "name in [a\"b]", nullptr},
         {"name=in.()", "name in []", nullptr},
-        {"id=in.1,2", nullptr, "invalid filter: id=in.1,2"},
+        {"name=eq.\"a,b\"", "name eq [\"a,b\"]", nullptr},
+        {"id=in.(1,2),name=eq.x", nullptr, "more than one condition: id=in.(1,2),name=eq.x"},
+        {"company_id=eq.1,name=eq.2", nullptr,
+         "more than one condition: company_id=eq.1,name=eq.2"},
+        {"name=eq.a,b", nullptr, "more than one condition: name=eq.a,b"},
+        {"name=eq.x\"a,b\"", nullptr, "more than one condition: name=eq.x\"a,b\""},
+        {"id=in.1,2", nullptr, "more than one condition: id=in.1,2"},
+        {"id=in.1", nullptr, "invalid filter: id=in.1"},
         {"id=like.a*", nullptr, "invalid filter operator: like"},
         {"id=not.eq.1", nullptr, "invalid filter operator: not"},
         {"id=eq", nullptr, "invalid filter: id=eq"},

@@ -275,6 +275,90 @@ TEST_F(RealtimeHubTest, joinWithATokenTheServiceDidNotSignIsRefusedWithTheReason
     EXPECT_TRUE(reason.startsWith(QStringLiteral("InvalidJWTToken"))) << reason.toStdString();
 }
 
+// A filter the hub cannot apply is refused the way the service refuses it: the join is
+// answered, a system error on the channel says why, and the channel hears no changes.
+TEST_F(RealtimeHubTest, aFilterTheHubCannotApplyGetsASystemErrorAndNoChanges) {
+    struct Case {
+        const char* what;
+        QString filter;
+        const char* message;  // how the system error begins
+    };
+    const std::vector<Case> cases{
+        {"two conditions", QStringLiteral("company_id=eq.%1,name=eq.Pistolet").arg(company),
+         "Error parsing `filter` params: more than one condition: company_id=eq."},
+        {"unknown operator", QStringLiteral("name=like.Pist*"),
+         "Error parsing `filter` params: invalid filter operator: like"},
+        {"no operator", QStringLiteral("company_id"),
+         "Error parsing `filter` params: invalid filter"},
+        {"unknown column", QStringLiteral("colour=eq.red"),
+         "Unable to subscribe to changes with given parameters."},
+        {"value of another type", QStringLiteral("company_id=eq.not-a-uuid"),
+         "Unable to subscribe to changes with given parameters."},
+    };
+    QUrl address = url;
+    address.setScheme(QStringLiteral("ws"));
+    address.setPath(QStringLiteral("/realtime/v1/websocket"));
+    address.setQuery(QStringLiteral("vsn=2.0.0&apikey=") +
+                     QString::fromLatin1(backend.info().anonKey));
+    QWebSocket socket;
+    std::vector<json::array> frames;  // [join_ref, ref, topic, event, payload]
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                     [&frames](const QString& text) {
+                         frames.push_back(core::parseJson(text.toUtf8()).as_array());
+                     });
+    socket.open(address);
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    auto join = [&](const QString& topic, const QString& filter, int ref) {
+        const json::object change{{"event", "*"},
+                                  {"schema", "public"},
+                                  {"table", "applicators"},
+                                  {"filter", filter.toStdString()}};
+        const json::object payload{{"config", {{"postgres_changes", json::array{change}}}},
+                                   {"access_token", owner.accessToken.toStdString()}};
+        const std::string r = std::to_string(ref);
+        socket.sendTextMessage(QString::fromStdString(
+            json::serialize(json::array{r, r, topic.toStdString(), "phx_join", payload})));
+    };
+    auto topicOf = [](std::size_t i) { return "realtime:bad-" + std::to_string(i); };
+    auto on = [&](const std::string& topic, const char* event) {
+        std::vector<json::object> out;
+        for (const auto& f : frames) {
+            if (f.at(2) == topic.c_str() && f.at(3) == event) out.push_back(f.at(4).as_object());
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        join(QString::fromStdString(topicOf(i)), cases[i].filter, int(i) + 1);
+    }
+    join(QStringLiteral("realtime:good"), QStringLiteral("company_id=eq.") + company, 99);
+    ASSERT_TRUE(waitUntil([&] { return !on("realtime:good", "system").empty(); }));
+
+    insertApplicator(worker, company, QStringLiteral("Pistolet"));
+    // The bad channels joined first, so their changes would have come before this one.
+    ASSERT_TRUE(waitUntil([&] { return !on("realtime:good", "postgres_changes").empty(); }));
+    EXPECT_EQ(on("realtime:good", "system").front().at("status"), "ok");
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto replies = on(topicOf(i), "phx_reply");
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].at("status"), "ok");
+        const auto& echoed = replies[0].at("response").at("postgres_changes").as_array();
+        ASSERT_EQ(echoed.size(), 1u);
+        EXPECT_EQ(echoed[0].at("filter"), cases[i].filter.toStdString().c_str());
+        EXPECT_TRUE(echoed[0].as_object().contains("id"));
+
+        const auto system = on(topicOf(i), "system");
+        ASSERT_EQ(system.size(), 1u);
+        EXPECT_EQ(system[0].at("status"), "error");
+        EXPECT_EQ(system[0].at("extension"), "postgres_changes");
+        EXPECT_EQ(system[0].at("channel"), topicOf(i).substr(9).c_str());
+        const std::string message(system[0].at("message").as_string().c_str());
+        EXPECT_EQ(message.rfind(cases[i].message, 0), 0u) << message;
+        EXPECT_TRUE(on(topicOf(i), "postgres_changes").empty());
+    }
+}
+
 // The hub speaks both serializers of the socket library: 1.0.0 objects (also when no vsn is
 // given) and 2.0.0 arrays, echoing refs; a token pushed on a joined channel that the service did
 // not sign ends the channel.
