@@ -1,6 +1,5 @@
 #include "realtime.h"
 
-#include <QHash>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -36,36 +35,11 @@ json::value parsedOr(const QByteArray& text, json::value fallback) {
     return parsed ? *parsed : fallback;
 }
 
-// The values of "in.(a,b,"c,d")": separated by commas outside double quotes.
-json::array splitList(const QString& list) {
+// The values as the JSON array the value checks read.
+QByteArray jsonList(const QStringList& values) {
     json::array out;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < list.size(); ++i) {
-        const QChar c = list[i];
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == '\\' && quoted && i + 1 < list.size()) {
-            current += list[++i];
-        } else if (c == ',' && !quoted) {
-            out.emplace_back(current.toStdString());
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    out.emplace_back(current.toStdString());
-    return out;
-}
-
-QByteArray sqlOperator(const QString& op) {
-    if (op == "eq") return "=";
-    if (op == "neq") return "<>";
-    if (op == "lt") return "<";
-    if (op == "lte") return "<=";
-    if (op == "gt") return ">";
-    if (op == "gte") return ">=";
-    return {};
+    for (const QString& v : values) out.emplace_back(v.toStdString());
+    return localbackend::serialize(out);
 }
 
 }  // namespace
@@ -267,20 +241,15 @@ std::optional<Caller> RealtimeHub::verify(const QByteArray& token, long long& ex
     return result.caller;
 }
 
-std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
-    const json::object& params, QString& error) {
+std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(const json::object& params,
+                                                                       QString& error,
+                                                                       QString& refusedFilter) {
+    const auto parsed = realtime::parseChangeParams(params, error);
+    if (!parsed) return std::nullopt;
     Subscription sub;
-    sub.event = text(params.if_contains("event")).toUpper();
-    if (sub.event != "*" && sub.event != "INSERT" && sub.event != "UPDATE" &&
-        sub.event != "DELETE") {
-        error = QStringLiteral("invalid event: %1").arg(sub.event);
-        return std::nullopt;
-    }
-    sub.schema = text(params.if_contains("schema"));
-    if (sub.schema.isEmpty()) sub.schema = QStringLiteral("public");
-    sub.table = text(params.if_contains("table"));
-    if (sub.table == "*") sub.table.clear();
-    const QString filter = text(params.if_contains("filter"));
+    sub.event = parsed->event;
+    sub.schema = parsed->schema;
+    sub.table = parsed->table;
     if (!sub.table.isEmpty()) {
         const auto found = m_reader->exec(
             "select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace "
@@ -291,53 +260,48 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
             return std::nullopt;
         }
     }
-    if (!filter.isEmpty()) {
-        // "<column>=<op>.<value>", one condition, as the service accepts it.
-        const auto eq = filter.indexOf('=');
-        const auto dot = filter.indexOf('.', eq + 1);
-        if (sub.table.isEmpty() || eq <= 0 || dot < 0) {
-            error = QStringLiteral("invalid filter: %1").arg(filter);
+    sub.id = realtime::subscriptionId(params);
+    if (!parsed->filter.isEmpty()) {
+        if (sub.table.isEmpty()) {
+            error = QStringLiteral("invalid filter: %1").arg(parsed->filter);
             return std::nullopt;
         }
-        Filter f;
-        f.column = filter.left(eq);
-        f.op = filter.mid(eq + 1, dot - eq - 1);
-        const QString value = filter.mid(dot + 1);
-        if (f.op == "in") {
-            if (!value.startsWith('(') || !value.endsWith(')')) {
-                error = QStringLiteral("invalid filter: %1").arg(filter);
-                return std::nullopt;
-            }
-            f.values = splitList(value.mid(1, value.size() - 2));
-        } else if (!sqlOperator(f.op).isEmpty()) {
-            f.values.emplace_back(value.toStdString());
-        } else {
-            error = QStringLiteral("invalid filter operator: %1").arg(f.op);
-            return std::nullopt;
+        QString reason;
+        auto condition = realtime::parseChangeFilter(parsed->filter, reason);
+        if (!condition) {
+            refusedFilter = QStringLiteral("Error parsing `filter` params: %1").arg(reason);
+            return sub;
         }
+        // What the service says when the database refuses the subscription it stores.
+        auto refuse = [&](const QString& why) {
+            refusedFilter =
+                QStringLiteral(
+                    "Unable to subscribe to changes with given parameters. An exception happened "
+                    "so please check your connect parameters: [event: %1, schema: %2, table: %3, "
+                    "filter: %4]. Exception: %5")
+                    .arg(sub.event, sub.schema, sub.table, parsed->filter, why);
+            return sub;
+        };
+        Filter f{std::move(*condition), {}};
         const auto column = m_reader->exec(
             "select format_type(a.atttypid, a.atttypmod) from pg_attribute a "
             "where a.attrelid = format('%I.%I', $1::text, $2::text)::regclass "
             "and a.attname = $3 and a.attnum > 0 and not a.attisdropped",
-            {sub.schema.toUtf8(), sub.table.toUtf8(), f.column.toUtf8()});
+            {sub.schema.toUtf8(), sub.table.toUtf8(), f.condition.column.toUtf8()});
         if (column.rows() == 0) {
-            error = QStringLiteral("invalid column for filter %1").arg(f.column);
-            return std::nullopt;
+            return refuse(QStringLiteral("invalid column for filter %1").arg(f.condition.column));
         }
         f.columnType = column.text(0, 0);
         try {
             // Every value must read as the column's type, or no row could ever match.
             m_reader->exec("select array(select jsonb_array_elements_text($1::jsonb)::" +
                                f.columnType.toUtf8() + ")",
-                           {PgParam(localbackend::serialize(json::value(f.values)))});
-        } catch (const PgError&) {
-            error = QStringLiteral("invalid filter value: %1").arg(filter);
-            return std::nullopt;
+                           {PgParam(jsonList(f.condition.values))});
+        } catch (const PgError& e) {
+            return refuse(QString::fromUtf8(e.message));
         }
         sub.filter = std::move(f);
     }
-    const QByteArray identity = localbackend::serialize(json::value(params));
-    sub.id = qHash(identity, 0) & 0x7fffffff;
     return sub;
 }
 
@@ -348,6 +312,7 @@ void RealtimeHub::join(Client& client, const Message& m) {
     if (token.isEmpty()) token = client.apiKey;
 
     QString error;
+    QString refusedFilter;
     Channel channel;
     channel.topic = m.topic;
     channel.joinRef = m.joinRef ? m.joinRef : m.ref;
@@ -362,8 +327,10 @@ void RealtimeHub::join(Client& client, const Message& m) {
                     error = QStringLiteral("invalid postgres_changes entry");
                     break;
                 }
-                auto sub = readSubscription(entry.as_object(), error);
+                QString refused;
+                auto sub = readSubscription(entry.as_object(), error, refused);
                 if (!sub) break;
+                if (refusedFilter.isEmpty()) refusedFilter = refused;
                 json::object echo = entry.as_object();
                 echo["id"] = sub->id;
                 echoed.push_back(std::move(echo));
@@ -382,13 +349,18 @@ void RealtimeHub::join(Client& client, const Message& m) {
     const QString name = m.topic.startsWith("realtime:") ? m.topic.mid(9) : m.topic;
     const auto joinRef = channel.joinRef;
     const bool listensToChanges = !channel.subscriptions.empty();
+    // As on the service, a refused filter still joins the channel, but none of its
+    // subscriptions is made and a system error says why.
+    if (!refusedFilter.isEmpty()) channel.subscriptions.clear();
     client.channels.push_back(std::move(channel));
     reply(client, answer, true, {{"postgres_changes", std::move(echoed)}});
     if (listensToChanges) {
+        const bool ok = refusedFilter.isEmpty();
         push(client, joinRef, m.topic, QStringLiteral("system"),
              {{"extension", "postgres_changes"},
-              {"status", "ok"},
-              {"message", "Subscribed to PostgreSQL"},
+              {"status", ok ? "ok" : "error"},
+              {"message",
+               ok ? std::string("Subscribed to PostgreSQL") : refusedFilter.toStdString()},
               {"channel", name.toStdString()}});
     }
 }
@@ -519,18 +491,22 @@ QByteArray RealtimeHub::readPolicy(const QString& schema, const QString& table,
 
 // Which of the subscriptions' filters the row passes, checked as the subscriber: the row is
 // rebuilt from the change and must pass the table's read privilege and policies, so a user
-// only hears of rows the REST interface would show them.
+// only hears of rows the REST interface would show them. A deleted row is known to the filters
+// only by what the service's change stream holds of it, its primary key (unless the table has
+// replica identity full): a filter on another column never matches a delete.
 std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
                                                       const std::vector<const Subscription*>& subs,
                                                       const Change& change) {
-    const QByteArray row = change.type == "DELETE" ? change.oldRecord : change.record;
+    const bool deleted = change.type == "DELETE";
+    const QByteArray row = deleted ? change.oldRecord : change.record;
+    const QByteArray filtered = deleted ? change.oldKey : change.record;
     const QByteArray role = channel.caller.role.toUtf8();
     std::vector<std::int64_t> out;
     try {
         const QByteArray policy = readPolicy(change.schema, change.table, channel.caller.role);
         const QByteArray relation = quoteIdent(change.schema) + "." + quoteIdent(change.table);
         QByteArray select = "select ";
-        PgParams params{row, relation};
+        PgParams params{row, relation, filtered};
         for (std::size_t i = 0; i < subs.size(); ++i) {
             if (i) select += ", ";
             const auto& f = subs[i]->filter;
@@ -538,21 +514,25 @@ std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
                 select += "true";
                 continue;
             }
-            params.push_back(localbackend::serialize(json::value(f->values)));
-            const QByteArray column = quoteIdent(change.table) + "." + quoteIdent(f->column);
+            params.push_back(jsonList(f->condition.values));
+            const QByteArray column = "_f." + quoteIdent(f->condition.column);
             const QByteArray values = "array(select jsonb_array_elements_text($" +
                                       QByteArray::number(params.size()) + "::jsonb)::" +
                                       f->columnType.toUtf8() + ")";
-            if (f->op == "in") {
+            if (f->condition.op == "in") {
                 select += "coalesce(" + column + " = any(" + values + "), false)";
             } else {
-                select += "coalesce(" + column + " " + sqlOperator(f->op) + " (" + values +
+                select += "coalesce(" + column + " " +
+                          realtime::comparisonOperator(f->condition.op) + " (" + values +
                           ")[1], false)";
             }
         }
-        select += " from jsonb_populate_record(null::" + relation + ", $1::jsonb) as " +
-                  quoteIdent(change.table) + " where has_table_privilege($2::text, 'select') and " +
-                  policy;
+        // The policies read the whole row under the table's name, as they are written.
+        select += " from jsonb_populate_record(null::" + relation +
+                  ", $3::jsonb) as _f where has_table_privilege($2::text, 'select') and exists "
+                  "(select from jsonb_populate_record(null::" +
+                  relation + ", $1::jsonb) as " + quoteIdent(change.table) + " where " + policy +
+                  ")";
         PgTransaction tx(*m_reader, true);
         // The role is one of the three the token check allows.
         m_reader->exec("set local role " + role);

@@ -2,6 +2,7 @@
 
 #include "caller.h"
 #include "pg.h"
+#include "realtime_filter.h"
 #include "server.h"
 
 #include <QObject>
@@ -35,9 +36,7 @@ public:
 
 private:
     struct Filter {
-        QString column;
-        QString op;  // eq, neq, lt, lte, gt, gte or in
-        boost::json::array values;
+        realtime::ChangeFilter condition;
         QString columnType;  // as the catalog names it, for the comparison's cast
     };
     struct Subscription {
@@ -77,8 +76,11 @@ private:
     void push(Client& client, const std::optional<QString>& joinRef, const QString& topic,
               const QString& event, boost::json::object payload);
     void shutDown(Client& client, const QString& topic, const QString& reason);
+    // The subscription, or none with `error` for a join the service refuses. A filter the hub
+    // cannot apply leaves the subscription without it and says why in `refusedFilter`.
     [[nodiscard]] std::optional<Subscription> readSubscription(const boost::json::object& params,
-                                                               QString& error);
+                                                               QString& error,
+                                                               QString& refusedFilter);
     [[nodiscard]] std::optional<Caller> verify(const QByteArray& token, long long& expiresAt,
                                                QString& error) const;
 

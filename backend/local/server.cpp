@@ -3,6 +3,7 @@
 #include "auth_api.h"
 #include "functions.h"
 #include "realtime.h"
+#include "request_gate.h"
 #include "rest_api.h"
 #include "storage_api.h"
 
@@ -51,6 +52,13 @@ HttpRequest toRequest(const QHttpServerRequest& in) {
     return out;
 }
 
+// What every answer carries for browsers.
+void addCorsHeaders(HttpResponse& res) {
+    res.headers.emplace_back("Access-Control-Allow-Origin", "*");
+    res.headers.emplace_back("Access-Control-Expose-Headers",
+                             "Content-Range, Content-Profile, X-Supabase-Api-Version");
+}
+
 const QByteArray kAllowHeaders =
     "authorization, x-client-info, apikey, content-type, prefer, accept, accept-profile, "
     "content-profile, range, range-unit, x-upsert, x-supabase-api-version, cache-control, "
@@ -79,8 +87,23 @@ LocalServer::LocalServer(ServerConfig config)
 LocalServer::~LocalServer() = default;
 
 quint16 LocalServer::start(quint16 port) {
-    const quint16 chosen = listen(QHostAddress::LocalHost, port);
-    if (chosen) m_ctx.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(chosen);
+    // Requests are checked from their heads on the listening socket: Qt's HTTP server reads a
+    // whole body before handleRequest() sees the request.
+    auto* listener = new admission::GatedTcpServer(
+        [this](const HttpRequest& head, const admission::DeclaredBody& body) {
+            auto refusal =
+                admission::refusalBeforeBody(m_ctx.signer, head, body, ServerContext::now());
+            if (refusal) addCorsHeaders(*refusal);
+            return refusal;
+        },
+        this);
+    if (!listener->listen(QHostAddress::LocalHost, port)) {
+        delete listener;
+        return 0;
+    }
+    bind(listener);
+    const quint16 chosen = listener->serverPort();
+    m_ctx.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(chosen);
     return chosen;
 }
 
@@ -100,9 +123,7 @@ bool LocalServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         qWarning("unexpected failure: %s", e.what());
         res = HttpResponse::json(500, R"({"message":"internal error"})");
     }
-    res.headers.emplace_back("Access-Control-Allow-Origin", "*");
-    res.headers.emplace_back("Access-Control-Expose-Headers",
-                             "Content-Range, Content-Profile, X-Supabase-Api-Version");
+    addCorsHeaders(res);
     auto responder = makeResponder(request, socket);
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(res.status));
     for (const auto& [name, value] : res.headers) responder.writeHeader(name, value);

@@ -1,5 +1,7 @@
 #include "storage_api.h"
 
+#include "multipart.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <map>
 
 namespace korvina::localbackend {
 
@@ -86,6 +90,47 @@ QString encodedName(const QString& name) {
     for (const QString& s : name.split('/'))
         segments << QString::fromLatin1(QUrl::toPercentEncoding(s));
     return segments.join('/');
+}
+
+// The object an upload carries: the raw body with its Content-Type and Cache-Control, or the
+// file part of a form (what the service's client sends for a File or Blob).
+struct IncomingFile {
+    QByteArray bytes;
+    QByteArray contentType;
+    QByteArray cacheControl;
+};
+
+// The file, or why the form is refused; a broken form is never stored.
+std::optional<IncomingFile> incomingFile(const HttpRequest& request, QString& error) {
+    const QByteArray type = request.header("content-type");
+    if (!multipart::isFormData(type)) {
+        IncomingFile raw{request.body, type, request.header("cache-control")};
+        if (raw.contentType.isEmpty()) raw.contentType = "application/octet-stream";
+        if (raw.cacheControl.isEmpty()) raw.cacheControl = "no-cache";
+        return raw;
+    }
+    const auto boundary = multipart::boundaryOf(type);
+    if (!boundary) {
+        error = QStringLiteral("Multipart: Boundary not found");
+        return std::nullopt;
+    }
+    auto parts = multipart::parse(request.body, *boundary, error);
+    if (!parts) return std::nullopt;
+    // As the service reads a form: the first file part, and the fields sent before it.
+    std::map<QByteArray, QByteArray> fields;
+    for (auto& part : *parts) {
+        if (!part.fileName) {
+            fields.try_emplace(part.name, part.body);
+            continue;
+        }
+        IncomingFile file{std::move(part.body), fields["contentType"], fields["cacheControl"]};
+        if (file.contentType.isEmpty()) file.contentType = part.mimeType;
+        file.cacheControl =
+            file.cacheControl.isEmpty() ? QByteArray("no-cache") : "max-age=" + file.cacheControl;
+        return file;
+    }
+    error = QStringLiteral("No content provided");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -187,24 +232,25 @@ QString StorageApi::objectFile(const QString& bucket, const QString& objectId) c
 HttpResponse StorageApi::upload(const HttpRequest& request, const Caller& caller,
                                 const QString& bucket, const QString& name) {
     if (!bucketExists(bucket, false)) return bucketNotFound();
-    if (request.body.size() > maxObjectBytes) {
+    QString refusal;
+    const auto incoming = incomingFile(request, refusal);
+    if (!incoming) return storageError(400, "InvalidRequest", "Invalid Input", refusal);
+    const QByteArray& bytes = incoming->bytes;
+    const QByteArray& contentType = incoming->contentType;
+    const QByteArray& cacheControl = incoming->cacheControl;
+    if (bytes.size() > maxObjectBytes) {
         return storageError(413, "EntityTooLarge", "Payload too large",
                             QStringLiteral("The object exceeded the maximum allowed size"));
     }
-    QByteArray contentType = request.header("content-type");
-    if (contentType.isEmpty()) contentType = "application/octet-stream";
-    QByteArray cacheControl = request.header("cache-control");
-    if (cacheControl.isEmpty()) cacheControl = "no-cache";
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const json::object metadata{
-        {"eTag",
-         ('"' + QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex() + '"')
-             .toStdString()},
-        {"size", request.body.size()},
+        {"eTag", ('"' + QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex() + '"')
+                     .toStdString()},
+        {"size", bytes.size()},
         {"mimetype", contentType.toStdString()},
         {"cacheControl", cacheControl.toStdString()},
         {"lastModified", now.toString(Qt::ISODateWithMs).toStdString()},
-        {"contentLength", request.body.size()},
+        {"contentLength", bytes.size()},
         {"httpStatusCode", 200}};
     const PgParams params{bucket.toUtf8(), name.toUtf8(), localbackend::serialize(metadata)};
     const bool replace = request.method == "PUT";
@@ -233,8 +279,7 @@ HttpResponse StorageApi::upload(const HttpRequest& request, const Caller& caller
         const QString file = objectFile(bucket, objectId);
         QDir().mkpath(QFileInfo(file).path());
         QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(request.body) != request.body.size() ||
-            !out.commit()) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
             qWarning("storage: cannot write an object file");
             return storageFault();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "body_limits.h"
 #include "caller.h"
 #include "server.h"
 
@@ -17,7 +18,7 @@ std::optional<QString> validObjectName(const QString& path);
 // policies decide, and signed download addresses.
 class StorageApi {
 public:
-    static constexpr qsizetype maxObjectBytes = 50 * 1024 * 1024;
+    static constexpr qsizetype maxObjectBytes = kMaxObjectBytes;
 
     explicit StorageApi(ServerContext& ctx) : m_ctx(ctx) {}
     HttpResponse handle(const HttpRequest& request, const QString& path);

@@ -182,25 +182,64 @@ TEST_F(RealtimeHubTest, memberHearsTheCompanysChangesAndNoOtherCompanys) {
     EXPECT_EQ(change.table, "applicators");
 }
 
+// As on the hosted service, a deleted row is known by its primary key only: a subscription
+// filtered on another column (the program's company channel) hears no deletes, one without a
+// filter or filtered on the key does.
 TEST_F(RealtimeHubTest, updateAndDeleteGiveOnlyTheKeyOfTheOldRow) {
     Listener device(url, backend.info().anonKey, owner.accessToken);
-    RealtimeChannel* channel = device.openCompany(company);
-    ASSERT_TRUE(waitUntil([&] { return channel->status() == ChannelStatus::Subscribed; }));
-
+    const QString own = QStringLiteral("powder-shop-") + company;
+    const QString every = QStringLiteral("every-applicator");
+    const QString one = QStringLiteral("one-applicator");
     const QString id = insertApplicator(worker, company, QStringLiteral("Pistolet"));
     ASSERT_FALSE(id.isEmpty());
+    const QList<RealtimeChannel*> channels{
+        device.openCompany(company),
+        device.open(every, {{QStringLiteral("*"), QStringLiteral("public"),
+                             QStringLiteral("applicators"), QString()}}),
+        device.open(one, {{QStringLiteral("*"), QStringLiteral("public"),
+                           QStringLiteral("applicators"), QStringLiteral("id=eq.") + id}})};
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(channels.begin(), channels.end(),
+                           [](auto* c) { return c->status() == ChannelStatus::Subscribed; });
+    }));
+
     const QString path = QStringLiteral("rest/v1/applicators?id=eq.") + id;
-    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100, 2);
+    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100,
+              2);
     EXPECT_EQ(backend.call("DELETE", path, worker.accessToken).status / 100, 2);
-    ASSERT_TRUE(waitUntil([&] { return device.heard.size() == 3; }));
-    const QStringList types{device.heard[0].second.type, device.heard[1].second.type,
-                            device.heard[2].second.type};
-    EXPECT_EQ(types, QStringList({"INSERT", "UPDATE", "DELETE"}));
-    EXPECT_EQ(base::optionalString(device.heard[1].second.record, "notes"), "serwis");
-    for (int i : {1, 2}) {
-        const auto& old = device.heard[i].second.oldRecord;
-        EXPECT_EQ(old.size(), 1u) << json::serialize(old);
-        EXPECT_EQ(base::optionalString(old, "id"), id);
+    // Changes reach the socket in commit order: once this one is heard on every channel that
+    // hears it, the delete has been sent to every channel it was for.
+    insertApplicator(worker, company, QStringLiteral("Pistolet po usunięciu"));
+    ASSERT_TRUE(waitUntil([&] {
+        return device.heardName(own, QStringLiteral("Pistolet po usunięciu")) &&
+               device.heardName(every, QStringLiteral("Pistolet po usunięciu"));
+    }));
+
+    auto heardOn = [&](const QString& channel) {
+        std::vector<PostgresChange> out;
+        for (const auto& [name, change] : device.heard) {
+            if (name == channel) out.push_back(change);
+        }
+        return out;
+    };
+    auto types = [](const std::vector<PostgresChange>& changes) {
+        QStringList out;
+        for (const auto& c : changes) out.append(c.type);
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(types(heardOn(own)), "UPDATE INSERT");
+    EXPECT_EQ(types(heardOn(every)), "UPDATE DELETE INSERT");
+    EXPECT_EQ(types(heardOn(one)), "UPDATE DELETE");
+    for (const auto& channel : {every, one}) {
+        SCOPED_TRACE(channel.toStdString());
+        const auto changes = heardOn(channel);
+        ASSERT_GE(changes.size(), 2u);
+        EXPECT_EQ(base::optionalString(changes[0].record, "notes"), "serwis");
+        for (int i : {0, 1}) {
+            const auto& old = changes[size_t(i)].oldRecord;
+            EXPECT_EQ(old.size(), 1u) << json::serialize(old);
+            EXPECT_EQ(base::optionalString(old, "id"), id);
+        }
     }
 }
 
@@ -234,6 +273,90 @@ TEST_F(RealtimeHubTest, joinWithATokenTheServiceDidNotSignIsRefusedWithTheReason
                      });
     ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("InvalidJWTToken"))) << reason.toStdString();
+}
+
+// A filter the hub cannot apply is refused the way the service refuses it: the join is
+// answered, a system error on the channel says why, and the channel hears no changes.
+TEST_F(RealtimeHubTest, aFilterTheHubCannotApplyGetsASystemErrorAndNoChanges) {
+    struct Case {
+        const char* what;
+        QString filter;
+        const char* message;  // how the system error begins
+    };
+    const std::vector<Case> cases{
+        {"two conditions", QStringLiteral("company_id=eq.%1,name=eq.Pistolet").arg(company),
+         "Error parsing `filter` params: more than one condition: company_id=eq."},
+        {"unknown operator", QStringLiteral("name=like.Pist*"),
+         "Error parsing `filter` params: invalid filter operator: like"},
+        {"no operator", QStringLiteral("company_id"),
+         "Error parsing `filter` params: invalid filter"},
+        {"unknown column", QStringLiteral("colour=eq.red"),
+         "Unable to subscribe to changes with given parameters."},
+        {"value of another type", QStringLiteral("company_id=eq.not-a-uuid"),
+         "Unable to subscribe to changes with given parameters."},
+    };
+    QUrl address = url;
+    address.setScheme(QStringLiteral("ws"));
+    address.setPath(QStringLiteral("/realtime/v1/websocket"));
+    address.setQuery(QStringLiteral("vsn=2.0.0&apikey=") +
+                     QString::fromLatin1(backend.info().anonKey));
+    QWebSocket socket;
+    std::vector<json::array> frames;  // [join_ref, ref, topic, event, payload]
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                     [&frames](const QString& text) {
+                         frames.push_back(core::parseJson(text.toUtf8()).as_array());
+                     });
+    socket.open(address);
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    auto join = [&](const QString& topic, const QString& filter, int ref) {
+        const json::object change{{"event", "*"},
+                                  {"schema", "public"},
+                                  {"table", "applicators"},
+                                  {"filter", filter.toStdString()}};
+        const json::object payload{{"config", {{"postgres_changes", json::array{change}}}},
+                                   {"access_token", owner.accessToken.toStdString()}};
+        const std::string r = std::to_string(ref);
+        socket.sendTextMessage(QString::fromStdString(
+            json::serialize(json::array{r, r, topic.toStdString(), "phx_join", payload})));
+    };
+    auto topicOf = [](std::size_t i) { return "realtime:bad-" + std::to_string(i); };
+    auto on = [&](const std::string& topic, const char* event) {
+        std::vector<json::object> out;
+        for (const auto& f : frames) {
+            if (f.at(2) == topic.c_str() && f.at(3) == event) out.push_back(f.at(4).as_object());
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        join(QString::fromStdString(topicOf(i)), cases[i].filter, int(i) + 1);
+    }
+    join(QStringLiteral("realtime:good"), QStringLiteral("company_id=eq.") + company, 99);
+    ASSERT_TRUE(waitUntil([&] { return !on("realtime:good", "system").empty(); }));
+
+    insertApplicator(worker, company, QStringLiteral("Pistolet"));
+    // The bad channels joined first, so their changes would have come before this one.
+    ASSERT_TRUE(waitUntil([&] { return !on("realtime:good", "postgres_changes").empty(); }));
+    EXPECT_EQ(on("realtime:good", "system").front().at("status"), "ok");
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto replies = on(topicOf(i), "phx_reply");
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].at("status"), "ok");
+        const auto& echoed = replies[0].at("response").at("postgres_changes").as_array();
+        ASSERT_EQ(echoed.size(), 1u);
+        EXPECT_EQ(echoed[0].at("filter"), cases[i].filter.toStdString().c_str());
+        EXPECT_TRUE(echoed[0].as_object().contains("id"));
+
+        const auto system = on(topicOf(i), "system");
+        ASSERT_EQ(system.size(), 1u);
+        EXPECT_EQ(system[0].at("status"), "error");
+        EXPECT_EQ(system[0].at("extension"), "postgres_changes");
+        EXPECT_EQ(system[0].at("channel"), topicOf(i).substr(9).c_str());
+        const std::string message(system[0].at("message").as_string().c_str());
+        EXPECT_EQ(message.rfind(cases[i].message, 0), 0u) << message;
+        EXPECT_TRUE(on(topicOf(i), "postgres_changes").empty());
+    }
 }
 
 // The hub speaks both serializers of the socket library: 1.0.0 objects (also when no vsn is

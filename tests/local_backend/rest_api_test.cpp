@@ -95,7 +95,6 @@ protected:
                                 (extra.isEmpty() ? QString() : QLatin1Char('&') + extra),
                             owner.accessToken, {}, h);
     }
-
 };
 
 TEST_F(RestApiTest, FiltersSelectTheRowsTheyName) {
@@ -485,6 +484,139 @@ TEST_F(RestApiTest, ErrorsHaveTheServicesShapeAndStatus) {
     EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from powders where company_id = $1"),
                           {otherCompany}),
               "0");
+}
+
+// What a procedure raises reaches the caller with the status the hosted gateway gives its
+// SQLSTATE: the program's own procedures, and a helper raising whatever a case names.
+TEST_F(RestApiTest, RaisedErrorsGetTheGatewaysStatusBySqlState) {
+    backend.sql(QStringLiteral(
+        "create or replace function public.raise_for_local_backend_test(p_state text, "
+        "p_message text, p_detail text default null) returns void language plpgsql as $$ "
+        "begin "
+        "  if p_detail is null then raise exception using errcode = p_state, message = p_message; "
+        "  end if; "
+        "  raise exception using errcode = p_state, message = p_message, detail = p_detail; "
+        "end $$"));
+    auto raise = [](const char* state, const char* message, const char* detail = nullptr) {
+        json::object args{{"p_state", state}, {"p_message", message}};
+        if (detail) args["p_detail"] = detail;
+        return body(args);
+    };
+    struct Case {
+        const char* what;
+        QString procedure;
+        QByteArray args;
+        bool anonymous;
+        int status;
+        QString code;
+        QByteArray header;  // a header the answer must carry, "name: value"
+    };
+    const std::vector<Case> cases = {
+        {"order not found",
+         "patch_order",
+         body(json::object{{"target_company_id", company.toStdString()},
+                           {"target_order_id", core::generateUuidV4().toStdString()},
+                           {"changes", json::object{}}}),
+         false,
+         500,
+         "P0002",
+         {}},
+        {"unknown record kind",
+         "save_company_record",
+         body(json::object{{"resource", "nothing"}, {"record_data", json::object{}}}),
+         false,
+         400,
+         "22023",
+         {}},
+        {"plain raise",
+         "raise_for_local_backend_test",
+         raise("P0001", "nie"),
+         false,
+         400,
+         "P0001",
+         {}},
+        {"missing right, signed in",
+         "raise_for_local_backend_test",
+         raise("42501", "nie"),
+         false,
+         403,
+         "42501",
+         {}},
+        {"missing right, anonymous", "raise_for_local_backend_test", raise("42501", "nie"), true,
+         401, "42501", "www-authenticate: Bearer"},
+        {"foreign key",
+         "raise_for_local_backend_test",
+         raise("23503", "nie"),
+         false,
+         409,
+         "23503",
+         {}},
+        {"serialization",
+         "raise_for_local_backend_test",
+         raise("40001", "nie"),
+         false,
+         500,
+         "40001",
+         {}},
+        {"refused authorization",
+         "raise_for_local_backend_test",
+         raise("28000", "nie"),
+         false,
+         403,
+         "28000",
+         {}},
+        {"cardinality",
+         "raise_for_local_backend_test",
+         raise("21000", "more than one row"),
+         false,
+         500,
+         "21000",
+         {}},
+        {"status of its own",
+         "raise_for_local_backend_test",
+         raise("PT402", "Payment Required"),
+         false,
+         402,
+         "PT402",
+         {}},
+        {"status that is no number",
+         "raise_for_local_backend_test",
+         raise("PT4X2", "nie"),
+         false,
+         500,
+         "PT4X2",
+         {}},
+        {"full control", "raise_for_local_backend_test",
+         raise("PGRST", R"({"code":"order_gone","message":"Zlecenie usunięte"})",
+               R"({"status":410,"headers":{"X-Order":"gone"}})"),
+         false, 410, "order_gone", "x-order: gone"},
+        {"full control misread",
+         "raise_for_local_backend_test",
+         raise("PGRST", "not json", R"({"status":410,"headers":{}})"),
+         false,
+         500,
+         "PGRST121",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto a = backend.call("POST", QStringLiteral("rest/v1/rpc/") + c.procedure,
+                                    c.anonymous ? QByteArray() : owner.accessToken, c.args);
+        EXPECT_EQ(a.status, c.status) << a.body.toStdString();
+        EXPECT_EQ(code(a).toStdString(), c.code.toStdString());
+        const auto parsed = a.json();
+        ASSERT_TRUE(parsed.is_object()) << a.body.toStdString();
+        for (const char* key : {"code", "message", "details", "hint"}) {
+            EXPECT_TRUE(parsed.as_object().contains(key)) << key;
+        }
+        if (!c.header.isEmpty()) {
+            const auto colon = c.header.indexOf(':');
+            EXPECT_EQ(a.header(c.header.left(colon)).toStdString(),
+                      c.header.mid(colon + 2).toStdString());
+        }
+    }
+    backend.sql(
+        QStringLiteral("drop function public.raise_for_local_backend_test(text, text, text)"));
 }
 
 TEST_F(RestApiTest, MembersReachOnlyTheirOwnCompanysRows) {

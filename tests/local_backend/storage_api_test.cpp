@@ -193,6 +193,74 @@ TEST_F(StorageApiTest, signedAddressesCheckTokenPathAndExpiry) {
               "InvalidRequest");
 }
 
+// A form upload, as the hosted service's client sends a File or Blob, stores the file part with
+// its own type and the form's cache time; a broken form is refused and stores nothing.
+TEST_F(StorageApiTest, formUploadsStoreTheFilePartAndBrokenFormsNothing) {
+    const QByteArray boundary = "----WebKitFormBoundaryQ1w2E3r4T5y6U7i8";
+    const QByteArray type = "multipart/form-data; boundary=" + boundary;
+    const QByteArray file =
+        QByteArray("\x89PNG\r\n\x1a\n", 8) + "\r\n--" + QByteArray(1000, '\0') + "\r\n";
+    const QByteArray cacheField = "--" + boundary +
+                                  "\r\nContent-Disposition: form-data; name=\"cacheControl\""
+                                  "\r\n\r\n3600\r\n";
+    auto form = [&](const QByteArray& bytes, const QByteArray& end) {
+        return cacheField + "--" + boundary +
+               "\r\nContent-Disposition: form-data; name=\"\"; filename=\"logo.png\""
+               "\r\nContent-Type: image/png\r\n\r\n" +
+               bytes + end;
+    };
+    const QByteArray closing = "\r\n--" + boundary + "--\r\n";
+    auto post = [&](const QByteArray& object, const QByteArray& contentType,
+                    const QByteArray& body) {
+        auto r = request("POST", "storage/v1/object/" + object, nullptr, ownerToken);
+        r.setHeader("Content-Type", contentType);
+        r.body = body;
+        return send(std::move(r));
+    };
+    const QByteArray folder = "company-assets/" + company.toUtf8() + '/';
+
+    const auto stored = post(folder + "logo.png", type, form(file, closing));
+    ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
+    const auto read = get("storage/v1/object/" + folder + "logo.png", ownerToken);
+    EXPECT_EQ(read.body.toHex().toStdString(), file.toHex().toStdString());
+    EXPECT_EQ(read.header("Content-Type"), QByteArray("image/png"));
+    EXPECT_EQ(read.header("Cache-Control"), QByteArray("max-age=3600"));
+
+    struct Case {
+        const char* what;
+        QByteArray contentType;
+        QByteArray body;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no boundary", "multipart/form-data", form(file, closing),
+         "Multipart: Boundary not found"},
+        {"another boundary", "multipart/form-data; boundary=other", form(file, closing),
+         "Multipart: Boundary not found"},
+        {"cut off inside the file", type, form(file.left(10), {}), "Unexpected end of form"},
+        {"no closing delimiter", type, form(file, "\r\n--" + boundary), "Unexpected end of form"},
+        {"lines ended by LF only", type, QByteArray(form(file, closing)).replace("\r\n", "\n"),
+         "Malformed part header"},
+        {"no file part", type, cacheField + "--" + boundary + "--\r\n", "No content provided"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray object = folder + "broken-" + QByteArray::number(++n) + ".png";
+        const auto refused = post(object, c.contentType, c.body);
+        EXPECT_EQ(refused.status, 400);
+        const auto error = answerError(Service::Storage, refused);
+        EXPECT_EQ(error.code(), "InvalidRequest");
+        EXPECT_EQ(error.details(), "400");
+        EXPECT_EQ(error.message().toStdString(), c.message);
+        EXPECT_EQ(storageCode(get("storage/v1/object/" + object, ownerToken)), "NoSuchKey");
+    }
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from storage.objects "
+                                         "where bucket_id = 'company-assets' and name like $1"),
+                          {company + QStringLiteral("/broken-%")}),
+              "0");
+}
+
 TEST_F(StorageApiTest, relativeAndControlSegmentsAreRefusedBeforeTheDisk) {
     const QByteArray folder = "/storage/v1/object/order-photos/" + company.toUtf8();
     const QByteArray names[] = {"/../x.jpg",  "/a/%2e%2e/%2E%2E/x.jpg",
