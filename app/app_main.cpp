@@ -22,6 +22,7 @@
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/production/production_centre_screen.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/account_sections.h"
 #include "app/shell/app_state_shell_state.h"
@@ -179,6 +180,12 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                                                    QWidget* parent) {
         return orders::createOrderEntrySectionScreen(*r.state, *platform, true, entryHooks, parent);
     });
+    r.sectionScreens.setFactory(
+        shell::section::ProductionCentre,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            return new production::ProductionCentreScreen(
+                r.state->productionWorkspace(), accountServices(*platform).fileDialogs, parent);
+        });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;

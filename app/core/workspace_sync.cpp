@@ -231,8 +231,8 @@ QCoro::Task<void> syncProductionWorkspace(ProductionWorkspace& workspace) {
     link->finish();
 }
 
-WorkspaceRecord storeLocalWorkspaceRecord(ProductionWorkspace& workspace, QString id, QString kind,
-                                          json::object data) {
+WorkspaceRecord putLocalWorkspaceRecord(ProductionWorkspace& workspace, QString id, QString kind,
+                                        json::object data) {
     workspace.resetOnAccountChange();
     const WorkspaceRecord* stored = workspace.data().records.find(id);
     const WorkspaceRevision revision = stored ? stored->revision() : WorkspaceRevision{0};
@@ -245,6 +245,13 @@ WorkspaceRecord storeLocalWorkspaceRecord(ProductionWorkspace& workspace, QStrin
     });
     workspace.setLastError(std::nullopt);
     workspace.notifyChanged();
+    return record;
+}
+
+WorkspaceRecord storeLocalWorkspaceRecord(ProductionWorkspace& workspace, QString id, QString kind,
+                                          json::object data) {
+    WorkspaceRecord record =
+        putLocalWorkspaceRecord(workspace, std::move(id), std::move(kind), std::move(data));
     AppState& state = workspace.state();
     launchDetached(saveAppStateToDataFile(state), QStringLiteral("Data file save error: "));
     if (state.isSignedIn())

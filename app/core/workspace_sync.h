@@ -30,6 +30,10 @@ QCoro::Task<void> syncProductionWorkspace(ProductionWorkspace& workspace);
 // saves and, when signed in, starts a sync. Returns the stored record.
 WorkspaceRecord storeLocalWorkspaceRecord(ProductionWorkspace& workspace, QString id, QString kind,
                                           json::object data);
+// The same local edit without the save and the sync, for a caller that awaits the save itself
+// (so that a failed write reaches it) and starts the sync after.
+WorkspaceRecord putLocalWorkspaceRecord(ProductionWorkspace& workspace, QString id, QString kind,
+                                        json::object data);
 
 // Forgets the local changes (pending ids and the flight), saves and syncs, which brings back
 // the backend's version of every record.

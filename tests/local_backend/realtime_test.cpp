@@ -304,7 +304,7 @@ TEST_F(RealtimeHubTest, aFilterTheHubCannotApplyGetsASystemErrorAndNoChanges) {
     std::vector<json::array> frames;  // [join_ref, ref, topic, event, payload]
     QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
                      [&frames](const QString& text) {
-                         frames.push_back(core::parseJson(text.toUtf8()).as_array());
+                         frames.push_back(base::parseJson(text.toUtf8()).as_array());
                      });
     socket.open(address);
     ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));

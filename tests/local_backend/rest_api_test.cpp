@@ -515,7 +515,7 @@ TEST_F(RestApiTest, RaisedErrorsGetTheGatewaysStatusBySqlState) {
         {"order not found",
          "patch_order",
          body(json::object{{"target_company_id", company.toStdString()},
-                           {"target_order_id", core::generateUuidV4().toStdString()},
+                           {"target_order_id", base::generateUuidV4().toStdString()},
                            {"changes", json::object{}}}),
          false,
          500,

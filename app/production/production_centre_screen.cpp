@@ -1,0 +1,296 @@
+#include "app/production/production_centre_screen.h"
+
+#include "app/core/workspace.h"
+#include "app/platform/safe_launch.h"
+#include "app/production/production_centre.h"
+#include "app/production/production_records.h"
+#include "app/production/record_editor_dialog.h"
+#include "app/ui/dialog_frame.h"
+#include "app/ui/section_page.h"
+#include "app/ui/snack_bar.h"
+#include "app/ui/theme.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korvina::production {
+
+namespace {
+
+QLabel* wrapped(const QString& text, QWidget* parent, const char* role = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (role) ui::setStyleRole(label, role);
+    return label;
+}
+
+// buildNoticePanel: the text on a tinted panel with rounded corners.
+QWidget* noticePanel(const QString& text, QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("productionNotice"));
+    panel->setStyleSheet(QStringLiteral(
+        "#productionNotice { background: #EAF0FD; border-radius: 12px; }"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->addWidget(wrapped(text, panel));
+    return panel;
+}
+
+// buildProductionCard: the title, the body and a row of actions.
+QWidget* card(const QString& title, const QString& body, const QList<QPushButton*>& actions,
+              QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    ui::setStyleRole(frame, "card");
+    auto* layout = new QVBoxLayout(frame);
+    auto* heading = wrapped(title, frame);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    if (!body.isEmpty()) layout->addWidget(wrapped(body, frame, "secondary"));
+    if (!actions.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        for (QPushButton* button : actions) {
+            button->setParent(frame);
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    return frame;
+}
+
+}  // namespace
+
+ProductionCentreScreen::ProductionCentreScreen(core::ProductionWorkspace& workspace,
+                                               FileDialogs* files, QWidget* parent)
+    : QWidget(parent),
+      m_ws(workspace),
+      m_files(files),
+      m_centre(new ProductionCentre(workspace, this)),
+      m_layout(new QVBoxLayout(this)),
+      m_snack(new ui::SnackBar(this)) {
+    setObjectName(QStringLiteral("productionCentreScreen"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_centre, &ProductionCentre::changed, this, &ProductionCentreScreen::scheduleRebuild);
+    connect(m_centre, &ProductionCentre::snack, m_snack,
+            [this](const QString& text) { m_snack->showMessage(text); });
+    rebuild();
+}
+
+void ProductionCentreScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if ((event->size().width() >= kSectionChipsMinWidth) != m_builtWide) scheduleRebuild();
+}
+
+void ProductionCentreScreen::scheduleRebuild() {
+    if (m_rebuildQueued) return;
+    m_rebuildQueued = true;
+    // Queued: a tap's own button may be among what is rebuilt.
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        rebuild();
+    });
+}
+
+void ProductionCentreScreen::rebuild() {
+    m_builtWide = width() >= kSectionChipsMinWidth;
+    QWidget* next = m_centre->showsSections() ? buildSections() : buildClosed();
+    if (m_page) {
+        m_layout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = next;
+    m_layout->addWidget(m_page);
+    m_snack->raise();
+}
+
+QWidget* ProductionCentreScreen::buildClosed() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("productionClosed"));
+    auto* outer = new QVBoxLayout(page);
+    outer->addStretch(1);
+    auto* icon = new QLabel(QStringLiteral("🏭"), page);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("font-size: 40px;"));
+    outer->addWidget(icon);
+    for (const auto& [text, role] :
+         {std::pair{QStringLiteral("Centrum produkcji"), "heading"},
+          std::pair{QStringLiteral("Planowanie stanowisk, partie zleceń, jakość, raporty "
+                                   "zmianowe i przygotowanie połączeń z liniami."),
+                    "secondary"},
+          std::pair{QStringLiteral("Dostęp pracownikom nadaje właściciel."), "secondary"}}) {
+        QLabel* label = wrapped(text, page, role);
+        label->setAlignment(Qt::AlignCenter);
+        outer->addWidget(label);
+    }
+    outer->addStretch(1);
+    return page;
+}
+
+QWidget* ProductionCentreScreen::buildSections() {
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (const auto notice = m_centre->conflictNotice()) column->addWidget(noticePanel(*notice, body));
+    column->addWidget(buildSelector(body));
+    column->addWidget(buildSection(body));
+    if (m_centre->isBusy()) {
+        auto* bar = new QProgressBar(body);
+        bar->setObjectName(QStringLiteral("productionBusy"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedHeight(4);
+        column->addWidget(bar);
+    }
+    column->addStretch(1);
+
+    auto* actions = new QWidget;
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (const auto chip = m_centre->pendingChip()) {
+        QLabel* label = new QLabel(*chip, actions);
+        label->setObjectName(QStringLiteral("pendingChip"));
+        ui::setStyleRole(label, "notice");
+        row->addWidget(label);
+    }
+    const bool syncing = m_centre->isSyncing();
+    auto* refresh = new QPushButton(
+        (syncing ? QStringLiteral("◌ ") : QStringLiteral("⟳ ")) + QStringLiteral("Odśwież"),
+        actions);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    refresh->setEnabled(!syncing);
+    connect(refresh, &QPushButton::clicked, m_centre, &ProductionCentre::refresh);
+    row->addWidget(refresh);
+
+    return new ui::SectionPage(QStringLiteral("Centrum produkcji"),
+                               QStringLiteral("Plan → partia → kontrola → wydanie"), body, actions,
+                               this);
+}
+
+QWidget* ProductionCentreScreen::buildSelector(QWidget* parent) {
+    const QStringList& names = productionSectionNames();
+    if (!m_builtWide) {
+        auto* holder = new QWidget(parent);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(wrapped(QStringLiteral("Obszar pracy"), holder));
+        auto* box = new QComboBox(holder);
+        box->setObjectName(QStringLiteral("sectionChoice"));
+        box->addItems(names);
+        box->setCurrentIndex(m_centre->section());
+        connect(box, &QComboBox::activated, m_centre, &ProductionCentre::setSection);
+        layout->addWidget(box);
+        return holder;
+    }
+    auto* chips = new QWidget(parent);
+    chips->setObjectName(QStringLiteral("sectionChips"));
+    auto* grid = new QGridLayout(chips);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const int perRow = width() >= 1100 ? section::Count : section::Count / 2;
+    for (int i = 0; i < names.size(); ++i) {
+        auto* chip = new QPushButton(names[i], chips);
+        chip->setCheckable(true);
+        chip->setChecked(i == m_centre->section());
+        connect(chip, &QPushButton::clicked, m_centre, [this, i] { m_centre->setSection(i); });
+        grid->addWidget(chip, i / perRow, i % perRow);
+    }
+    return chips;
+}
+
+QWidget* ProductionCentreScreen::buildSection(QWidget* parent) {
+    const SectionContent s = m_centre->content(m_centre->section());
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("productionSection"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    // buildProductionSectionHeader
+    QLabel* title = wrapped(s.title, holder, "heading");
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    column->addWidget(title);
+    column->addWidget(wrapped(s.description, holder, "secondary"));
+    if (!s.adds.isEmpty()) {
+        auto* row = new QGridLayout;
+        const int perRow = m_builtWide ? 4 : 1;
+        for (int i = 0; i < s.adds.size(); ++i) {
+            const SectionAdd& add = s.adds[i];
+            auto* button = new QPushButton(QStringLiteral("+ ") + add.label, holder);
+            button->setEnabled(add.enabled);
+            const QString k = add.kind;
+            connect(button, &QPushButton::clicked, this, [this, k] { openEditor(k, std::nullopt); });
+            row->addWidget(button, i / perRow, i % perRow, Qt::AlignLeft);
+        }
+        column->addLayout(row);
+    }
+
+    const ProductionRecordContext c = productionRecordContext(m_ws);
+    for (const RecordCard& rc : s.cards) {
+        auto* edit = new QPushButton(QStringLiteral("Edytuj"));
+        edit->setEnabled(rc.editable);
+        const QString id = rc.recordId;
+        const QString k = rc.kind;
+        connect(edit, &QPushButton::clicked, this, [this, id, k] {
+            const core::WorkspaceRecord* r = productionRecordById(productionRecordContext(m_ws), id);
+            if (r) openEditor(k, *r);
+        });
+        column->addWidget(card(rc.title, rc.body, {edit}, holder));
+    }
+    if (s.cards.isEmpty() && !s.notice.isEmpty()) column->addWidget(noticePanel(s.notice, holder));
+    if (s.offersConflictResolution) {
+        auto* resolve =
+            new QPushButton(QStringLiteral("Rozwiąż konflikt: pobierz wersję zespołu"), holder);
+        resolve->setObjectName(QStringLiteral("resolveConflict"));
+        resolve->setEnabled(!m_centre->isBusy());
+        connect(resolve, &QPushButton::clicked, this, &ProductionCentreScreen::confirmDiscard);
+        column->addWidget(resolve, 0, Qt::AlignLeft);
+    }
+    return holder;
+}
+
+QDialog* ProductionCentreScreen::openEditor(const QString& kind,
+                                            std::optional<core::WorkspaceRecord> record,
+                                            json::object prefilled) {
+    RecordEditorDialog* dialog = openProductionRecordEditor(m_ws, kind, std::move(record),
+                                                            std::move(prefilled), m_files, this);
+    if (dialog)
+        connect(dialog, &RecordEditorDialog::recordSaved, m_snack,
+                [this](const QString& text) { m_snack->showMessage(text); });
+    return dialog;
+}
+
+void ProductionCentreScreen::confirmDiscard() {
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QVBoxLayout* outer =
+        ui::beginDialog(dialog, "productionDiscardConfirm", QStringLiteral("Pobrać wersję zespołu?"));
+    outer->addWidget(wrapped(QStringLiteral("Niewysłane zmiany lokalne zostaną odrzucone. Najpierw "
+                                            "zachowaj eksport danych."),
+                             dialog));
+    auto* row = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), dialog);
+    auto* take = new QPushButton(QStringLiteral("Pobierz wersję zespołu"), dialog);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(take);
+    outer->addLayout(row);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(take, &QPushButton::clicked, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, m_centre, [centre = m_centre] {
+        launchDetached(centre->discardLocalChanges(), QStringLiteral("Production discard error: "));
+    });
+    dialog->open();
+}
+
+}  // namespace korvina::production

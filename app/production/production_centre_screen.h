@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/base/json.h"
+#include "app/core/workspace_record.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace korvina {
+class FileDialogs;
+}
+namespace korvina::core {
+class ProductionWorkspace;
+}
+namespace korvina::ui {
+class SnackBar;
+}
+
+namespace korvina::production {
+
+class ProductionCentre;
+
+// "Centrum produkcji": draws the centre's state (header, notices, section selector, the
+// chosen section, busy bar) and forwards taps to it. Redrawn whenever it changes.
+class ProductionCentreScreen final : public QWidget {
+    Q_OBJECT
+public:
+    ProductionCentreScreen(core::ProductionWorkspace& workspace, FileDialogs* files,
+                           QWidget* parent = nullptr);
+
+    [[nodiscard]] ProductionCentre& centre() const { return *m_centre; }
+    // buildProductionRecordEditor from this screen; null when the member may not edit.
+    QDialog* openEditor(const QString& kind, std::optional<core::WorkspaceRecord> record,
+                        json::object prefilled = {});
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* buildClosed();
+    QWidget* buildSections();
+    QWidget* buildSelector(QWidget* parent);
+    QWidget* buildSection(QWidget* parent);
+    void confirmDiscard();
+
+    core::ProductionWorkspace& m_ws;
+    FileDialogs* m_files;
+    ProductionCentre* m_centre;
+    QVBoxLayout* m_layout;
+    QWidget* m_page = nullptr;
+    ui::SnackBar* m_snack;
+    bool m_rebuildQueued = false;
+    bool m_builtWide = false;
+};
+
+}  // namespace korvina::production

@@ -1,0 +1,86 @@
+#include "app/production/production_centre.h"
+#include "app/production/production_centre_screen.h"
+#include "app/production/record_editor_dialog.h"
+#include "tests/production/production_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace korvina::production {
+namespace {
+
+using test::WorkspaceTest;
+
+// Every shown single-line label has room for its text; a longer text must wrap.
+void expectNoClippedLabel(QWidget* root, const std::string& where) {
+    QApplication::processEvents();
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty() || label->wordWrap()) continue;
+        EXPECT_LE(label->sizeHint().width(), label->width())
+            << where << ": \"" << label->text().toStdString() << "\"";
+    }
+}
+
+class ScreensTest : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        put(QStringLiteral("line-1"), kind::resource,
+            with(kind::resource, {{"name", "Linia proszkowa z piecem tunelowym nr 1"}}));
+        put(QStringLiteral("batch-1"), kind::batch, defaults(kind::batch));
+        for (const QString& k : productionRecordKinds())
+            if (k != kind::resource && k != kind::batch)
+                put(QStringLiteral("rec-") + k, k, defaults(k));
+        ws().edit([](core::WorkspaceData& d) { d.pending = {"rec-shift"}; });
+        ws().setLastError(core::ProductionWorkspace::kConflictMessage);
+    }
+    json::object with(const QString& k, std::initializer_list<std::pair<const char*, json::value>> set) {
+        json::object d = defaults(k);
+        for (const auto& [key, value] : set) d[key] = value;
+        return d;
+    }
+};
+
+TEST_F(ScreensTest, everySectionAndEditorFitsItsTextsAtTheDefaultAndACompactWidth) {
+    for (const int width : {1200, 400}) {
+        ProductionCentreScreen screen(ws(), nullptr);
+        screen.resize(width, 800);
+        screen.show();
+        QApplication::processEvents();  // the width decides chips or drop-down
+        QApplication::processEvents();
+        EXPECT_EQ(screen.findChild<QComboBox*>(QStringLiteral("sectionChoice")) != nullptr,
+                  width < kSectionChipsMinWidth);
+        for (int s = 0; s < section::Count; ++s) {
+            screen.centre().setSection(s);
+            QApplication::processEvents();
+            expectNoClippedLabel(&screen, "section " + std::to_string(s) + " at " +
+                                              std::to_string(width));
+        }
+        EXPECT_NE(screen.findChild<QPushButton*>(QStringLiteral("resolveConflict")), nullptr);
+        for (const QString& k : productionRecordKinds()) {
+            QDialog* dialog = screen.openEditor(k, std::nullopt);
+            ASSERT_NE(dialog, nullptr);
+            if (width < 1200) dialog->resize(width, 700);
+            QApplication::processEvents();
+            expectNoClippedLabel(dialog, k.toStdString() + " editor at " + std::to_string(width));
+            dialog->reject();
+        }
+    }
+}
+
+TEST_F(ScreensTest, aMemberWithoutReadAccessSeesOnlyTheClosedBlockAndNoEditor) {
+    member(false, false, true, true);
+    ProductionCentreScreen screen(ws(), nullptr);
+    screen.resize(400, 700);
+    screen.show();
+    QApplication::processEvents();
+    EXPECT_NE(screen.findChild<QWidget*>(QStringLiteral("productionClosed")), nullptr);
+    expectNoClippedLabel(&screen, "closed block");
+    EXPECT_EQ(screen.openEditor(kind::shift, std::nullopt), nullptr);
+}
+
+}  // namespace
+}  // namespace korvina::production
