@@ -105,6 +105,16 @@ QString codeOf(const std::function<void()>& call) {
     return {};
 }
 
+// The backend's code and the sentence shown for its refusal, or nothing when the call passed.
+QString refusalOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const backend::BackendError& e) {
+        return e.code() + QLatin1Char(' ') + mapInvoiceErrorMessage(std::current_exception());
+    }
+    return {};
+}
+
 TEST_F(InvoicesBackend, savingAndIssuingNumberTheDocumentAndWriteItsHistory) {
     InvoiceDocument d = draft();
     const InvoiceDocument saved = test::waitFor(saveInvoiceDocument(*registry, d));
@@ -126,14 +136,11 @@ TEST_F(InvoicesBackend, savingAndIssuingNumberTheDocumentAndWriteItsHistory) {
               QStringLiteral("Dokument jest wystawiony. Użyj korekty."));
     InvoiceDocument again = issuedDoc;
     again.state = QStringLiteral("draft");
-    try {
-        (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("save"), invoiceDocumentToJson(again)));
-        FAIL() << "saved over an issued document";
-    } catch (const backend::BackendError& e) {
-        EXPECT_EQ(e.code(), QStringLiteral("P0001"));
-        EXPECT_EQ(mapInvoiceErrorMessage(std::current_exception()),
-                  QStringLiteral("Dokument jest wystawiony. Użyj korekty."));
-    }
+    EXPECT_EQ(refusalOf([&] {
+                  (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("save"),
+                                                       invoiceDocumentToJson(again)));
+              }),
+              QStringLiteral("P0001 Dokument jest wystawiony. Użyj korekty."));
 }
 
 TEST_F(InvoicesBackend, numbersFollowEachSeriesAcrossTheYearAndStartAtTheMinimum) {
@@ -168,14 +175,11 @@ TEST_F(InvoicesBackend, numbersFollowEachSeriesAcrossTheYearAndStartAtTheMinimum
     InvoiceDocument imported = draft();
     imported.state = QStringLiteral("issued");
     imported.number = QStringLiteral("FV/0051/2025");
-    try {
-        (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("import"), invoiceDocumentToJson(imported)));
-        FAIL() << "a taken number was imported";
-    } catch (const backend::BackendError& e) {
-        EXPECT_EQ(e.code(), QStringLiteral("23505"));
-        EXPECT_EQ(mapInvoiceErrorMessage(std::current_exception()),
-                  QStringLiteral("Dokument o tym numerze już istnieje. Odśwież listę."));
-    }
+    EXPECT_EQ(refusalOf([&] {
+                  (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("import"),
+                                                       invoiceDocumentToJson(imported)));
+              }),
+              QStringLiteral("23505 Dokument o tym numerze już istnieje. Odśwież listę."));
 }
 
 TEST_F(InvoicesBackend, anOperationSentTwiceIsAppliedOnceAndPaysItsOrderOnce) {
