@@ -1,9 +1,9 @@
 #include "app/knowledge/applicator_docs_model.h"
 
 #include "app/knowledge/asset_files.h"
+#include "app/knowledge/library_load.h"
 
 #include "app/platform/app_error.h"
-#include "app/platform/safe_launch.h"
 #include "app/platform/url_launcher.h"
 
 #include <QPointer>
@@ -11,18 +11,6 @@
 namespace korvina::knowledge {
 
 namespace {
-
-QCoro::Task<void> runLoad(ApplicatorDocsLoader loader, QPointer<ApplicatorDocsModel> model,
-                          std::function<void(std::shared_ptr<const ApplicatorDocsLibrary>)> done) {
-    std::shared_ptr<const ApplicatorDocsLibrary> library;
-    try {
-        QCoro::Task<ApplicatorDocsLibrary> task = loader();
-        library = std::make_shared<const ApplicatorDocsLibrary>(co_await std::move(task));
-    } catch (...) {
-        library.reset();
-    }
-    if (model) done(std::move(library));
-}
 
 SourceOpening openAddress(UrlLauncher& launcher, const QUrl& url) {
     SourceOpening opening{SourceOpening::Outcome::NotOpened, url};
@@ -79,11 +67,12 @@ void ApplicatorDocsModel::startLoad() {
     const std::uint64_t generation = ++m_generation;
     m_library.reset();
     m_failed = false;
-    launchDetached(runLoad(m_loader, QPointer<ApplicatorDocsModel>(this),
-                           [this, generation](std::shared_ptr<const ApplicatorDocsLibrary> l) {
-                               finishLoad(generation, std::move(l));
-                           }),
-                   QStringLiteral("Applicator docs load: "));
+    detail::launchLibraryLoad<ApplicatorDocsLibrary>(
+        m_loader, this,
+        [this, generation](std::shared_ptr<const ApplicatorDocsLibrary> l) {
+            finishLoad(generation, std::move(l));
+        },
+        QStringLiteral("Applicator docs load: "));
 }
 
 void ApplicatorDocsModel::finishLoad(std::uint64_t generation,

@@ -129,22 +129,8 @@ void ApplicatorDocsScreen::redraw() {
 }
 
 QScrollArea* ApplicatorDocsScreen::scrolling(QWidget* content, int maxWidth, int margin) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(margin, margin, margin, margin);
-    content->setMaximumWidth(maxWidth);
-    // No alignment flags: an aligned item would get its size hint, not the height its
-    // wrapped texts need at the width it is given.
-    row->addStretch(1);
-    row->addWidget(content, 1000);
-    row->addStretch(1);
-    scroll->setWidget(holder);
-    m_scroll = scroll;
-    return scroll;
+    m_scroll = centredScrollArea(content, maxWidth, margin);
+    return m_scroll;
 }
 
 QWidget* ApplicatorDocsScreen::buildBody() {
@@ -156,20 +142,8 @@ QWidget* ApplicatorDocsScreen::buildBody() {
                 QStringLiteral("Treść jest częścią aplikacji. Spróbuj ponownie; jeśli błąd "
                                "wraca, zaktualizuj Korvina."),
                 QStringLiteral("Spróbuj ponownie"), [this] { m_model->retry(); }, this);
-        case Body::Loading: {
-            auto* box = new QWidget(this);
-            auto* column = new QVBoxLayout(box);
-            column->addStretch(1);
-            auto* bar = new QProgressBar(box);
-            bar->setRange(0, 0);
-            bar->setMaximumWidth(240);
-            column->addWidget(bar, 0, Qt::AlignHCenter);
-            QLabel* text = wrappedLabel(QStringLiteral("Wczytywanie dokumentacji…"), box);
-            text->setAlignment(Qt::AlignCenter);
-            column->addWidget(text);
-            column->addStretch(1);
-            return box;
-        }
+        case Body::Loading:
+            return loadingPanel(QStringLiteral("Wczytywanie dokumentacji…"), this);
         case Body::ModelList:
             return buildModelList();
         case Body::Manual:
@@ -380,33 +354,12 @@ QWidget* ApplicatorDocsScreen::buildSidePanel(const ApplicatorModelDoc& model) {
 
 void ApplicatorDocsScreen::addCardsSection(QVBoxLayout* layout, QWidget* parent,
                                            const ApplicatorModelDoc& model, bool onePane) {
-    layout->addWidget(wrappedLabel(QStringLiteral("Szukaj w tym modelu"), parent));
-    auto* searchRow = new QHBoxLayout;
-    auto* search = new QLineEdit(m_model->searchText(), parent);
-    search->setObjectName(QStringLiteral("documentation-search"));
-    search->setPlaceholderText(QStringLiteral("np. H13, blokada, fluidyzacja"));
-    search->addAction(new QAction(glyph::search, search), QLineEdit::LeadingPosition);
-    searchRow->addWidget(search, 1);
-    if (!m_model->searchText().isEmpty()) {
-        auto* clear = new QToolButton(parent);
-        clear->setObjectName(QStringLiteral("clearDocumentationSearch"));
-        clear->setText(QStringLiteral("✕"));
-        clear->setToolTip(QStringLiteral("Wyczyść wyszukiwanie"));
-        connect(clear, &QToolButton::clicked, this, [this] { m_model->clearSearch(); });
-        searchRow->addWidget(clear);
-    }
-    layout->addLayout(searchRow);
-    if (m_refocusSearch) {
-        m_refocusSearch = false;
-        QTimer::singleShot(0, search, [search] {
-            search->setFocus();
-            search->setCursorPosition(search->text().size());
-        });
-    }
-    connect(search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_refocusSearch = true;
-        m_model->typeSearchText(text);
-    });
+    addSearchField(layout, parent,
+                   {QStringLiteral("Szukaj w tym modelu"), QStringLiteral("documentation-search"),
+                    QStringLiteral("np. H13, blokada, fluidyzacja"), m_model->searchText(),
+                    [this](const QString& text) { m_model->typeSearchText(text); },
+                    [this] { m_model->clearSearch(); }},
+                   m_refocusSearch);
 
     auto* shortcuts = new ResponsiveGrid([](int w) { return w >= 760 ? 6 : w >= 380 ? 3 : 2; }, 8,
                                          parent);

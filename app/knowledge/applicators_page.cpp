@@ -87,12 +87,7 @@ void ApplicatorsPage::redraw() {
         ui::setStyleRole(empty, "card");
         auto* column = new QVBoxLayout(empty);
         column->setContentsMargins(24, 24, 24, 24);
-        auto* icon = new QLabel(glyph::device, empty);
-        QFont big = icon->font();
-        big.setPixelSize(40);
-        icon->setFont(big);
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
+        column->addWidget(bigIcon(glyph::device, 40, empty));
         QLabel* text = wrappedLabel(QStringLiteral("Dodaj aplikator używany w lakierni."), empty,
                                     "secondary");
         text->setAlignment(Qt::AlignCenter);

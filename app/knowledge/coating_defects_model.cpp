@@ -1,8 +1,8 @@
 #include "app/knowledge/coating_defects_model.h"
 
 #include "app/knowledge/asset_files.h"
+#include "app/knowledge/library_load.h"
 
-#include "app/platform/safe_launch.h"
 
 #include <QPointer>
 
@@ -11,18 +11,6 @@
 namespace korvina::knowledge {
 
 namespace {
-
-QCoro::Task<void> runLoad(CoatingDefectsLoader loader, QPointer<CoatingDefectsModel> model,
-                          std::function<void(std::shared_ptr<const CoatingDefectsLibrary>)> done) {
-    std::shared_ptr<const CoatingDefectsLibrary> library;
-    try {
-        QCoro::Task<CoatingDefectsLibrary> task = loader();
-        library = std::make_shared<const CoatingDefectsLibrary>(co_await std::move(task));
-    } catch (...) {
-        library.reset();
-    }
-    if (model) done(std::move(library));
-}
 
 QStringList distinctSorted(const CoatingDefectsLibrary* library,
                            QStringList CoatingDefectEntry::*field) {
@@ -53,11 +41,12 @@ void CoatingDefectsModel::ensureLoaded() {
     m_loadStarted = true;
     m_failed = false;
     const std::uint64_t generation = ++m_generation;
-    launchDetached(runLoad(m_loader, QPointer<CoatingDefectsModel>(this),
-                           [this, generation](std::shared_ptr<const CoatingDefectsLibrary> l) {
-                               finishLoad(generation, std::move(l));
-                           }),
-                   QStringLiteral("Coating defects load: "));
+    detail::launchLibraryLoad<CoatingDefectsLibrary>(
+        m_loader, this,
+        [this, generation](std::shared_ptr<const CoatingDefectsLibrary> l) {
+            finishLoad(generation, std::move(l));
+        },
+        QStringLiteral("Coating defects load: "));
 }
 
 void CoatingDefectsModel::finishLoad(std::uint64_t generation,

@@ -201,22 +201,9 @@ void CoatingDefectsScreen::redraw() {
             m_body = box;
             break;
         }
-        case Body::Loading: {
-            auto* box = new QWidget(this);
-            auto* column = new QVBoxLayout(box);
-            column->addStretch(1);
-            auto* bar = new QProgressBar(box);
-            bar->setRange(0, 0);
-            bar->setMaximumWidth(240);
-            bar->setAccessibleName(QStringLiteral("Wczytywanie bazy błędów"));
-            column->addWidget(bar, 0, Qt::AlignHCenter);
-            QLabel* text = wrappedLabel(QStringLiteral("Wczytywanie bazy błędów"), box);
-            text->setAlignment(Qt::AlignCenter);
-            column->addWidget(text);
-            column->addStretch(1);
-            m_body = box;
+        case Body::Loading:
+            m_body = loadingPanel(QStringLiteral("Wczytywanie bazy błędów"), this);
             break;
-        }
         case Body::Failed:
             m_body = messagePanel(QString(),
                                   QStringLiteral("Nie udało się odczytać lokalnej bazy błędów."),
@@ -241,25 +228,11 @@ void CoatingDefectsScreen::redraw() {
 }
 
 QWidget* CoatingDefectsScreen::inScrollArea(QWidget* content) {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("defectScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    const int margin = CoatingDefectsModel::outerMargin(width());
     m_builtWide = width() >= 600;
-    row->setContentsMargins(margin, margin, margin, margin);
-    content->setMaximumWidth(1380);
-    // No alignment flags: an aligned item would get its size hint, not the height its
-    // wrapped texts need at the width it is given.
-    row->addStretch(1);
-    row->addWidget(content, 1000);
-    row->addStretch(1);
-    scroll->setWidget(holder);
-    m_scroll = scroll;
-    return scroll;
+    m_scroll = centredScrollArea(content, 1380, CoatingDefectsModel::outerMargin(width()));
+    m_scroll->setParent(this);
+    m_scroll->setObjectName(QStringLiteral("defectScroll"));
+    return m_scroll;
 }
 
 QWidget* CoatingDefectsScreen::buildResults() {
@@ -282,33 +255,12 @@ QWidget* CoatingDefectsScreen::buildResults() {
     headerColumn->addWidget(wrappedLabel(m_model->headerCountLine(), header));
     layout->addWidget(header);
 
-    layout->addWidget(wrappedLabel(QStringLiteral("Co widzisz na elemencie?"), content));
-    auto* searchRow = new QHBoxLayout;
-    auto* search = new QLineEdit(m_model->searchText(), content);
-    search->setObjectName(QStringLiteral("defect-search"));
-    search->setPlaceholderText(QStringLiteral("Np. paprochy, farba odchodzi, dziurki"));
-    search->addAction(new QAction(glyph::search, search), QLineEdit::LeadingPosition);
-    searchRow->addWidget(search, 1);
-    if (!m_model->searchText().isEmpty()) {
-        auto* clear = new QToolButton(content);
-        clear->setObjectName(QStringLiteral("clearDefectSearch"));
-        clear->setText(QStringLiteral("✕"));
-        clear->setToolTip(QStringLiteral("Wyczyść wyszukiwanie"));
-        connect(clear, &QToolButton::clicked, this, [this] { m_model->setSearchText({}); });
-        searchRow->addWidget(clear);
-    }
-    layout->addLayout(searchRow);
-    connect(search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_refocusSearch = true;
-        m_model->setSearchText(text);
-    });
-    if (m_refocusSearch) {
-        m_refocusSearch = false;
-        QTimer::singleShot(0, search, [search] {
-            search->setFocus();
-            search->setCursorPosition(search->text().size());
-        });
-    }
+    addSearchField(layout, content,
+                   {QStringLiteral("Co widzisz na elemencie?"), QStringLiteral("defect-search"),
+                    QStringLiteral("Np. paprochy, farba odchodzi, dziurki"), m_model->searchText(),
+                    [this](const QString& text) { m_model->setSearchText(text); },
+                    [this] { m_model->setSearchText({}); }},
+                   m_refocusSearch);
 
     auto* filters = new ResponsiveGrid(
         [](int w) { return CoatingDefectsModel::filtersSideBySide(w) ? 3 : 1; }, 12, content);
@@ -356,12 +308,7 @@ QWidget* CoatingDefectsScreen::buildResults() {
         ui::setStyleRole(empty, "card");
         auto* column = new QVBoxLayout(empty);
         column->setContentsMargins(24, 24, 24, 24);
-        auto* icon = new QLabel(glyph::noResults, empty);
-        QFont big = icon->font();
-        big.setPixelSize(36);
-        icon->setFont(big);
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
+        column->addWidget(bigIcon(glyph::noResults, 36, empty));
         QLabel* text = wrappedLabel(QStringLiteral("Brak pasujących problemów. Spróbuj krótszego "
                                                    "opisu albo usuń jeden filtr."),
                                     empty);

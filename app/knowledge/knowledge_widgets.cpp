@@ -7,6 +7,10 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -32,6 +36,83 @@ QLabel* boldLabel(const QString& text, QWidget* parent, int pointSizeDelta) {
     if (pointSizeDelta) font.setPointSize(std::max(6, font.pointSize() + pointSizeDelta));
     label->setFont(font);
     return label;
+}
+
+QLabel* bigIcon(const QString& glyph, int pixelSize, QWidget* parent) {
+    auto* icon = new QLabel(glyph, parent);
+    QFont big = icon->font();
+    big.setPixelSize(pixelSize);
+    icon->setFont(big);
+    icon->setAlignment(Qt::AlignCenter);
+    return icon;
+}
+
+QWidget* loadingPanel(const QString& text, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto* bar = new QProgressBar(box);
+    bar->setRange(0, 0);
+    bar->setMaximumWidth(240);
+    bar->setAccessibleName(text);
+    column->addWidget(bar, 0, Qt::AlignHCenter);
+    QLabel* label = wrappedLabel(text, box);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+    return box;
+}
+
+QScrollArea* centredScrollArea(QWidget* content, int maxWidth, int margin) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(margin, margin, margin, margin);
+    content->setMaximumWidth(maxWidth);
+    // No alignment flags: an aligned item would get its size hint, not the height its
+    // wrapped texts need at the width it is given.
+    row->addStretch(1);
+    row->addWidget(content, 1000);
+    row->addStretch(1);
+    scroll->setWidget(holder);
+    return scroll;
+}
+
+QLineEdit* addSearchField(QVBoxLayout* layout, QWidget* parent, const SearchFieldSpec& spec,
+                          bool& refocus) {
+    layout->addWidget(wrappedLabel(spec.label, parent));
+    auto* row = new QHBoxLayout;
+    auto* search = new QLineEdit(spec.text, parent);
+    search->setObjectName(spec.objectName);
+    search->setPlaceholderText(spec.placeholder);
+    search->addAction(new QAction(glyph::search, search), QLineEdit::LeadingPosition);
+    row->addWidget(search, 1);
+    if (!spec.text.isEmpty()) {
+        auto* clear = new QToolButton(parent);
+        clear->setObjectName(spec.objectName + QStringLiteral("-clear"));
+        clear->setText(QStringLiteral("✕"));
+        clear->setToolTip(QStringLiteral("Wyczyść wyszukiwanie"));
+        QObject::connect(clear, &QToolButton::clicked, parent, [cleared = spec.cleared] { cleared(); });
+        row->addWidget(clear);
+    }
+    layout->addLayout(row);
+    if (refocus) {
+        refocus = false;
+        QTimer::singleShot(0, search, [search] {
+            search->setFocus();
+            search->setCursorPosition(static_cast<int>(search->text().size()));
+        });
+    }
+    bool* flag = &refocus;
+    QObject::connect(search, &QLineEdit::textEdited, parent,
+                     [flag, typed = spec.typed](const QString& text) {
+                         *flag = true;
+                         typed(text);
+                     });
+    return search;
 }
 
 NoticeCard::NoticeCard(const QString& icon, const QString& title, const QString& body,
@@ -62,12 +143,7 @@ QWidget* messagePanel(const QString& title, const QString& text, const QString& 
     column->setMaximumWidth(560);
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(12);
-    auto* icon = new QLabel(glyph::book, column);
-    QFont big = icon->font();
-    big.setPixelSize(40);
-    icon->setFont(big);
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon);
+    layout->addWidget(bigIcon(glyph::book, 40, column));
     if (!title.isEmpty()) {
         QLabel* heading = boldLabel(title, column, 2);
         heading->setAlignment(Qt::AlignCenter);

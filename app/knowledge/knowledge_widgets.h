@@ -10,6 +10,9 @@
 #include <functional>
 
 class QGridLayout;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
 class QPushButton;
 class QTimer;
 
@@ -37,6 +40,30 @@ inline const QString pdf = QStringLiteral("▣");
 // A word-wrapped label; `role` is a theme role ("heading", "secondary", ...) or null.
 QLabel* wrappedLabel(const QString& text, QWidget* parent, const char* role = nullptr);
 QLabel* boldLabel(const QString& text, QWidget* parent, int pointSizeDelta = 0);
+
+// An icon glyph drawn large and centred.
+QLabel* bigIcon(const QString& glyph, int pixelSize, QWidget* parent);
+
+// A centred busy indicator above `text`.
+QWidget* loadingPanel(const QString& text, QWidget* parent);
+
+// A vertical scroll area around `content`, at most `maxWidth` wide and centred, `margin`
+// around it.
+QScrollArea* centredScrollArea(QWidget* content, int maxWidth, int margin);
+
+// The label, then the search field with its icon and, while it holds text, the clear button
+// ("Wyczyść wyszukiwanie"). `typed` gets every edit; the screens redraw on each, so
+// `refocus` asks the next field built to take the focus back with the cursor at the end.
+struct SearchFieldSpec {
+    QString label;
+    QString objectName;
+    QString placeholder;
+    QString text;
+    std::function<void(const QString&)> typed;
+    std::function<void()> cleared;
+};
+QLineEdit* addSearchField(QVBoxLayout* layout, QWidget* parent, const SearchFieldSpec& spec,
+                          bool& refocus);
 
 // A white box with a thin border: an icon and a bold title in a row, then the body.
 class NoticeCard : public QFrame {
