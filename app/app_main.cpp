@@ -14,6 +14,8 @@
 #include "app/core/sync_realtime.h"
 #include "app/customers/customer_editor_dialog.h"
 #include "app/customers/customers_screen.h"
+#include "app/knowledge/applicators_page.h"
+#include "app/knowledge/coating_defects_screen.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_entry_section.h"
@@ -186,6 +188,24 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
             return new production::ProductionCentreScreen(
                 r.state->productionWorkspace(), accountServices(*platform).fileDialogs, parent);
         });
+    r.sectionScreens.setFactory(
+        shell::section::Applicators,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            UrlLauncher* launcher = nullptr;
+            try {
+                launcher = &platform->urlLauncher();
+            } catch (const AppError&) {
+                return nullptr;  // no way to open links: the section keeps its empty frame
+            }
+            return new knowledge::ApplicatorsSection(*r.state, *launcher, parent);
+        });
+    r.sectionScreens.setFactory(shell::section::CoatingDefects,
+                                [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+                                    const core::MemberPermissions& m = r.state->member();
+                                    const bool access = m.memberRole == QLatin1String("owner") ||
+                                                        m.canManageInventory;
+                                    return new knowledge::CoatingDefectsScreen(access, {}, parent);
+                                });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;
