@@ -1,5 +1,7 @@
 #include "app/core/offline_queue.h"
 
+#include <QRegularExpression>
+
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
@@ -107,12 +109,33 @@ QCoro::Task<void> replayPhoto(AppState& state, json::object payload) {
 
 // A failure after which the entry may well go through later: the backend out of reach, the
 // session gone, or passing trouble of the backend. The replay stops and keeps the entry.
+// SQLSTATE classes a database gives for trouble that passes: serialisation and deadlocks,
+// resources, lost connections, a cancelled statement, an operator's shutdown, a busy lock.
+bool isPassingDatabaseCode(const QString& code) {
+    static const QStringList passing = {QStringLiteral("40001"), QStringLiteral("40P01"),
+                                        QStringLiteral("57014"), QStringLiteral("57P01"),
+                                        QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                        QStringLiteral("55P03")};
+    return passing.contains(code) || code.startsWith(QStringLiteral("53")) ||
+           code.startsWith(QStringLiteral("08"));
+}
+
+// A code the database itself raised: five digits or capitals, not the gateway's own PGRST….
+bool isDatabaseCode(const QString& code) {
+    static const QRegularExpression sqlState(QStringLiteral("^[0-9A-Z]{5}$"));
+    return sqlState.match(code).hasMatch() && !code.startsWith(QStringLiteral("PGRST"));
+}
+
 bool isPassingFailure(const std::exception_ptr& error) {
     if (isConnectionFailure(error)) return true;
     try {
         std::rethrow_exception(error);
     } catch (const backend::BackendError& e) {
         if (e.kind() == backend::ErrorKind::NoSession) return true;
+        // The gateway answers a procedure's own refusal ("not found" among them) with 500; the
+        // code tells it from a server in trouble, and a refusal stays a refusal however often
+        // it is sent.
+        if (isDatabaseCode(e.code())) return isPassingDatabaseCode(e.code());
         const int status = e.httpStatus();
         return e.kind() == backend::ErrorKind::Answered &&
                (status == 401 || backend::isRetryableStatus(status));
@@ -120,6 +143,12 @@ bool isPassingFailure(const std::exception_ptr& error) {
         return false;
     }
 }
+
+// A server that keeps answering with trouble for an entry (not a lost connection: offline
+// entries wait as long as it takes) blocks the queue and the sync behind it. After this long
+// the entry goes to the refused changes, where it can be tried again.
+constexpr std::chrono::hours kAnsweredTroubleBound{24};
+constexpr std::string_view kFailingSinceKey = "failingSince";
 
 // The first queued entry of this user and company, or nothing.
 std::optional<json::object> firstOwnEntry(const AppState& state, const QString& userId,
@@ -318,7 +347,31 @@ QCoro::Task<void> replayPendingOperations(AppState& state) {
         // next sync tries fresh ones, and the order must not be dropped.
         const bool numbersTaken = failure && isDuplicateOrderNumber(failure) &&
                                   entryType(*entry) == OfflineOperationType::CreateOrder;
-        if (failure && (isPassingFailure(failure) || numbersTaken)) std::rethrow_exception(failure);
+        const bool answeredTrouble =
+            failure && !numbersTaken && isPassingFailure(failure) && !isConnectionFailure(failure);
+        bool expired = false;
+        if (answeredTrouble) {
+            const json::value* since = entry->if_contains(kFailingSinceKey);
+            const std::optional<QDateTime> first =
+                since && since->is_string() ? base::parseIsoDateTime(base::toQString(since->get_string()))
+                                            : std::nullopt;
+            if (!first) {
+                json::object marked = *entry;
+                marked[kFailingSinceKey] =
+                    base::toJsonString(base::formatIsoDateTime(state.clock().now()));
+                state.change([&](AppData& d) {
+                    const auto it = std::find(d.pendingOperations.begin(), d.pendingOperations.end(),
+                                              *entry);
+                    if (it != d.pendingOperations.end()) *it = marked;
+                });
+            } else {
+                expired = first->secsTo(state.clock().now()) >=
+                          std::chrono::duration_cast<std::chrono::seconds>(kAnsweredTroubleBound)
+                              .count();
+            }
+        }
+        if (failure && !expired && (isPassingFailure(failure) || numbersTaken))
+            std::rethrow_exception(failure);
         if (failure) {
             const QString message = messageForFailure(describeFailure(failure)).message;
             logDiagnosticError(QStringLiteral("Queued change refused: "), failure);

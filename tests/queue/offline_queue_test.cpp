@@ -11,6 +11,7 @@
 #include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_http_server.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
@@ -250,6 +251,56 @@ TEST_F(OfflineQueue, replayDoesNothingWhileAnotherRunsOrWhenSignedOut) {
     link->session = false;
     test::waitFor(replayPendingOperations(state));
     EXPECT_EQ(ids(state.data().pendingOperations), ids({unknown}));
+    EXPECT_TRUE(state.data().rejectedOperations.isEmpty());
+}
+
+// The gateway answers a procedure's "not found" with 500, and a server in trouble with 503.
+// The first is a refusal at once; the second waits, but not for ever: a day of such answers
+// moves the entry to the refused changes, so the queue and the sync behind it move again.
+TEST_F(OfflineQueue, aProceduresRefusalAtFiveHundredIsRefusedAndLastingServerTroubleEnds) {
+    backend::test::TestHttpServer server;
+    backend::BackendConfig config;
+    config.baseUrl = server.baseUrl();
+    config.apiKey = QStringLiteral("anon-key");
+    state.setBackendClient(std::make_shared<backend::BackendClient>(config, network, clock));
+    const json::object gone = entry("patch_order");
+    state.change([&](AppData& d) { d.pendingOperations = {gone}; });
+    server.enqueue(backend::test::CannedResponse::json(
+        500, R"({"code":"P0002","message":"Nie znaleziono zlecenia."})"));
+    test::waitFor(replayPendingOperations(state));
+    EXPECT_TRUE(state.data().pendingOperations.isEmpty());
+    ASSERT_EQ(ids(state.data().rejectedOperations), ids({gone}));
+
+    const json::object stuck = entry("patch_order");
+    const json::object behind = entry("patch_order");
+    state.change([&](AppData& d) { d.pendingOperations = {stuck, behind}; });
+    server.enqueue(backend::test::CannedResponse::json(503, R"({"message":"unavailable"})"));
+    EXPECT_THROW(test::waitFor(replayPendingOperations(state)), BackendError);
+    EXPECT_EQ(ids(state.data().pendingOperations), ids({stuck, behind}));
+
+    clock.advance(std::chrono::hours(23));
+    server.enqueue(backend::test::CannedResponse::json(503, R"({"message":"unavailable"})"));
+    EXPECT_THROW(test::waitFor(replayPendingOperations(state)), BackendError);
+    EXPECT_EQ(state.data().pendingOperations.size(), 2);
+
+    clock.advance(std::chrono::hours(1));
+    server.enqueue(backend::test::CannedResponse::json(503, R"({"message":"unavailable"})"));
+    server.enqueue(backend::test::CannedResponse::json(200, "null"));
+    test::waitFor(replayPendingOperations(state));
+    EXPECT_TRUE(state.data().pendingOperations.isEmpty());
+    EXPECT_EQ(ids(state.data().rejectedOperations), ids({gone, stuck}));
+    EXPECT_EQ(server.requests().size(), 5);
+}
+
+// Offline for days is no trouble of the server's: the entry waits as long as it takes.
+TEST_F(OfflineQueue, anEntryWaitsOfflineForAsLongAsItTakes) {
+    const json::object waiting = entry("patch_order");
+    state.change([&](AppData& d) { d.pendingOperations = {waiting}; });
+    for (int day = 0; day < 3; ++day) {
+        EXPECT_THROW(test::waitFor(replayPendingOperations(state)), std::exception);
+        clock.advance(std::chrono::hours(24));
+    }
+    EXPECT_EQ(ids(state.data().pendingOperations), ids({waiting}));
     EXPECT_TRUE(state.data().rejectedOperations.isEmpty());
 }
 
