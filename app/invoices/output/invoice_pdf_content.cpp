@@ -26,6 +26,11 @@ struct DocumentFacts {
     [[nodiscard]] QString label(const char* polish, const char* english) const {
         return bilingualLabel(QString::fromUtf8(polish), QString::fromUtf8(english), bilingual);
     }
+    // A column header naming the currency: "Netto PLN", bilingual "Netto PLN / Net PLN".
+    [[nodiscard]] QString inCurrency(const char* polish, const char* english) const {
+        return bilingualLabel(QString::fromUtf8(polish) + currency,
+                              QString::fromUtf8(english) + currency, bilingual);
+    }
     [[nodiscard]] QString money(std::int64_t minor) const {
         return formatPdfMoney(minor, currency);
     }
@@ -205,29 +210,24 @@ PdfTable linesTable(const InvoiceDocument& document, const DocumentFacts& facts)
 }
 
 PdfTable vatTable(const InvoiceDocument& document, const DocumentFacts& facts) {
-    const QString& c = facts.currency;
-    PdfTable table{.style = PdfTableStyle::Plain,
-                   .bodySize = Layout::vatTableSize,
-                   .headers = {facts.label("Stawka VAT", "VAT rate"),
-                               bilingualLabel(QStringLiteral("Netto ") + c,
-                                              QStringLiteral("Net ") + c, facts.bilingual),
-                               QStringLiteral("VAT ") + c,
-                               bilingualLabel(QStringLiteral("Brutto ") + c,
-                                              QStringLiteral("Gross ") + c, facts.bilingual)}};
-    if (c != QLatin1String("PLN")) table.headers.append(QStringLiteral("VAT PLN"));
+    PdfTable table{
+        .style = PdfTableStyle::Plain,
+        .bodySize = Layout::vatTableSize,
+        .headers = {facts.label("Stawka VAT", "VAT rate"), facts.inCurrency("Netto ", "Net "),
+                    QStringLiteral("VAT ") + facts.currency,
+                    facts.inCurrency("Brutto ", "Gross ")}};
+    if (facts.currency != QLatin1String("PLN")) table.headers.append(QStringLiteral("VAT PLN"));
     for (const VatRateTotal& total : documentVatRateTotals(document))
         table.rows.append(invoicePdfVatRow(document, total));
     return table;
 }
 
 PdfTable paymentsTable(const QList<json::object>& payments, const DocumentFacts& facts) {
-    const QString& c = facts.currency;
-    PdfTable table{.style = PdfTableStyle::Plain,
-                   .bodySize = Layout::paymentsTableSize,
-                   .headers = {facts.label("Data rozliczenia", "Settlement date"),
-                               bilingualLabel(QStringLiteral("Kwota ") + c,
-                                              QStringLiteral("Amount ") + c, facts.bilingual),
-                               facts.label("Opis", "Description")}};
+    PdfTable table{
+        .style = PdfTableStyle::Plain,
+        .bodySize = Layout::paymentsTableSize,
+        .headers = {facts.label("Data rozliczenia", "Settlement date"),
+                    facts.inCurrency("Kwota ", "Amount "), facts.label("Opis", "Description")}};
     for (const json::object& payment : payments) table.rows.append(invoicePdfPaymentRow(payment));
     return table;
 }
