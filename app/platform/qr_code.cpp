@@ -10,10 +10,11 @@
 
 namespace korvina {
 
-QrCode encodeQrCode(const QString& text) {
+QrCode encodeQrCode(const QString& text, QrErrorCorrection level) {
     const QByteArray utf8 = text.toUtf8();
+    const QRecLevel ecLevel = level == QrErrorCorrection::Low ? QR_ECLEVEL_L : QR_ECLEVEL_M;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> raw(
-        QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
+        QRcode_encodeString8bit(utf8.constData(), 0, ecLevel), &QRcode_free);
     if (!raw) {
         throw AppError(QStringLiteral("Nie udało się utworzyć kodu QR."),
                        QStringLiteral("qrencode failed for %1 bytes").arg(utf8.size()));

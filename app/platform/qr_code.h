@@ -9,7 +9,10 @@ class QPainter;
 
 namespace korvina {
 
-// The modules of a QR code (libqrencode, error correction M), row by row; true is dark.
+// How much of a QR code may be damaged and still read; Low leaves the most room for data.
+enum class QrErrorCorrection { Low, Medium };
+
+// The modules of a QR code (libqrencode), row by row; true is dark.
 struct QrCode {
     int size = 0;  // modules per side
     QVector<bool> modules;
@@ -18,7 +21,8 @@ struct QrCode {
 };
 
 // Encodes the text as UTF-8. Throws AppError when it cannot be encoded.
-[[nodiscard]] QrCode encodeQrCode(const QString& text);
+[[nodiscard]] QrCode encodeQrCode(const QString& text,
+                                  QrErrorCorrection level = QrErrorCorrection::Medium);
 
 // Paints the code with square modules black on white, filling `area` (the caller keeps the
 // quiet zone around it).
