@@ -1,5 +1,8 @@
 #include "app/shell/account_screen.h"
 
+#include "app/shell/rejected_changes_dialog.h"
+#include "app/shell/rejected_changes_view_model.h"
+
 #include "app/core/app_state.h"
 #include "app/shell/access_editor.h"
 #include "app/shell/account_deletion_dialog.h"
@@ -145,7 +148,21 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     m_rejected = new QLabel(first);
     m_rejected->setObjectName(QStringLiteral("rejectedChanges"));
     ui::setStyleRole(m_rejected, "error");
-    firstLayout->addWidget(m_rejected);
+    m_showRejected = new QPushButton(QStringLiteral("Pokaż odrzucone zmiany"), first);
+    m_showRejected->setObjectName(QStringLiteral("showRejectedChanges"));
+    ui::setStyleRole(m_showRejected, "text");
+    m_showRejected->setAutoDefault(false);
+    auto* rejectedRow = new QHBoxLayout;
+    rejectedRow->addWidget(m_rejected, 1);
+    rejectedRow->addWidget(m_showRejected);
+    firstLayout->addLayout(rejectedRow);
+    connect(m_showRejected, &QPushButton::clicked, this, [this, s = &state] {
+        auto* vm = new RejectedChangesViewModel(*s);
+        auto* dialog = new RejectedChangesDialog(*vm, this);
+        vm->setParent(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
 
     m_notifications = new QCheckBox(QStringLiteral("Powiadomienia systemowe"), first);
     m_notifications->setObjectName(QStringLiteral("notificationsSwitch"));
@@ -274,6 +291,7 @@ void AccountScreen::refresh() {
     m_syncText->setText(sync.text);
     m_rejected->setText(sync.rejectedText.value_or(QString()));
     m_rejected->setVisible(sync.rejectedText.has_value());
+    m_showRejected->setVisible(sync.rejectedText.has_value());
 
     {
         const QSignalBlocker block(m_notifications);

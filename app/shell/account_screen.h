@@ -70,6 +70,7 @@ private:
     QLabel* m_syncIcon = nullptr;
     QLabel* m_syncText = nullptr;
     QLabel* m_rejected = nullptr;
+    QPushButton* m_showRejected = nullptr;
     QCheckBox* m_notifications = nullptr;
     QGridLayout* m_actionGrid = nullptr;
     QMap<AccountAction, QPushButton*> m_buttons;

@@ -1,4 +1,5 @@
 #include "app/core/app_state.h"
+#include "app/core/offline_operation.h"
 #include "app/platform/clock.h"
 #include "app/shell/access_editor.h"
 #include "app/shell/account_deletion_dialog.h"
@@ -21,6 +22,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFrame>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,6 +220,56 @@ TEST_F(AccountScreensTest, accountButtonsFollowRoleRightsAndSwitches) {
     });
     EXPECT_TRUE(child<QCheckBox>(screen.get(), "consentSwitch")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(screen.get(), "acceptDocuments")->isVisible());
+}
+
+// The refused changes are listed with what, when and why; a hostile name stays text. Each can be
+// copied, tried again, or discarded after the question.
+TEST_F(AccountScreensTest, refusedChangesAreListedAndCanBeTriedAgainOrDiscarded) {
+    setRole("owner");
+    const auto refused = [this](const char* name) {
+        core::OfflineOperation op = core::newOfflineOperation(
+            QStringLiteral("upsert"),
+            json::object{{"table", "customers"},
+                         {"data", json::object{{"id", name}, {"name", name}}}},
+            clock.now(), QStringLiteral("u1"), QStringLiteral("c1"));
+        return core::rejectedOperationJson(core::offlineOperationToJson(op),
+                                           QStringLiteral("Brak uprawnień."), clock.now());
+    };
+    state.change([&](core::AppData& d) {
+        d.rejectedOperations = {refused("<img src=x>"), refused("Nowak")};
+    });
+    auto screen = accountScreen();
+    auto* show = child<QPushButton>(screen.get(), "showRejectedChanges");
+    ASSERT_TRUE(show->isVisible());
+    show->click();
+    auto* dialog = child<QDialog>(screen.get(), "rejectedChangesDialog");
+    ASSERT_TRUE(dialog->isVisible());
+    QList<QFrame*> cards = dialog->findChildren<QFrame*>(QStringLiteral("rejectedChange"));
+    ASSERT_EQ(cards.size(), 2);
+    for (QLabel* label : cards[0]->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_NE(cards[0]->findChildren<QLabel*>().first()->text().indexOf(QStringLiteral("<img")),
+              -1);
+
+    child<QPushButton>(cards[0], "retryRejectedChange")->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state.data().pendingOperations.size() == 1; },
+                                kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return dialog->findChildren<QFrame*>(QStringLiteral("rejectedChange")).size() == 1;
+        },
+        kWaitMs));
+
+    QFrame* left = dialog->findChildren<QFrame*>(QStringLiteral("rejectedChange")).first();
+    child<QPushButton>(left, "discardRejectedChange")->click();
+    auto* question = child<QMessageBox>(dialog, "discardRejectedChangeQuestion");
+    EXPECT_TRUE(question->text().contains(QStringLiteral("Nowak")));
+    for (QAbstractButton* b : question->buttons())
+        if (question->buttonRole(b) == QMessageBox::AcceptRole) b->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state.data().rejectedOperations.isEmpty(); },
+                                kWaitMs));
+    EXPECT_EQ(state.data().pendingOperations.size(), 1);
 }
 
 TEST_F(AccountScreensTest, smsTemplateIsSavedOnlyWhenNotEmpty) {
