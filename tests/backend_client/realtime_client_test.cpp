@@ -257,6 +257,22 @@ TEST(RealtimeClient, refusedJoinIsReportedAndRetriedWithBackoff) {
     EXPECT_EQ(server.received("phx_join").size(), 2);
 }
 
+TEST(RealtimeClient, aChannelTheServerClosesIsJoinedAgainWithBackoff) {
+    TestRealtimeServer server;
+    Fixture f(server.baseUrl());
+    RealtimeChannel* c = f.openCompanyChannel();
+    ASSERT_TRUE(waitForStatus(c, ChannelStatus::Subscribed));
+    for (int closes = 1; closes <= 2; ++closes) {
+        server.sendToAll(PhoenixMessage{std::nullopt, std::nullopt,
+                                        QStringLiteral("realtime:powder-shop-c1"),
+                                        QStringLiteral("phx_close"), json::object()});
+        ASSERT_TRUE(waitForStatus(c, ChannelStatus::Joining));
+        f.clock.advance(1s);
+        ASSERT_TRUE(waitForStatus(c, ChannelStatus::Subscribed)) << closes;
+        EXPECT_EQ(server.received("phx_join").size(), closes + 1);
+    }
+}
+
 TEST(RealtimeClient, unansweredJoinTimesOutAndIsRetried) {
     TestRealtimeServer server;
     server.answerJoins = false;

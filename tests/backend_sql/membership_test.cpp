@@ -215,6 +215,64 @@ TEST_F(MembershipTest, TeamManagersGrantOnlyRightsTheyHold) {
               QStringLiteral("42501"));
 }
 
+// A code keeps working only while its maker may still hand out what it carries.
+TEST_F(MembershipTest, InvitesOfARemovedOrDemotedMakerNoLongerActivate) {
+    const QString owner = db.createUser();
+    const QString company = db.createCompany(owner);
+    const QString demoted = db.createUser();
+    const QString removed = db.createUser();
+    const QString kept = db.createUser();
+    for (const QString& m : {demoted, removed, kept})
+        db.addMember(company, m, QStringLiteral("manager"),
+                     {{"can_manage_employees", true}, {"can_manage_inventory", true}});
+    const QString invite = QStringLiteral(
+        "insert into company_invites (company_id, code, role, can_manage_inventory) "
+        "values (?::uuid, ?, 'worker', ?) returning code");
+    const QString withRight = inviteCode();
+    const QString plain = inviteCode();
+    const QString ofRemoved = inviteCode();
+    const QString ofKept = inviteCode();
+    ASSERT_TRUE(db.asUser(demoted, invite, {company, withRight, true}).ok);
+    ASSERT_TRUE(db.asUser(demoted, invite, {company, plain, false}).ok);
+    ASSERT_TRUE(db.asUser(removed, invite, {company, ofRemoved, true}).ok);
+    ASSERT_TRUE(db.asUser(kept, invite, {company, ofKept, true}).ok);
+
+    ASSERT_TRUE(db.asUser(owner,
+                          QStringLiteral("update company_members set can_manage_inventory = false "
+                                         "where company_id = ?::uuid and user_id = ?::uuid"),
+                          {company, demoted})
+                    .ok);
+    ASSERT_TRUE(db.asUser(owner,
+                          QStringLiteral("delete from company_members where company_id = ?::uuid "
+                                         "and user_id = ?::uuid"),
+                          {company, removed})
+                    .ok);
+
+    const QString activate = QStringLiteral(
+        "select private.activate_staff_invite(?, ?::uuid, 'Jan', 't1', 'p1')");
+    for (const QString& gone : {withRight, ofRemoved}) {
+        const auto refused = db.asAdmin(activate, {gone, db.createUser()});
+        EXPECT_FALSE(refused.ok) << gone.toStdString();
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("invite_invalid_or_expired")))
+            << refused;
+        EXPECT_EQ(db.asAdmin(QStringLiteral("select count(*) from company_invites where code = ?"),
+                             {gone})
+                      .value,
+                  QStringLiteral("0"));
+    }
+    for (const QString& valid : {plain, ofKept})
+        EXPECT_TRUE(db.asAdmin(activate, {valid, db.createUser()}).ok) << valid.toStdString();
+
+    // Made by someone who is no member (as a code made before makers were checked may be):
+    // the activation itself refuses it.
+    const QString old = inviteCode();
+    ASSERT_TRUE(db.asAdmin(QStringLiteral("insert into company_invites (company_id, code, role, "
+                                          "created_by) values (?::uuid, ?, 'worker', ?::uuid)"),
+                           {company, old, db.createUser()})
+                    .ok);
+    EXPECT_FALSE(db.asAdmin(activate, {old, db.createUser()}).ok);
+}
+
 TEST_F(MembershipTest, InviteActivatesOnceBeforeItExpires) {
     const QString owner = db.createUser();
     const QString company = db.createCompany(owner);

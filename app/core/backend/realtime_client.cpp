@@ -289,10 +289,12 @@ void RealtimeClient::handleChannelMessage(RealtimeChannel& c, const PhoenixMessa
         return;
     }
     if (m.event == QStringLiteral("phx_close")) {
-        c.m_wanted = false;
+        // A channel the program left is no longer listed here, so this close is the server's:
+        // joined again with back-off, or other devices' changes would wait for the next start.
         c.m_joinRef.reset();
         c.m_joinTimer->stop();
-        c.setStatus(ChannelStatus::Closed);
+        c.setStatus(ChannelStatus::Joining);
+        scheduleRejoin(c);
     }
 }
 
