@@ -46,7 +46,7 @@ function(app_add_test name)
   if(ARG_BACKEND)
     list(APPEND props FIXTURES_REQUIRED local_backend)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES ${props})
 endfunction()
 
 # app_add_executable(name SOURCES ... [LIBS ...])
