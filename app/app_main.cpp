@@ -28,6 +28,7 @@
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -166,7 +167,8 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     orders::installOrderActionPlatform(platform);
     orders::OrderEntryHooks entryHooks;
     entryHooks.showNewCustomerForm = [&r](QWidget* parent) {
-        (void)customers::showCustomerForm(parent, *r.state, std::nullopt);
+        ui::whenDone(customers::showCustomerForm(parent, *r.state, std::nullopt), parent,
+                     [](bool) {});
     };
     r.sectionScreens.setFactory(
         shell::section::Orders,

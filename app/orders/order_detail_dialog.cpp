@@ -8,11 +8,12 @@
 #include "app/orders/order_detail_model.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/plain_label.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
@@ -240,15 +241,18 @@ OrderElementDialog::OrderElementDialog(const core::Order& order,
     form->addRow(QStringLiteral("Łącznie m²"), m_area);
     auto* calculate = new QPushButton(QStringLiteral("Oblicz powierzchnię"), this);
     connect(calculate, &QPushButton::clicked, this, [this] {
-        if (const std::optional<double> area = openAreaCalculator(this))
-            m_area->setText(QString::number(*area, 'f', 3));
+        ui::whenDone(openAreaCalculator(this), this, [this](const std::optional<double>& area) {
+            if (area) m_area->setText(QString::number(*area, 'f', 3));
+        });
     });
     form->addRow(QString(), calculate);
     form->addRow(QStringLiteral("Kolor RAL"), m_colour);
     auto* palette = new QPushButton(QStringLiteral("Wybierz z palety RAL"), this);
     connect(palette, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> colour = ui::newRalPickerPage(this))
-            m_colour->setText(*colour);
+        ui::whenDone(ui::newRalPickerPage(this), this,
+                     [this](const std::optional<QString>& colour) {
+                         if (colour) m_colour->setText(*colour);
+                     });
     });
     form->addRow(QString(), palette);
     layout->addLayout(form);
