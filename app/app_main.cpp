@@ -164,7 +164,6 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                 [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
                                     return new customers::CustomersScreen(*r.state, parent);
                                 });
-    orders::installOrderActionPlatform(platform);
     orders::OrderEntryHooks entryHooks;
     entryHooks.showNewCustomerForm = [&r](QWidget* parent) {
         ui::whenDone(customers::showCustomerForm(parent, *r.state, std::nullopt), parent,
@@ -184,13 +183,14 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;
-    dashboardHooks.orderCard = [&r](const core::Order& order, std::function<void()> openOrders,
-                                    QWidget* parent) -> QWidget* {
+    dashboardHooks.orderCard = [platform, &r](const core::Order& order,
+                                              std::function<void()> openOrders,
+                                              QWidget* parent) -> QWidget* {
         orders::OrderCardOptions options;
         options.showActions = false;
         options.dashboardMode = true;
         options.onOpenOrders = std::move(openOrders);
-        return orders::createOrderCard(*r.state, order, std::move(options), parent);
+        return orders::createOrderCard(*r.state, *platform, order, std::move(options), parent);
     };
     shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
                                    std::move(dashboardHooks));

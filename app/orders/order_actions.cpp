@@ -29,8 +29,6 @@ namespace korvina::orders {
 
 namespace {
 
-PlatformRegistry* g_platform = nullptr;
-
 QWidget* dialogParent(QWidget* anchor) {
     return anchor ? anchor->window() : nullptr;
 }
@@ -86,28 +84,19 @@ QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, c
 
 }  // namespace
 
-void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& order,
-                  ProtocolKind kind) {
+void saveProtocol(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                  const core::Order& order, ProtocolKind kind) {
     const core::Customer* customer = findCustomer(state.data(), order.customerId);
-    PlatformRegistry* platform = orderActionPlatform();
-    if (!customer || !platform) return;
+    if (!customer) return;
     try {
         const QString path =
-            saveOrderProtocolPdf(platform->directories(),
+            saveOrderProtocolPdf(platform.directories(),
                                  protocolShopName(state.company().companyName.value_or(QString())),
                                  *customer, order, kind, state.clock().now().toLocalTime().date());
         showOrderMessage(anchor, QString::fromUtf8(kDocumentSavedPrefix) + path);
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
     }
-}
-
-void installOrderActionPlatform(PlatformRegistry* platform) {
-    g_platform = platform;
-}
-
-PlatformRegistry* orderActionPlatform() {
-    return g_platform;
 }
 
 void showOrderMessage(QWidget* anchor, const QString& text) {
@@ -137,18 +126,19 @@ void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message) 
         dialog->accept();
 }
 
-void connectOrderCard(core::AppState& state, OrderCard* card) {
+void connectOrderCard(core::AppState& state, const PlatformRegistry& platform, OrderCard* card) {
     core::AppState* s = &state;
-    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](OrderCardAction action) {
-        runOrderMenuAction(*s, card, card->order(), action);
+    const PlatformRegistry* p = &platform;
+    QObject::connect(card, &OrderCard::actionRequested, card, [s, p, card](OrderCardAction action) {
+        runOrderMenuAction(*s, *p, card, card->order(), action);
     });
-    QObject::connect(card, &OrderCard::stageChosen, card, [s, card](core::OrderStatus stage) {
-        launch(applyOrderStatusChange(*s, card, card->order(), stage));
+    QObject::connect(card, &OrderCard::stageChosen, card, [s, p, card](core::OrderStatus stage) {
+        launch(applyOrderStatusChange(*s, *p, card, card->order(), stage));
     });
 }
 
-void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        OrderCardAction action) {
+void runOrderMenuAction(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                        const core::Order& order, OrderCardAction action) {
     switch (action) {
         case OrderCardAction::payment:
             launch(showPaymentDialog(state, anchor, order));
@@ -163,17 +153,15 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
             confirmAndDeleteOrder(state, anchor, order);
             break;
         case OrderCardAction::edit:
-            showOrderPricingEditor(state, anchor, order);
+            showOrderPricingEditor(state, platform, anchor, order);
             break;
         case OrderCardAction::qr: {
-            PlatformRegistry* platform = orderActionPlatform();
             const std::optional<QString> companyId = state.company().companyId;
-            if (platform && companyId)
-                showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
+            if (companyId) showOrderLabelDialog(dialogParent(anchor), platform, order, *companyId);
             break;
         }
         case OrderCardAction::photo:
-            launch(addOrderPhoto(state, anchor, order));
+            launch(addOrderPhoto(state, platform, anchor, order));
             break;
         case OrderCardAction::gallery:
             launch(showOrderGallery(state, anchor, order));
@@ -184,29 +172,31 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
             if (covers.localCover(order.id) || covers.coverUrl(order.id))
                 launch(showOrderGallery(state, anchor, order));
             else if (core::canEditOrdersOrOwner(state))
-                launch(addOrderPhoto(state, anchor, order));
+                launch(addOrderPhoto(state, platform, anchor, order));
             break;
         }
         case OrderCardAction::element:
             showOrderElementForm(state, anchor, order, std::nullopt);
             break;
         case OrderCardAction::sms:
-            sendClientMessage(state, anchor, order);
+            sendClientMessage(state, platform, anchor, order);
             break;
         case OrderCardAction::acceptance:
-            saveProtocol(state, anchor, order, ProtocolKind::acceptance);
+            saveProtocol(state, platform, anchor, order, ProtocolKind::acceptance);
             break;
         case OrderCardAction::release:
-            saveProtocol(state, anchor, order, ProtocolKind::release);
+            saveProtocol(state, platform, anchor, order, ProtocolKind::release);
             break;
     }
 }
 
-QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor, core::Order order,
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, const PlatformRegistry& platform,
+                                         QWidget* anchor, core::Order order,
                                          core::OrderStatus stage) {
     if (stage == order.status) co_return;
     QPointer<QWidget> window = dialogParent(anchor);
     core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
     QCoro::Task<std::optional<QString>> change = changeOrderStatus(state, order.id, stage);
     const std::optional<QString> message = co_await std::move(change);
     if (message) {
@@ -222,7 +212,7 @@ QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
         QCoro::Task<void> pay = showPaymentDialog(*s, window, *current);
         co_await std::move(pay);
     }
-    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, OrderCardAction::sms);
+    if (next.openClientMessage) runOrderMenuAction(*s, *p, window, *current, OrderCardAction::sms);
 }
 
 QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order) {

@@ -124,7 +124,8 @@ QCoro::Task<void> removeElement(core::AppState* state, QPointer<QWidget> anchor,
 
 }  // namespace
 
-OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, QWidget* parent)
+OrderDetailDialog::OrderDetailDialog(core::AppState& state, const PlatformRegistry& platform,
+                                     core::Order order, QWidget* parent)
     : QDialog(parent), m_state(state), m_order(std::move(order)) {
     setObjectName(QStringLiteral("orderDetailDialog"));
     setWindowTitle(m_order.number);
@@ -204,10 +205,9 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
             buttons->addButton(QStringLiteral("Etykieta QR"), QDialogButtonBox::ActionRole);
         label->setObjectName(QStringLiteral("labelButton"));
         const QString companyId = *state.company().companyId;
-        connect(label, &QPushButton::clicked, this, [this, companyId] {
-            if (PlatformRegistry* platform = orderActionPlatform())
-                showOrderLabelDialog(this, *platform, m_order, companyId);
-        });
+        const PlatformRegistry* p = &platform;
+        connect(label, &QPushButton::clicked, this,
+                [this, p, companyId] { showOrderLabelDialog(this, *p, m_order, companyId); });
     }
     auto* closeButton = buttons->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -271,8 +271,10 @@ OrderElementForm OrderElementDialog::form() const {
     return {m_name->text(), m_quantity->text(), m_area->text(), m_colour->text()};
 }
 
-void showOrderDetailSheet(core::AppState& state, QWidget* anchor, const core::Order& order) {
-    auto* dialog = new OrderDetailDialog(state, order, anchor ? anchor->window() : nullptr);
+void showOrderDetailSheet(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                          const core::Order& order) {
+    auto* dialog =
+        new OrderDetailDialog(state, platform, order, anchor ? anchor->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -305,8 +305,10 @@ void OrderEditDialog::refresh() {
                                      : QStringLiteral("Pozostaje cena netto"));
 }
 
-void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::Order& order) {
+void showOrderPricingEditor(core::AppState& state, const PlatformRegistry& platform,
+                            QWidget* anchor, const core::Order& order) {
     core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
     QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
     auto* dialog = new OrderEditDialog(state, order, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -314,10 +316,10 @@ void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::
         launchDetached(saveEdit(s, dialog, order), QStringLiteral("Order edit: "));
     });
     QObject::connect(dialog, &OrderEditDialog::elementsRequested, dialog,
-                     [s, dialog, window, order] {
+                     [s, p, dialog, window, order] {
                          dialog->close();
                          const core::Order current = findOrder(*s, order.id).value_or(order);
-                         if (window) showOrderDetailSheet(*s, window, current);
+                         if (window) showOrderDetailSheet(*s, *p, window, current);
                      });
     dialog->open();
 }

@@ -52,7 +52,7 @@ void addScanAction(core::AppState& state, const PlatformRegistry& platform, QWid
         const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
         findOrderByScannedCode(
             screen, *s, *p,
-            [s, screen](const core::Order& o) { showOrderDetailSheet(*s, screen, o); }, say);
+            [s, p, screen](const core::Order& o) { showOrderDetailSheet(*s, *p, screen, o); }, say);
     });
 }
 
@@ -101,7 +101,7 @@ QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegi
                                        bool internalMode, const OrderEntryHooks& hooks,
                                        QWidget* parent) {
     const OrderListTexts texts = orderListTexts(internalMode);
-    auto* screen = new OrdersScreen(state, internalMode);
+    auto* screen = new OrdersScreen(state, platform, internalMode);
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);

@@ -277,7 +277,8 @@ TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
     order.receivedAt = clock.now();
     order.dueAt = QDateTime(QDate(2026, 3, 11), QTime(12, 0));
     shop([&](core::AppData& d) { d.orders = {order}; });
-    OrdersScreen screen(state, false);
+    test::FakePlatform platform;
+    OrdersScreen screen(state, platform.registry, false);
     const auto dueLine = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old lines
         const QList<OrderCard*> cards = screen.cards();
