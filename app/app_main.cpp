@@ -198,20 +198,26 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
 }
 
 void appMain(PlatformRegistry& platform) {
-    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "),
-                   [](std::exception_ptr failure) {
-                       const QString text = core::failureMessageText(failure);
-                       // Queued: the failure may come before the event loop has started. Without a
-                       // window the user would see the program simply not open, so it says why
-                       // before it ends.
-                       QMetaObject::invokeMethod(
-                           qApp,
-                           [text] {
-                               QMessageBox::critical(nullptr, QStringLiteral("Korvina"), text);
-                               QCoreApplication::exit(1);
-                           },
-                           Qt::QueuedConnection);
-                   });
+    launchDetached(
+        startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr failure) {
+            const QString text = core::failureMessageText(failure);
+            // Queued: the failure may come before the event loop has started. Without a
+            // window the user would see the program simply not open, so it says why
+            // before it ends.
+            QMetaObject::invokeMethod(
+                qApp,
+                [text] {
+                    // Opened, not run in a loop of its own: the program ends when it
+                    // is closed.
+                    auto* box =
+                        new QMessageBox(QMessageBox::Critical, QStringLiteral("Korvina"), text);
+                    box->setAttribute(Qt::WA_DeleteOnClose);
+                    QObject::connect(box, &QDialog::finished, qApp,
+                                     [] { QCoreApplication::exit(1); });
+                    box->open();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 }  // namespace korvina

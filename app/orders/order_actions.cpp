@@ -8,6 +8,7 @@
 #include "app/orders/order_card.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_dialog_save.h"
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_payments.h"
@@ -35,45 +36,6 @@ QWidget* dialogParent(QWidget* anchor) {
 
 void launch(QCoro::Task<void>&& task) {
     launchDetached(std::move(task), QStringLiteral("Order action: "));
-}
-
-QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog> dialog,
-                              core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const double amount = core::readDecimalInput(dialog->paidText());
-    const std::optional<QDate> due = dialog->dueDay();
-    QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
-}
-
-QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
-                                 core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
-    if (!settlement) co_return;  // a negative value: the dialog stays as it is
-    QCoro::Task<std::optional<QString>> save = saveOrderSettlement(*state, order, *settlement);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
-}
-
-QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
-                                 core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const QString kind = dialog->kind();
-    const QString description = dialog->description().trimmed();
-    const double powder = core::readDecimalInput(dialog->extraPowderText());
-    const double cost = core::readDecimalInput(dialog->extraCostText());
-    QCoro::Task<std::optional<QString>> save =
-        recordQualityIssue(*state, order, kind, description, powder, cost);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
 }
 
 QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, core::Order order) {
@@ -118,12 +80,12 @@ void showOrderMessage(QWidget* anchor, const QString& text) {
     QTimer::singleShot(kOrderMessageMs, label, &QObject::deleteLater);
 }
 
-void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message) {
-    if (!dialog) return;
-    if (message)
-        showOrderMessage(dialog, *message);
-    else
-        dialog->accept();
+OrderDialogSave* attachOrderDialogSave(QDialog* dialog) {
+    auto* save = new OrderDialogSave(dialog);
+    QObject::connect(save, &OrderDialogSave::saved, dialog, &QDialog::accept);
+    QObject::connect(save, &OrderDialogSave::refused, dialog,
+                     [dialog](const QString& message) { showOrderMessage(dialog, message); });
+    return save;
 }
 
 void connectOrderCard(core::AppState& state, const PlatformRegistry& platform, OrderCard* card) {
@@ -235,8 +197,13 @@ QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core
     }
     auto* dialog = new OrderPaymentDialog(order, s->clock().now().toLocalTime(), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog,
-                     [s, dialog, order] { launch(savePayment(s, dialog, order)); });
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog, [s, dialog, save, order] {
+        if (save->running()) return;
+        const double amount = core::readDecimalInput(dialog->paidText());
+        const std::optional<QDate> due = dialog->dueDay();
+        save->start([s, order, amount, due] { return saveOrderPayment(*s, order, amount, due); });
+    });
     dialog->open();
 }
 
@@ -246,9 +213,15 @@ void showSettlementDialog(core::AppState& state, QWidget* anchor, const core::Or
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(s, &core::AppState::changed, dialog,
                      [s, dialog] { dialog->setBusy(s->isBusy()); });
-    QObject::connect(dialog, &OrderSettlementDialog::saveRequested, dialog, [s, dialog, order] {
-        if (!s->isBusy()) launch(saveSettlement(s, dialog, order));
-    });
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(
+        dialog, &OrderSettlementDialog::saveRequested, dialog, [s, dialog, save, order] {
+            if (s->isBusy() || save->running()) return;
+            const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
+            if (!settlement) return;  // a negative value: the dialog stays as it is
+            save->start(
+                [s, order, value = *settlement] { return saveOrderSettlement(*s, order, value); });
+        });
     dialog->open();
 }
 
@@ -267,8 +240,18 @@ void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::
     auto* dialog =
         new OrderCorrectionDialog(order, QString::fromUtf8(kIssueRework), dialogParent(anchor));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
     QObject::connect(dialog, &OrderCorrectionDialog::saveRequested, dialog,
-                     [s, dialog, order] { launch(saveCorrection(s, dialog, order)); });
+                     [s, dialog, save, order] {
+                         if (save->running()) return;
+                         const QString kind = dialog->kind();
+                         const QString description = dialog->description().trimmed();
+                         const double powder = core::readDecimalInput(dialog->extraPowderText());
+                         const double cost = core::readDecimalInput(dialog->extraCostText());
+                         save->start([s, order, kind, description, powder, cost] {
+                             return recordQualityIssue(*s, order, kind, description, powder, cost);
+                         });
+                     });
     dialog->open();
 }
 

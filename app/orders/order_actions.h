@@ -3,7 +3,6 @@
 #include "app/core/records/order.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/protocol_page.h"
-#include "app/ui/dialog_save_guard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -31,9 +30,11 @@ class OrderCard;
 void showOrderMessage(QWidget* anchor, const QString& text);
 inline constexpr int kOrderMessageMs = 4000;
 
-// After a dialog's save: closes it on success, else shows the message over it (the dialog
-// stays open with its values).
-void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
+class OrderDialogSave;
+
+// The save model of `dialog`, owned by it: closes the dialog on success, else shows the
+// message over it (the dialog stays open with its values).
+OrderDialogSave* attachOrderDialogSave(QDialog* dialog);
 
 // Wires a card's actions and stage choice to the flows below. `platform` gives the system
 // services the actions use (sharing, files, the private folder); it outlives the card.

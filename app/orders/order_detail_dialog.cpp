@@ -6,6 +6,7 @@
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_model.h"
+#include "app/orders/order_dialog_save.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
 #include "app/platform/clock.h"
@@ -90,26 +91,6 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
         h->addLayout(v, 1);
         rows->addWidget(row);
     }
-}
-
-QCoro::Task<void> saveElement(core::AppState* state, QPointer<OrderElementDialog> dialog,
-                              core::Order order, std::optional<core::OrderItem> element) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const std::optional<core::OrderItem> item =
-        readOrderElementForm(dialog->form(), element ? element->id : QString());
-    if (!item) co_return;  // the form stays open, without a message
-    try {
-        QCoro::Task<void> write = element ? updateOrderElement(*state, order, *item)
-                                          : addOrderElement(*state, order, *item);
-        co_await std::move(write);
-    } catch (...) {
-        // A refusal of the backend too: nothing changed, and the user must hear why.
-        showOrderMessage(dialog, core::failureMessageText(std::current_exception()));
-        co_return;
-    }
-    if (dialog) dialog->accept();
 }
 
 QCoro::Task<void> removeElement(core::AppState* state, QPointer<QWidget> anchor, core::Order order,
@@ -284,11 +265,21 @@ void showOrderElementForm(core::AppState& state, QWidget* anchor, const core::Or
     core::AppState* s = &state;
     auto* dialog = new OrderElementDialog(order, element, anchor ? anchor->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderElementDialog::saveRequested, dialog,
-                     [s, dialog, order, element] {
-                         launchDetached(saveElement(s, dialog, order, element),
-                                        QStringLiteral("Element save: "));
-                     });
+    // A refusal of the backend too is told over the form: nothing changed, and the user must
+    // hear why.
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(
+        dialog, &OrderElementDialog::saveRequested, dialog, [s, dialog, save, order, element] {
+            if (save->running()) return;
+            const std::optional<core::OrderItem> item =
+                readOrderElementForm(dialog->form(), element ? element->id : QString());
+            if (!item) return;  // the form stays open, without a message
+            const bool update = element.has_value();
+            save->start([s, order, value = *item, update] {
+                return withoutMessage(update ? updateOrderElement(*s, order, value)
+                                             : addOrderElement(*s, order, value));
+            });
+        });
     dialog->open();
 }
 

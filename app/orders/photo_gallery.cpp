@@ -7,6 +7,7 @@
 #include "app/platform/file_dialogs.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
@@ -21,8 +22,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace korvina::orders {
 
@@ -149,8 +148,9 @@ QCoro::Task<std::optional<QString>> choosePhotoKind(QWidget* parent) {
            QStringLiteral("Stan elementów przy przyjęciu"), kPhotoReceived);
     option("photoCompleted", QStringLiteral("Po malowaniu"),
            QStringLiteral("Gotowe elementy lub kontrola jakości"), kPhotoCompleted);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // A dialog taken along by its parent ends the wait as a cancel.
+    QCoro::Task<int> shown = ui::showDialog(dialog);
+    co_await std::move(shown);
     if (dialog) dialog->deleteLater();
     if (choice->isEmpty()) co_return std::nullopt;
     co_return *choice;
