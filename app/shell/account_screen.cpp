@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -83,16 +82,13 @@ QWidget* switchRow(QCheckBox* box, const QString& icon, const QString& subtitle,
     return row;
 }
 
-bool askRestoreQuestion(QWidget* parent, const core::BackupRestoreQuestion& q) {
-    QMessageBox box(parent ? parent->window() : nullptr);
-    box.setWindowTitle(q.title);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(q.text);
-    auto* yes = box.addButton(q.confirmLabel, QMessageBox::DestructiveRole);
-    auto* no = box.addButton(q.cancelLabel, QMessageBox::RejectRole);
-    box.setDefaultButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+QCoro::Task<bool> noAnswer() {
+    co_return false;
+}
+
+QCoro::Task<bool> askRestoreQuestion(QWidget* parent, const core::BackupRestoreQuestion& q) {
+    return ui::askToConfirm(parent ? parent->window() : nullptr,
+                            {q.title, q.text, q.confirmLabel, q.cancelLabel, true, true});
 }
 
 }  // namespace
@@ -340,8 +336,9 @@ void AccountScreen::run(AccountAction action) {
             QPointer<AccountScreen> guard(this);
             auto confirm = m_hooks.confirmRestore;
             if (!confirm)
-                confirm = [guard](const core::BackupRestoreQuestion& q) {
-                    return guard && askRestoreQuestion(guard, q);
+                confirm = [guard](core::BackupRestoreQuestion q) -> QCoro::Task<bool> {
+                    if (!guard) return noAnswer();
+                    return askRestoreQuestion(guard, q);
                 };
             m_vm->restoreBackup(std::move(confirm));
             break;
