@@ -31,6 +31,7 @@
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -166,10 +167,10 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                 [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
                                     return new customers::CustomersScreen(*r.state, parent);
                                 });
-    orders::installOrderActionPlatform(platform);
     orders::OrderEntryHooks entryHooks;
     entryHooks.showNewCustomerForm = [&r](QWidget* parent) {
-        (void)customers::showCustomerForm(parent, *r.state, std::nullopt);
+        ui::whenDone(customers::showCustomerForm(parent, *r.state, std::nullopt), parent,
+                     [](bool) {});
     };
     r.sectionScreens.setFactory(
         shell::section::Orders,
@@ -209,13 +210,14 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;
-    dashboardHooks.orderCard = [&r](const core::Order& order, std::function<void()> openOrders,
-                                    QWidget* parent) -> QWidget* {
+    dashboardHooks.orderCard = [platform, &r](const core::Order& order,
+                                              std::function<void()> openOrders,
+                                              QWidget* parent) -> QWidget* {
         orders::OrderCardOptions options;
         options.showActions = false;
         options.dashboardMode = true;
         options.onOpenOrders = std::move(openOrders);
-        return orders::createOrderCard(*r.state, order, std::move(options), parent);
+        return orders::createOrderCard(*r.state, *platform, order, std::move(options), parent);
     };
     shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
                                    std::move(dashboardHooks));
@@ -223,20 +225,26 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
 }
 
 void appMain(PlatformRegistry& platform) {
-    launchDetached(startUp(&platform), QStringLiteral("Start-up error: "),
-                   [](std::exception_ptr failure) {
-                       const QString text = core::failureMessageText(failure);
-                       // Queued: the failure may come before the event loop has started. Without a
-                       // window the user would see the program simply not open, so it says why
-                       // before it ends.
-                       QMetaObject::invokeMethod(
-                           qApp,
-                           [text] {
-                               QMessageBox::critical(nullptr, QStringLiteral("Korvina"), text);
-                               QCoreApplication::exit(1);
-                           },
-                           Qt::QueuedConnection);
-                   });
+    launchDetached(
+        startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr failure) {
+            const QString text = core::failureMessageText(failure);
+            // Queued: the failure may come before the event loop has started. Without a
+            // window the user would see the program simply not open, so it says why
+            // before it ends.
+            QMetaObject::invokeMethod(
+                qApp,
+                [text] {
+                    // Opened, not run in a loop of its own: the program ends when it
+                    // is closed.
+                    auto* box =
+                        new QMessageBox(QMessageBox::Critical, QStringLiteral("Korvina"), text);
+                    box->setAttribute(Qt::WA_DeleteOnClose);
+                    QObject::connect(box, &QDialog::finished, qApp,
+                                     [] { QCoreApplication::exit(1); });
+                    box->open();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 }  // namespace korvina

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/backup_document.h"
 #include "app/base/json.h"
+#include "app/core/backup_document.h"
 
 #include <QList>
 #include <QString>
@@ -108,10 +108,14 @@ struct BackupRestoreOutcome {
     bool failed = false;
 };
 
-// The settings screen's restore: lets the user choose the file, asks `confirm` (true for
-// "Przywróć"), then validateBackupForRestore. None when the user cancelled at either step.
-QCoro::Task<std::optional<BackupRestoreOutcome>> startBackupRestore(
-    AppState& state, FileDialogs& dialogs, std::function<bool(const BackupRestoreQuestion&)> confirm,
-    BackupRestoreTarget target);
+// Asks the restore question; completes with true for "Przywróć".
+using BackupRestoreConfirm = std::function<QCoro::Task<bool>(BackupRestoreQuestion question)>;
+
+// The settings screen's restore: lets the user choose the file, asks `confirm`, then
+// validateBackupForRestore. None when the user cancelled at either step.
+QCoro::Task<std::optional<BackupRestoreOutcome>> startBackupRestore(AppState& state,
+                                                                    FileDialogs& dialogs,
+                                                                    BackupRestoreConfirm confirm,
+                                                                    BackupRestoreTarget target);
 
 }  // namespace korvina::core

@@ -82,10 +82,13 @@ void CustomerSearchPage::rebuild() {
     }
 }
 
-std::optional<core::Customer> customerSearchPage(QWidget* parent, QList<core::Customer> customers) {
-    return ui::execModal(new CustomerSearchPage(std::move(customers), parent),
-                         [](CustomerSearchPage& page) { return page.chosen(); })
-        .value_or(std::nullopt);
+QCoro::Task<std::optional<core::Customer>> customerSearchPage(QWidget* parent,
+                                                              QList<core::Customer> customers) {
+    QCoro::Task<std::optional<std::optional<core::Customer>>> shown =
+        ui::showModal(new CustomerSearchPage(std::move(customers), parent),
+                      [](CustomerSearchPage& page) { return page.chosen(); });
+    const std::optional<std::optional<core::Customer>> chosen = co_await std::move(shown);
+    co_return chosen.value_or(std::nullopt);
 }
 
 QLabel* profitabilityLabel(const ProfitabilityLine& line, QWidget* parent) {

@@ -21,7 +21,7 @@ public:
     CustomerHistoryDialog(const CustomerHistory& history, QWidget* parent = nullptr);
 };
 
-// Finds a customer by name, NIP, phone or e-mail; exec() returns Accepted with a choice.
+// Finds a customer by name, NIP, phone or e-mail; accepted with a choice.
 class CustomerSearchPage : public ui::SearchPage {
     Q_OBJECT
 public:
@@ -37,8 +37,8 @@ private:
     std::optional<core::Customer> m_chosen;
 };
 
-// The customer search over `customers`; the chosen customer or none.
-[[nodiscard]] std::optional<core::Customer> customerSearchPage(QWidget* parent,
-                                                               QList<core::Customer> customers);
+// The customer search over `customers` (see ui::showModal); the chosen customer or none.
+[[nodiscard]] QCoro::Task<std::optional<core::Customer>> customerSearchPage(
+    QWidget* parent, QList<core::Customer> customers);
 
 }  // namespace korvina::customers

@@ -191,4 +191,15 @@ QCoro::Task<CustomerSaveResult> CustomerEditor::saveCustomerFromForm() {
     co_return CustomerSaveResult{CustomerSaveOutcome::saved, {}};
 }
 
+QCoro::Task<void> CustomerEditor::save() {
+    const QPointer<CustomerEditor> self(this);
+    QCoro::Task<CustomerSaveResult> saving = saveCustomerFromForm();
+    const CustomerSaveResult result = co_await std::move(saving);
+    if (!self || m_closed) co_return;
+    if (result.outcome == CustomerSaveOutcome::saved)
+        emit saved();
+    else if (result.outcome == CustomerSaveOutcome::refused)
+        emit saveRefused(result.message);
+}
+
 }  // namespace korvina::customers

@@ -82,6 +82,9 @@ public:
     QCoro::Task<void> fillCustomerFromNip();
     // "Zapisz".
     QCoro::Task<CustomerSaveResult> saveCustomerFromForm();
+    // The form's "Zapisz": the save above, its end told through `saved` or `saveRefused`
+    // unless the form has closed meanwhile.
+    QCoro::Task<void> save();
 
     void close();
 
@@ -90,6 +93,10 @@ signals:
     void changed();
     // The lookup replaced name, NIP and address.
     void fieldsReplaced();
+    // The customer is stored: the form closes.
+    void saved();
+    // The save was refused with `message`; the form stays open.
+    void saveRefused(const QString& message);
 
 private:
     void setStatus(const QString& status);

@@ -112,6 +112,9 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
     connect(m_editor, &CustomerEditor::changed, this, &CustomerEditorDialog::showStatus);
     connect(m_editor, &CustomerEditor::fieldsReplaced, this,
             &CustomerEditorDialog::pushLookupFields);
+    connect(m_editor, &CustomerEditor::saved, this, &QDialog::accept);
+    connect(m_editor, &CustomerEditor::saveRefused, this,
+            [this](const QString& message) { m_message->showMessage(message); });
 
     pushFields();
     showStatus();
@@ -156,21 +159,12 @@ void CustomerEditorDialog::showStatus() {
 
 QCoro::Task<void> CustomerEditorDialog::lookUp() {
     pullFields();
-    QCoro::Task<void> lookup = m_editor->fillCustomerFromNip();
-    co_await std::move(lookup);
+    return m_editor->fillCustomerFromNip();
 }
 
 QCoro::Task<void> CustomerEditorDialog::save() {
     pullFields();
-    const QPointer<CustomerEditorDialog> self(this);
-    QCoro::Task<CustomerSaveResult> saving = m_editor->saveCustomerFromForm();
-    const CustomerSaveResult result = co_await std::move(saving);
-    if (!self || m_editor->isClosed()) co_return;
-    if (result.outcome == CustomerSaveOutcome::saved) {
-        accept();
-    } else if (result.outcome == CustomerSaveOutcome::refused) {
-        m_message->showMessage(result.message);
-    }
+    return m_editor->save();
 }
 
 void CustomerEditorDialog::done(int result) {
@@ -178,12 +172,14 @@ void CustomerEditorDialog::done(int result) {
     QDialog::done(result);
 }
 
-bool showCustomerForm(QWidget* parent, core::AppState& state,
-                      std::optional<core::Customer> customer) {
-    return ui::execModal(new CustomerEditorDialog(state, std::move(customer),
-                                                  core::lookupCompanyByNipTearOff(state), parent),
-                         [](CustomerEditorDialog&) { return true; })
-        .value_or(false);
+QCoro::Task<bool> showCustomerForm(QWidget* parent, core::AppState& state,
+                                   std::optional<core::Customer> customer) {
+    QCoro::Task<std::optional<bool>> shown =
+        ui::showModal(new CustomerEditorDialog(state, std::move(customer),
+                                               core::lookupCompanyByNipTearOff(state), parent),
+                      [](CustomerEditorDialog&) { return true; });
+    const std::optional<bool> stored = co_await std::move(shown);
+    co_return stored.value_or(false);
 }
 
 }  // namespace korvina::customers

@@ -25,7 +25,8 @@ public:
 
     [[nodiscard]] CustomerEditor& editor() const { return *m_editor; }
 
-    // Runs the "Pobierz dane firmy" and "Zapisz" actions; what their buttons start.
+    // Hands the typed fields to the editor and starts its "Pobierz dane firmy" or "Zapisz";
+    // what their buttons start.
     QCoro::Task<void> lookUp();
     QCoro::Task<void> save();
 
@@ -52,8 +53,8 @@ private:
 };
 
 // Opens the customer form over `parent` for a new customer (none) or for `customer`; returns
-// when it closes, true when the customer was stored.
-bool showCustomerForm(QWidget* parent, core::AppState& state,
-                      std::optional<core::Customer> customer);
+// once it closes, true when the customer was stored.
+QCoro::Task<bool> showCustomerForm(QWidget* parent, core::AppState& state,
+                                   std::optional<core::Customer> customer);
 
 }  // namespace korvina::customers

@@ -126,8 +126,10 @@ QCoro::Task<std::optional<QString>> confirmAndDeleteCustomer(core::AppState& sta
                                                              core::Customer customer,
                                                              DeleteQuestion ask) {
     if (auto refusal = customerDeleteRefusal(customer, state.data().orders)) co_return refusal;
-    if (!ask(QStringLiteral("Usunąć klienta?"), customerDeleteQuestion(customer)))
-        co_return std::nullopt;
+    QCoro::Task<bool> asking =
+        ask(QStringLiteral("Usunąć klienta?"), customerDeleteQuestion(customer));
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || state.isDisposed()) co_return std::nullopt;
     QCoro::Task<std::optional<QString>> removal = deleteCustomer(state, std::move(customer));
     co_return co_await std::move(removal);
 }

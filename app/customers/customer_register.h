@@ -67,8 +67,8 @@ struct CustomerHistory {
 // is saved. The failure's message, none on success.
 QCoro::Task<std::optional<QString>> deleteCustomer(core::AppState& state, core::Customer customer);
 
-// Asks (title, text) whether to delete; true only for "Usuń".
-using DeleteQuestion = std::function<bool(const QString& title, const QString& text)>;
+// Asks (title, text) whether to delete; completes with true only for "Usuń".
+using DeleteQuestion = std::function<QCoro::Task<bool>(QString title, QString text)>;
 
 // The refusal for a customer with orders (without asking), nothing when the user does not
 // confirm, else deleteCustomer's result.

@@ -2,6 +2,7 @@
 
 #include "app/customers/customer_dialogs.h"
 #include "app/customers/customer_editor_dialog.h"
+#include "app/customers/customers_view_model.h"
 #include "app/ui/modal_dialog.h"
 
 #include "app/core/app_state.h"
@@ -48,23 +49,19 @@ private:
     std::function<void()> m_open;
 };
 
-bool askDelete(QWidget* parent, const QString& title, const QString& text) {
-    // The screen may be replaced while the question runs and take it along: that is a no.
-    const QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
-    QPushButton* remove = box->addButton(QStringLiteral("Usuń"), QMessageBox::DestructiveRole);
-    box->exec();
-    if (!box) return false;
-    const bool yes = box->clickedButton() == remove;
-    delete box;
-    return yes;
+// The screen may be replaced while the question runs and take it along: that is a no.
+DeleteQuestion askDelete(QWidget* screen) {
+    const QPointer<QWidget> parent(screen);
+    return [parent](QString title, QString text) {
+        return ui::askToConfirm(parent, {std::move(title), std::move(text), QStringLiteral("Usuń"),
+                                         QStringLiteral("Anuluj")});
+    };
 }
 
 }  // namespace
 
 CustomersScreen::CustomersScreen(core::AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state) {
+    : QWidget(parent), m_state(state), m_vm(new CustomersViewModel(state, askDelete(this), this)) {
     setObjectName(QStringLiteral("customersScreen"));
     auto* actions = new QWidget;
     auto* actionRow = new QHBoxLayout(actions);
@@ -82,6 +79,7 @@ CustomersScreen::CustomersScreen(core::AppState& state, QWidget* parent)
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_message = new ui::TransientMessage(body);
     bodyLayout->addWidget(m_message);
+    connect(m_vm, &CustomersViewModel::message, m_message, &ui::TransientMessage::showMessage);
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(12);
     bodyLayout->addLayout(m_cards);
@@ -182,31 +180,26 @@ void CustomersScreen::runCustomerMenuAction(const QString& key, const core::Cust
 }
 
 void CustomersScreen::openCustomerForm(std::optional<core::Customer> customer) {
-    (void)showCustomerForm(this, m_state, std::move(customer));
+    ui::whenDone(showCustomerForm(this, m_state, std::move(customer)), this, [](bool) {});
 }
 
 void CustomersScreen::showCustomerHistory(const core::Customer& customer) {
-    (void)ui::execModal(
-        new CustomerHistoryDialog(
-            customerHistory(customer, m_state.data().orders, core::canViewPricesOrOwner(m_state)),
-            this),
-        [](CustomerHistoryDialog&) { return true; });
+    auto* dialog = new CustomerHistoryDialog(
+        customerHistory(customer, m_state.data().orders, core::canViewPricesOrOwner(m_state)),
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void CustomersScreen::findCustomerForHistory() {
-    if (const auto chosen = customerSearchPage(this, m_state.data().customers))
-        showCustomerHistory(*chosen);
+    ui::whenDone(customerSearchPage(this, m_state.data().customers), this,
+                 [this](const std::optional<core::Customer>& chosen) {
+                     if (chosen) showCustomerHistory(*chosen);
+                 });
 }
 
 QCoro::Task<void> CustomersScreen::confirmAndDeleteCustomer(core::Customer customer) {
-    const QPointer<CustomersScreen> self(this);
-    DeleteQuestion ask = [this](const QString& title, const QString& text) {
-        return askDelete(this, title, text);
-    };
-    QCoro::Task<std::optional<QString>> removal =
-        customers::confirmAndDeleteCustomer(m_state, std::move(customer), std::move(ask));
-    const std::optional<QString> message = co_await std::move(removal);
-    if (self && message) m_message->showMessage(*message);
+    return m_vm->deleteCustomer(std::move(customer));
 }
 
 }  // namespace korvina::customers

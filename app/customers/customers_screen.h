@@ -12,6 +12,8 @@ class TransientMessage;
 
 namespace korvina::customers {
 
+class CustomersViewModel;
+
 // The "Klienci" section: customer cards with contacts, order counts and (for members who may
 // see prices) profitability; adding, editing, searching, the order history and deleting.
 // Redrawn on every change of the state.
@@ -31,6 +33,7 @@ private:
     void rebuild();
 
     core::AppState& m_state;
+    CustomersViewModel* m_vm;
     QVBoxLayout* m_cards;
     ui::TransientMessage* m_message;
 };

@@ -184,8 +184,8 @@ void AreaCalculatorDialog::refresh() {
     m_use->setEnabled(m_form.canUseResult());
 }
 
-std::optional<double> openAreaCalculator(QWidget* parent) {
-    return ui::execModal(new AreaCalculatorDialog(parent),
+QCoro::Task<std::optional<double>> openAreaCalculator(QWidget* parent) {
+    return ui::showModal(new AreaCalculatorDialog(parent),
                          [](AreaCalculatorDialog& d) { return d.form().resultM2(); });
 }
 

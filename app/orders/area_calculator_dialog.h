@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -40,6 +42,6 @@ private:
 };
 
 // `openAreaCalculator`: the area in m² when "Użyj wyniku" was pressed, else nothing.
-[[nodiscard]] std::optional<double> openAreaCalculator(QWidget* parent);
+[[nodiscard]] QCoro::Task<std::optional<double>> openAreaCalculator(QWidget* parent);
 
 }  // namespace korvina::orders

@@ -52,9 +52,10 @@ ClientMessageDialog::ClientMessageDialog(const QString& phone, const QString& me
     setWindowTitle(QStringLiteral("Wiadomość do klienta"));
     setFixedWidth(560);
     auto* layout = new QVBoxLayout(this);
-    auto* info = new QLabel(QStringLiteral("Wiadomość zostanie wysłana z telefonu i rozliczona "
-                                           "zgodnie z jego taryfą. Korvina nie nalicza opłat za SMS."),
-                            this);
+    auto* info =
+        new QLabel(QStringLiteral("Wiadomość zostanie wysłana z telefonu i rozliczona "
+                                  "zgodnie z jego taryfą. Korvina nie nalicza opłat za SMS."),
+                   this);
     info->setWordWrap(true);
     ui::setStyleRole(info, "notice");
     layout->addWidget(info);
@@ -114,16 +115,14 @@ void ClientMessageDialog::follow() {
 
 namespace {
 
-QCoro::Task<void> actOnMessage(core::AppState* state, QPointer<QWidget> anchor, QString choice,
-                               QString customerId, QString orderId, QString phone,
-                               QString message) {
+QCoro::Task<void> actOnMessage(core::AppState* state, const PlatformRegistry* platform,
+                               QPointer<QWidget> anchor, QString choice, QString customerId,
+                               QString orderId, QString phone, QString message) {
     try {
         if (choice == QLatin1String("copy")) {
             QGuiApplication::clipboard()->setText(message);
             showOrderMessage(anchor, QString::fromUtf8(kMessageCopied));
         } else if (choice == QLatin1String("share")) {
-            PlatformRegistry* platform = orderActionPlatform();
-            if (!platform) co_return;
             QCoro::Task<void> share = platform->share().shareText(
                 clientShareText(message, phone), QStringLiteral("Wiadomość do klienta"));
             co_await std::move(share);
@@ -147,21 +146,23 @@ QCoro::Task<void> actOnMessage(core::AppState* state, QPointer<QWidget> anchor, 
 
 }  // namespace
 
-void sendClientMessage(core::AppState& state, QWidget* anchor, const core::Order& order) {
+void sendClientMessage(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                       const core::Order& order) {
     const core::Customer* customer = findCustomer(state.data(), order.customerId);
     if (!customer) return;
-    const QString text = fillMessageTemplate(state.data().readySmsTemplate,
-                                             state.company().companyName.value_or(QString()),
-                                             *customer, order);
+    const QString text =
+        fillMessageTemplate(state.data().readySmsTemplate,
+                            state.company().companyName.value_or(QString()), *customer, order);
     QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
     auto* dialog = new ClientMessageDialog(customer->phone, text, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
     const QString customerId = customer->id;
     const QString orderId = order.id;
-    QObject::connect(dialog, &QDialog::finished, s, [s, window, dialog, customerId, orderId] {
+    QObject::connect(dialog, &QDialog::finished, s, [s, p, window, dialog, customerId, orderId] {
         if (dialog->choice().isEmpty() || !window) return;
-        launchDetached(actOnMessage(s, window, dialog->choice(), customerId, orderId,
+        launchDetached(actOnMessage(s, p, window, dialog->choice(), customerId, orderId,
                                     dialog->phone(), dialog->message()),
                        QStringLiteral("Client message: "));
     });

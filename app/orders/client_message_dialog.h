@@ -15,6 +15,10 @@ namespace korvina {
 class UrlLauncher;
 }
 
+namespace korvina {
+class PlatformRegistry;
+}
+
 namespace korvina::core {
 class AppState;
 }
@@ -70,6 +74,7 @@ private:
 
 // The client message flow of an order: the dialog filled from the shop's template, then
 // copying, sharing or handing the message to the shop's phone.
-void sendClientMessage(core::AppState& state, QWidget* anchor, const core::Order& order);
+void sendClientMessage(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                       const core::Order& order);
 
 }  // namespace korvina::orders

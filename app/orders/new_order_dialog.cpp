@@ -10,12 +10,12 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/paint_check_box.h"
 #include "app/orders/pricing.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/priced_service_section.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>
@@ -73,7 +73,12 @@ QCheckBox* switchRow(const QString& title, QLabel*& subtitle, QWidget* parent, Q
 }  // namespace
 
 NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidget* parent)
-    : QDialog(parent), m_state(state), m_model(std::move(start)) {
+    : QDialog(parent),
+      m_state(state),
+      m_model(std::move(start)),
+      m_save(new CreatedOrderSave(this)) {
+    connect(m_save, &CreatedOrderSave::succeeded, this, &NewOrderDialog::saveSucceeded);
+    connect(m_save, &CreatedOrderSave::failed, this, &NewOrderDialog::saveFailed);
     setObjectName(QStringLiteral("newOrder"));
     setWindowTitle(QString::fromUtf8(kNewOrderDialogTitle));
     setFixedWidth(480);
@@ -154,10 +159,11 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         refresh();
     });
     connect(calculator, &QPushButton::clicked, this, [this] {
-        if (const auto m2 = openAreaCalculator(this)) {
+        ui::whenDone(openAreaCalculator(this), this, [this](const std::optional<double>& m2) {
+            if (!m2) return;
             m_model.setAreaFromCalculator(*m2);
             refresh();
-        }
+        });
     });
 
     // 5-6. The painting mode and price.
@@ -209,10 +215,11 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
         refresh();
     });
     connect(palette, &QPushButton::clicked, this, [this] {
-        if (const auto key = ui::newRalPickerPage(this); key && !key->isEmpty()) {
+        ui::whenDone(ui::newRalPickerPage(this), this, [this](const std::optional<QString>& key) {
+            if (!key || key->isEmpty()) return;
             m_model.setColour(*key);
             refresh();
-        }
+        });
     });
     m_topCoatLine = ui::plainLabel(QString(), body, "secondary");
     m_topCoatLine->setObjectName(QStringLiteral("topCoatLine"));
@@ -476,12 +483,13 @@ void NewOrderDialog::refresh() {
 void NewOrderDialog::pickDueDay() {
     const QDate today = m_state.clock().now().toLocalTime().date();
     const DayRange range = newOrderDueDateRange(m_model.dueAt(), today);
-    const auto day =
-        ui::execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                      [](DayPickerDialog& p) { return p.day(); });
-    if (!day) return;
-    m_model.setDueDay(*day);
-    refresh();
+    ui::whenDone(ui::showModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                               [](DayPickerDialog& p) { return p.day(); }),
+                 this, [this](const std::optional<QDate>& day) {
+                     if (!day) return;
+                     m_model.setDueDay(*day);
+                     refresh();
+                 });
 }
 
 void NewOrderDialog::submit() {
@@ -496,27 +504,7 @@ void NewOrderDialog::submit() {
     }
     m_model.setSaving(true);
     refresh();
-    launchDetached(
-        runSave(QPointer<NewOrderDialog>(this), &m_state, form, signedInMemberLabel(m_state)),
-        QStringLiteral("New order save: "));
-}
-
-QCoro::Task<void> NewOrderDialog::runSave(QPointer<NewOrderDialog> dialog, core::AppState* state,
-                                          NewOrderForm form, QString acceptedByName) {
-    std::optional<CreatedOrder> created;
-    QString failure;
-    try {
-        QCoro::Task<CreatedOrder> save = saveNewOrderFromDialog(*state, form, acceptedByName);
-        created = co_await std::move(save);
-    } catch (...) {
-        failure = newOrderFailureText(std::current_exception());
-    }
-    if (!dialog) co_return;
-    if (created) {
-        dialog->saveSucceeded(*created);
-    } else {
-        dialog->saveFailed(failure);
-    }
+    m_save->start(saveNewOrderFromDialog(m_state, form, signedInMemberLabel(m_state)));
 }
 
 void NewOrderDialog::saveSucceeded(const CreatedOrder& created) {
@@ -539,46 +527,54 @@ void NewOrderDialog::reject() {
     QDialog::reject();
 }
 
-std::optional<core::Order> showNewOrderDialog(
+namespace {
+struct NewOrderOutcome {
+    std::optional<core::Order> order;
+    std::optional<QString> warning;
+    bool wantsLabel = false;
+};
+}  // namespace
+
+QCoro::Task<std::optional<core::Order>> showNewOrderDialog(
     QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
     std::optional<AiOrderDraft> draft, std::optional<QString> customerId,
-    const std::function<void(const QString&)>& showMessage) {
+    std::function<void(const QString&)> showMessage) {
     const NewOrderOpening opening = checkNewOrderOpening(state, draft.has_value(), customerId);
     if (!opening.opens) {
         if (opening.message && showMessage) showMessage(*opening.message);
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    QPointer<QWidget> caller(screen);
-    struct Outcome {
-        std::optional<core::Order> order;
-        std::optional<QString> warning;
-        bool wantsLabel = false;
-    };
-    const auto outcome = ui::execModal(
+    const QPointer<QWidget> caller(screen);
+    core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
+    QCoro::Task<std::optional<NewOrderOutcome>> shown = ui::showModal(
         new NewOrderDialog(state, newOrderStartFor(state, std::move(draft), std::move(customerId)),
                            screen),
         [](NewOrderDialog& d) {
-            return Outcome{d.savedOrder(), d.reservationWarning(), d.model().prepareQrLabel()};
+            return NewOrderOutcome{d.savedOrder(), d.reservationWarning(),
+                                   d.model().prepareQrLabel()};
         });
-    if (!outcome || !outcome->order) return std::nullopt;
+    const std::optional<NewOrderOutcome> outcome = co_await std::move(shown);
+    if (!outcome || !outcome->order) co_return std::nullopt;
     const core::Order order = *outcome->order;
-    if (!caller) return order;
+    if (!caller || s->isDisposed()) co_return order;
     if (showMessage) {
         QString saved = QString::fromUtf8(kOrderSaved);
         // A reservation refused after the order was stored is told with the success.
         if (outcome->warning) saved += QLatin1Char('\n') + *outcome->warning;
         showMessage(saved);
     }
-    if (outcome->wantsLabel && state.company().companyId) {
-        showOrderLabelDialog(caller, platform, order, *state.company().companyId);
+    if (outcome->wantsLabel && s->company().companyId) {
+        showOrderLabelDialog(caller, *p, order, *s->company().companyId);
     }
-    return order;
+    co_return order;
 }
 
-std::optional<core::Order> showNewOrderDialogForCustomer(
+QCoro::Task<std::optional<core::Order>> showNewOrderDialogForCustomer(
     QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
-    const QString& customerId, const std::function<void(const QString&)>& showMessage) {
-    return showNewOrderDialog(screen, state, platform, std::nullopt, customerId, showMessage);
+    const QString& customerId, std::function<void(const QString&)> showMessage) {
+    return showNewOrderDialog(screen, state, platform, std::nullopt, customerId,
+                              std::move(showMessage));
 }
 
 }  // namespace korvina::orders

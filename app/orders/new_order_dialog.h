@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/orders/created_order_save.h"
 #include "app/orders/new_order_form.h"
 
 #include <QDialog>
@@ -59,11 +60,10 @@ private:
     void saveSucceeded(const CreatedOrder& created);
     void saveFailed(const QString& text);
     void pickDueDay();
-    static QCoro::Task<void> runSave(QPointer<NewOrderDialog> dialog, core::AppState* state,
-                                     NewOrderForm form, QString acceptedByName);
 
     core::AppState& m_state;
     NewOrderFormModel m_model;
+    CreatedOrderSave* m_save;
     std::optional<core::Order> m_saved;
     std::optional<QString> m_warning;
 
@@ -110,16 +110,17 @@ private:
 // without the right: nothing; no customers or a draft's customer not listed: the message) and,
 // once an order was stored, shows "Zlecenie zostało zapisane." (with a reservation warning when
 // one came) and, when the QR label was asked for and a company is selected, the label dialog.
-// `showMessage` shows a text for 4 seconds on the calling screen. The stored order, or nothing.
-std::optional<core::Order> showNewOrderDialog(
+// `showMessage` shows a text for 4 seconds on the calling screen. Completes once the form has
+// closed, with the stored order or nothing.
+QCoro::Task<std::optional<core::Order>> showNewOrderDialog(
     QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
     std::optional<AiOrderDraft> draft, std::optional<QString> customerId,
-    const std::function<void(const QString&)>& showMessage);
+    std::function<void(const QString&)> showMessage);
 
 // The new-order form prefilled with a customer of the list (the customer register's "new
 // order for this customer").
-std::optional<core::Order> showNewOrderDialogForCustomer(
+QCoro::Task<std::optional<core::Order>> showNewOrderDialogForCustomer(
     QWidget* screen, core::AppState& state, const PlatformRegistry& platform,
-    const QString& customerId, const std::function<void(const QString&)>& showMessage);
+    const QString& customerId, std::function<void(const QString&)> showMessage);
 
 }  // namespace korvina::orders

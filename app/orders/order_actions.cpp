@@ -8,6 +8,7 @@
 #include "app/orders/order_card.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_dialog_save.h"
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_payments.h"
@@ -29,53 +30,12 @@ namespace korvina::orders {
 
 namespace {
 
-PlatformRegistry* g_platform = nullptr;
-
 QWidget* dialogParent(QWidget* anchor) {
     return anchor ? anchor->window() : nullptr;
 }
 
 void launch(QCoro::Task<void>&& task) {
     launchDetached(std::move(task), QStringLiteral("Order action: "));
-}
-
-QCoro::Task<void> savePayment(core::AppState* state, QPointer<OrderPaymentDialog> dialog,
-                              core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const double amount = core::readDecimalInput(dialog->paidText());
-    const std::optional<QDate> due = dialog->dueDay();
-    QCoro::Task<std::optional<QString>> save = saveOrderPayment(*state, order, amount, due);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
-}
-
-QCoro::Task<void> saveSettlement(core::AppState* state, QPointer<OrderSettlementDialog> dialog,
-                                 core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
-    if (!settlement) co_return;  // a negative value: the dialog stays as it is
-    QCoro::Task<std::optional<QString>> save = saveOrderSettlement(*state, order, *settlement);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
-}
-
-QCoro::Task<void> saveCorrection(core::AppState* state, QPointer<OrderCorrectionDialog> dialog,
-                                 core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const QString kind = dialog->kind();
-    const QString description = dialog->description().trimmed();
-    const double powder = core::readDecimalInput(dialog->extraPowderText());
-    const double cost = core::readDecimalInput(dialog->extraCostText());
-    QCoro::Task<std::optional<QString>> save =
-        recordQualityIssue(*state, order, kind, description, powder, cost);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
 }
 
 QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, core::Order order) {
@@ -86,28 +46,19 @@ QCoro::Task<void> removeOrder(core::AppState* state, QPointer<QWidget> anchor, c
 
 }  // namespace
 
-void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& order,
-                  ProtocolKind kind) {
+void saveProtocol(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                  const core::Order& order, ProtocolKind kind) {
     const core::Customer* customer = findCustomer(state.data(), order.customerId);
-    PlatformRegistry* platform = orderActionPlatform();
-    if (!customer || !platform) return;
+    if (!customer) return;
     try {
         const QString path =
-            saveOrderProtocolPdf(platform->directories(),
+            saveOrderProtocolPdf(platform.directories(),
                                  protocolShopName(state.company().companyName.value_or(QString())),
                                  *customer, order, kind, state.clock().now().toLocalTime().date());
         showOrderMessage(anchor, QString::fromUtf8(kDocumentSavedPrefix) + path);
     } catch (...) {
         // A missing folder or a failed write ends the protocol without a message of its own.
     }
-}
-
-void installOrderActionPlatform(PlatformRegistry* platform) {
-    g_platform = platform;
-}
-
-PlatformRegistry* orderActionPlatform() {
-    return g_platform;
 }
 
 void showOrderMessage(QWidget* anchor, const QString& text) {
@@ -129,26 +80,27 @@ void showOrderMessage(QWidget* anchor, const QString& text) {
     QTimer::singleShot(kOrderMessageMs, label, &QObject::deleteLater);
 }
 
-void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message) {
-    if (!dialog) return;
-    if (message)
-        showOrderMessage(dialog, *message);
-    else
-        dialog->accept();
+OrderDialogSave* attachOrderDialogSave(QDialog* dialog) {
+    auto* save = new OrderDialogSave(dialog);
+    QObject::connect(save, &OrderDialogSave::saved, dialog, &QDialog::accept);
+    QObject::connect(save, &OrderDialogSave::refused, dialog,
+                     [dialog](const QString& message) { showOrderMessage(dialog, message); });
+    return save;
 }
 
-void connectOrderCard(core::AppState& state, OrderCard* card) {
+void connectOrderCard(core::AppState& state, const PlatformRegistry& platform, OrderCard* card) {
     core::AppState* s = &state;
-    QObject::connect(card, &OrderCard::actionRequested, card, [s, card](OrderCardAction action) {
-        runOrderMenuAction(*s, card, card->order(), action);
+    const PlatformRegistry* p = &platform;
+    QObject::connect(card, &OrderCard::actionRequested, card, [s, p, card](OrderCardAction action) {
+        runOrderMenuAction(*s, *p, card, card->order(), action);
     });
-    QObject::connect(card, &OrderCard::stageChosen, card, [s, card](core::OrderStatus stage) {
-        launch(applyOrderStatusChange(*s, card, card->order(), stage));
+    QObject::connect(card, &OrderCard::stageChosen, card, [s, p, card](core::OrderStatus stage) {
+        launch(applyOrderStatusChange(*s, *p, card, card->order(), stage));
     });
 }
 
-void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        OrderCardAction action) {
+void runOrderMenuAction(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                        const core::Order& order, OrderCardAction action) {
     switch (action) {
         case OrderCardAction::payment:
             launch(showPaymentDialog(state, anchor, order));
@@ -163,17 +115,15 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
             confirmAndDeleteOrder(state, anchor, order);
             break;
         case OrderCardAction::edit:
-            showOrderPricingEditor(state, anchor, order);
+            showOrderPricingEditor(state, platform, anchor, order);
             break;
         case OrderCardAction::qr: {
-            PlatformRegistry* platform = orderActionPlatform();
             const std::optional<QString> companyId = state.company().companyId;
-            if (platform && companyId)
-                showOrderLabelDialog(dialogParent(anchor), *platform, order, *companyId);
+            if (companyId) showOrderLabelDialog(dialogParent(anchor), platform, order, *companyId);
             break;
         }
         case OrderCardAction::photo:
-            launch(addOrderPhoto(state, anchor, order));
+            launch(addOrderPhoto(state, platform, anchor, order));
             break;
         case OrderCardAction::gallery:
             launch(showOrderGallery(state, anchor, order));
@@ -184,29 +134,31 @@ void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Orde
             if (covers.localCover(order.id) || covers.coverUrl(order.id))
                 launch(showOrderGallery(state, anchor, order));
             else if (core::canEditOrdersOrOwner(state))
-                launch(addOrderPhoto(state, anchor, order));
+                launch(addOrderPhoto(state, platform, anchor, order));
             break;
         }
         case OrderCardAction::element:
             showOrderElementForm(state, anchor, order, std::nullopt);
             break;
         case OrderCardAction::sms:
-            sendClientMessage(state, anchor, order);
+            sendClientMessage(state, platform, anchor, order);
             break;
         case OrderCardAction::acceptance:
-            saveProtocol(state, anchor, order, ProtocolKind::acceptance);
+            saveProtocol(state, platform, anchor, order, ProtocolKind::acceptance);
             break;
         case OrderCardAction::release:
-            saveProtocol(state, anchor, order, ProtocolKind::release);
+            saveProtocol(state, platform, anchor, order, ProtocolKind::release);
             break;
     }
 }
 
-QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor, core::Order order,
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, const PlatformRegistry& platform,
+                                         QWidget* anchor, core::Order order,
                                          core::OrderStatus stage) {
     if (stage == order.status) co_return;
     QPointer<QWidget> window = dialogParent(anchor);
     core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
     QCoro::Task<std::optional<QString>> change = changeOrderStatus(state, order.id, stage);
     const std::optional<QString> message = co_await std::move(change);
     if (message) {
@@ -222,7 +174,7 @@ QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor,
         QCoro::Task<void> pay = showPaymentDialog(*s, window, *current);
         co_await std::move(pay);
     }
-    if (next.openClientMessage) runOrderMenuAction(*s, window, *current, OrderCardAction::sms);
+    if (next.openClientMessage) runOrderMenuAction(*s, *p, window, *current, OrderCardAction::sms);
 }
 
 QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core::Order order) {
@@ -245,8 +197,13 @@ QCoro::Task<void> showPaymentDialog(core::AppState& state, QWidget* anchor, core
     }
     auto* dialog = new OrderPaymentDialog(order, s->clock().now().toLocalTime(), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog,
-                     [s, dialog, order] { launch(savePayment(s, dialog, order)); });
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(dialog, &OrderPaymentDialog::saveRequested, dialog, [s, dialog, save, order] {
+        if (save->running()) return;
+        const double amount = core::readDecimalInput(dialog->paidText());
+        const std::optional<QDate> due = dialog->dueDay();
+        save->start([s, order, amount, due] { return saveOrderPayment(*s, order, amount, due); });
+    });
     dialog->open();
 }
 
@@ -256,9 +213,15 @@ void showSettlementDialog(core::AppState& state, QWidget* anchor, const core::Or
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(s, &core::AppState::changed, dialog,
                      [s, dialog] { dialog->setBusy(s->isBusy()); });
-    QObject::connect(dialog, &OrderSettlementDialog::saveRequested, dialog, [s, dialog, order] {
-        if (!s->isBusy()) launch(saveSettlement(s, dialog, order));
-    });
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(
+        dialog, &OrderSettlementDialog::saveRequested, dialog, [s, dialog, save, order] {
+            if (s->isBusy() || save->running()) return;
+            const std::optional<OrderSettlement> settlement = readSettlementForm(dialog->form());
+            if (!settlement) return;  // a negative value: the dialog stays as it is
+            save->start(
+                [s, order, value = *settlement] { return saveOrderSettlement(*s, order, value); });
+        });
     dialog->open();
 }
 
@@ -277,8 +240,18 @@ void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::
     auto* dialog =
         new OrderCorrectionDialog(order, QString::fromUtf8(kIssueRework), dialogParent(anchor));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
     QObject::connect(dialog, &OrderCorrectionDialog::saveRequested, dialog,
-                     [s, dialog, order] { launch(saveCorrection(s, dialog, order)); });
+                     [s, dialog, save, order] {
+                         if (save->running()) return;
+                         const QString kind = dialog->kind();
+                         const QString description = dialog->description().trimmed();
+                         const double powder = core::readDecimalInput(dialog->extraPowderText());
+                         const double cost = core::readDecimalInput(dialog->extraCostText());
+                         save->start([s, order, kind, description, powder, cost] {
+                             return recordQualityIssue(*s, order, kind, description, powder, cost);
+                         });
+                     });
     dialog->open();
 }
 

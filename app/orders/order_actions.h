@@ -3,7 +3,6 @@
 #include "app/core/records/order.h"
 #include "app/orders/order_card_model.h"
 #include "app/orders/protocol_page.h"
-#include "app/ui/dialog_save_guard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -27,29 +26,28 @@ namespace korvina::orders {
 
 class OrderCard;
 
-// The system services the order actions use (sharing, links, the private folder). Start-up
-// installs them once; without them the actions that need one do nothing.
-void installOrderActionPlatform(PlatformRegistry* platform);
-[[nodiscard]] PlatformRegistry* orderActionPlatform();
-
 // A message under the window of `anchor` for 4 seconds (nothing when `anchor` is gone).
 void showOrderMessage(QWidget* anchor, const QString& text);
 inline constexpr int kOrderMessageMs = 4000;
 
-// After a dialog's save: closes it on success, else shows the message over it (the dialog
-// stays open with its values).
-void closeOrShowMessage(QDialog* dialog, const std::optional<QString>& message);
+class OrderDialogSave;
 
-// Wires a card's actions and stage choice to the flows below.
-void connectOrderCard(core::AppState& state, OrderCard* card);
+// The save model of `dialog`, owned by it: closes the dialog on success, else shows the
+// message over it (the dialog stays open with its values).
+OrderDialogSave* attachOrderDialogSave(QDialog* dialog);
+
+// Wires a card's actions and stage choice to the flows below. `platform` gives the system
+// services the actions use (sharing, files, the private folder); it outlives the card.
+void connectOrderCard(core::AppState& state, const PlatformRegistry& platform, OrderCard* card);
 
 // Runs one action of a card for its order (see OrderCard).
-void runOrderMenuAction(core::AppState& state, QWidget* anchor, const core::Order& order,
-                        OrderCardAction action);
+void runOrderMenuAction(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                        const core::Order& order, OrderCardAction action);
 
 // The card's stage handler: the serialised change, its message, then the next step (payment
 // after a client order is collected; the costs and the client message after painting).
-QCoro::Task<void> applyOrderStatusChange(core::AppState& state, QWidget* anchor, core::Order order,
+QCoro::Task<void> applyOrderStatusChange(core::AppState& state, const PlatformRegistry& platform,
+                                         QWidget* anchor, core::Order order,
                                          core::OrderStatus stage);
 
 // The payment action: the owner's invoice check, then the payment dialog and its save.
@@ -60,8 +58,8 @@ void showSettlementDialog(core::AppState& state, QWidget* anchor, const core::Or
 void confirmAndDeleteOrder(core::AppState& state, QWidget* anchor, const core::Order& order);
 // Writes the acceptance or release protocol of the order and says where; nothing for an order
 // whose client is gone.
-void saveProtocol(core::AppState& state, QWidget* anchor, const core::Order& order,
-                  ProtocolKind kind);
+void saveProtocol(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                  const core::Order& order, ProtocolKind kind);
 // The correction dialog and its save.
 void showQualityIssueDialog(core::AppState& state, QWidget* anchor, const core::Order& order);
 

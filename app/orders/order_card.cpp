@@ -234,10 +234,10 @@ void OrderCard::build() {
     }
 }
 
-OrderCard* createOrderCard(core::AppState& state, const core::Order& order,
-                           OrderCardOptions options, QWidget* parent) {
+OrderCard* createOrderCard(core::AppState& state, const PlatformRegistry& platform,
+                           const core::Order& order, OrderCardOptions options, QWidget* parent) {
     auto* card = new OrderCard(state, order, std::move(options), parent);
-    connectOrderCard(state, card);
+    connectOrderCard(state, platform, card);
     return card;
 }
 

@@ -10,6 +10,10 @@
 class QBoxLayout;
 class QComboBox;
 
+namespace korvina {
+class PlatformRegistry;
+}
+
 namespace korvina::core {
 class AppState;
 }
@@ -58,8 +62,9 @@ private:
 };
 
 // A card for the order wired to the order actions (stage change, dialogs, PDF protocols) of
-// `state`; the dashboard and the order list use it alike.
-[[nodiscard]] OrderCard* createOrderCard(core::AppState& state, const core::Order& order,
-                                         OrderCardOptions options, QWidget* parent);
+// `state` with the system services of `platform`; the dashboard and the order list use it alike.
+[[nodiscard]] OrderCard* createOrderCard(core::AppState& state, const PlatformRegistry& platform,
+                                         const core::Order& order, OrderCardOptions options,
+                                         QWidget* parent);
 
 }  // namespace korvina::orders

@@ -61,8 +61,12 @@ OrderCodeDialog::OrderCodeDialog(const PlatformRegistry& platform, CodeDialogMod
             [this] { submitScannedCode(m_field->text()); });
     connect(submit, &QPushButton::clicked, this, [this] { submitScannedCode(m_field->text()); });
     connect(picture, &QPushButton::clicked, this, [this] {
-        launchDetached(pickPicture(QPointer<OrderCodeDialog>(this), &m_platform),
-                       QStringLiteral("Code picture: "));
+        ui::whenDone(m_platform.fileDialogs().pickFileToOpen(
+                         QString::fromUtf8(kPickCodePicture),
+                         {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}),
+                     this, [this](const std::optional<QString>& path) {
+                         if (path) submitPicture(*path);
+                     });
     });
     m_field->setFocus();
 }
@@ -89,37 +93,31 @@ void OrderCodeDialog::submitPicture(const QString& path) {
     submitScannedCode(*text);
 }
 
-QCoro::Task<void> OrderCodeDialog::pickPicture(QPointer<OrderCodeDialog> dialog,
-                                               const PlatformRegistry* platform) {
-    QCoro::Task<std::optional<QString>> picking = platform->fileDialogs().pickFileToOpen(
-        QString::fromUtf8(kPickCodePicture),
-        {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
-    const std::optional<QString> path = co_await std::move(picking);
-    if (!dialog || !path) co_return;
-    dialog->submitPicture(*path);
-}
-
-std::optional<QString> openCodeDialog(QWidget* parent, const PlatformRegistry& platform,
-                                      CodeDialogMode mode) {
-    return ui::execModal(new OrderCodeDialog(platform, mode, parent),
-                         [](OrderCodeDialog& d) { return d.code(); })
-        .value_or(std::nullopt);
+QCoro::Task<std::optional<QString>> openCodeDialog(QWidget* parent,
+                                                   const PlatformRegistry& platform,
+                                                   CodeDialogMode mode) {
+    QCoro::Task<std::optional<std::optional<QString>>> shown = ui::showModal(
+        new OrderCodeDialog(platform, mode, parent), [](OrderCodeDialog& d) { return d.code(); });
+    const std::optional<std::optional<QString>> code = co_await std::move(shown);
+    co_return code.value_or(std::nullopt);
 }
 
 void findOrderByScannedCode(QWidget* screen, core::AppState& state,
                             const PlatformRegistry& platform,
                             const std::function<void(const core::Order&)>& showOrderDetail,
                             const std::function<void(const QString&)>& showMessage) {
-    QPointer<QWidget> caller(screen);
-    const std::optional<QString> code = openCodeDialog(screen, platform, CodeDialogMode::order);
-    if (!code || !caller || !state.company().companyId) return;
-    const QList<core::Order> found =
-        ordersMatchingCode(state.data().orders, *code, *state.company().companyId);
-    if (found.size() == 1) {
-        if (showOrderDetail) showOrderDetail(found.front());
-    } else if (showMessage) {
-        showMessage(QString::fromUtf8(kOrderNotFoundByCode));
-    }
+    core::AppState* s = &state;
+    ui::whenDone(openCodeDialog(screen, platform, CodeDialogMode::order), screen,
+                 [s, showOrderDetail, showMessage](const std::optional<QString>& code) {
+                     if (!code || s->isDisposed() || !s->company().companyId) return;
+                     const QList<core::Order> found =
+                         ordersMatchingCode(s->data().orders, *code, *s->company().companyId);
+                     if (found.size() == 1) {
+                         if (showOrderDetail) showOrderDetail(found.front());
+                     } else if (showMessage) {
+                         showMessage(QString::fromUtf8(kOrderNotFoundByCode));
+                     }
+                 });
 }
 
 }  // namespace korvina::orders

@@ -41,9 +41,6 @@ public:
     [[nodiscard]] QString message() const;
 
 private:
-    static QCoro::Task<void> pickPicture(QPointer<OrderCodeDialog> dialog,
-                                         const PlatformRegistry* platform);
-
     const PlatformRegistry& m_platform;
     ScannedCodeSubmit m_submit;
     std::optional<QString> m_code;
@@ -51,10 +48,10 @@ private:
     QLabel* m_message;
 };
 
-// Opens the code dialog modally; the submitted text, or nothing.
-[[nodiscard]] std::optional<QString> openCodeDialog(QWidget* parent,
-                                                    const PlatformRegistry& platform,
-                                                    CodeDialogMode mode);
+// Opens the code dialog (see ui::showModal); the submitted text, or nothing.
+[[nodiscard]] QCoro::Task<std::optional<QString>> openCodeDialog(QWidget* parent,
+                                                                 const PlatformRegistry& platform,
+                                                                 CodeDialogMode mode);
 
 // `findOrderByScannedCode`: asks for a code and opens the one order it names with
 // `showOrderDetail`; otherwise shows kOrderNotFoundByCode through `showMessage`. Nothing

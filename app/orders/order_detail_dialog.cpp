@@ -6,13 +6,15 @@
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_model.h"
+#include "app/orders/order_dialog_save.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/plain_label.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
@@ -91,26 +93,6 @@ QCoro::Task<void> fillHistory(core::AppState* state, QPointer<QWidget> box, QVBo
     }
 }
 
-QCoro::Task<void> saveElement(core::AppState* state, QPointer<OrderElementDialog> dialog,
-                              core::Order order, std::optional<core::OrderItem> element) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const std::optional<core::OrderItem> item =
-        readOrderElementForm(dialog->form(), element ? element->id : QString());
-    if (!item) co_return;  // the form stays open, without a message
-    try {
-        QCoro::Task<void> write = element ? updateOrderElement(*state, order, *item)
-                                          : addOrderElement(*state, order, *item);
-        co_await std::move(write);
-    } catch (...) {
-        // A refusal of the backend too: nothing changed, and the user must hear why.
-        showOrderMessage(dialog, core::failureMessageText(std::current_exception()));
-        co_return;
-    }
-    if (dialog) dialog->accept();
-}
-
 QCoro::Task<void> removeElement(core::AppState* state, QPointer<QWidget> anchor, core::Order order,
                                 core::OrderItem element) {
     try {
@@ -123,7 +105,8 @@ QCoro::Task<void> removeElement(core::AppState* state, QPointer<QWidget> anchor,
 
 }  // namespace
 
-OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, QWidget* parent)
+OrderDetailDialog::OrderDetailDialog(core::AppState& state, const PlatformRegistry& platform,
+                                     core::Order order, QWidget* parent)
     : QDialog(parent), m_state(state), m_order(std::move(order)) {
     setObjectName(QStringLiteral("orderDetailDialog"));
     setWindowTitle(m_order.number);
@@ -203,10 +186,9 @@ OrderDetailDialog::OrderDetailDialog(core::AppState& state, core::Order order, Q
             buttons->addButton(QStringLiteral("Etykieta QR"), QDialogButtonBox::ActionRole);
         label->setObjectName(QStringLiteral("labelButton"));
         const QString companyId = *state.company().companyId;
-        connect(label, &QPushButton::clicked, this, [this, companyId] {
-            if (PlatformRegistry* platform = orderActionPlatform())
-                showOrderLabelDialog(this, *platform, m_order, companyId);
-        });
+        const PlatformRegistry* p = &platform;
+        connect(label, &QPushButton::clicked, this,
+                [this, p, companyId] { showOrderLabelDialog(this, *p, m_order, companyId); });
     }
     auto* closeButton = buttons->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -240,15 +222,18 @@ OrderElementDialog::OrderElementDialog(const core::Order& order,
     form->addRow(QStringLiteral("Łącznie m²"), m_area);
     auto* calculate = new QPushButton(QStringLiteral("Oblicz powierzchnię"), this);
     connect(calculate, &QPushButton::clicked, this, [this] {
-        if (const std::optional<double> area = openAreaCalculator(this))
-            m_area->setText(QString::number(*area, 'f', 3));
+        ui::whenDone(openAreaCalculator(this), this, [this](const std::optional<double>& area) {
+            if (area) m_area->setText(QString::number(*area, 'f', 3));
+        });
     });
     form->addRow(QString(), calculate);
     form->addRow(QStringLiteral("Kolor RAL"), m_colour);
     auto* palette = new QPushButton(QStringLiteral("Wybierz z palety RAL"), this);
     connect(palette, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QString> colour = ui::newRalPickerPage(this))
-            m_colour->setText(*colour);
+        ui::whenDone(ui::newRalPickerPage(this), this,
+                     [this](const std::optional<QString>& colour) {
+                         if (colour) m_colour->setText(*colour);
+                     });
     });
     form->addRow(QString(), palette);
     layout->addLayout(form);
@@ -267,8 +252,10 @@ OrderElementForm OrderElementDialog::form() const {
     return {m_name->text(), m_quantity->text(), m_area->text(), m_colour->text()};
 }
 
-void showOrderDetailSheet(core::AppState& state, QWidget* anchor, const core::Order& order) {
-    auto* dialog = new OrderDetailDialog(state, order, anchor ? anchor->window() : nullptr);
+void showOrderDetailSheet(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                          const core::Order& order) {
+    auto* dialog =
+        new OrderDetailDialog(state, platform, order, anchor ? anchor->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -278,11 +265,21 @@ void showOrderElementForm(core::AppState& state, QWidget* anchor, const core::Or
     core::AppState* s = &state;
     auto* dialog = new OrderElementDialog(order, element, anchor ? anchor->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderElementDialog::saveRequested, dialog,
-                     [s, dialog, order, element] {
-                         launchDetached(saveElement(s, dialog, order, element),
-                                        QStringLiteral("Element save: "));
-                     });
+    // A refusal of the backend too is told over the form: nothing changed, and the user must
+    // hear why.
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(
+        dialog, &OrderElementDialog::saveRequested, dialog, [s, dialog, save, order, element] {
+            if (save->running()) return;
+            const std::optional<core::OrderItem> item =
+                readOrderElementForm(dialog->form(), element ? element->id : QString());
+            if (!item) return;  // the form stays open, without a message
+            const bool update = element.has_value();
+            save->start([s, order, value = *item, update] {
+                return withoutMessage(update ? updateOrderElement(*s, order, value)
+                                             : addOrderElement(*s, order, value));
+            });
+        });
     dialog->open();
 }
 

@@ -10,6 +10,10 @@
 class QLineEdit;
 class QVBoxLayout;
 
+namespace korvina {
+class PlatformRegistry;
+}
+
 namespace korvina::core {
 class AppState;
 }
@@ -21,7 +25,8 @@ namespace korvina::orders {
 class OrderDetailDialog : public QDialog {
     Q_OBJECT
 public:
-    OrderDetailDialog(core::AppState& state, core::Order order, QWidget* parent = nullptr);
+    OrderDetailDialog(core::AppState& state, const PlatformRegistry& platform, core::Order order,
+                      QWidget* parent = nullptr);
 
 private:
     void loadHistory();
@@ -49,7 +54,8 @@ private:
     QLineEdit* m_colour;
 };
 
-void showOrderDetailSheet(core::AppState& state, QWidget* anchor, const core::Order& order);
+void showOrderDetailSheet(core::AppState& state, const PlatformRegistry& platform, QWidget* anchor,
+                          const core::Order& order);
 // The element form for a new element (none given) or the given one, and its save.
 void showOrderElementForm(core::AppState& state, QWidget* anchor, const core::Order& order,
                           const std::optional<core::OrderItem>& element);

@@ -6,6 +6,7 @@
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_dialog_save.h"
 #include "app/orders/order_writes.h"
 #include "app/orders/paint_check.h"
 #include "app/orders/paint_check_box.h"
@@ -40,17 +41,6 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     f.setBold(true);
     l->setFont(f);
     return l;
-}
-
-QCoro::Task<void> saveEdit(core::AppState* state, QPointer<OrderEditDialog> dialog,
-                           core::Order order) {
-    if (!dialog) co_return;
-    const ui::DialogSaveGuard guard(dialog);
-    if (!guard.started()) co_return;
-    const OrderPricingForm form = dialog->form();
-    QCoro::Task<std::optional<QString>> save = saveOrderPricing(*state, order, form);
-    const std::optional<QString> message = co_await std::move(save);
-    closeOrShowMessage(dialog, message);
 }
 
 }  // namespace
@@ -305,19 +295,24 @@ void OrderEditDialog::refresh() {
                                      : QStringLiteral("Pozostaje cena netto"));
 }
 
-void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::Order& order) {
+void showOrderPricingEditor(core::AppState& state, const PlatformRegistry& platform,
+                            QWidget* anchor, const core::Order& order) {
     core::AppState* s = &state;
+    const PlatformRegistry* p = &platform;
     QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
     auto* dialog = new OrderEditDialog(state, order, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &OrderEditDialog::saveRequested, dialog, [s, dialog, order] {
-        launchDetached(saveEdit(s, dialog, order), QStringLiteral("Order edit: "));
+    OrderDialogSave* save = attachOrderDialogSave(dialog);
+    QObject::connect(dialog, &OrderEditDialog::saveRequested, dialog, [s, dialog, save, order] {
+        if (save->running()) return;
+        save->start(
+            [s, order, form = dialog->form()] { return saveOrderPricing(*s, order, form); });
     });
     QObject::connect(dialog, &OrderEditDialog::elementsRequested, dialog,
-                     [s, dialog, window, order] {
+                     [s, p, dialog, window, order] {
                          dialog->close();
                          const core::Order current = findOrder(*s, order.id).value_or(order);
-                         if (window) showOrderDetailSheet(*s, window, current);
+                         if (window) showOrderDetailSheet(*s, *p, window, current);
                      });
     dialog->open();
 }

@@ -17,6 +17,10 @@ class BilledServiceSection;
 class PricedServiceSection;
 }  // namespace korvina::ui
 
+namespace korvina {
+class PlatformRegistry;
+}
+
 namespace korvina::core {
 class AppState;
 }
@@ -75,6 +79,7 @@ private:
 };
 
 // The "Edytuj" action: the dialog and its guarded save.
-void showOrderPricingEditor(core::AppState& state, QWidget* anchor, const core::Order& order);
+void showOrderPricingEditor(core::AppState& state, const PlatformRegistry& platform,
+                            QWidget* anchor, const core::Order& order);
 
 }  // namespace korvina::orders

@@ -12,6 +12,7 @@
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
 #include "app/platform/clock.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/section_page.h"
 #include "app/ui/theme.h"
 
@@ -51,7 +52,7 @@ void addScanAction(core::AppState& state, const PlatformRegistry& platform, QWid
         const auto say = [screen](const QString& text) { showOrderMessage(screen, text); };
         findOrderByScannedCode(
             screen, *s, *p,
-            [s, screen](const core::Order& o) { showOrderDetailSheet(*s, screen, o); }, say);
+            [s, p, screen](const core::Order& o) { showOrderDetailSheet(*s, *p, screen, o); }, say);
     });
 }
 
@@ -73,7 +74,8 @@ void addClientOrderActions(core::AppState& state, const PlatformRegistry& platfo
             start.showCustomerForm = [showCustomerForm, screen] { showCustomerForm(screen); };
         start.screenShown = [shown] { return !shown.isNull(); };
         start.showNewOrderDialog = [s, p, screen, say] {
-            (void)showNewOrderDialog(screen, *s, *p, std::nullopt, std::nullopt, say);
+            ui::whenDone(showNewOrderDialog(screen, *s, *p, std::nullopt, std::nullopt, say),
+                         screen, [](const std::optional<core::Order>&) {});
         };
         if (const auto refusal = startClientOrder(*s, start)) say(*refusal);
     });
@@ -86,8 +88,10 @@ void addOwnProductionAction(core::AppState& state, const OrderListTexts& texts, 
     followRight(state, add, [s] { return mayEnterOwnProduction(*s); });
     actions->layout()->addWidget(add);
     QObject::connect(add, &QPushButton::clicked, screen, [s, screen] {
-        (void)openOwnProductionEntry(
-            screen, *s, [screen](const QString& text) { showOrderMessage(screen, text); });
+        ui::whenDone(
+            openOwnProductionEntry(
+                screen, *s, [screen](const QString& text) { showOrderMessage(screen, text); }),
+            screen, [](const std::optional<core::Order>&) {});
     });
 }
 
@@ -97,7 +101,7 @@ QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegi
                                        bool internalMode, const OrderEntryHooks& hooks,
                                        QWidget* parent) {
     const OrderListTexts texts = orderListTexts(internalMode);
-    auto* screen = new OrdersScreen(state, internalMode);
+    auto* screen = new OrdersScreen(state, platform, internalMode);
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);

@@ -16,7 +16,7 @@ namespace korvina::orders {
 
 // What the order sections reach of other features; start-up fills it in.
 struct OrderEntryHooks {
-    // Opens the form for a new customer over `parent`; returns once it has closed.
+    // Opens the form for a new customer over `parent`.
     std::function<void(QWidget* parent)> showNewCustomerForm;
 };
 

@@ -117,34 +117,21 @@ void OrderLabelDialog::exportLabel(LabelExport mode) {
     if (m_busy) return;
     setBusy(true);
     m_error->hide();
-    launchDetached(
-        runExport(QPointer<OrderLabelDialog>(this), &m_platform, m_order, m_companyId, mode),
-        QStringLiteral("Order label export: "));
-}
-
-QCoro::Task<void> OrderLabelDialog::runExport(QPointer<OrderLabelDialog> dialog,
-                                              const PlatformRegistry* platform, core::Order order,
-                                              QString companyId, LabelExport mode) {
-    bool failed = false;
-    try {
-        QCoro::Task<void> work = exportOrderLabel(*platform, order, companyId, mode);
-        co_await std::move(work);
-    } catch (...) {
-        logDiagnosticError(QStringLiteral("Order label export failed: "), std::current_exception());
-        failed = true;
-    }
-    if (!dialog) co_return;
-    if (failed) {
-        dialog->m_error->setText(QString::fromUtf8(kOrderLabelFailed));
-        dialog->m_error->show();
-    }
-    dialog->setBusy(false);
+    ui::whenDone(tryExportOrderLabel(m_platform, m_order, m_companyId, mode), this,
+                 [this](bool done) {
+                     if (!done) {
+                         m_error->setText(QString::fromUtf8(kOrderLabelFailed));
+                         m_error->show();
+                     }
+                     setBusy(false);
+                 });
 }
 
 void showOrderLabelDialog(QWidget* parent, const PlatformRegistry& platform,
                           const core::Order& order, const QString& companyId) {
-    (void)ui::execModal(new OrderLabelDialog(platform, order, companyId, parent),
-                        [](OrderLabelDialog&) { return true; });
+    auto* dialog = new OrderLabelDialog(platform, order, companyId, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 }  // namespace korvina::orders

@@ -32,9 +32,6 @@ public:
     [[nodiscard]] QString errorText() const;
 
 private:
-    static QCoro::Task<void> runExport(QPointer<OrderLabelDialog> dialog,
-                                       const PlatformRegistry* platform, core::Order order,
-                                       QString companyId, LabelExport mode);
     void setBusy(bool busy);
 
     const PlatformRegistry& m_platform;
@@ -46,7 +43,7 @@ private:
     QList<QPushButton*> m_buttons;
 };
 
-// Opens the label dialog of an order modally.
+// Opens the label dialog of an order (window-modal, gone once closed).
 void showOrderLabelDialog(QWidget* parent, const PlatformRegistry& platform,
                           const core::Order& order, const QString& companyId);
 

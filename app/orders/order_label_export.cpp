@@ -2,6 +2,7 @@
 
 #include "app/core/atomic_write.h"
 #include "app/orders/order_label_pdf.h"
+#include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 
 #include <QDir>
@@ -18,7 +19,8 @@ QCoro::Task<void> exportOrderLabel(const PlatformRegistry& platform, core::Order
     const QByteArray pdf = buildOrderLabelPdf(order, companyId);
     const QString title = QString::fromUtf8(kOrderLabelTitle);
     if (mode == LabelExport::print) {
-        QCoro::Task<bool> printing = platform.printer().printPdf(pdf, title, orderLabelPageLayout());
+        QCoro::Task<bool> printing =
+            platform.printer().printPdf(pdf, title, orderLabelPageLayout());
         co_await std::move(printing);
         co_return;
     }
@@ -28,6 +30,18 @@ QCoro::Task<void> exportOrderLabel(const PlatformRegistry& platform, core::Order
     core::writeFileAtomically(path, bytes);
     QCoro::Task<void> sharing = platform.share().shareFiles({path}, title);
     co_await std::move(sharing);
+}
+
+QCoro::Task<bool> tryExportOrderLabel(const PlatformRegistry& platform, core::Order order,
+                                      QString companyId, LabelExport mode) {
+    try {
+        QCoro::Task<void> work = exportOrderLabel(platform, order, companyId, mode);
+        co_await std::move(work);
+    } catch (...) {
+        logDiagnosticError(QStringLiteral("Order label export failed: "), std::current_exception());
+        co_return false;
+    }
+    co_return true;
 }
 
 }  // namespace korvina::orders

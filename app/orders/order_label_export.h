@@ -26,5 +26,8 @@ inline constexpr auto kOrderLabelFailed =
 // Raises whatever failed; the caller shows kOrderLabelFailed.
 QCoro::Task<void> exportOrderLabel(const PlatformRegistry& platform, core::Order order,
                                    QString companyId, LabelExport mode);
+// The same for the label dialog: true when it went through; a failure is logged.
+QCoro::Task<bool> tryExportOrderLabel(const PlatformRegistry& platform, core::Order order,
+                                      QString companyId, LabelExport mode);
 
 }  // namespace korvina::orders

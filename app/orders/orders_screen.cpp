@@ -21,8 +21,9 @@
 
 namespace korvina::orders {
 
-OrdersScreen::OrdersScreen(core::AppState& state, bool internalMode, QWidget* parent)
-    : QWidget(parent), m_state(state), m_model(internalMode) {
+OrdersScreen::OrdersScreen(core::AppState& state, const PlatformRegistry& platform,
+                           bool internalMode, QWidget* parent)
+    : QWidget(parent), m_state(state), m_platform(platform), m_model(internalMode) {
     setObjectName(QStringLiteral("ordersScreen"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -233,7 +234,7 @@ void OrdersScreen::showCards() {
         OrderCard* card = m_cards.take(order.id);
         if (card && !(card->order() == order)) card->setOrder(order);
         if (!card) {
-            card = createOrderCard(m_state, order, {}, m_list);
+            card = createOrderCard(m_state, m_platform, order, {}, m_list);
         }
         kept.insert(order.id, card);
         m_cardColumn->addWidget(card);
@@ -267,9 +268,10 @@ void OrdersScreen::showAttention() {
     dialog->open();
 }
 
-QWidget* createOrdersSectionScreen(core::AppState& state, bool internalMode, QWidget* parent) {
+QWidget* createOrdersSectionScreen(core::AppState& state, const PlatformRegistry& platform,
+                                   bool internalMode, QWidget* parent) {
     const OrderListTexts texts = orderListTexts(internalMode);
-    auto* screen = new OrdersScreen(state, internalMode);
+    auto* screen = new OrdersScreen(state, platform, internalMode);
     return new ui::SectionPage(texts.title, texts.subtitle, screen, nullptr, parent);
 }
 

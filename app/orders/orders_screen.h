@@ -18,6 +18,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace korvina {
+class PlatformRegistry;
+}
+
 namespace korvina::core {
 class AppState;
 }
@@ -32,7 +36,8 @@ class OrderCard;
 class OrdersScreen : public QWidget {
     Q_OBJECT
 public:
-    OrdersScreen(core::AppState& state, bool internalMode, QWidget* parent = nullptr);
+    OrdersScreen(core::AppState& state, const PlatformRegistry& platform, bool internalMode,
+                 QWidget* parent = nullptr);
 
     [[nodiscard]] const OrderListModel& model() const { return m_model; }
     [[nodiscard]] QList<OrderCard*> cards() const;
@@ -51,6 +56,7 @@ private:
     void armMidnight();
 
     core::AppState& m_state;
+    const PlatformRegistry& m_platform;
     OrderListModel m_model;
 
     QWidget* m_list = nullptr;
@@ -75,7 +81,8 @@ private:
 };
 
 // The section screen (the shell's frame around OrdersScreen).
-[[nodiscard]] QWidget* createOrdersSectionScreen(core::AppState& state, bool internalMode,
-                                                 QWidget* parent);
+[[nodiscard]] QWidget* createOrdersSectionScreen(core::AppState& state,
+                                                 const PlatformRegistry& platform,
+                                                 bool internalMode, QWidget* parent);
 
 }  // namespace korvina::orders

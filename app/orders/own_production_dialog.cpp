@@ -35,7 +35,12 @@ QLineEdit* labelled(const QString& label, const char* name, QWidget* parent, QBo
 }  // namespace
 
 OwnProductionDialog::OwnProductionDialog(core::AppState& state, QWidget* parent)
-    : QDialog(parent), m_state(state), m_form(state.data().powders, state.clock().now()) {
+    : QDialog(parent),
+      m_state(state),
+      m_form(state.data().powders, state.clock().now()),
+      m_save(new CreatedOrderSave(this)) {
+    connect(m_save, &CreatedOrderSave::succeeded, this, &OwnProductionDialog::saveSucceeded);
+    connect(m_save, &CreatedOrderSave::failed, this, &OwnProductionDialog::saveFailed);
     setObjectName(QStringLiteral("ownProduction"));
     setWindowTitle(QString::fromUtf8(kOwnProductionTitle));
     setMaximumWidth(480);
@@ -120,12 +125,13 @@ void OwnProductionDialog::setSaving(bool saving) {
 
 void OwnProductionDialog::pickDueDay() {
     const DayRange range = m_form.dueDateRange(m_state.clock().now());
-    const auto day =
-        ui::execModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                      [](DayPickerDialog& p) { return p.day(); });
-    if (!day) return;
-    m_form.setDueDay(*day);
-    m_due->setText(m_form.dueButtonText());
+    ui::whenDone(ui::showModal(new DayPickerDialog(range.first, range.last, range.initial, this),
+                               [](DayPickerDialog& p) { return p.day(); }),
+                 this, [this](const std::optional<QDate>& day) {
+                     if (!day) return;
+                     m_form.setDueDay(*day);
+                     m_due->setText(m_form.dueButtonText());
+                 });
 }
 
 void OwnProductionDialog::submit() {
@@ -135,30 +141,20 @@ void OwnProductionDialog::submit() {
         return;
     }
     setSaving(true);
-    launchDetached(runSave(QPointer<OwnProductionDialog>(this), &m_state, m_form),
-                   QStringLiteral("Own production save: "));
+    // The failure is read as the new-order form's (and logged there).
+    m_save->start(saveOwnProduction(m_state, m_form));
 }
 
-QCoro::Task<void> OwnProductionDialog::runSave(QPointer<OwnProductionDialog> dialog,
-                                               core::AppState* state, OwnProductionForm form) {
-    std::optional<CreatedOrder> stored;
-    QString failure;
-    try {
-        QCoro::Task<CreatedOrder> save = saveOwnProduction(*state, form);
-        stored = co_await std::move(save);
-    } catch (...) {
-        // The same reading of the failure as the new-order form's (logged there).
-        failure = newOrderFailureText(std::current_exception());
-    }
-    if (!dialog) co_return;
-    dialog->setSaving(false);
-    if (stored) {
-        dialog->m_saved = stored->order;
-        dialog->m_warning = stored->reservationWarning;
-        dialog->accept();
-    } else {
-        dialog->showMessage(QString::fromUtf8(kOwnProductionFailedPrefix) + failure);
-    }
+void OwnProductionDialog::saveSucceeded(const CreatedOrder& created) {
+    setSaving(false);
+    m_saved = created.order;
+    m_warning = created.reservationWarning;
+    accept();
+}
+
+void OwnProductionDialog::saveFailed(const QString& failure) {
+    setSaving(false);
+    showMessage(QString::fromUtf8(kOwnProductionFailedPrefix) + failure);
 }
 
 void OwnProductionDialog::reject() {
@@ -166,22 +162,25 @@ void OwnProductionDialog::reject() {
     QDialog::reject();
 }
 
-std::optional<core::Order> openOwnProductionEntry(
-    QWidget* screen, core::AppState& state,
-    const std::function<void(const QString&)>& showMessage) {
-    if (!mayEnterOwnProduction(state)) return std::nullopt;
-    QPointer<QWidget> caller(screen);
-    struct Outcome {
-        std::optional<core::Order> order;
-        std::optional<QString> warning;
-    };
-    const auto outcome =
-        ui::execModal(new OwnProductionDialog(state, screen), [](OwnProductionDialog& d) {
-            return Outcome{d.savedOrder(), d.reservationWarning()};
+namespace {
+struct OwnProductionOutcome {
+    std::optional<core::Order> order;
+    std::optional<QString> warning;
+};
+}  // namespace
+
+QCoro::Task<std::optional<core::Order>> openOwnProductionEntry(
+    QWidget* screen, core::AppState& state, std::function<void(const QString&)> showMessage) {
+    if (!mayEnterOwnProduction(state)) co_return std::nullopt;
+    const QPointer<QWidget> caller(screen);
+    QCoro::Task<std::optional<OwnProductionOutcome>> shown =
+        ui::showModal(new OwnProductionDialog(state, screen), [](OwnProductionDialog& d) {
+            return OwnProductionOutcome{d.savedOrder(), d.reservationWarning()};
         });
-    if (!outcome || !outcome->order) return std::nullopt;
+    const std::optional<OwnProductionOutcome> outcome = co_await std::move(shown);
+    if (!outcome || !outcome->order) co_return std::nullopt;
     if (caller && showMessage) showMessage(ownProductionSavedText(outcome->warning));
-    return outcome->order;
+    co_return outcome->order;
 }
 
 }  // namespace korvina::orders

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/orders/created_order_save.h"
 #include "app/orders/own_production_form.h"
 
 #include <QDialog>
@@ -39,14 +40,15 @@ public:
     void reject() override;
 
 private:
-    static QCoro::Task<void> runSave(QPointer<OwnProductionDialog> dialog, core::AppState* state,
-                                     OwnProductionForm form);
+    void saveSucceeded(const CreatedOrder& created);
+    void saveFailed(const QString& failure);
     void showMessage(const QString& text);
     void setSaving(bool saving);
     void pickDueDay();
 
     core::AppState& m_state;
     OwnProductionForm m_form;
+    CreatedOrderSave* m_save;
     std::optional<core::Order> m_saved;
     std::optional<QString> m_warning;
     QLineEdit* m_product;
@@ -62,8 +64,9 @@ private:
 
 // The own-production entry: opens the dialog only for a member with both rights; after a
 // stored order "Produkcja własna została zapisana." (with a reservation warning when one came)
-// goes to `showMessage` while the screen is still shown. The stored order, or nothing.
-std::optional<core::Order> openOwnProductionEntry(
-    QWidget* screen, core::AppState& state, const std::function<void(const QString&)>& showMessage);
+// goes to `showMessage` while the screen is still shown. Completes once the dialog has closed,
+// with the stored order or nothing.
+QCoro::Task<std::optional<core::Order>> openOwnProductionEntry(
+    QWidget* screen, core::AppState& state, std::function<void(const QString&)> showMessage);
 
 }  // namespace korvina::orders

@@ -7,6 +7,7 @@
 #include "app/platform/file_dialogs.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QDialogButtonBox>
@@ -22,8 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 namespace korvina::orders {
 
 namespace {
@@ -38,8 +37,8 @@ QNetworkAccessManager& coverNetwork() {
 
 // The picture cropped to a square filling `side`.
 QPixmap coverCropped(const QPixmap& picture, int side) {
-    const QPixmap scaled = picture.scaled(side, side, Qt::KeepAspectRatioByExpanding,
-                                          Qt::SmoothTransformation);
+    const QPixmap scaled =
+        picture.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
 }
 
@@ -51,7 +50,8 @@ void loadPicture(QNetworkAccessManager& network, const QString& url, QWidget* ta
         reply->deleteLater();
         if (!shown) return;
         QPixmap picture;
-        const bool ok = reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll());
+        const bool ok =
+            reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll());
         if (auto* label = qobject_cast<QLabel*>(shown.data())) {
             if (ok)
                 label->setPixmap(coverCropped(picture, side));
@@ -81,8 +81,8 @@ QString photoCaption(const QString& photoType) {
                                                        : QStringLiteral("Przed malowaniem");
 }
 
-OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
-                                     const QList<json::object>& photos, QWidget* parent)
+OrderPhotoGallery::OrderPhotoGallery(const core::Order& order, const QList<json::object>& photos,
+                                     QWidget* parent)
     : QDialog(parent), m_network(new QNetworkAccessManager(this)) {
     setObjectName(QStringLiteral("orderPhotoGallery"));
     setWindowTitle(QStringLiteral("Zdjęcia ") + order.number);
@@ -111,7 +111,8 @@ OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
             const auto* type = p.if_contains("photo_type");
             const auto* url = p.if_contains("url");
             v->addWidget(new QLabel(
-                photoCaption(type && type->is_string() ? base::toQString(type->as_string()) : QString()),
+                photoCaption(type && type->is_string() ? base::toQString(type->as_string())
+                                                       : QString()),
                 tile));
             if (url && url->is_string())
                 loadPicture(*m_network, base::toQString(url->as_string()), picture, side);
@@ -147,23 +148,23 @@ QCoro::Task<std::optional<QString>> choosePhotoKind(QWidget* parent) {
            QStringLiteral("Stan elementów przy przyjęciu"), kPhotoReceived);
     option("photoCompleted", QStringLiteral("Po malowaniu"),
            QStringLiteral("Gotowe elementy lub kontrola jakości"), kPhotoCompleted);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // A dialog taken along by its parent ends the wait as a cancel.
+    QCoro::Task<int> shown = ui::showDialog(dialog);
+    co_await std::move(shown);
     if (dialog) dialog->deleteLater();
     if (choice->isEmpty()) co_return std::nullopt;
     co_return *choice;
 }
 
-QCoro::Task<void> addOrderPhoto(core::AppState& state, QWidget* anchor, core::Order order) {
+QCoro::Task<void> addOrderPhoto(core::AppState& state, const PlatformRegistry& platform,
+                                QWidget* anchor, core::Order order) {
     QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
     core::AppState* s = &state;
     QCoro::Task<std::optional<QString>> kindTask = choosePhotoKind(window);
     const std::optional<QString> kind = co_await std::move(kindTask);
     if (!kind) co_return;
-    PlatformRegistry* platform = orderActionPlatform();
-    if (!platform) co_return;
     try {
-        QCoro::Task<std::optional<QString>> pick = platform->fileDialogs().pickFileToOpen(
+        QCoro::Task<std::optional<QString>> pick = platform.fileDialogs().pickFileToOpen(
             QStringLiteral("Wybierz zdjęcie"),
             {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")});
         const std::optional<QString> path = co_await std::move(pick);

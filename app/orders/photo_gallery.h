@@ -15,6 +15,10 @@ class QLabel;
 class QNetworkAccessManager;
 class QToolButton;
 
+namespace korvina {
+class PlatformRegistry;
+}
+
 namespace korvina::core {
 class AppState;
 }
@@ -44,7 +48,8 @@ private:
 QCoro::Task<std::optional<QString>> choosePhotoKind(QWidget* parent);
 
 // The add-photo flow: kind, file, upload, with its messages.
-QCoro::Task<void> addOrderPhoto(core::AppState& state, QWidget* anchor, core::Order order);
+QCoro::Task<void> addOrderPhoto(core::AppState& state, const PlatformRegistry& platform,
+                                QWidget* anchor, core::Order order);
 // The gallery flow: the photos with signed addresses, then the gallery.
 QCoro::Task<void> showOrderGallery(core::AppState& state, QWidget* anchor, core::Order order);
 

@@ -2,8 +2,9 @@
 
 #include "app/shell/brand_header.h"
 #include "app/shell/create_shop_view_model.h"
-#include "app/ui/icons.h"
 #include "app/shell/shell_state.h"
+#include "app/ui/icons.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -121,7 +122,8 @@ NoShopAccessScreen::NoShopAccessScreen(ShellState& state, SignOutAction::Confirm
     m_button->setObjectName(QStringLiteral("noAccessSignOut"));
     ui::setStyleRole(m_button, "primary");
     layout->addWidget(m_button);
-    connect(m_button, &QPushButton::clicked, this, [this] { m_signOut.trigger(); });
+    connect(m_button, &QPushButton::clicked, this,
+            [this] { ui::whenDone(m_signOut.trigger(), this, [](bool) {}); });
     connect(&state, &ShellState::changed, this, &NoShopAccessScreen::refresh);
     refresh();
 }

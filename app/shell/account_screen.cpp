@@ -9,12 +9,13 @@
 #include "app/shell/employees_dialog.h"
 #include "app/shell/employees_view_model.h"
 #include "app/shell/legal_documents.h"
-#include "app/ui/logo_view.h"
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
-#include "app/ui/section_page.h"
 #include "app/shell/shop_settings_dialog.h"
 #include "app/shell/sms_template_dialog.h"
+#include "app/ui/logo_view.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/section_page.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 
@@ -22,7 +23,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -85,16 +85,13 @@ QWidget* switchRow(QCheckBox* box, const QString& icon, const QString& subtitle,
     return row;
 }
 
-bool askRestoreQuestion(QWidget* parent, const core::BackupRestoreQuestion& q) {
-    QMessageBox box(parent ? parent->window() : nullptr);
-    box.setWindowTitle(q.title);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(q.text);
-    auto* yes = box.addButton(q.confirmLabel, QMessageBox::DestructiveRole);
-    auto* no = box.addButton(q.cancelLabel, QMessageBox::RejectRole);
-    box.setDefaultButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+QCoro::Task<bool> noAnswer() {
+    co_return false;
+}
+
+QCoro::Task<bool> askRestoreQuestion(QWidget* parent, const core::BackupRestoreQuestion& q) {
+    return ui::askToConfirm(parent ? parent->window() : nullptr,
+                            {q.title, q.text, q.confirmLabel, q.cancelLabel, true, true});
 }
 
 }  // namespace
@@ -166,19 +163,19 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
 
     m_notifications = new QCheckBox(QStringLiteral("Powiadomienia systemowe"), first);
     m_notifications->setObjectName(QStringLiteral("notificationsSwitch"));
-    firstLayout->addWidget(
-        switchRow(m_notifications, QStringLiteral("⚑"),
-                  QStringLiteral("Terminy, opóźnienia, niski stan farby i gotowe zlecenia"), first));
+    firstLayout->addWidget(switchRow(
+        m_notifications, QStringLiteral("⚑"),
+        QStringLiteral("Terminy, opóźnienia, niski stan farby i gotowe zlecenia"), first));
     connect(m_notifications, &QCheckBox::toggled, m_vm, &AccountViewModel::setNotificationsEnabled);
 
     m_actionGrid = new QGridLayout;
     m_actionGrid->setSpacing(10);
     const QList<AccountAction> all{
-        AccountAction::SyncNow,        AccountAction::TestNotification,
-        AccountAction::ShopSettings,   AccountAction::InviteEmployee,
+        AccountAction::SyncNow,         AccountAction::TestNotification,
+        AccountAction::ShopSettings,    AccountAction::InviteEmployee,
         AccountAction::ManageEmployees, AccountAction::ExportBackup,
-        AccountAction::RestoreBackup,  AccountAction::SmsTemplate,
-        AccountAction::HelpAndContact, AccountAction::StartAccountDeletion,
+        AccountAction::RestoreBackup,   AccountAction::SmsTemplate,
+        AccountAction::HelpAndContact,  AccountAction::StartAccountDeletion,
         AccountAction::SignOut};
     for (AccountAction action : all) {
         auto* button = new QPushButton(first);
@@ -316,8 +313,8 @@ void AccountScreen::refresh() {
     for (const AccountActionItem& item : items) {
         QPushButton* b = m_buttons.value(item.action);
         b->setText(actionGlyph(item.action) + QStringLiteral("  ") + item.label);
-        const bool enabled = item.action == AccountAction::SignOut ? m_signOut.enabled()
-                                                                    : item.enabled;
+        const bool enabled =
+            item.action == AccountAction::SignOut ? m_signOut.enabled() : item.enabled;
         b->setEnabled(enabled);
     }
 
@@ -357,8 +354,9 @@ void AccountScreen::run(AccountAction action) {
             QPointer<AccountScreen> guard(this);
             auto confirm = m_hooks.confirmRestore;
             if (!confirm)
-                confirm = [guard](const core::BackupRestoreQuestion& q) {
-                    return guard && askRestoreQuestion(guard, q);
+                confirm = [guard](core::BackupRestoreQuestion q) -> QCoro::Task<bool> {
+                    if (!guard) return noAnswer();
+                    return askRestoreQuestion(guard, q);
                 };
             m_vm->restoreBackup(std::move(confirm));
             break;
@@ -376,7 +374,7 @@ void AccountScreen::run(AccountAction action) {
             confirmAccountDeletion();
             break;
         case AccountAction::SignOut:
-            m_signOut.trigger();
+            ui::whenDone(m_signOut.trigger(), this, [](bool) {});
             break;
     }
 }

@@ -17,7 +17,7 @@ class QPushButton;
 namespace korvina::ui {
 class LogoView;
 class SnackBar;
-}
+}  // namespace korvina::ui
 
 namespace korvina::shell {
 
@@ -31,7 +31,7 @@ struct AccountScreenHooks {
     // The sign-out question; empty means the shell's dialog.
     SignOutAction::Confirm confirmSignOut;
     // The backup restore question; empty means a dialog.
-    std::function<bool(const core::BackupRestoreQuestion&)> confirmRestore;
+    core::BackupRestoreConfirm confirmRestore;
 };
 
 // "Konto i synchronizacja": the company card with the sync status, the notification switch and

@@ -74,7 +74,7 @@ struct AccountActionItem {
 // The buttons the member sees, by role and rights, each with whether it can be pressed now.
 // "Wyloguj" is listed always enabled; the shell's sign-out decides when it may run.
 [[nodiscard]] QList<AccountActionItem> accountActions(const core::MemberPermissions& member,
-                                                     bool busy, bool notificationsEnabled);
+                                                      bool busy, bool notificationsEnabled);
 
 // The legal card ("Dokumenty prawne").
 struct LegalCardState {
@@ -122,7 +122,7 @@ public:
     void sendTestNotification();
     void exportBackup();
     // `confirm` asks the restore question; true goes on.
-    void restoreBackup(std::function<bool(const core::BackupRestoreQuestion&)> confirm);
+    void restoreBackup(core::BackupRestoreConfirm confirm);
     // Saves a non-empty template and then says "Szablon SMS został zapisany."; an empty text
     // changes and says nothing.
     void saveSmsTemplate(const QString& text);

@@ -49,13 +49,14 @@ const LegalDocument& privacyPolicy() {
 
 void showLegalTextDialog(QWidget* parent, const QString& text, const QString& title,
                          const QString& version) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* heading = new QLabel(title, &dialog);
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* heading = new QLabel(title, dialog);
     ui::setStyleRole(heading, "heading");
     heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
-    auto* scroll = new QScrollArea(&dialog);
+    auto* scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     auto* body = new QLabel(text);
     body->setWordWrap(true);
@@ -67,15 +68,15 @@ void showLegalTextDialog(QWidget* parent, const QString& text, const QString& ti
     const QScreen* screen = parent ? parent->screen() : nullptr;
     const int screenHeight = screen ? screen->availableGeometry().height() : 800;
     scroll->setFixedSize(720, static_cast<int>(screenHeight * 0.68));
-    auto* versionLine = new QLabel(QStringLiteral("Wersja ") + version, &dialog);
+    auto* versionLine = new QLabel(QStringLiteral("Wersja ") + version, dialog);
     ui::setStyleRole(versionLine, "secondary");
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), &dialog);
-    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), dialog);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     layout->addWidget(heading);
     layout->addWidget(scroll);
     layout->addWidget(versionLine);
     layout->addWidget(close, 0, Qt::AlignRight);
-    dialog.exec();
+    dialog->open();
 }
 
 void showLegalDocument(QWidget* parent, const LegalDocument& document) {

@@ -2,13 +2,14 @@
 
 #include "app/shell/brand_header.h"
 #include "app/shell/data_file_banner.h"
-#include "app/ui/error_banner.h"
-#include "app/ui/icons.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/navigation.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/side_navigation.h"
+#include "app/ui/error_banner.h"
+#include "app/ui/icons.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QGuiApplication>
@@ -265,8 +266,8 @@ void MainShellScreen::rebuildBottomBar(bool force) {
         });
         m_bottomItems->addWidget(button);
     }
-    auto* more =
-        bottomItem(ui::glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(), m_bottomBar);
+    auto* more = bottomItem(ui::glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(),
+                            m_bottomBar);
     connect(more, &QToolButton::clicked, this, [this] {
         openDrawer();
         rebuildBottomBar(true);  // keeps the highlight where the section is, not on the click
@@ -290,7 +291,7 @@ void MainShellScreen::showSection(int sectionId) {
 }
 
 void MainShellScreen::signOut() {
-    m_signOut.trigger();
+    ui::whenDone(m_signOut.trigger(), this, [](bool) {});
 }
 
 }  // namespace korvina::shell

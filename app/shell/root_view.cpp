@@ -4,8 +4,8 @@
 #include "app/shell/login_screen.h"
 #include "app/shell/main_shell_screen.h"
 #include "app/shell/update_banner.h"
+#include "app/ui/modal_dialog.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,16 +14,10 @@ namespace korvina::shell {
 
 SignOutAction::Confirm signOutDialog(QWidget* parent) {
     QPointer<QWidget> guard(parent);
-    return [guard](const SignOutQuestion& question) {
-        QMessageBox box(guard ? guard->window() : nullptr);
-        box.setWindowTitle(question.title);
-        box.setIcon(QMessageBox::Warning);
-        box.setText(question.text);
-        auto* yes = box.addButton(question.confirmLabel, QMessageBox::DestructiveRole);
-        auto* no = box.addButton(question.cancelLabel, QMessageBox::RejectRole);
-        box.setDefaultButton(no);
-        box.exec();
-        return box.clickedButton() == yes;
+    return [guard](SignOutQuestion question) {
+        return ui::askToConfirm(guard ? guard->window() : nullptr,
+                                {question.title, question.text, question.confirmLabel,
+                                 question.cancelLabel, true, true});
     };
 }
 

@@ -12,19 +12,21 @@ bool SignOutAction::enabled() const {
     return !m_state.busy();
 }
 
-bool SignOutAction::trigger() {
-    if (!enabled()) return false;
-    // The question runs its own event loop, in which the screen holding this action may be
-    // replaced and deleted: past it only locals are used (the state outlives every screen).
+QCoro::Task<bool> SignOutAction::trigger() {
+    if (!enabled()) co_return false;
+    // While the question is open the screen holding this action may be replaced and deleted:
+    // past it only locals are used (the state outlives every screen).
     ShellState& state = m_state;
     if (const auto question = state.signOutQuestion()) {
         const Confirm confirm = m_confirm;
-        if (!confirm || !confirm(*question)) return false;
+        if (!confirm) co_return false;
+        QCoro::Task<bool> asking = confirm(*question);
+        const bool confirmed = co_await std::move(asking);
         // The state may have changed while the question was open.
-        if (state.busy()) return false;
+        if (!confirmed || state.busy()) co_return false;
     }
     launchDetached(state.signOut(), QStringLiteral("Sign-out: "));
-    return true;
+    co_return true;
 }
 
 }  // namespace korvina::shell

@@ -2,6 +2,8 @@
 
 #include "app/shell/sign_out_question.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 namespace korvina::shell {
@@ -12,14 +14,15 @@ class ShellState;
 // are unsent and keeps them when the user says no.
 class SignOutAction {
 public:
-    // `confirm` shows the question and returns true to go on.
-    using Confirm = std::function<bool(const SignOutQuestion& question)>;
+    // `confirm` shows the question and completes with true to go on.
+    using Confirm = std::function<QCoro::Task<bool>(SignOutQuestion question)>;
 
     SignOutAction(ShellState& state, Confirm confirm);
 
     [[nodiscard]] bool enabled() const;
-    // Returns true when the sign-out was started.
-    bool trigger();
+    // Completes with true when the sign-out was started. The action may be deleted while the
+    // question is open.
+    QCoro::Task<bool> trigger();
 
 private:
     ShellState& m_state;

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace korvina::ui {
 class ColourSwatch;
 }
@@ -15,8 +17,8 @@ namespace korvina::ui {
 
 // The colour chip of a colour text (`ralSwatch`): the RAL table's colour, or the theme's
 // neutral colour for a text naming no known colour; tooltip the normalised name and finish.
-[[nodiscard]] ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
-                                          int width, int height, QWidget* parent = nullptr);
+[[nodiscard]] ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width,
+                                      int height, QWidget* parent = nullptr);
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
 // its key, the back arrow with nothing.
@@ -34,7 +36,7 @@ private:
     std::optional<QString> m_chosen;
 };
 
-// `newRalPickerPage`: shows the page modally; the chosen key ("RAL 9016") or nothing.
-[[nodiscard]] std::optional<QString> newRalPickerPage(QWidget* parent);
+// `newRalPickerPage`: shows the page (see showModal); the chosen key ("RAL 9016") or nothing.
+[[nodiscard]] QCoro::Task<std::optional<QString>> newRalPickerPage(QWidget* parent);
 
 }  // namespace korvina::ui

@@ -85,7 +85,7 @@ TEST_F(CustomerDeletion, aCustomerWithOrdersIsRefusedBeforeAskingAndInsideTheTas
     state.change([](core::AppData& d) { d.orders = {order("1", OrderStatus::accepted, 0, 0)}; });
     bool asked = false;
     const auto refusal = korvina::test::waitFor(confirmAndDeleteCustomer(
-        state, c, [&](const QString&, const QString&) { return asked = true; }));
+        state, c, [&](QString, QString) -> QCoro::Task<bool> { co_return asked = true; }));
     EXPECT_EQ(refusal, QStringLiteral("Klient ma 1 zleceń i nie może zostać usunięty."));
     EXPECT_FALSE(asked);
     EXPECT_EQ(korvina::test::waitFor(deleteCustomer(state, c)),
@@ -100,9 +100,9 @@ TEST_F(CustomerDeletion, aConfirmedDeletionRemovesTheCustomerAtOnceAndQueuesItOf
     setCustomers({c, other});
     QString question;
     bool answer = false;
-    auto ask = [&](const QString& title, const QString& text) {
+    auto ask = [&](QString title, QString text) -> QCoro::Task<bool> {
         question = title + QLatin1Char('|') + text;
-        return answer;
+        co_return answer;
     };
     EXPECT_EQ(korvina::test::waitFor(confirmAndDeleteCustomer(state, c, ask)), std::nullopt);
     EXPECT_EQ(question, QStringLiteral("Usunąć klienta?|Klient „Alfa” zostanie usunięty."));

@@ -124,9 +124,15 @@ TEST_F(CustomerWidgets, aScreenReplacedWhileACustomerDialogRunsReadsAsCancelled)
         QCoreApplication::processEvents();
         QTimer::singleShot(0, screen, [screen] { screen->deleteLater(); });
     };
+    // The dialogs open without a loop of their own: the event loop runs the drop.
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
     auto* caller = new QWidget;
     dropSoon(caller);
-    EXPECT_FALSE(showCustomerForm(caller, state, std::nullopt));
+    EXPECT_FALSE(korvina::test::waitFor(showCustomerForm(caller, state, std::nullopt)));
 
     const core::Customer known = test::customer(QStringLiteral("k1"), QStringLiteral("Alfa"));
     setCustomers({known});
@@ -138,18 +144,21 @@ TEST_F(CustomerWidgets, aScreenReplacedWhileACustomerDialogRunsReadsAsCancelled)
     auto* card = screen->findChild<QFrame*>(QStringLiteral("customerCard"));
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    settle();
     EXPECT_TRUE(window.isNull());
 
     window = new QWidget;
     screen = new CustomersScreen(state, window);
     dropSoon(window);
     screen->showCustomerHistory(known);
+    settle();
     EXPECT_TRUE(window.isNull());
 
     window = new QWidget;
     screen = new CustomersScreen(state, window);
     dropSoon(window);
     screen->findCustomerForHistory();
+    settle();
     EXPECT_TRUE(window.isNull());
 
     window = new QWidget;

@@ -11,11 +11,12 @@
 #include "app/orders/order_qr.h"
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
+#include "app/ui/ral_picker.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -115,7 +116,7 @@ TEST(AreaCalculatorDialog, aScreenReplacedWhileTheDialogRunsReadsAsCancelled) {
     auto* screen = new QWidget;
     screen->show();
     QTimer::singleShot(0, screen, [screen] { screen->deleteLater(); });
-    EXPECT_EQ(openAreaCalculator(screen), std::nullopt);
+    EXPECT_EQ(test::waitFor(openAreaCalculator(screen)), std::nullopt);
 }
 
 TEST(RalPickerPage, typedDigitsFilterTheColoursAndATappedRowIsTheResult) {
@@ -276,7 +277,8 @@ TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
     order.receivedAt = clock.now();
     order.dueAt = QDateTime(QDate(2026, 3, 11), QTime(12, 0));
     shop([&](core::AppData& d) { d.orders = {order}; });
-    OrdersScreen screen(state, false);
+    test::FakePlatform platform;
+    OrdersScreen screen(state, platform.registry, false);
     const auto dueLine = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old lines
         const QList<OrderCard*> cards = screen.cards();

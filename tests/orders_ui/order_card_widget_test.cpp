@@ -1,6 +1,8 @@
 // The order list's cards on screen (offscreen), writing to the local backend.
 #include "tests/support/orders_backend_fixture.h"
 
+#include "tests/support/fake_platform.h"
+
 #include "app/core/offline_queue.h"
 #include "app/orders/order_action_dialogs.h"
 #include "app/orders/order_backend.h"
@@ -50,10 +52,12 @@ T* openDialog() {
 
 class OrderCardWidget : public OrdersBackendTest {
 protected:
+    test::FakePlatform platform;
+
     // The client orders screen, shown wide in `window`.
     OrdersScreen* showOrders(QWidget& window) {
         window.resize(1100, 800);
-        auto* screen = new OrdersScreen(*state, false, &window);
+        auto* screen = new OrdersScreen(*state, platform.registry, false, &window);
         screen->resize(1100, 800);
         window.show();
         return screen;
@@ -196,7 +200,7 @@ TEST_F(OrderCardWidget, anElementChangeWithoutTheOrderRightIsRefusedWithTheReaso
     QWidget window;
     window.resize(1100, 800);
     window.show();
-    showOrderDetailSheet(*state, &window, created);
+    showOrderDetailSheet(*state, platform.registry, &window, created);
     auto* detail = openDialog<OrderDetailDialog>();
     ASSERT_NE(detail, nullptr);
     auto* menu = detail->findChild<QToolButton*>(QStringLiteral("elementMenu"));
@@ -230,7 +234,7 @@ TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
         d.member.canViewPrices = true;
     });
     QWidget window;
-    auto* screen = new OrdersScreen(*state, false, &window);
+    auto* screen = new OrdersScreen(*state, platform.registry, false, &window);
     window.show();
     ASSERT_EQ(screen->cards().size(), 1);
     OrderCard* card = screen->cards().front();
@@ -252,7 +256,7 @@ TEST_F(OrderCardWidget, aColourFilterWhoseColourIsGoneShowsEveryColourAgain) {
     grey.ralColor = QStringLiteral("RAL 7016");
     state->change([&](core::AppData& d) { d.orders = {black, grey}; });
     QWidget window;
-    auto* screen = new OrdersScreen(*state, false, &window);
+    auto* screen = new OrdersScreen(*state, platform.registry, false, &window);
     window.show();
     auto* colour = screen->findChild<QComboBox*>(QStringLiteral("colourFilter"));
     ASSERT_NE(colour, nullptr);

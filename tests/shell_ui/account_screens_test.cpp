@@ -70,7 +70,7 @@ protected:
 
     std::unique_ptr<AccountScreen> accountScreen() {
         AccountScreenHooks hooks;
-        hooks.confirmSignOut = [](const SignOutQuestion&) { return false; };
+        hooks.confirmSignOut = [](SignOutQuestion) -> QCoro::Task<bool> { co_return false; };
         auto screen = std::make_unique<AccountScreen>(context, state, hooks);
         screen->resize(1000, 900);
         screen->show();

@@ -248,6 +248,10 @@ TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
         QString asked;
         answerNextQuestion(QStringLiteral("Anuluj"), &asked);
         QTest::mouseClick(signOut, Qt::LeftButton);
+        // The question is opened, not run in a loop of its own: the answer comes from the
+        // program's loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, kWaitMs));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(asked.contains(QStringLiteral("na serwer: 2."))) << asked.toStdString();
         EXPECT_EQ(run->root->screen(), RootScreen::Main);
         EXPECT_EQ(run->state().data().pendingOperations.size(), 2U);

@@ -1,13 +1,13 @@
 #include "app/shell/access_screens.h"
-#include "app/ui/error_banner.h"
 #include "app/shell/login_screen.h"
 #include "app/shell/main_shell_screen.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/root_view.h"
-#include "app/ui/section_page.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/side_navigation.h"
 #include "app/shell/update_banner.h"
+#include "app/ui/error_banner.h"
+#include "app/ui/section_page.h"
 
 #include "tests/shell_ui/fakes.h"
 
@@ -59,10 +59,11 @@ struct MainShellFixture : ::testing::Test {
     std::unique_ptr<MainShellScreen> window;
 
     void build() {
-        window = std::make_unique<MainShellScreen>(state, screens, [this](const SignOutQuestion&) {
-            ++asked;
-            return answer;
-        });
+        window = std::make_unique<MainShellScreen>(state, screens,
+                                                   [this](SignOutQuestion) -> QCoro::Task<bool> {
+                                                       ++asked;
+                                                       co_return answer;
+                                                   });
     }
 };
 
@@ -212,10 +213,11 @@ TEST(SignOutPathsTest, eachAsksAboutUnsentChangesKeepsThemOnCancelAndWaitsWhileB
         SectionScreens screens;
         QList<int> asked;
         bool answer = false;
-        RootView root(state, actions, screens, nullptr, [&](const SignOutQuestion& q) {
-            asked << q.unsentCount;
-            return answer;
-        });
+        RootView root(state, actions, screens, nullptr,
+                      [&](SignOutQuestion q) -> QCoro::Task<bool> {
+                          asked << q.unsentCount;
+                          co_return answer;
+                      });
         root.resize(path.width, 800);
         showLaidOut(root);
         QWidget* screen = root.currentScreen();
@@ -378,7 +380,8 @@ TEST(RootViewTest, followsTheStateAndDisposesTheScreenItLeaves) {
     test::FakeShellState state;
     test::FakeAccountActions actions;
     SectionScreens screens;
-    RootView root(state, actions, screens, nullptr, [](const SignOutQuestion&) { return true; });
+    RootView root(state, actions, screens, nullptr,
+                  [](SignOutQuestion) -> QCoro::Task<bool> { co_return true; });
     root.resize(1200, 800);
     showLaidOut(root);
     EXPECT_NE(qobject_cast<LoginScreen*>(root.currentScreen()), nullptr);

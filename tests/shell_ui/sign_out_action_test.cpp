@@ -1,6 +1,7 @@
 #include "app/shell/sign_out_action.h"
 
 #include "tests/shell_ui/fakes.h"
+#include "tests/support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@ TEST(SignOutActionTest, signsOutAtOnceWhenNothingIsQueued) {
     test::FakeShellState state;
     state.session = true;
     int asked = 0;
-    SignOutAction action(state, [&](const SignOutQuestion&) { return ++asked, false; });
-    EXPECT_TRUE(action.trigger());
+    SignOutAction action(state,
+                         [&](SignOutQuestion) -> QCoro::Task<bool> { co_return ++asked, false; });
+    EXPECT_TRUE(korvina::test::waitFor(action.trigger()));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(state.signOutCalls, 1);
 }
@@ -24,11 +26,11 @@ TEST(SignOutActionTest, cancellingKeepsSessionAndQueue) {
     state.session = true;
     state.unsent = 3;
     int askedAbout = 0;
-    SignOutAction action(state, [&](const SignOutQuestion& q) {
+    SignOutAction action(state, [&](SignOutQuestion q) -> QCoro::Task<bool> {
         askedAbout = q.unsentCount;
-        return false;
+        co_return false;
     });
-    EXPECT_FALSE(action.trigger());
+    EXPECT_FALSE(korvina::test::waitFor(action.trigger()));
     EXPECT_EQ(askedAbout, 3);
     EXPECT_EQ(state.signOutCalls, 0);
     EXPECT_EQ(state.unsent, 3);
@@ -39,8 +41,8 @@ TEST(SignOutActionTest, confirmingSignsOut) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 1;
-    SignOutAction action(state, [](const SignOutQuestion&) { return true; });
-    EXPECT_TRUE(action.trigger());
+    SignOutAction action(state, [](SignOutQuestion) -> QCoro::Task<bool> { co_return true; });
+    EXPECT_TRUE(korvina::test::waitFor(action.trigger()));
     EXPECT_EQ(state.signOutCalls, 1);
     EXPECT_FALSE(state.session);
 }
@@ -49,9 +51,9 @@ TEST(SignOutActionTest, disabledWhileBusy) {
     test::FakeShellState state;
     state.session = true;
     state.isBusy = true;
-    SignOutAction action(state, [](const SignOutQuestion&) { return true; });
+    SignOutAction action(state, [](SignOutQuestion) -> QCoro::Task<bool> { co_return true; });
     EXPECT_FALSE(action.enabled());
-    EXPECT_FALSE(action.trigger());
+    EXPECT_FALSE(korvina::test::waitFor(action.trigger()));
     EXPECT_EQ(state.signOutCalls, 0);
 }
 
@@ -59,26 +61,26 @@ TEST(SignOutActionTest, doesNotSignOutWhenATaskStartedDuringTheQuestion) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 2;
-    SignOutAction action(state, [&](const SignOutQuestion&) {
+    SignOutAction action(state, [&](SignOutQuestion) -> QCoro::Task<bool> {
         state.isBusy = true;
-        return true;
+        co_return true;
     });
-    EXPECT_FALSE(action.trigger());
+    EXPECT_FALSE(korvina::test::waitFor(action.trigger()));
     EXPECT_EQ(state.signOutCalls, 0);
 }
 
-// The question runs its own event loop, in which the screen holding the action can be replaced
-// (a sync that ends meanwhile) and deleted.
+// While the question is open the screen holding the action can be replaced (a sync that ends
+// meanwhile) and deleted.
 TEST(SignOutActionTest, actionDeletedWhileTheQuestionIsOpenStillSignsOutAsConfirmed) {
     test::FakeShellState state;
     state.session = true;
     state.unsent = 2;
     std::unique_ptr<SignOutAction> action;
-    action = std::make_unique<SignOutAction>(state, [&](const SignOutQuestion&) {
+    action = std::make_unique<SignOutAction>(state, [&](SignOutQuestion) -> QCoro::Task<bool> {
         action.reset();
-        return true;
+        co_return true;
     });
-    action->trigger();
+    korvina::test::waitFor(action->trigger());
     EXPECT_EQ(action, nullptr);
     EXPECT_EQ(state.signOutCalls, 1);
     EXPECT_FALSE(state.session);
