@@ -24,13 +24,6 @@ namespace korvina::stock {
 
 namespace {
 
-QPlainTextEdit* notesArea(const QString& text, const char* name, int lines, QWidget* parent) {
-    auto* edit = new QPlainTextEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 16);
-    return edit;
-}
-
 // A quantity field with its unit "kg" after it.
 QWidget* withUnit(QLineEdit* field, const QString& unit, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -61,7 +54,7 @@ PaintOrderDialog::PaintOrderDialog(PaintOrderDraft draft, QList<core::Powder> po
     lead->setStyleSheet(QStringLiteral("font-weight: 700;"));
     outer->addWidget(lead);
     m_list = addScrollColumn(outer);
-    m_notes = notesArea(m_draft.notes, "orderNotes", 2, this);
+    m_notes = stockTextArea(m_draft.notes, "orderNotes", 2, this);
     addLabelled(outer, QStringLiteral("Dodatkowe uwagi do zamówienia"), m_notes);
     m_send = addDialogButtons(this, outer, paintOrderSendLabel(byEmail), "send");
     connect(m_send, &QPushButton::clicked, this, [this] {
@@ -237,7 +230,7 @@ SinglePowderOrderDialog::SinglePowderOrderDialog(const core::Powder& powder,
     addLabelled(outer, QStringLiteral("Dostawca"), m_supplier);
     m_quantity = stockLineEdit(QStringLiteral("25"), "orderQuantity", this);
     addLabelled(outer, QStringLiteral("Ilość"), withUnit(m_quantity, QStringLiteral("kg"), this));
-    m_notes = notesArea(QString(), "orderNotes", 3, this);
+    m_notes = stockTextArea(QString(), "orderNotes", 3, this);
     addLabelled(outer, QStringLiteral("Uwagi do zamówienia"), m_notes);
     QPushButton* send = addDialogButtons(this, outer, QStringLiteral("Zapisz i wyślij SMS"), "send");
     connect(send, &QPushButton::clicked, this, &QDialog::accept);

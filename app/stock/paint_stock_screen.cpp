@@ -57,12 +57,6 @@ QLineEdit* rangeField(QLayout* flow, QWidget* parent, const QString& label, cons
     return field;
 }
 
-std::optional<ui::PaintMakerLogo> makerLogo(const QString& id) {
-    const std::optional<PowderMaker> maker = findPowderMakerById(id);
-    if (!maker) return std::nullopt;
-    return ui::PaintMakerLogo{maker->displayName, maker->logoAsset};
-}
-
 }  // namespace
 
 PaintStockScreen::PaintStockScreen(core::AppState& state, StockServices services, QWidget* parent)
@@ -369,7 +363,7 @@ void PaintStockScreen::rebuildSuppliers() {
         card->setFixedWidth(m_cardWidth);
         auto* v = new QVBoxLayout(card);
         auto* top = new QHBoxLayout;
-        top->addWidget(new ui::PaintMakerLogoBadge(makerLogo(s.logoId), 52, card));
+        top->addWidget(new ui::PaintMakerLogoBadge(paintMakerLogoOf(s.logoId), 52, card));
         auto* name = ui::plainLabel(s.name, card);
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));
         top->addWidget(name, 1);

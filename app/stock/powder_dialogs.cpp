@@ -201,13 +201,7 @@ PowderHistoryDialog::PowderHistoryDialog(const QString& title,
         col->addLayout(row);
     }
     col->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
-    outer->addLayout(buttons);
+    addCloseRow(this, outer);
 }
 
 }  // namespace korvina::stock

@@ -1,6 +1,7 @@
 #include "app/stock/stock_widgets.h"
 
 #include "app/stock/dialog_wait.h"
+#include "app/stock/powder_makers.h"
 
 #include "app/ui/plain_label.h"
 #include "app/ui/snack_bar.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QDialog>
@@ -138,6 +140,30 @@ QPushButton* addDialogButtons(QDialog* dialog, QVBoxLayout* outer, const QString
     }
     outer->addLayout(row);
     return ok;
+}
+
+QHBoxLayout* addCloseRow(QDialog* dialog, QVBoxLayout* outer) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), dialog);
+    close->setObjectName(QStringLiteral("close"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+    return buttons;
+}
+
+QPlainTextEdit* stockTextArea(const QString& text, const char* name, int lines, QWidget* parent) {
+    auto* edit = new QPlainTextEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 16);
+    return edit;
+}
+
+std::optional<ui::PaintMakerLogo> paintMakerLogoOf(const QString& logoId) {
+    const std::optional<PowderMaker> maker = findPowderMakerById(logoId);
+    if (!maker) return std::nullopt;
+    return ui::PaintMakerLogo{maker->displayName, maker->logoAsset};
 }
 
 QLabel* addLabelled(QVBoxLayout* column, const QString& label, QWidget* field) {

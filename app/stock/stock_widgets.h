@@ -13,9 +13,15 @@
 
 class QDialog;
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
+
+#include "app/ui/paint_maker_logo_badge.h"
+
+#include <optional>
 
 namespace korvina::ui {
 class SnackBar;
@@ -61,6 +67,14 @@ QVBoxLayout* addScrollColumn(QVBoxLayout* outer, int spacing = 8);
 // `confirmName` (returned; it only emits clicked) in a row under `outer`.
 QPushButton* addDialogButtons(QDialog* dialog, QVBoxLayout* outer, const QString& confirm,
                               const char* confirmName);
+
+// A row under `outer` with "Zamknij" (accepts); returned for more buttons after it.
+QHBoxLayout* addCloseRow(QDialog* dialog, QVBoxLayout* outer);
+// A plain-text field `lines` lines high.
+[[nodiscard]] QPlainTextEdit* stockTextArea(const QString& text, const char* name, int lines,
+                                            QWidget* parent);
+// The logo badge's maker for a supplier's logo id; none for an empty or unknown one.
+[[nodiscard]] std::optional<ui::PaintMakerLogo> paintMakerLogoOf(const QString& logoId);
 
 // A field's label (plain, wrapping) above it, added to `column`.
 QLabel* addLabelled(QVBoxLayout* column, const QString& label, QWidget* field);

@@ -26,22 +26,9 @@ namespace korvina::stock {
 
 namespace {
 
-QPlainTextEdit* textArea(const QString& text, const char* name, int lines, QWidget* parent) {
-    auto* edit = new QPlainTextEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 16);
-    return edit;
-}
-
-std::optional<ui::PaintMakerLogo> makerLogo(const QString& id) {
-    const std::optional<PowderMaker> maker = findPowderMakerById(id);
-    if (!maker) return std::nullopt;
-    return ui::PaintMakerLogo{maker->displayName, maker->logoAsset};
-}
-
 // The badge drawn into an icon for the drop-down's entries.
 QIcon badgeIcon(const QString& id, int size) {
-    ui::PaintMakerLogoBadge badge(makerLogo(id), size);
+    ui::PaintMakerLogoBadge badge(paintMakerLogoOf(id), size);
     badge.resize(size, size);
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -78,7 +65,7 @@ PaintSupplierEditorDialog::PaintSupplierEditorDialog(PaintSupplierEditor editor,
 
     m_name = stockLineEdit(QString(), "supplierName", host);
     addLabelled(col, QStringLiteral("Nazwa firmy *"), m_name);
-    m_address = textArea(QString(), "supplierAddress", 2, host);
+    m_address = stockTextArea(QString(), "supplierAddress", 2, host);
     addLabelled(col, QStringLiteral("Adres firmy"), m_address);
     m_contact = stockLineEdit(QString(), "supplierContact", host);
     addLabelled(col, QStringLiteral("Osoba kontaktowa"), m_contact);
@@ -86,7 +73,7 @@ PaintSupplierEditorDialog::PaintSupplierEditorDialog(PaintSupplierEditor editor,
     addLabelled(col, QStringLiteral("Numer telefonu *"), m_phone);
     m_email = stockLineEdit(QString(), "supplierEmail", host);
     addLabelled(col, QStringLiteral("E-mail"), m_email);
-    m_notes = textArea(QString(), "supplierNotes", 3, host);
+    m_notes = stockTextArea(QString(), "supplierNotes", 3, host);
     addLabelled(col, QStringLiteral("Notatki"), m_notes);
     col->addStretch(1);
 
@@ -147,12 +134,7 @@ PaintSuppliersDialog::PaintSuppliersDialog(core::AppState& state, bool canManage
     QVBoxLayout* outer =
         beginStockDialog(this, "paintSuppliersDialog", QStringLiteral("Dostawcy farb"), 560);
     m_rows = addScrollColumn(outer);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
-    close->setObjectName(QStringLiteral("close"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(close);
+    QHBoxLayout* buttons = addCloseRow(this, outer);
     if (m_canManage) {
         auto* add = new QPushButton(QStringLiteral("+ Dodaj dostawcę"), this);
         add->setObjectName(QStringLiteral("addSupplier"));
@@ -160,7 +142,6 @@ PaintSuppliersDialog::PaintSuppliersDialog(core::AppState& state, bool canManage
         connect(add, &QPushButton::clicked, this, &PaintSuppliersDialog::addRequested);
         buttons->addWidget(add);
     }
-    outer->addLayout(buttons);
     connect(&m_state, &core::AppState::changed, this, &PaintSuppliersDialog::rebuild);
     rebuild();
     ui::keepEnterFromButtons(*this);
@@ -180,7 +161,7 @@ void PaintSuppliersDialog::rebuild() {
         auto* row = new QFrame(host);
         row->setObjectName(QStringLiteral("paintSupplierRow"));
         auto* line = new QHBoxLayout(row);
-        line->addWidget(new ui::PaintMakerLogoBadge(makerLogo(s.logoId), 48, row), 0, Qt::AlignTop);
+        line->addWidget(new ui::PaintMakerLogoBadge(paintMakerLogoOf(s.logoId), 48, row), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         auto* name = ui::plainLabel(s.name, row);
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));
@@ -242,7 +223,7 @@ WorkshopSupplierEditorDialog::WorkshopSupplierEditorDialog(
     addLabelled(col, QStringLiteral("NIP"), m_taxId);
     m_address = stockLineEdit(form.address, "workshopAddress", host);
     addLabelled(col, QStringLiteral("Adres"), m_address);
-    m_notes = textArea(form.notes, "workshopNotes", 3, host);
+    m_notes = stockTextArea(form.notes, "workshopNotes", 3, host);
     addLabelled(col, QStringLiteral("Asortyment i notatki"), m_notes);
     m_preferred = new QCheckBox(QStringLiteral("Preferowany dostawca"), host);
     m_preferred->setObjectName(QStringLiteral("workshopPreferred"));

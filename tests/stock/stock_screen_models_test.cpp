@@ -3,7 +3,7 @@
 #include "app/stock/paint_supplier_editor.h"
 #include "app/stock/stock_movement_model.h"
 #include "app/stock/workshop_suppliers.h"
-#include "tests/stock/stock_fixture.h"
+#include "tests/support/stock_fixture.h"
 
 #include "app/core/ral_colors.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/stock/paint_stock_screen.h"
 #include "app/stock/workshop_suppliers_screen.h"
-#include "tests/stock/stock_fixture.h"
+#include "tests/support/stock_fixture.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/wait.h"
 
