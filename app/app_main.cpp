@@ -4,6 +4,7 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
+#include "app/core/company_lookup.h"
 #include "app/core/data_file.h"
 #include "app/core/error_messages.h"
 #include "app/core/offline_queue.h"
@@ -32,6 +33,8 @@
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
 #include "app/ui/modal_dialog.h"
+#include "app/stock/paint_stock_screen.h"
+#include "app/stock/workshop_suppliers_screen.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -207,6 +210,21 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                                         m.canManageInventory;
                                     return new knowledge::CoatingDefectsScreen(access, {}, parent);
                                 });
+    const auto stockServices = [platform, &r] {
+        return stock::StockServices{&platform->urlLauncher(), &platform->fileDialogs(),
+                                    platform->directories().temporary(),
+                                    core::lookupCompanyByNipTearOff(*r.state)};
+    };
+    r.sectionScreens.setFactory(shell::section::Paints, [&r, stockServices](
+                                                            const shell::SectionContext&,
+                                                            QWidget* parent) -> QWidget* {
+        return new stock::PaintStockScreen(*r.state, stockServices(), parent);
+    });
+    r.sectionScreens.setFactory(shell::section::Suppliers, [&r, stockServices](
+                                                               const shell::SectionContext&,
+                                                               QWidget* parent) -> QWidget* {
+        return new stock::WorkshopSuppliersScreen(*r.state, stockServices(), parent);
+    });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;

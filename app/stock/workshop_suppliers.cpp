@@ -110,4 +110,23 @@ QString workshopSupplierDeleteQuestion(const core::WorkshopSupplier& supplier) {
            QStringLiteral("” zostanie usunięta z kartoteki.");
 }
 
+QList<WorkshopContactButton> workshopContactButtons(const core::WorkshopSupplier& s) {
+    QList<WorkshopContactButton> buttons;
+    if (!s.phone.isEmpty()) {
+        buttons.append({QStringLiteral("Zadzwoń"), s.phone, QStringLiteral("tel")});
+        buttons.append({QStringLiteral("SMS"), s.phone, QStringLiteral("sms")});
+    }
+    if (!s.email.isEmpty()) buttons.append({QStringLiteral("E-mail"), s.email, QStringLiteral("mailto")});
+    if (!s.website.isEmpty()) buttons.append({QStringLiteral("Strona"), s.website, QStringLiteral("https")});
+    return buttons;
+}
+
+QStringList workshopCardLines(const core::WorkshopSupplier& s) {
+    QStringList lines;
+    if (!s.contactPerson.isEmpty()) lines.append(QStringLiteral("Kontakt: ") + s.contactPerson);
+    if (!s.address.isEmpty()) lines.append(s.address);
+    if (!s.notes.isEmpty()) lines.append(s.notes);
+    return lines;
+}
+
 }  // namespace korvina::stock

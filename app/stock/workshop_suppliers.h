@@ -51,6 +51,18 @@ QCoro::Task<std::optional<QString>> saveWorkshopSupplier(core::AppState& state,
 QCoro::Task<std::optional<QString>> deleteWorkshopSupplier(core::AppState& state,
                                                            core::WorkshopSupplier supplier);
 
+// A card's contact buttons, each only when its field is not empty: "Zadzwoń" (tel), "SMS"
+// (sms), "E-mail" (mailto), "Strona" (https).
+struct WorkshopContactButton {
+    QString label;
+    QString value;
+    QString scheme;
+};
+[[nodiscard]] QList<WorkshopContactButton> workshopContactButtons(const core::WorkshopSupplier& s);
+// The card's lines under the category, each only when not empty: "Kontakt: " and the
+// contact person, the address, the notes.
+[[nodiscard]] QStringList workshopCardLines(const core::WorkshopSupplier& supplier);
+
 // "Firma „<name>” zostanie usunięta z kartoteki."
 [[nodiscard]] QString workshopSupplierDeleteQuestion(const core::WorkshopSupplier& supplier);
 

@@ -3,7 +3,7 @@
 #include "app/stock/paint_invoice.h"
 
 #include "app/platform/app_error.h"
-#include "tests/stock/stock_fixture.h"
+#include "tests/support/stock_fixture.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"

@@ -4,7 +4,7 @@
 
 #include "app/stock/powder_makers.h"
 
-#include "tests/stock/stock_fixture.h"
+#include "tests/support/stock_fixture.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/wait.h"
 

@@ -2,7 +2,7 @@
 // local list as it will be after the replay.
 #include "app/stock/powder_stock.h"
 
-#include "tests/stock/stock_fixture.h"
+#include "tests/support/stock_fixture.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>

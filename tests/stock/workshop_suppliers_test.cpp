@@ -1,6 +1,6 @@
 #include "app/stock/workshop_suppliers.h"
 
-#include "tests/stock/stock_fixture.h"
+#include "tests/support/stock_fixture.h"
 #include "tests/support/wait.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,212 @@
+#include "app/stock/stock_widgets.h"
+
+#include "app/stock/dialog_wait.h"
+#include "app/stock/powder_makers.h"
+
+#include "app/ui/plain_label.h"
+#include "app/ui/snack_bar.h"
+#include "app/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QDialog>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace korvina::stock {
+
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+    return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int FlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+QSize FlowLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowLayout::sizeHint() const {
+    int width = 0;
+    for (const QLayoutItem* item : m_items) width += item->sizeHint().width() + m_gap;
+    return QSize(width, heightForWidth(width));
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowLayout::place(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int rowHeight = 0;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty()) continue;
+        QSize hint = item->sizeHint();
+        hint.setWidth(std::min(hint.width(), std::max(area.width(), item->minimumSize().width())));
+        if (item->hasHeightForWidth()) hint.setHeight(item->heightForWidth(hint.width()));
+        if (x > area.x() && x + hint.width() > area.right() + 1) {
+            x = area.x();
+            y += rowHeight + m_gap;
+            rowHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + m_gap;
+        rowHeight = std::max(rowHeight, hint.height());
+    }
+    const QMargins m = contentsMargins();
+    return y + rowHeight - rect.y() + m.bottom();
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+QVBoxLayout* beginStockDialog(QDialog* dialog, const char* objectName, const QString& title,
+                              int width) {
+    dialog->setObjectName(QString::fromLatin1(objectName));
+    dialog->setWindowTitle(title);
+    auto* outer = new QVBoxLayout(dialog);
+    QLabel* heading = ui::plainLabel(title, dialog, "heading");
+    heading->setObjectName(QStringLiteral("dialogHeading"));
+    heading->setStyleSheet(QStringLiteral("font-size: 20px;"));
+    outer->addWidget(heading);
+    int available = width + 24;
+    if (QWidget* parent = dialog->parentWidget(); parent && parent->window()->width() > 0)
+        available = std::min(available, parent->window()->width());
+    dialog->resize(available, dialog->sizeHint().height());
+    return outer;
+}
+
+QVBoxLayout* addScrollColumn(QVBoxLayout* outer, int spacing) {
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    return layout;
+}
+
+QPushButton* addDialogButtons(QDialog* dialog, QVBoxLayout* outer, const QString& confirm,
+                        const char* confirmName) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), dialog);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(cancel);
+    QPushButton* ok = nullptr;
+    if (!confirm.isEmpty()) {
+        ok = new QPushButton(confirm, dialog);
+        ok->setObjectName(QString::fromLatin1(confirmName));
+        ui::setStyleRole(ok, "primary");
+        row->addWidget(ok);
+    }
+    outer->addLayout(row);
+    return ok;
+}
+
+QHBoxLayout* addCloseRow(QDialog* dialog, QVBoxLayout* outer) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), dialog);
+    close->setObjectName(QStringLiteral("close"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+    return buttons;
+}
+
+QPlainTextEdit* stockTextArea(const QString& text, const char* name, int lines, QWidget* parent) {
+    auto* edit = new QPlainTextEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 16);
+    return edit;
+}
+
+std::optional<ui::PaintMakerLogo> paintMakerLogoOf(const QString& logoId) {
+    const std::optional<PowderMaker> maker = findPowderMakerById(logoId);
+    if (!maker) return std::nullopt;
+    return ui::PaintMakerLogo{maker->displayName, maker->logoAsset};
+}
+
+QLabel* addLabelled(QVBoxLayout* column, const QString& label, QWidget* field) {
+    QLabel* caption = ui::plainLabel(label, field->parentWidget(), "secondary");
+    caption->setBuddy(field);
+    column->addWidget(caption);
+    column->addWidget(field);
+    return caption;
+}
+
+QLineEdit* stockLineEdit(const QString& text, const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+ui::SnackBar* plainSnackBar(QWidget* parent) {
+    auto* bar = new ui::SnackBar(parent);
+    bar->setTextFormat(Qt::PlainText);
+    return bar;
+}
+
+Notifier snackNotifier(ui::SnackBar* bar) {
+    QPointer<ui::SnackBar> guard(bar);
+    return [guard](const QString& text) {
+        if (guard) guard->showMessage(text);
+    };
+}
+
+QCoro::Task<bool> confirmDeletion(QWidget* parent, QString title, QString text) {
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("confirmDeletion"));
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(QStringLiteral("Usuń"), QMessageBox::AcceptRole);
+    remove->setObjectName(QStringLiteral("confirmRemove"));
+    box->setDefaultButton(remove);
+    co_await openAndWait(box);
+    if (!box) co_return false;
+    const bool yes = box->clickedButton() == remove;
+    box->deleteLater();
+    co_return yes;
+}
+
+}  // namespace korvina::stock
