@@ -1,9 +1,8 @@
 #include "app/invoices/screens/advance_dialog.h"
 
 #include "app/invoices/advance_dialog_model.h"
+#include "app/invoices/screens/dialog_actions.h"
 #include "app/ui/dialog_frame.h"
-#include "app/ui/modal_dialog.h"
-#include "app/ui/theme.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,21 +47,10 @@ AdvanceDialog::AdvanceDialog(AdvanceDialogModel& model, QWidget* parent)
     column->addWidget(info);
     m_confirm = new QCheckBox(QStringLiteral("Sprawdziłem wpłaty, kwotę i dane proformy."), this);
     column->addWidget(m_confirm);
-    m_error = new QLabel(this);
-    m_error->setWordWrap(true);
-    ui::setStyleRole(m_error, "error");
-    column->addWidget(m_error);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    ui::setStyleRole(m_cancel, "text");
-    m_issue = new QPushButton(this);
-    ui::setStyleRole(m_issue, "primary");
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_issue);
-    column->addLayout(buttons);
-    ui::keepEnterFromButtons(*this);
+    const DialogActions actions = addDialogActions(this, column);
+    m_error = actions.error;
+    m_cancel = actions.cancel;
+    m_issue = actions.main;
 
     connect(m_amountMode, &QPushButton::clicked, this, [this] {
         m_model.setPercentMode(false);

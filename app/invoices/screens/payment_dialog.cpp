@@ -1,14 +1,11 @@
 #include "app/invoices/screens/payment_dialog.h"
 
 #include "app/invoices/invoice_payments.h"
+#include "app/invoices/screens/dialog_actions.h"
 #include "app/ui/dialog_frame.h"
-#include "app/ui/modal_dialog.h"
-#include "app/ui/theme.h"
 
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,23 +39,10 @@ PaymentDialog::PaymentDialog(PaymentDialogModel& model, QWidget* parent)
         label->setWordWrap(true);
         column->addWidget(label);
     }
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("error"));
-    m_error->setWordWrap(true);
-    ui::setStyleRole(m_error, "error");
-    column->addWidget(m_error);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    ui::setStyleRole(m_cancel, "text");
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("save"));
-    ui::setStyleRole(m_save, "primary");
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    column->addLayout(buttons);
-    ui::keepEnterFromButtons(*this);
+    const DialogActions actions = addDialogActions(this, column);
+    m_error = actions.error;
+    m_cancel = actions.cancel;
+    m_save = actions.main;
 
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.amountText = t; });
     connect(m_note, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.noteText = t; });

@@ -19,28 +19,13 @@ namespace korvina::invoices {
 
 namespace {
 
-QCoro::Task<void> runPaymentSave(std::shared_ptr<PaymentDialogModel> model,
-                                 InvoiceRegistry* registry, SettlementDialogHooks hooks,
-                                 QPointer<PaymentDialog> dialog) {
-    if (model->busy) co_return;
-    // The task runs up to its first wait at once, so the dialog shows busy while it waits.
-    QCoro::Task<bool> saving = savePayment(*model, *registry, hooks.syncCompany);
+// Waits for the dialog's save or issue and closes the dialog once it succeeded. The work
+// runs up to its first wait at once, so the dialog shows busy while it waits.
+template <typename Dialog>
+QCoro::Task<void> closeWhenDone(QCoro::Task<bool> work, QPointer<Dialog> dialog,
+                                [[maybe_unused]] std::shared_ptr<void> keepModel) {
     if (dialog) dialog->refresh();
-    const bool done = co_await std::move(saving);
-    if (!dialog) co_return;
-    if (done) {
-        dialog->accept();
-    } else {
-        dialog->refresh();
-    }
-}
-
-QCoro::Task<void> runAdvanceIssue(std::shared_ptr<AdvanceDialogModel> model,
-                                  InvoiceRegistry* registry, QPointer<AdvanceDialog> dialog) {
-    if (model->busy || !model->canIssue()) co_return;
-    QCoro::Task<bool> issuing = issueAdvance(*model, *registry);
-    if (dialog) dialog->refresh();
-    const bool done = co_await std::move(issuing);
+    const bool done = co_await std::move(work);
     if (!dialog) co_return;
     if (done) {
         dialog->accept();
@@ -67,7 +52,9 @@ QCoro::Task<void> showPaymentDialog(QWidget* parent, InvoiceRegistry& registry,
     QPointer<PaymentDialog> dialog = new PaymentDialog(*model, parent);
     InvoiceRegistry* r = &registry;
     QObject::connect(dialog, &PaymentDialog::saveRequested, dialog, [model, r, hooks, dialog] {
-        launchDetached(runPaymentSave(model, r, hooks, dialog), QStringLiteral("Payment: "));
+        if (model->busy) return;
+        launchDetached(closeWhenDone(savePayment(*model, *r, hooks.syncCompany), dialog, model),
+                       QStringLiteral("Payment: "));
     });
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
@@ -101,7 +88,9 @@ QCoro::Task<void> showAdvanceInvoiceDialog(QWidget* parent, InvoiceRegistry& reg
     QPointer<AdvanceDialog> dialog = new AdvanceDialog(*model, parent);
     InvoiceRegistry* r = &registry;
     QObject::connect(dialog, &AdvanceDialog::issueRequested, dialog, [model, r, dialog] {
-        launchDetached(runAdvanceIssue(model, r, dialog), QStringLiteral("Advance: "));
+        if (model->busy || !model->canIssue()) return;
+        launchDetached(closeWhenDone(issueAdvance(*model, *r), dialog, model),
+                       QStringLiteral("Advance: "));
     });
     dialog->open();
     co_await qCoro(dialog.data(), &QDialog::finished);
