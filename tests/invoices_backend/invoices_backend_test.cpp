@@ -1,7 +1,9 @@
 // The invoice registry against the local backend: the invoice procedures behind the rpc
 // interface, the owner-only rows, and a second program on the same registry files.
 #include "app/invoices/invoice_actions.h"
+#include "app/invoices/advance_dialog_model.h"
 #include "app/invoices/invoice_error_messages.h"
+#include "app/invoices/invoice_payments.h"
 #include "app/invoices/invoice_registry.h"
 #include "app/invoices/invoice_registry_sync.h"
 #include "app/invoices/invoice_saving.h"
@@ -385,6 +387,83 @@ TEST_F(InvoicesBackend, withoutAConnectionTheSyncGivesTheLocalDocuments) {
     EXPECT_EQ(offline->notice,
               QStringLiteral("Brak połączenia. Szkice pozostają zapisane lokalnie. Odśwież dane po "
                              "połączeniu z internetem, aby sprawdzić wynik operacji."));
+}
+
+TEST_F(InvoicesBackend, aPaymentSavedOfflineIsReplayedOnceAndPaysItsOrderOnce) {
+    const QString order = base::generateUuidV4();
+    sql(QStringLiteral("insert into orders (id, company_id, order_number, revenue_gross) "
+                       "values ($1::uuid, $2::uuid, 'ZL/2026/2', 123)"),
+        {order, company});
+    InvoiceDocument d = draft();
+    d.orderId = order;
+    const InvoiceDocument issuedDoc = issue(d);
+
+    PaymentDialogModel model(issuedDoc, {issuedDoc}, false, QDate(2026, 3, 10),
+                             newOperationId(clock.now()));
+    model.amountText = QStringLiteral("40,50");
+    int companySyncs = 0;
+    const auto syncCompany = [&companySyncs]() -> QCoro::Task<void> {
+        ++companySyncs;
+        co_return;
+    };
+
+    // Without a connection the save fails, the dialog stays idle and the request is journaled.
+    auto offline = registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+                               QStringLiteral("a"));
+    EXPECT_FALSE(test::waitFor(savePayment(model, *offline, syncCompany)));
+    EXPECT_FALSE(model.busy);
+    EXPECT_FALSE(model.error.isEmpty());
+    EXPECT_EQ(companySyncs, 0);
+    ASSERT_TRUE(QFileInfo::exists(pendingActionFile(*registry)));
+    const json::object journaled = base::parseJson(readAll(pendingActionFile(*registry))).as_object();
+    EXPECT_EQ(journaled.at("operation").as_string(), base::toJsonString(model.operationId()));
+    EXPECT_EQ(journaled.at("data").as_object().at("amount").as_int64(), 4050);
+    EXPECT_EQ(journaled.at("data").as_object().at("date").as_string(), "2026-03-10");
+
+    // Back online the next sync replays it; saving again sends the same operation, which the
+    // backend answers without applying it twice.
+    const QList<InvoiceDocument> synced = test::waitFor(syncInvoiceRegistry(*registry));
+    ASSERT_EQ(synced.size(), 1);
+    ASSERT_EQ(synced[0].payments.size(), 1u);
+    EXPECT_TRUE(test::waitFor(savePayment(model, *registry, syncCompany)));
+    EXPECT_EQ(companySyncs, 1);
+    const QList<InvoiceDocument> stored = loadInvoiceRegistryDocuments(*registry);
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_EQ(stored[0].payments.size(), 1u);
+    const json::object& entry = stored[0].payments[0].as_object();
+    EXPECT_EQ(entry.at("id").as_string(), base::toJsonString(model.operationId()));
+    EXPECT_EQ(entry.at("amount").as_int64(), 4050);
+    EXPECT_EQ(sql(QStringLiteral("select round(amount_paid, 2)::text || ' ' || payment_status "
+                                 "from orders where id = $1::uuid"),
+                  {order}),
+              QStringLiteral("40.50 partial"));
+}
+
+TEST_F(InvoicesBackend, anAdvanceIssuedFromItsDialogTakesTheProformaPayment) {
+    const InvoiceDocument proforma = issue(draft(QStringLiteral("proforma")));
+    (void)test::waitFor(recordInvoicePayment(*registry, proforma.id, 10000, QDate(2026, 3, 2),
+                                             QStringLiteral("zaliczka"), QStringLiteral("op-pf")));
+    const QList<InvoiceDocument> documents = loadInvoiceRegistryDocuments(*registry);
+    ASSERT_EQ(documents.size(), 1);
+    ASSERT_EQ(documents[0].payments.size(), 1u);
+
+    AdvanceDialogModel model(documents[0], documents, base::generateUuidV4());
+    ASSERT_EQ(model.opening(), AdvanceDialogModel::Opening::Open);
+    model.setPercentMode(true);
+    model.editAmount(QStringLiteral("50"));
+    model.confirmed = true;
+    const bool issued = test::waitFor(issueAdvance(model, *registry));
+    ASSERT_TRUE(issued) << model.error.toStdString();
+    const QList<InvoiceDocument> after = loadInvoiceRegistryDocuments(*registry);
+    const auto advance = std::find_if(after.begin(), after.end(), [&](const InvoiceDocument& x) {
+        return x.id == model.advanceId();
+    });
+    ASSERT_NE(advance, after.end());
+    EXPECT_EQ(advance->state, QStringLiteral("issued"));
+    EXPECT_TRUE(advance->number.startsWith(QStringLiteral("ZAL/")));
+    ASSERT_EQ(advance->payments.size(), 1u);
+    EXPECT_EQ(advance->payments[0].as_object().at("sourcePaymentId").as_string(), "op-pf");
+    EXPECT_EQ(advance->payments[0].as_object().at("amount").as_int64(), 6150);
 }
 
 }  // namespace
