@@ -26,6 +26,11 @@
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/production/production_centre_screen.h"
+#include "app/services/date_weather_header.h"
+#include "app/services/notification_check.h"
+#include "app/services/update_checker.h"
+#include "app/services/update_dialog.h"
+#include "app/services/weather.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/account_sections.h"
 #include "app/shell/app_state_shell_state.h"
@@ -35,9 +40,11 @@
 #include "app/ui/modal_dialog.h"
 #include "app/stock/paint_stock_screen.h"
 #include "app/stock/workshop_suppliers_screen.h"
+#include "app/shell/update_banner.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -52,6 +59,7 @@ ProgramRuntime::~ProgramRuntime() = default;
 
 void ProgramRuntime::shutDown() {
     backups.reset();
+    notifications.reset();
     if (!state) return;
     state->dispose();
 }
@@ -76,6 +84,42 @@ protected:
         QMainWindow::closeEvent(event);
     }
 };
+
+// The update bar's view of the shared checker.
+class UpdateCheckerNotice final : public shell::UpdateNotice {
+public:
+    explicit UpdateCheckerNotice(services::UpdateChecker& checker) : m_checker(checker) {
+        connect(&m_checker, &services::UpdateChecker::changed, this, &UpdateNotice::changed);
+        // A return to the foreground checks again (still at most every 6 hours).
+        connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState s) {
+                    if (s == Qt::ApplicationActive) checkForUpdate();
+                });
+    }
+    [[nodiscard]] std::optional<QString> availableVersion() const override {
+        if (!m_checker.isBannerVisible()) return std::nullopt;
+        return m_checker.availableRelease()->version;
+    }
+    void checkForUpdate() override {
+        launchDetached(m_checker.check(false), QStringLiteral("Update check error: "));
+    }
+    void openUpdateDialog(QWidget* parent) override {
+        services::showUpdateDialog(m_checker, parent);
+    }
+    void remindLater() override { m_checker.remindLater(); }
+
+private:
+    services::UpdateChecker& m_checker;
+};
+
+services::UpdateCheckerSettings updateCheckerSettings() {
+    const base::BuildSettings b = base::buildSettings();
+    services::UpdateCheckerSettings s;
+    s.feedUrl = QUrl(QStringLiteral("https://") + b.downloadHost +
+                     QStringLiteral("/app-updates-v1.json"));
+    s.destinations = {b.downloadHost, b.appStoreHost, b.appStoreListingId};
+    return s;
+}
 
 ProgramRuntime& runtime() {
     static ProgramRuntime r;
@@ -135,6 +179,13 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
         platform->clock(), *r.state, [platform](core::AppState& s) {
             return core::runAutomaticBackup(s, platform->directories());
         });
+    try {
+        r.notifications = std::make_unique<services::DesktopNotifications>(
+            *r.state, platform->notifications());
+    } catch (const AppError&) {
+        co_return;  // no notification service on this system
+    }
+    launchDetached(r.notifications->start(), QStringLiteral("Notification initialization error: "));
 }
 
 }  // namespace
@@ -237,9 +288,42 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
         options.onOpenOrders = std::move(openOrders);
         return orders::createOrderCard(*r.state, *platform, order, std::move(options), parent);
     };
+    dashboardHooks.header = [platform, &r](QWidget* parent) -> QWidget* {
+        const base::BuildSettings b = base::buildSettings();
+        const services::WeatherServices weather{QUrl(b.geocodingBaseUrl), QUrl(b.forecastBaseUrl)};
+        Clock* clock = &platform->clock();
+        auto* model = new services::DateWeatherHeaderModel(
+            *clock, [clock, weather](QString address) {
+                return services::fetchWeatherForAddress(*clock, weather, std::move(address));
+            });
+        return new services::DateWeatherHeader(*r.state, model, parent);
+    };
     shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
                                    std::move(dashboardHooks));
-    co_return new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens, nullptr);
+    StandardDirectories* directories = nullptr;
+    try {
+        directories = &platform->directories();
+    } catch (const AppError&) {
+    }
+    UrlLauncher* launcher = nullptr;
+    try {
+        launcher = &platform->urlLauncher();
+    } catch (const AppError&) {
+    }
+    r.updates = std::make_unique<services::UpdateChecker>(
+        updateCheckerSettings(), platform->clock(), *r.network,
+        [platform] {
+            try {
+                return platform->packageInfo();
+            } catch (const AppError&) {
+                return PackageInfo{};
+            }
+        },
+        directories, launcher);
+    r.updates->startSchedule();
+    r.updateNotice = std::make_unique<UpdateCheckerNotice>(*r.updates);
+    co_return new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens,
+                                  r.updateNotice.get());
 }
 
 void appMain(PlatformRegistry& platform) {

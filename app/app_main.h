@@ -20,8 +20,14 @@ class BackendClient;
 }
 }  // namespace core
 
+namespace services {
+class DesktopNotifications;
+class UpdateChecker;
+}  // namespace services
+
 namespace shell {
 class AccountActions;
+class UpdateNotice;
 class AppStateShellState;
 class RootView;
 }  // namespace shell
@@ -46,6 +52,9 @@ struct ProgramRuntime {
     // Features register their section screens here; the others show their empty frame.
     shell::SectionScreens sectionScreens;
     std::unique_ptr<core::AutomaticBackupSchedule> backups;
+    std::unique_ptr<services::DesktopNotifications> notifications;
+    std::unique_ptr<services::UpdateChecker> updates;
+    std::unique_ptr<shell::UpdateNotice> updateNotice;
 };
 
 // Builds the program's state against the configured backend (build settings, overridden by

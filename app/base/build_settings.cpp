@@ -19,6 +19,12 @@ BuildSettings buildSettings() {
     s.legacyProjectRef = QString::fromUtf8(KORVINA_LEGACY_PROJECT_REF);
     s.staffPasswordPrefix =
         fromEnvironment("KORVINA_STAFF_PASSWORD_PREFIX", KORVINA_STAFF_PASSWORD_PREFIX);
+    s.downloadHost = fromEnvironment("KORVINA_DOWNLOAD_HOST", "download.korvina.pl");
+    s.appStoreHost = fromEnvironment("KORVINA_APP_STORE_HOST", "apps.apple.com");
+    s.appStoreListingId = fromEnvironment("KORVINA_APP_STORE_LISTING_ID", "6740000000");
+    s.geocodingBaseUrl =
+        fromEnvironment("KORVINA_GEOCODING_URL", "https://geocoding-api.open-meteo.com");
+    s.forecastBaseUrl = fromEnvironment("KORVINA_FORECAST_URL", "https://api.open-meteo.com");
     return s;
 }
 

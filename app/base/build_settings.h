@@ -13,6 +13,14 @@ struct BuildSettings {
     QString legacyProjectRef;
     // Fixed prefix of the password a staff member's PIN becomes.
     QString staffPasswordPrefix;
+    // Outside services, each overridable by its KORVINA_* variable (tests use local servers).
+    // The update feed and installers live on the download host; store links on the App Store's.
+    QString downloadHost;
+    QString appStoreHost;
+    QString appStoreListingId;
+    // Open-Meteo's geocoding and forecast base addresses (scheme and host).
+    QString geocodingBaseUrl;
+    QString forecastBaseUrl;
 };
 
 [[nodiscard]] BuildSettings buildSettings();

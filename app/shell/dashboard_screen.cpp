@@ -235,6 +235,8 @@ DashboardScreen::DashboardScreen(const SectionContext& context, core::AppState& 
 
     // The date and weather strip, the partners' material and the owner's daily report keep
     // their places here once the program has them.
+    if (m_hooks.header)
+        if (QWidget* header = m_hooks.header(body)) column->addWidget(header);
     m_checklist = new SetupChecklistCard(m_openSection, body);
     column->addWidget(m_checklist);
 

@@ -33,6 +33,8 @@ struct DashboardHooks {
     std::function<QWidget*(const core::Order& order, std::function<void()> openOrders,
                            QWidget* parent)>
         orderCard;
+    // The date and weather header above the dashboard, when given.
+    std::function<QWidget*(QWidget* parent)> header;
 };
 
 // The counter tiles, laid out by the available width.
