@@ -108,6 +108,28 @@ $$;
 revoke all on function private.store_line_reading(uuid, text, text, text, timestamptz, text, jsonb)
   from public;
 
+-- The company of a line the caller belongs to; a stranger learns only that there is none.
+create or replace function private.member_line_company(p_line text)
+returns uuid
+language plpgsql
+stable
+security definer
+set search_path = public
+as $$
+declare
+  v_company uuid;
+begin
+  select r.company_id into v_company from public.business_production_records r
+  where r.id = p_line and r.kind = 'resource';
+  if v_company is null or not private.is_member(v_company) then
+    raise exception 'Nie znaleziono linii.' using errcode = 'P0002', detail = 'line_not_found';
+  end if;
+  return v_company;
+end;
+$$;
+
+revoke all on function private.member_line_company(text) from public;
+
 create or replace function public.import_business_line_event(target_line text, event_id text,
   observed_at timestamptz, status text, readings jsonb)
 returns jsonb
@@ -116,13 +138,8 @@ security definer
 set search_path = public
 as $$
 declare
-  v_company uuid;
+  v_company uuid := private.member_line_company(target_line);
 begin
-  select r.company_id into v_company from public.business_production_records r
-  where r.id = target_line and r.kind = 'resource';
-  if v_company is null or not private.is_member(v_company) then
-    raise exception 'Nie znaleziono linii.' using errcode = 'P0002', detail = 'line_not_found';
-  end if;
   perform private.require_production_edit(v_company);
   return private.store_line_reading(v_company, target_line, 'import', event_id, observed_at,
                                     status, readings);
@@ -138,15 +155,10 @@ security definer
 set search_path = public
 as $$
 declare
-  v_company uuid;
+  v_company uuid := private.member_line_company(target_line);
   v_key text := private.random_secret();
   v_expires timestamptz := now() + interval '90 days';
 begin
-  select r.company_id into v_company from public.business_production_records r
-  where r.id = target_line and r.kind = 'resource';
-  if v_company is null or not private.is_member(v_company) then
-    raise exception 'Nie znaleziono linii.' using errcode = 'P0002', detail = 'line_not_found';
-  end if;
   perform private.require_permission(v_company, 'owner');
   perform pg_advisory_xact_lock(hashtext('business_line_key:' || target_line));
   update private.business_line_keys set revoked_at = now()
