@@ -31,6 +31,8 @@
 #include "app/services/update_checker.h"
 #include "app/services/update_dialog.h"
 #include "app/services/weather.h"
+#include "app/production/production_dialogs.h"
+#include "app/production/production_lines.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/account_sections.h"
 #include "app/shell/app_state_shell_state.h"
@@ -174,6 +176,12 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
     auto* window = new MainWindow(root);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // A gateway key is shown once, whatever became of the screen that asked for it.
+    QObject::connect(&production::SecretDelivery::instance(),
+                     &production::SecretDelivery::secretReady, window,
+                     [window](const QString& title, const QString& text, bool withQr) {
+                         production::openCopyableTextDialog(title, text, withQr, window);
+                     });
 
     r.backups = std::make_unique<core::AutomaticBackupSchedule>(
         platform->clock(), *r.state, [platform](core::AppState& s) {

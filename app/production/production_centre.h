@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/production/production_access.h"
+#include "app/production/team_access.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -13,6 +16,9 @@
 #include <functional>
 #include <optional>
 
+namespace korvina {
+class FileDialogs;
+}
 namespace korvina::core {
 class ProductionWorkspace;
 }
@@ -44,11 +50,26 @@ inline constexpr int Count = 8;
 }  // namespace section
 [[nodiscard]] const QStringList& productionSectionNames();
 
-// An add button of a section header: the kind it opens the editor for.
+// An add button of a section header: the kind it opens the editor for, or, without a kind,
+// the centre's action of that name.
 struct SectionAdd {
     QString kind;
     QString label;
     bool enabled = false;
+    QString action;
+};
+namespace action {
+inline const QString importReading = QStringLiteral("importReading");
+inline const QString gatewayKey = QStringLiteral("gatewayKey");
+inline const QString createLink = QStringLiteral("createLink");
+inline const QString revokeLinks = QStringLiteral("revokeLinks");
+inline const QString teamAccess = QStringLiteral("teamAccess");
+}  // namespace action
+// A button of a card besides "Edytuj": the centre's action for the card's record.
+struct CardAction {
+    QString action;
+    QString label;
+    bool enabled = true;
 };
 // One record's card.
 struct RecordCard {
@@ -57,6 +78,8 @@ struct RecordCard {
     QString title;
     QString body;
     bool editable = false;  // "Edytuj" enabled
+    bool showsEdit = true;
+    QList<CardAction> actions;
 };
 struct SectionContent {
     QString title;
@@ -65,6 +88,12 @@ struct SectionContent {
     QList<RecordCard> cards;
     // Shown in a notice panel when there are no cards, or always for sections without records.
     QString notice;
+    // A notice panel shown always, before the cards.
+    QString banner;
+    // Cards of sums before the record cards (the analysis).
+    QList<RecordCard> summaries;
+    // The analysis' day button.
+    std::optional<QString> dayButton;
     // "Rozwiąż konflikt: pobierz wersję zespołu" at the end of "Ustawienia".
     bool offersConflictResolution = false;
 };
@@ -84,6 +113,10 @@ public:
     [[nodiscard]] int section() const { return m_section; }
     void setSection(int index);
     [[nodiscard]] const QDateTime& day() const { return m_day; }
+    void setDay(const QDate& day);
+    // The product's public web address the customer links start with.
+    void setPublicAddress(const QString& address) { m_publicAddress = address; }
+    [[nodiscard]] const QString& publicAddress() const { return m_publicAddress; }
     [[nodiscard]] bool isBusy() const { return m_busy; }
 
     // "Lokalnie: n zmian" while changes are pending.
@@ -101,15 +134,30 @@ public:
     // After "Pobierz wersję zespołu" was confirmed: drops the pending changes, saves and syncs.
     QCoro::Task<void> discardLocalChanges();
 
+    // "Klucz bramki": the key goes to SecretDelivery, shown whatever becomes of the screen.
+    QCoro::Task<void> requestGatewayKey(QString lineId);
+    // "Import odczytu JSON" with the chosen file's bytes.
+    QCoro::Task<void> importReading(QString lineId, QByteArray bytes);
+    // The same after the file chooser limited to "json"; nothing chosen does nothing.
+    QCoro::Task<void> pickAndImportReading(QString lineId, FileDialogs* files);
+    // "Dostęp pracowników": teamAccessReady with the rows once loaded.
+    QCoro::Task<void> loadTeamAccess();
+    // "Utwórz link i QR": shareLinkReady with the link.
+    QCoro::Task<void> createShareLink(QString orderId);
+    QCoro::Task<void> revokeShareLinks(QString orderId);
+
 signals:
     void changed();
     void snack(const QString& text);
+    void shareLinkReady(const QString& link);
+    void teamAccessReady(const QList<korvina::production::MemberAccess>& rows);
 
 private:
     core::ProductionWorkspace& m_ws;
     int m_section = section::Plan;
     QDateTime m_day;
     bool m_busy = false;
+    QString m_publicAddress;
 };
 
 }  // namespace korvina::production

@@ -3,6 +3,8 @@
 #include "app/core/workspace.h"
 #include "app/platform/safe_launch.h"
 #include "app/production/production_centre.h"
+#include "app/production/production_dialogs.h"
+#include "app/production/production_lines.h"
 #include "app/production/production_records.h"
 #include "app/production/record_editor_dialog.h"
 #include "app/ui/dialog_frame.h"
@@ -83,6 +85,15 @@ ProductionCentreScreen::ProductionCentreScreen(core::ProductionWorkspace& worksp
     connect(m_centre, &ProductionCentre::changed, this, &ProductionCentreScreen::scheduleRebuild);
     connect(m_centre, &ProductionCentre::snack, m_snack,
             [this](const QString& text) { m_snack->showMessage(text); });
+    connect(m_centre, &ProductionCentre::shareLinkReady, this, [this](const QString& link) {
+        openCopyableTextDialog(message::linkTitle, link, true, this);
+    });
+    connect(m_centre, &ProductionCentre::teamAccessReady, this,
+            [this](const QList<MemberAccess>& rows) {
+                auto* dialog = new TeamAccessDialog(new TeamAccessEditor(m_ws, rows), this);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->open();
+            });
     rebuild();
 }
 
@@ -229,23 +240,46 @@ QWidget* ProductionCentreScreen::buildSection(QWidget* parent) {
             auto* button = new QPushButton(QStringLiteral("+ ") + add.label, holder);
             button->setEnabled(add.enabled);
             const QString k = add.kind;
-            connect(button, &QPushButton::clicked, this, [this, k] { openEditor(k, std::nullopt); });
+            const QString act = add.action;
+            connect(button, &QPushButton::clicked, this, [this, k, act] {
+                if (!k.isEmpty()) openEditor(k, std::nullopt);
+                else perform(act, {});
+            });
             row->addWidget(button, i / perRow, i % perRow, Qt::AlignLeft);
         }
         column->addLayout(row);
     }
 
-    const ProductionRecordContext c = productionRecordContext(m_ws);
+    if (s.dayButton) {
+        auto* day = new QPushButton(*s.dayButton, holder);
+        day->setObjectName(QStringLiteral("analysisDay"));
+        connect(day, &QPushButton::clicked, this, &ProductionCentreScreen::pickDay);
+        column->addWidget(day, 0, Qt::AlignLeft);
+    }
+    if (!s.banner.isEmpty()) column->addWidget(noticePanel(s.banner, holder));
+    for (const RecordCard& rc : s.summaries) column->addWidget(card(rc.title, rc.body, {}, holder));
+
     for (const RecordCard& rc : s.cards) {
-        auto* edit = new QPushButton(QStringLiteral("Edytuj"));
-        edit->setEnabled(rc.editable);
+        QList<QPushButton*> buttons;
         const QString id = rc.recordId;
-        const QString k = rc.kind;
-        connect(edit, &QPushButton::clicked, this, [this, id, k] {
-            const core::WorkspaceRecord* r = productionRecordById(productionRecordContext(m_ws), id);
-            if (r) openEditor(k, *r);
-        });
-        column->addWidget(card(rc.title, rc.body, {edit}, holder));
+        if (rc.showsEdit) {
+            auto* edit = new QPushButton(QStringLiteral("Edytuj"));
+            edit->setEnabled(rc.editable);
+            const QString k = rc.kind;
+            connect(edit, &QPushButton::clicked, this, [this, id, k] {
+                const core::WorkspaceRecord* r = productionRecordById(productionRecordContext(m_ws), id);
+                if (r) openEditor(k, *r);
+            });
+            buttons << edit;
+        }
+        for (const CardAction& a : rc.actions) {
+            auto* button = new QPushButton(a.label);
+            button->setEnabled(a.enabled);
+            const QString act = a.action;
+            connect(button, &QPushButton::clicked, this, [this, act, id] { perform(act, id); });
+            buttons << button;
+        }
+        column->addWidget(card(rc.title, rc.body, buttons, holder));
     }
     if (s.cards.isEmpty() && !s.notice.isEmpty()) column->addWidget(noticePanel(s.notice, holder));
     if (s.offersConflictResolution) {
@@ -268,6 +302,29 @@ QDialog* ProductionCentreScreen::openEditor(const QString& kind,
         connect(dialog, &RecordEditorDialog::recordSaved, m_snack,
                 [this](const QString& text) { m_snack->showMessage(text); });
     return dialog;
+}
+
+void ProductionCentreScreen::perform(const QString& act, const QString& id) {
+    const QString prefix = QStringLiteral("Production action error: ");
+    if (act == action::importReading)
+        launchDetached(m_centre->pickAndImportReading(id, m_files), prefix);
+    else if (act == action::gatewayKey)
+        launchDetached(m_centre->requestGatewayKey(id), prefix);
+    else if (act == action::createLink)
+        launchDetached(m_centre->createShareLink(id), prefix);
+    else if (act == action::revokeLinks)
+        launchDetached(m_centre->revokeShareLinks(id), prefix);
+    else if (act == action::teamAccess)
+        launchDetached(m_centre->loadTeamAccess(), prefix);
+}
+
+void ProductionCentreScreen::pickDay() {
+    auto* dialog = new DayPickerDialog(m_centre->day().date(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, m_centre, [centre = m_centre, dialog](int result) {
+        if (result == QDialog::Accepted) centre->setDay(dialog->day());
+    });
+    dialog->open();
 }
 
 void ProductionCentreScreen::confirmDiscard() {

@@ -47,6 +47,8 @@ private:
     QWidget* buildSelector(QWidget* parent);
     QWidget* buildSection(QWidget* parent);
     void confirmDiscard();
+    void perform(const QString& action, const QString& recordId);
+    void pickDay();
 
     core::ProductionWorkspace& m_ws;
     FileDialogs* m_files;

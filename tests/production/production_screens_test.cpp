@@ -1,5 +1,8 @@
 #include "app/production/production_centre.h"
 #include "app/production/production_centre_screen.h"
+#include "app/production/production_dialogs.h"
+#include "app/production/production_lines.h"
+#include "app/production/team_access.h"
 #include "app/production/record_editor_dialog.h"
 #include "tests/production/production_fixture.h"
 
@@ -67,6 +70,35 @@ TEST_F(ScreensTest, everySectionAndEditorFitsItsTextsAtTheDefaultAndACompactWidt
             QApplication::processEvents();
             expectNoClippedLabel(dialog, k.toStdString() + " editor at " + std::to_string(width));
             dialog->reject();
+        }
+    }
+}
+
+TEST_F(ScreensTest, theKeyLinkAccessAndDayDialogsFitTheirTextsAtTheDefaultAndACompactWidth) {
+    const QString key = gatewayKeyText(
+        json::object{{"line_id", "8d0f6b7e-3c2a-4b1d-9e8f-7a6b5c4d3e2f"}, {"key", std::string(64, 'a')},
+                     {"expires_at", "2026-06-01T14:05:00+00:00"}},
+        QStringLiteral("http://127.0.0.1:54321"));
+    const QList<MemberAccess> rows = {
+        {QStringLiteral("u1"), QStringLiteral("Jan Kowalski z działu lakierni proszkowej"),
+         AccessLevel::Read, AccessLevel::Read},
+        {QStringLiteral("u2"), QStringLiteral("worker"), AccessLevel::None, AccessLevel::None}};
+    for (const int width : {0, 400}) {
+        const std::string at = width ? " at 400" : " at its default size";
+        std::vector<std::pair<std::string, QDialog*>> dialogs = {
+            {"key", new CopyableTextDialog(message::keyTitle, key, false)},
+            {"link", new CopyableTextDialog(message::linkTitle,
+                                            orderShareLink(QStringLiteral("https://status.example.invalid"),
+                                                           QString(64, QLatin1Char('f'))),
+                                            true)},
+            {"access", new TeamAccessDialog(new TeamAccessEditor(ws(), rows))},
+            {"day", new DayPickerDialog(QDate(2026, 3, 3))}};
+        for (auto& [name, dialog] : dialogs) {
+            dialog->show();
+            if (width) dialog->resize(width, 700);
+            QApplication::processEvents();
+            expectNoClippedLabel(dialog, name + at);
+            delete dialog;
         }
     }
 }

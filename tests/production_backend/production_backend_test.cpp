@@ -7,7 +7,10 @@
 #include "app/core/workspace_sync.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
+#include "app/production/production_centre.h"
+#include "app/production/production_lines.h"
 #include "app/production/production_records.h"
+#include "app/production/team_access.h"
 #include "app/production/record_editor.h"
 #include "app/production/record_kinds.h"
 #include "tests/support/backend_clients.h"
@@ -18,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,6 +263,343 @@ TEST_F(ProductionBackendTest, photosStayInTheCallersCompanyFolder) {
                                    otherOwner.accessToken, R"({"expiresIn":60})",
                                    {{"content-type", "application/json"}});
     EXPECT_GE(sign.status, 400);
+}
+
+
+// One RPC with `token` (anon without one); the answer as it came.
+test::HttpAnswer rpc(test::LocalBackend& backend, const QByteArray& token, const char* name,
+                     const json::object& args) {
+    return backend.call("POST", QStringLiteral("rest/v1/rpc/") + QString::fromLatin1(name), token,
+                        base::serializeJson(args));
+}
+QString refusal(const test::HttpAnswer& answer) {
+    if (answer.status < 300) return {};
+    const json::value body = answer.json();
+    if (body.is_object() && body.as_object().contains("message"))
+        return base::toQString(body.at("message").as_string());
+    return QString::fromUtf8(answer.body);
+}
+json::object reading(const char* eventId, const char* status = "running") {
+    return json::object{{"event_id", eventId}, {"observed_at", "2026-03-03T14:05:00Z"},
+                        {"status", status}, {"readings", json::object{{"counter", 120}}}};
+}
+
+TEST_F(ProductionBackendTest, onlyTheOwnerMakesAGatewayKeyAndOnlyTheNewestKeyWorks) {
+    const test::TestUser editor = worker(true, true, true);
+    const json::object forLine{{"target_line", base::toJsonString(lineId)}};
+    EXPECT_EQ(refusal(rpc(backend, editor.accessToken, "create_business_line_key", forLine)),
+              QStringLiteral("Tę operację wykonuje właściciel lakierni."));
+    const test::TestUser stranger = backend.createUser();
+    backend.createCompany(stranger);
+    EXPECT_EQ(refusal(rpc(backend, stranger.accessToken, "create_business_line_key", forLine)),
+              QStringLiteral("Nie znaleziono linii."));
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from private.business_line_keys "
+                                         "where company_id = $1::uuid"),
+                          {company}),
+              QStringLiteral("0"));
+
+    const auto makeKey = [&] {
+        const auto answer = rpc(backend, owner.accessToken, "create_business_line_key", forLine);
+        EXPECT_LT(answer.status, 300) << answer.body.toStdString();
+        const json::value body = answer.json();
+        EXPECT_EQ(base::toQString(body.at("line_id").as_string()), lineId);
+        return base::toQString(body.at("key").as_string());
+    };
+    const QString first = makeKey();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(first).hasMatch());
+    // Kept only as a hash, bound to the line, for 90 days.
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from private.business_line_keys "
+                                         "where key_hash = encode(sha256(convert_to($1, 'UTF8')), 'hex') "
+                                         "and line_id = $2 and company_id = $3::uuid and "
+                                         "expires_at between now() + interval '89 days' and now() + interval '91 days'"),
+                          {first, lineId, company}),
+              QStringLiteral("1"));
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from private.business_line_keys where key_hash = $1"),
+                          {first}),
+              QStringLiteral("0"));
+
+    const auto submit = [&](const QString& key, const char* eventId) {
+        json::object args = reading(eventId);
+        args["line_key"] = base::toJsonString(key);
+        return refusal(rpc(backend, {}, "submit_business_line_reading", args));
+    };
+    EXPECT_EQ(submit(first, "g-1"), QString());
+    EXPECT_EQ(backend.sql(QStringLiteral("select company_id::text || ' ' || line_id || ' ' || source "
+                                         "from public.business_line_readings where event_id = 'g-1' and company_id = $1::uuid"),
+                          {company}),
+              company + QLatin1Char(' ') + lineId + QStringLiteral(" gateway"));
+
+    const QString second = makeKey();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(submit(first, "g-2"), QStringLiteral("Nieprawidłowy lub wygasły klucz bramki."));
+    EXPECT_EQ(submit(second, "g-3"), QString());
+    EXPECT_EQ(submit(QStringLiteral("zgadniety"), "g-4"), QStringLiteral("Nieprawidłowy lub wygasły klucz bramki."));
+    backend.sql(QStringLiteral("update private.business_line_keys set expires_at = now() - interval '1 second' "
+                               "where company_id = $1::uuid"),
+                {company});
+    EXPECT_EQ(submit(second, "g-5"), QStringLiteral("Nieprawidłowy lub wygasły klucz bramki."));
+    EXPECT_EQ(backend.sql(QStringLiteral("select string_agg(event_id, ',' order by event_id) "
+                                         "from public.business_line_readings where company_id = $1::uuid"),
+                          {company}),
+              QStringLiteral("g-1,g-3"));
+}
+
+TEST_F(ProductionBackendTest, anImportedReadingIsCheckedOnTheServer) {
+    const test::TestUser otherOwner = backend.createUser();
+    const QString otherCompany = backend.createCompany(otherOwner);
+    const QString otherLine = base::generateUuidV4();
+    backend.sql(QStringLiteral("insert into public.business_production_records (id, company_id, kind, data) "
+                               "values ($1, $2::uuid, 'resource', '{}')"),
+                {otherLine, otherCompany});
+
+    json::object noTime = reading("e-time");
+    noTime["observed_at"] = nullptr;
+    json::object words = reading("e-words");
+    words["readings"] = json::object{{"counter", "dużo"}};
+    json::object list = reading("e-list");
+    list["readings"] = json::array{1, 2};
+    json::object noEvent = reading("");
+    struct Case {
+        const char* name;
+        QString line;
+        json::object body;
+        QString refusal;
+    };
+    const std::vector<Case> cases = {
+        {"foreign line", otherLine, reading("e-foreign"), QStringLiteral("Nie znaleziono linii.")},
+        {"unknown status", lineId, reading("e-status", "broken"), QStringLiteral("Nieprawidłowy stan linii.")},
+        {"no status", lineId, [] { json::object o = reading("e-null"); o["status"] = nullptr; return o; }(),
+         QStringLiteral("Nieprawidłowy stan linii.")},
+        {"no time", lineId, noTime, QStringLiteral("Nieprawidłowy czas odczytu.")},
+        {"text reading", lineId, words, QStringLiteral("Odczyty muszą być małym obiektem liczb.")},
+        {"list of readings", lineId, list, QStringLiteral("Odczyty muszą być małym obiektem liczb.")},
+        {"no event id", lineId, noEvent, QStringLiteral("Odczyt musi mieć identyfikator zdarzenia.")},
+        {"sound", lineId, reading("e-1", "fault"), {}},
+        {"the same event again", lineId, reading("e-1", "running"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::object args = c.body;
+        args["target_line"] = base::toJsonString(c.line);
+        EXPECT_EQ(refusal(rpc(backend, owner.accessToken, "import_business_line_event", args)), c.refusal);
+    }
+    EXPECT_EQ(backend.sql(QStringLiteral("select string_agg(event_id || ':' || status || ':' || source, ',') "
+                                         "from public.business_line_readings where company_id = $1::uuid"),
+                          {company}),
+              QStringLiteral("e-1:fault:import"));
+}
+
+TEST_F(ProductionBackendTest, aProgressLinkShowsOnlyThePromisedFieldsUntilItEnds) {
+    const QString order = backend.sql(
+        QStringLiteral("insert into public.orders (company_id, order_number, revenue_gross, internal_notes) "
+                       "values ($1::uuid, 'Z/7', 1234, 'tajne') returning id::text"),
+        {company});
+    backend.sql(QStringLiteral("insert into public.order_items (company_id, order_id, name, quantity, ral_color) "
+                               "values ($1::uuid, $2::uuid, 'Brama', 3, '9005')"),
+                {company, order});
+    ASSERT_EQ(save(owner, kind::batch,
+                   json::object{{"code", "P-2"}, {"orderId", base::toJsonString(order)}, {"status", "running"}}),
+              QString());
+    const json::object forOrder{{"target_order", base::toJsonString(order)}, {"valid_days", 30}};
+    const json::object revokeOrder{{"target_order", base::toJsonString(order)}};
+    const test::TestUser manager = backend.createUser();
+    backend.sql(QStringLiteral("insert into public.company_members (company_id, user_id, role, can_edit_orders, "
+                               "can_view_prices, can_manage_employees) values ($1, $2, 'manager', true, true, true)"),
+                {company, manager.id});
+    EXPECT_EQ(refusal(rpc(backend, manager.accessToken, "create_business_order_share", forOrder)),
+              QStringLiteral("Tę operację wykonuje właściciel lakierni."));
+    EXPECT_EQ(refusal(rpc(backend, manager.accessToken, "revoke_business_order_shares", revokeOrder)),
+              QStringLiteral("Tę operację wykonuje właściciel lakierni."));
+
+    const auto create = [&] {
+        const auto answer = rpc(backend, owner.accessToken, "create_business_order_share", forOrder);
+        EXPECT_LT(answer.status, 300) << answer.body.toStdString();
+        return base::toQString(answer.json().as_string());
+    };
+    const auto read = [&](const QString& token) {
+        return rpc(backend, {}, "read_business_order_share",
+                   json::object{{"share_token", base::toJsonString(token)}});
+    };
+    const QString token = create();
+    EXPECT_GE(token.size(), 32);
+    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from private.business_order_shares where "
+                                         "token_hash <> $1 and expires_at <= now() + interval '7 days' "
+                                         "and company_id = $2::uuid"),
+                          {token, company}),
+              QStringLiteral("1"));
+    const auto shown = read(token);
+    ASSERT_LT(shown.status, 300) << shown.body.toStdString();
+    EXPECT_EQ(shown.json(), json::parse(R"({"company_name":"Lakiernia testowa","order_number":"Z/7",)"
+                                        R"("status":"accepted","items":[{"name":"Brama",)"
+                                        R"("quantity":3,"ral_color":"9005"}],)"
+                                        R"("production_statuses":["running"]})"));
+
+    backend.sql(QStringLiteral("update private.business_order_shares set expires_at = now() - interval '1 second' "
+                               "where company_id = $1::uuid"),
+                {company});
+    const QString gone = QStringLiteral("Link wygasł lub został unieważniony.");
+    EXPECT_EQ(refusal(read(token)), gone);
+
+    const QString next = create();
+    EXPECT_EQ(refusal(read(next)), QString());
+    EXPECT_EQ(refusal(rpc(backend, owner.accessToken, "revoke_business_order_shares", revokeOrder)), QString());
+    EXPECT_EQ(refusal(read(next)), gone);
+    EXPECT_EQ(refusal(read(create())), QString());
+}
+
+TEST_F(ProductionBackendTest, onlyTheOwnerChangesTheAccessOfAnotherMember) {
+    const test::TestUser member = worker(true, true, std::nullopt);
+    const test::TestUser manager = worker(true, true, true);
+    backend.sql(QStringLiteral("update public.company_members set role = 'manager', can_manage_employees = true "
+                               "where user_id = $1::uuid"),
+                {manager.id});
+    const auto set = [&](const test::TestUser& caller, const QString& target, bool read, bool edit) {
+        return refusal(rpc(backend, caller.accessToken, "set_business_production_access",
+                           json::object{{"target_company", base::toJsonString(company)},
+                                        {"target_user", base::toJsonString(target)},
+                                        {"allow_read", read}, {"allow_edit", edit}}));
+    };
+    const auto level = [&] {
+        return backend.sql(QStringLiteral("select coalesce((select case when can_edit then 'edit' else 'read' end "
+                                          "from public.business_production_access where user_id = $1::uuid), 'none')"),
+                           {member.id});
+    };
+    EXPECT_EQ(set(manager, member.id, true, true), QStringLiteral("Tę operację wykonuje właściciel lakierni."));
+    EXPECT_EQ(set(owner, owner.id, false, false), QStringLiteral("Nie znaleziono pracownika."));
+    EXPECT_EQ(set(owner, backend.createUser().id, true, false), QStringLiteral("Nie znaleziono pracownika."));
+    EXPECT_EQ(level(), QStringLiteral("none"));
+    EXPECT_EQ(set(owner, member.id, true, false), QString());
+    EXPECT_EQ(level(), QStringLiteral("read"));
+    EXPECT_EQ(set(owner, member.id, true, true), QString());
+    EXPECT_EQ(level(), QStringLiteral("edit"));
+    EXPECT_EQ(set(owner, member.id, false, false), QString());
+    EXPECT_EQ(level(), QStringLiteral("none"));
+}
+
+TEST_F(ProductionBackendTest, aGatewayKeyIsShownEvenWhenTheCentreHasGone) {
+    Device device(backend, owner, company, folder(), "owner", true, true);
+    QStringList shown;
+    QObject receiver;
+    QObject::connect(&SecretDelivery::instance(), &SecretDelivery::secretReady, &receiver,
+                     [&](const QString& title, const QString& text, bool withQr) {
+                         EXPECT_EQ(title, message::keyTitle);
+                         EXPECT_FALSE(withQr);
+                         shown << text;
+                     });
+    auto* centre = new ProductionCentre(device.ws());
+    QCoro::Task<void> asking = centre->requestGatewayKey(lineId);
+    delete centre;
+    korvina::test::waitFor(std::move(asking));
+    ASSERT_EQ(shown.size(), 1);
+    const json::object map = base::asObject(base::parseJson(shown.front().toUtf8()), "key");
+    EXPECT_EQ(base::toQString(map.at("info").as_string()), message::keyInfo);
+    EXPECT_FALSE(base::toQString(map.at("url").as_string()).isEmpty());
+    json::object args = reading("g-1");
+    args["line_key"] = map.at("key");
+    EXPECT_EQ(refusal(rpc(backend, {}, "submit_business_line_reading", args)), QString());
+
+    // With a change the sync could not send, no key is made.
+    const QString keys = QStringLiteral("select count(*) from private.business_line_keys where company_id = $1::uuid");
+    const QString before = backend.sql(keys, {company});
+    backend.sql(QStringLiteral("update public.business_production_records set revision = 5 where id = $1"),
+                {lineId});
+    json::object renamed = productionRecordDefaults(kind::resource, {});
+    renamed["name"] = "Linia 1b";
+    korvina::test::waitFor(saveProductionRecord(device.ws(), kind::resource, renamed, lineId));
+    korvina::test::waitUntil([&] { return !device.ws().isSyncing(); });
+    ASSERT_FALSE(device.ws().data().pending.isEmpty());
+    ProductionCentre again(device.ws());
+    QSignalSpy snacks(&again, &ProductionCentre::snack);
+    korvina::test::waitFor(again.requestGatewayKey(lineId));
+    ASSERT_EQ(snacks.size(), 1);
+    EXPECT_EQ(snacks.front().front().toString(), message::syncFirstLine);
+    EXPECT_EQ(backend.sql(keys, {company}), before);
+    EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(ProductionBackendTest, anImportedFileBecomesTheLinesArchivedReading) {
+    Device device(backend, owner, company, folder(), "owner", true, true);
+    ProductionCentre centre(device.ws());
+    QSignalSpy snacks(&centre, &ProductionCentre::snack);
+    korvina::test::waitFor(centre.importReading(
+        lineId, R"({"event_id":"f-1","observed_at":"2026-03-03T14:05:00Z","status":"fault",)"
+                R"("readings":{"counter":7},"extra":"pominięte"})"));
+    ASSERT_EQ(snacks.size(), 1);
+    EXPECT_EQ(snacks.front().front().toString(), message::readingImported);
+    const json::object* latest = latestLineReading(device.ws().lineReadings(), lineId);
+    ASSERT_NE(latest, nullptr);
+    EXPECT_EQ(latest->at("source"), json::value("import"));
+    EXPECT_EQ(latest->at("status"), json::value("fault"));
+    korvina::test::waitFor(centre.importReading(lineId, R"({"event_id":"f-2","status":"zepsuta"})"));
+    ASSERT_EQ(snacks.size(), 2);
+    EXPECT_NE(snacks.back().front().toString(), message::readingImported);
+}
+
+TEST_F(ProductionBackendTest, accessChangesOfAMemberGoOneAtATimeAndAFailureShowsTheSavedLevel) {
+    const test::TestUser member = worker(true, true, false);
+    const test::TestUser leaving = worker(true, true, std::nullopt);
+    Device device(backend, owner, company, folder(), "owner", true, true);
+    QList<MemberAccess> rows = korvina::test::waitFor(loadProductionAccess(device.ws()));
+    ASSERT_EQ(rows.size(), 2);  // the owner is never listed
+    const auto indexOf = [&](const test::TestUser& u) {
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].userId == u.id) return i;
+        return -1;
+    };
+    const int m = indexOf(member);
+    const int l = indexOf(leaving);
+    ASSERT_GE(m, 0);
+    ASSERT_GE(l, 0);
+    EXPECT_EQ(rows[m].saved, AccessLevel::Read);
+    EXPECT_EQ(rows[l].saved, AccessLevel::None);
+
+    TeamAccessEditor editor(device.ws(), rows);
+    QStringList snacks;
+    QObject::connect(&editor, &TeamAccessEditor::snack, [&](const QString& t) { snacks << t; });
+    editor.choose(m, AccessLevel::Edit);
+    editor.choose(m, AccessLevel::None);
+    editor.choose(m, AccessLevel::Edit);
+    EXPECT_TRUE(editor.isSending(m));
+    korvina::test::waitUntil([&] { return !editor.isSending(m); });
+    // The first change, then only the latest wish.
+    EXPECT_EQ(snacks, (QStringList{message::accessSaved}));
+    EXPECT_EQ(editor.rows()[m].saved, AccessLevel::Edit);
+    EXPECT_EQ(backend.sql(QStringLiteral("select can_edit::text from public.business_production_access "
+                                         "where user_id = $1::uuid"),
+                          {member.id}),
+              QStringLiteral("true"));
+
+    backend.sql(QStringLiteral("delete from public.company_members where user_id = $1::uuid"), {leaving.id});
+    editor.choose(l, AccessLevel::Read);
+    korvina::test::waitUntil([&] { return !editor.isSending(l); });
+    EXPECT_EQ(snacks.back(), message::accessNotSaved);
+    EXPECT_EQ(editor.rows()[l].shown, AccessLevel::None);
+}
+
+TEST_F(ProductionBackendTest, theOwnersLinkCarriesTheTokenInTheFragment) {
+    const QString order = backend.sql(
+        QStringLiteral("insert into public.orders (company_id, order_number) values ($1::uuid, 'Z/8') "
+                       "returning id::text"),
+        {company});
+    Device device(backend, owner, company, folder(), "owner", true, true);
+    ProductionCentre centre(device.ws());
+    centre.setPublicAddress(QStringLiteral("https://status.example.invalid"));
+    QSignalSpy links(&centre, &ProductionCentre::shareLinkReady);
+    korvina::test::waitFor(centre.createShareLink(order));
+    ASSERT_EQ(links.size(), 1);
+    const QString link = links.front().front().toString();
+    const QString prefix = QStringLiteral("https://status.example.invalid/status-zlecenia/#");
+    ASSERT_TRUE(link.startsWith(prefix)) << link.toStdString();
+    const QString token = link.mid(prefix.size());
+    EXPECT_EQ(refusal(rpc(backend, {}, "read_business_order_share",
+                          json::object{{"share_token", base::toJsonString(token)}})),
+              QString());
+    QSignalSpy snacks(&centre, &ProductionCentre::snack);
+    korvina::test::waitFor(centre.revokeShareLinks(order));
+    EXPECT_EQ(snacks.front().front().toString(), message::linksRevoked);
+    EXPECT_FALSE(refusal(rpc(backend, {}, "read_business_order_share",
+                             json::object{{"share_token", base::toJsonString(token)}}))
+                     .isEmpty());
 }
 
 }  // namespace
