@@ -19,6 +19,8 @@ BuildSettings buildSettings() {
     s.legacyProjectRef = QString::fromUtf8(KORVINA_LEGACY_PROJECT_REF);
     s.staffPasswordPrefix =
         fromEnvironment("KORVINA_STAFF_PASSWORD_PREFIX", KORVINA_STAFF_PASSWORD_PREFIX);
+    s.nbpUrl = fromEnvironment("KORVINA_NBP_URL", "https://api.nbp.pl");
+    s.vatWhiteListUrl = fromEnvironment("KORVINA_VAT_WHITE_LIST_URL", "https://wl-api.mf.gov.pl");
     return s;
 }
 

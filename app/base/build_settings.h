@@ -13,6 +13,10 @@ struct BuildSettings {
     QString legacyProjectRef;
     // Fixed prefix of the password a staff member's PIN becomes.
     QString staffPasswordPrefix;
+    // The public exchange-rate interface of the central bank (NBP) and the ministry's VAT
+    // white list; KORVINA_NBP_URL and KORVINA_VAT_WHITE_LIST_URL point them elsewhere.
+    QString nbpUrl;
+    QString vatWhiteListUrl;
 };
 
 [[nodiscard]] BuildSettings buildSettings();
