@@ -25,6 +25,8 @@ BuildSettings buildSettings() {
     s.geocodingBaseUrl =
         fromEnvironment("KORVINA_GEOCODING_URL", "https://geocoding-api.open-meteo.com");
     s.forecastBaseUrl = fromEnvironment("KORVINA_FORECAST_URL", "https://api.open-meteo.com");
+    s.nbpUrl = fromEnvironment("KORVINA_NBP_URL", "https://api.nbp.pl");
+    s.vatWhiteListUrl = fromEnvironment("KORVINA_VAT_WHITE_LIST_URL", "https://wl-api.mf.gov.pl");
     return s;
 }
 

@@ -21,6 +21,10 @@ struct BuildSettings {
     // Open-Meteo's geocoding and forecast base addresses (scheme and host).
     QString geocodingBaseUrl;
     QString forecastBaseUrl;
+    // The public exchange-rate interface of the central bank (NBP) and the ministry's VAT
+    // white list; KORVINA_NBP_URL and KORVINA_VAT_WHITE_LIST_URL point them elsewhere.
+    QString nbpUrl;
+    QString vatWhiteListUrl;
 };
 
 [[nodiscard]] BuildSettings buildSettings();

@@ -7,6 +7,7 @@
 #include "app/invoices/invoice_registry.h"
 #include "app/invoices/invoice_registry_sync.h"
 #include "app/invoices/invoice_saving.h"
+#include "app/invoices/ksef_status.h"
 
 #include "app/core/backend/backend_client.h"
 #include "app/core/backend/backend_error.h"
@@ -334,6 +335,27 @@ TEST_F(InvoicesBackend, onlyTheOwnerReachesTheInvoices) {
         client->rpc("invoice_tools_capabilities", json::object{{"company", base::toJsonString(company)}}));
     EXPECT_EQ(capabilities, json::value(json::object{{"orderBundles", true}}));
     EXPECT_EQ(test::waitFor(loadInvoiceSettings(*registry)), (json::object{{"sellerName", "Korvina"}}));
+}
+
+TEST_F(InvoicesBackend, theKsefTestFunctionAnswersTheOwnersStatusQuery) {
+    QStringList ids;
+    for (int i = 0; i < 150; ++i) ids.append(base::generateUuidV4());
+    const auto statuses = test::waitFor(fetchKsefTestStatuses(*client, company, ids));
+    ASSERT_EQ(statuses.size(), 150);
+    for (const QString& id : ids) EXPECT_EQ(statuses.value(id), (json::object{{"state", "not_sent"}}));
+
+    const test::TestUser stranger = backend.createUser();
+    auto theirs = test::signedInClient(backend, stranger, network, clock);
+    EXPECT_EQ(codeOf([&] { (void)test::waitFor(fetchKsefTestStatuses(*theirs, company, ids)); }),
+              QStringLiteral("Nie pobrano statusów KSeF TEST."));
+    // The function takes at most one batch.
+    json::array many;
+    for (int i = 0; i < 101; ++i) many.emplace_back(base::toJsonString(ids.at(i)));
+    const auto tooMany = backend.call(
+        "POST", QStringLiteral("functions/v1/ksef-test/companies/%1/statuses").arg(company),
+        owner.accessToken, base::serializeJson(json::object{{"invoiceIds", many}}),
+        {{"Content-Type", "application/json"}});
+    EXPECT_EQ(tooMany.status, 400);
 }
 
 TEST_F(InvoicesBackend, aDraftEditedHereWhileAnotherDeviceSavedItIsKeptAsAConflictCopy) {
