@@ -2,6 +2,14 @@
 
 namespace korvina::shell {
 
+bool operator==(const MemberAccess& a, const MemberAccess& b) {
+    // Every field but the name counts, also one added to MemberPermissions later.
+    core::MemberPermissions named = b.member;
+    named.memberDisplayName = a.member.memberDisplayName;
+    return a.member == named && a.companySet == b.companySet &&
+           a.canReadProductionWorkspace == b.canReadProductionWorkspace;
+}
+
 const QList<NavigationSection>& allNavigationSections() {
     static const QList<NavigationSection> sections = {
         {section::Start, QStringLiteral("Start"), SectionIcon::Dashboard, QColor(0x1656E8)},
@@ -45,21 +53,21 @@ bool isVisible(int id, const MemberAccess& a) {
         case section::Account:
             return true;
         case section::Customers:
-            return a.canManageCustomers;
+            return a.member.canManageCustomers;
         case section::OwnProduction:
-            return a.canManageInternalProduction;
+            return a.member.canManageInternalProduction;
         case section::ProductionCentre:
             return owner || a.canReadProductionWorkspace;
         case section::Paints:
         case section::Suppliers:
         case section::Applicators:
-            return a.canManageInventory;
+            return a.member.canManageInventory;
         case section::Assistant:
-            return a.companySet && (owner || a.canEditOrders || a.canViewStatistics);
+            return a.companySet && (owner || a.member.canEditOrders || a.member.canViewStatistics);
         case section::CoatingDefects:
-            return owner || a.canManageInventory;
+            return owner || a.member.canManageInventory;
         case section::Statistics:
-            return a.canViewStatistics;
+            return a.member.canViewStatistics;
         case section::Invoices:
             return owner;
         default:

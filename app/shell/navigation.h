@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/app_data.h"
+#include "app/core/permissions.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -8,20 +11,15 @@ namespace korvina::shell {
 
 // What the navigation needs to know of the signed-in member.
 struct MemberAccess {
-    QString role = QStringLiteral("worker");
+    core::MemberPermissions member;
     bool companySet = false;
-    bool canViewStatistics = false;
-    bool canViewPrices = false;
-    bool canManageCustomers = true;
-    bool canManageInventory = false;
-    bool canEditOrders = true;
-    bool canManageInternalProduction = false;
-    bool canManageEmployees = false;
     // The production workspace may be read (given by the workspace store).
     bool canReadProductionWorkspace = false;
 
-    [[nodiscard]] bool isOwner() const { return role == QStringLiteral("owner"); }
-    bool operator==(const MemberAccess&) const = default;
+    [[nodiscard]] bool isOwner() const { return core::isOwner(member); }
+    // The same access: role, flags, company and workspace read. The display name is no part of
+    // what the member may do.
+    friend bool operator==(const MemberAccess& a, const MemberAccess& b);
 };
 
 // Stable section ids; other screens pass them to openNavigationSection.

@@ -38,7 +38,7 @@ TEST(MainShellViewModelTest, keepsPositionWhileInRangeElseStart) {
     EXPECT_EQ(vm.selectedPosition(), position);
     EXPECT_EQ(vm.selectedSectionId(), vm.visibleSections().at(position));
     ASSERT_TRUE(vm.openNavigationSection(section::Account));
-    state.memberAccess.canManageCustomers = false;
+    state.memberAccess.member.canManageCustomers = false;
     state.notify();
     EXPECT_EQ(vm.selectedPosition(), 0);
     EXPECT_EQ(vm.selectedSectionId(), section::Start);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvina::shell {
 namespace {
 
@@ -27,21 +29,39 @@ MemberAccess worker(bool company = true) {
     return a;
 }
 
+TEST(NavigationTest, accessComparesRightsButNotTheDisplayName) {
+    MemberAccess named = worker();
+    named.member.memberDisplayName = QStringLiteral("Ola");
+    EXPECT_EQ(named, worker());
+    const std::function<void(MemberAccess&)> changes[] = {
+        [](MemberAccess& a) { a.member.memberRole = QStringLiteral("owner"); },
+        [](MemberAccess& a) { a.member.canViewPrices = true; },
+        [](MemberAccess& a) { a.member.canManageEmployees = true; },
+        [](MemberAccess& a) { a.companySet = false; },
+        [](MemberAccess& a) { a.canReadProductionWorkspace = true; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        MemberAccess changed = named;
+        changes[i](changed);
+        EXPECT_FALSE(changed == named) << i;
+    }
+}
+
 TEST(NavigationTest, showsSectionsByRoleAndFlags) {
     MemberAccess readOnly = worker();
-    readOnly.canEditOrders = false;
-    readOnly.canManageCustomers = false;
+    readOnly.member.canEditOrders = false;
+    readOnly.member.canManageCustomers = false;
     MemberAccess statisticsOnly = readOnly;
-    statisticsOnly.canViewStatistics = true;
+    statisticsOnly.member.canViewStatistics = true;
     MemberAccess inventory = worker();
-    inventory.canManageInventory = true;
+    inventory.member.canManageInventory = true;
     MemberAccess workspaceReader = worker();
     workspaceReader.canReadProductionWorkspace = true;
-    workspaceReader.canManageInternalProduction = true;
+    workspaceReader.member.canManageInternalProduction = true;
     MemberAccess ownerWithoutFlags;
-    ownerWithoutFlags.role = QStringLiteral("owner");
+    ownerWithoutFlags.member.memberRole = QStringLiteral("owner");
     ownerWithoutFlags.companySet = true;
-    ownerWithoutFlags.canEditOrders = ownerWithoutFlags.canManageCustomers = false;
+    ownerWithoutFlags.member.canEditOrders = ownerWithoutFlags.member.canManageCustomers = false;
 
     const VisibilityCase cases[] = {
         {"default worker",

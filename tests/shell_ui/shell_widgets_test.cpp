@@ -56,6 +56,10 @@ struct MainShellFixture : ::testing::Test {
     SectionScreens screens;
     int asked = 0;
     bool answer = false;
+    // Counters of the section screens the factories made; they outlive the window, whose
+    // last screen goes with it.
+    int created = 0;
+    int destroyed = 0;
     std::unique_ptr<MainShellScreen> window;
 
     void build() {
@@ -132,13 +136,11 @@ TEST_F(MainShellFixture, drawerEntryClosesDrawerThenSelects) {
 
 TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     state.signInWithCompany();
-    int created = 0;
-    int destroyed = 0;
     for (int id : {section::Start, section::Orders, section::Customers, section::Help})
-        screens.setFactory(id, [&](const SectionContext&, QWidget* parent) {
+        screens.setFactory(id, [this](const SectionContext&, QWidget* parent) {
             auto* w = new QWidget(parent);
             ++created;
-            QObject::connect(w, &QObject::destroyed, [&] { ++destroyed; });
+            QObject::connect(w, &QObject::destroyed, [this] { ++destroyed; });
             return w;
         });
     build();
@@ -152,6 +154,8 @@ TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     EXPECT_EQ(created, 4);
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(window->currentSectionScreen()->property("sectionId").toInt(), section::Help);
+    window.reset();
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST_F(MainShellFixture, everySideEntryOfAnOwnerCanBeScrolledIntoView) {
