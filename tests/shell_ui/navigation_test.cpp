@@ -9,8 +9,8 @@
 namespace korvina::shell {
 namespace {
 
-QList<int> labelsToIds(const QStringList& labels) {
-    QList<int> ids;
+QList<SectionId> labelsToIds(const QStringList& labels) {
+    QList<SectionId> ids;
     for (const auto& l : labels)
         for (const auto& s : allNavigationSections())
             if (s.label == l) ids << s.id;
@@ -98,9 +98,9 @@ TEST(NavigationTest, showsSectionsByRoleAndFlags) {
 
 TEST(NavigationTest, compactBarHoldsVisibleStartOrdersAndPaints) {
     EXPECT_EQ(compactBarSections(visibleNavigationSections(worker())),
-              (QList<int>{section::Start, section::Orders}));
+              (QList<SectionId>{SectionId::Start, SectionId::Orders}));
     EXPECT_EQ(compactBarSections(visibleNavigationSections(test::ownerAccess())),
-              (QList<int>{section::Start, section::Orders, section::Paints}));
+              (QList<SectionId>{SectionId::Start, SectionId::Orders, SectionId::Paints}));
 }
 
 TEST(NavigationTest, wideLayoutStartsAtThousandPixels) {
