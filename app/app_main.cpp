@@ -225,7 +225,7 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     r.shellState = std::make_unique<shell::AppStateShellState>(*r.state);
     r.accountActions =
         std::make_unique<shell::AccountOperations>(*r.state, accountOptions(*platform));
-    r.sectionScreens.setFactory(shell::section::Customers,
+    r.sectionScreens.setFactory(shell::SectionId::Customers,
                                 [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
                                     return new customers::CustomersScreen(*r.state, parent);
                                 });
@@ -235,12 +235,12 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                      [](bool) {});
     };
     r.sectionScreens.setFactory(
-        shell::section::Orders,
+        shell::SectionId::Orders,
         [platform, &r, entryHooks](const shell::SectionContext&, QWidget* parent) {
             return orders::createOrderEntrySectionScreen(*r.state, *platform, false, entryHooks,
                                                          parent);
         });
-    r.sectionScreens.setFactory(shell::section::OwnProduction, [platform, &r, entryHooks](
+    r.sectionScreens.setFactory(shell::SectionId::OwnProduction, [platform, &r, entryHooks](
                                                                    const shell::SectionContext&,
                                                                    QWidget* parent) {
         return orders::createOrderEntrySectionScreen(*r.state, *platform, true, entryHooks, parent);

@@ -228,7 +228,7 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     column->addWidget(second);
     column->addStretch(1);
 
-    const SectionHeading heading = sectionHeading(section::Account);
+    const SectionHeading heading = sectionHeading(SectionId::Account);
     auto* page = new ui::SectionPage(heading.title, heading.subtitle, body, nullptr, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -368,7 +368,7 @@ void AccountScreen::run(AccountAction action) {
             if (m_hooks.showSupportRequest)
                 m_hooks.showSupportRequest(this);
             else if (m_openSection)
-                m_openSection(section::Help);
+                m_openSection(SectionId::Help);
             break;
         case AccountAction::StartAccountDeletion:
             confirmAccountDeletion();

@@ -60,7 +60,7 @@ private:
     AccountViewModel* m_vm;
     EmployeesViewModel* m_team;
     AccountScreenHooks m_hooks;
-    std::function<bool(int)> m_openSection;
+    std::function<bool(SectionId)> m_openSection;
     SignOutAction m_signOut;
     bool m_listRequested = false;
 

@@ -8,11 +8,11 @@ namespace korvina::shell {
 void registerAccountSections(SectionScreens& screens, core::AppState& state,
                              AccountScreenHooks account, DashboardHooks dashboard) {
     core::AppState* s = &state;
-    screens.setFactory(section::Start,
+    screens.setFactory(SectionId::Start,
                        [s, dashboard](const SectionContext& context, QWidget* parent) -> QWidget* {
                            return new DashboardScreen(context, *s, dashboard, parent);
                        });
-    screens.setFactory(section::Account,
+    screens.setFactory(SectionId::Account,
                        [s, account](const SectionContext& context, QWidget* parent) -> QWidget* {
                            return new AccountScreen(context, *s, account, parent);
                        });

@@ -34,17 +34,9 @@ QString AppStateShellState::companyName() const {
 }
 
 MemberAccess AppStateShellState::access() const {
-    const auto& m = m_state.member();
     MemberAccess a;
-    a.role = m.memberRole;
+    a.member = m_state.member();
     a.companySet = m_state.company().companyId.has_value();
-    a.canViewStatistics = m.canViewStatistics;
-    a.canViewPrices = m.canViewPrices;
-    a.canManageCustomers = m.canManageCustomers;
-    a.canManageInventory = m.canManageInventory;
-    a.canEditOrders = m.canEditOrders;
-    a.canManageInternalProduction = m.canManageInternalProduction;
-    a.canManageEmployees = m.canManageEmployees;
     // The owner, or a member the backend granted read (the workspace sync asks for it).
     a.canReadProductionWorkspace = core::canReadProductionWorkspace(m_state.productionWorkspace());
     return a;

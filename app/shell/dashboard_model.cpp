@@ -28,19 +28,19 @@ QList<SetupStep> setupSteps(const core::AppData& data) {
                          filled(c.address) && (filled(c.phone) || filled(c.email));
     return {
         {QStringLiteral("Uzupełnij dane lakierni"),
-         QStringLiteral("Nazwa, NIP, adres oraz dane kontaktowe"), profile, section::Account},
+         QStringLiteral("Nazwa, NIP, adres oraz dane kontaktowe"), profile, SectionId::Account},
         {QStringLiteral("Dodaj pierwszego klienta"),
          QStringLiteral("Kartoteka firmy potrzebna do utworzenia zlecenia"),
-         !data.customers.isEmpty(), section::Customers},
+         !data.customers.isEmpty(), SectionId::Customers},
         {QStringLiteral("Dodaj farbę do magazynu"),
          QStringLiteral("Kolor, dostawca, ilość i cena zakupu"), !data.powders.isEmpty(),
-         section::Paints},
+         SectionId::Paints},
         {QStringLiteral("Ustaw koszt paliwa i zużycie farby"),
          QStringLiteral("Paliwo / energia oraz zużycie proszku na 1 m²"), c.fuelCostPerM2 > 0,
-         section::Account},
+         SectionId::Account},
         {QStringLiteral("Przyjmij pierwsze zlecenie"),
          QStringLiteral("Sprawdź cały przebieg od przyjęcia do wydania"), !data.orders.isEmpty(),
-         section::Orders},
+         SectionId::Orders},
     };
 }
 

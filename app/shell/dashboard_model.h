@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/app_data.h"
+#include "app/shell/navigation.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@ struct SetupStep {
     QString title;
     QString description;
     bool done = false;
-    int sectionId = 0;  // what "Uzupełnij" opens
+    SectionId sectionId = SectionId::Start;  // what "Uzupełnij" opens
 
     friend bool operator==(const SetupStep&, const SetupStep&) = default;
 };

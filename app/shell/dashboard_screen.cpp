@@ -108,7 +108,7 @@ void StatTileGrid::relayout(int perRow) {
     for (int c = 0; c < perRow; ++c) m_grid->setColumnStretch(c, 1);
 }
 
-SetupChecklistCard::SetupChecklistCard(std::function<bool(int)> openSection, QWidget* parent)
+SetupChecklistCard::SetupChecklistCard(std::function<bool(SectionId)> openSection, QWidget* parent)
     : QFrame(parent), m_openSection(std::move(openSection)) {
     setObjectName(QStringLiteral("setupChecklist"));
     ui::setStyleRole(this, "card");
@@ -208,8 +208,8 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
         } else {
             auto* fill = new QPushButton(QStringLiteral("Uzupełnij"), row);
             fill->setObjectName(QStringLiteral("setupStepOpen"));
-            fill->setProperty("sectionId", step.sectionId);
-            const int id = step.sectionId;
+            fill->setProperty("sectionId", QVariant::fromValue(step.sectionId));
+            const SectionId id = step.sectionId;
             connect(fill, &QPushButton::clicked, this, [this, id] {
                 if (m_openSection) m_openSection(id);
             });
@@ -316,7 +316,7 @@ void DashboardScreen::refresh() {
     for (const core::Order& order : recent) {
         QWidget* card = m_hooks.orderCard(
             order, [open] {
-                if (open) open(section::Orders);
+                if (open) open(SectionId::Orders);
             },
             box);
         if (card) m_recent->addWidget(card);

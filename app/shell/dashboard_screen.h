@@ -62,14 +62,14 @@ private:
 class SetupChecklistCard : public QFrame {
     Q_OBJECT
 public:
-    SetupChecklistCard(std::function<bool(int)> openSection, QWidget* parent = nullptr);
+    SetupChecklistCard(std::function<bool(SectionId)> openSection, QWidget* parent = nullptr);
 
     void setSteps(const QList<SetupStep>& steps);
     [[nodiscard]] bool isUnfolded() const;
     void setUnfolded(bool unfolded);
 
 private:
-    std::function<bool(int)> m_openSection;
+    std::function<bool(SectionId)> m_openSection;
     QLabel* m_icon;
     QLabel* m_heading;
     QLabel* m_progressLine;
@@ -101,7 +101,7 @@ private:
 
     core::AppState& m_state;
     DashboardHooks m_hooks;
-    std::function<bool(int)> m_openSection;
+    std::function<bool(SectionId)> m_openSection;
     ui::SectionPage* m_page;
     SetupChecklistCard* m_checklist;
     StatTileGrid* m_tiles;

@@ -184,7 +184,7 @@ MainShellScreen::MainShellScreen(ShellState& state, const SectionScreens& screen
 
 MainShellScreen::~MainShellScreen() = default;
 
-bool MainShellScreen::openNavigationSection(int sectionId) {
+bool MainShellScreen::openNavigationSection(SectionId sectionId) {
     return m_vm->openNavigationSection(sectionId);
 }
 
@@ -259,7 +259,7 @@ void MainShellScreen::rebuildBottomBar(bool force) {
     for (int i = 0; i < ids.size(); ++i) {
         const auto* s = findNavigationSection(ids.at(i));
         auto* button = bottomItem(sectionGlyph(s->icon), s->label, i == highlighted, m_bottomBar);
-        const int id = s->id;
+        const SectionId id = s->id;
         connect(button, &QToolButton::clicked, this, [this, id] {
             openNavigationSection(id);
             rebuildBottomBar(true);  // a click on the highlighted item must not clear it
@@ -275,7 +275,7 @@ void MainShellScreen::rebuildBottomBar(bool force) {
     m_bottomItems->addWidget(more);
 }
 
-void MainShellScreen::showSection(int sectionId) {
+void MainShellScreen::showSection(SectionId sectionId) {
     // The screen that leaves is deleted (and so releases what it holds); deferred, since it may
     // be the one asking for the switch.
     if (m_sectionScreen) {
@@ -283,9 +283,9 @@ void MainShellScreen::showSection(int sectionId) {
         m_sectionScreen->hide();
         m_sectionScreen->deleteLater();
     }
-    const SectionContext context{m_state, [this](int id) { return openNavigationSection(id); }};
+    const SectionContext context{m_state, [this](SectionId id) { return openNavigationSection(id); }};
     m_sectionScreen = m_screens.create(sectionId, context, this);
-    m_sectionScreen->setProperty("sectionId", sectionId);
+    m_sectionScreen->setProperty("sectionId", QVariant::fromValue(sectionId));
     m_sectionHost->addWidget(m_sectionScreen);
     m_sectionScreen->show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/navigation.h"
 #include "app/shell/sign_out_action.h"
 
 #include <QPointer>
@@ -35,7 +36,7 @@ public:
 
     [[nodiscard]] MainShellViewModel& viewModel() const { return *m_vm; }
     // Switches to a section the member may see; false (nothing changes) otherwise.
-    bool openNavigationSection(int sectionId);
+    bool openNavigationSection(SectionId sectionId);
 
     [[nodiscard]] bool isWideLayout() const { return m_wide; }
     [[nodiscard]] bool isDrawerOpen() const;
@@ -48,7 +49,7 @@ protected:
 
 private:
     void refresh();
-    void showSection(int sectionId);
+    void showSection(SectionId sectionId);
     void applyLayout(bool wide);
     void rebuildBottomBar(bool force);
     void signOut();
@@ -72,7 +73,7 @@ private:
     QPointer<QWidget> m_sectionScreen;
     QWidget* m_bottomBar = nullptr;
     QHBoxLayout* m_bottomItems = nullptr;
-    QList<int> m_bottomIds;
+    QList<SectionId> m_bottomIds;
     int m_bottomHighlighted = -1;
     QWidget* m_drawer = nullptr;
     SideNavigation* m_drawerPanel = nullptr;

@@ -13,8 +13,8 @@ MainShellViewModel::MainShellViewModel(ShellState& state, QObject* parent)
     connect(&m_state, &ShellState::changed, this, &MainShellViewModel::update);
 }
 
-int MainShellViewModel::selectedSectionId() const {
-    return m_position < m_visible.size() ? m_visible.at(m_position) : section::Start;
+SectionId MainShellViewModel::selectedSectionId() const {
+    return m_position < m_visible.size() ? m_visible.at(m_position) : SectionId::Start;
 }
 
 QString MainShellViewModel::selectedLabel() const {
@@ -32,7 +32,7 @@ void MainShellViewModel::update() {
 
 void MainShellViewModel::setPosition(int position) {
     m_position = position;
-    const int id = selectedSectionId();
+    const SectionId id = selectedSectionId();
     if (id == m_shownId) return;
     m_shownId = id;
     Q_EMIT changed();
@@ -44,7 +44,7 @@ void MainShellViewModel::selectPosition(int position) {
     setPosition(position);
 }
 
-bool MainShellViewModel::openNavigationSection(int id) {
+bool MainShellViewModel::openNavigationSection(SectionId id) {
     const auto visible = visibleNavigationSections(m_state.access());
     const auto position = visible.indexOf(id);
     if (position < 0) return false;
@@ -53,7 +53,7 @@ bool MainShellViewModel::openNavigationSection(int id) {
     return true;
 }
 
-QList<int> MainShellViewModel::bottomBarSections() const {
+QList<SectionId> MainShellViewModel::bottomBarSections() const {
     return compactBarSections(m_visible);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/navigation.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,19 +19,19 @@ public:
     explicit MainShellViewModel(ShellState& state, QObject* parent = nullptr);
 
     // Ids of the visible sections in display order.
-    [[nodiscard]] const QList<int>& visibleSections() const { return m_visible; }
+    [[nodiscard]] const QList<SectionId>& visibleSections() const { return m_visible; }
     [[nodiscard]] int selectedPosition() const { return m_position; }
-    [[nodiscard]] int selectedSectionId() const;
+    [[nodiscard]] SectionId selectedSectionId() const;
     [[nodiscard]] QString selectedLabel() const;
 
     // Selects a position of the visible list; out-of-range positions are ignored.
     void selectPosition(int position);
     // Switches to section `id` when the member may see it; returns false (and changes
     // nothing) otherwise.
-    bool openNavigationSection(int id);
+    bool openNavigationSection(SectionId id);
 
     // The compact bottom bar: its sections, then "Więcej".
-    [[nodiscard]] QList<int> bottomBarSections() const;
+    [[nodiscard]] QList<SectionId> bottomBarSections() const;
     // Index into bottomBarSections() of the highlighted item, or its size for "Więcej".
     [[nodiscard]] int highlightedBottomItem() const;
 
@@ -54,16 +56,16 @@ Q_SIGNALS:
     // Anything shown changed (navigation list, indicators).
     void changed();
     // The section to show changed: the old section screen leaves.
-    void sectionChanged(int id);
+    void sectionChanged(korvina::shell::SectionId id);
 
 private:
     void update();
     void setPosition(int position);
 
     ShellState& m_state;
-    QList<int> m_visible;
+    QList<SectionId> m_visible;
     int m_position = 0;
-    int m_shownId = -1;
+    SectionId m_shownId = SectionId::Start;  // set by the constructor
 };
 
 }  // namespace korvina::shell

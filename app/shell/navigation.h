@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/app_data.h"
+#include "app/core/permissions.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -8,39 +11,35 @@ namespace korvina::shell {
 
 // What the navigation needs to know of the signed-in member.
 struct MemberAccess {
-    QString role = QStringLiteral("worker");
+    core::MemberPermissions member;
     bool companySet = false;
-    bool canViewStatistics = false;
-    bool canViewPrices = false;
-    bool canManageCustomers = true;
-    bool canManageInventory = false;
-    bool canEditOrders = true;
-    bool canManageInternalProduction = false;
-    bool canManageEmployees = false;
     // The production workspace may be read (given by the workspace store).
     bool canReadProductionWorkspace = false;
 
-    [[nodiscard]] bool isOwner() const { return role == QStringLiteral("owner"); }
-    bool operator==(const MemberAccess&) const = default;
+    [[nodiscard]] bool isOwner() const { return core::isOwner(member); }
+    // The same access: role, flags, company and workspace read. The display name is no part of
+    // what the member may do.
+    friend bool operator==(const MemberAccess& a, const MemberAccess& b);
 };
 
-// Stable section ids; other screens pass them to openNavigationSection.
-namespace section {
-inline constexpr int Start = 0;
-inline constexpr int Orders = 1;
-inline constexpr int Customers = 2;
-inline constexpr int Paints = 3;
-inline constexpr int Applicators = 4;
-inline constexpr int Statistics = 5;
-inline constexpr int Account = 6;
-inline constexpr int Help = 7;
-inline constexpr int Invoices = 9;
-inline constexpr int Suppliers = 10;
-inline constexpr int OwnProduction = 11;
-inline constexpr int CoatingDefects = 12;
-inline constexpr int ProductionCentre = 13;
-inline constexpr int Assistant = 14;
-}  // namespace section
+// The sections of the navigation; other screens pass them to openNavigationSection. Only the
+// program itself uses them: nothing stores or sends a section.
+enum class SectionId {
+    Start = 0,
+    Orders = 1,
+    Customers = 2,
+    Paints = 3,
+    Applicators = 4,
+    Statistics = 5,
+    Account = 6,
+    Help = 7,
+    Invoices = 9,
+    Suppliers = 10,
+    OwnProduction = 11,
+    CoatingDefects = 12,
+    ProductionCentre = 13,
+    Assistant = 14,
+};
 
 enum class SectionIcon {
     Dashboard,
@@ -64,7 +63,7 @@ enum class SectionIcon {
 
 // One entry of the navigation.
 struct NavigationSection {
-    int id = 0;
+    SectionId id = SectionId::Start;
     QString label;
     SectionIcon icon = SectionIcon::Dashboard;
     QColor accent;
@@ -74,14 +73,14 @@ struct NavigationSection {
 [[nodiscard]] const QList<NavigationSection>& allNavigationSections();
 
 // The section with `id`, or nullptr for an unknown id.
-[[nodiscard]] const NavigationSection* findNavigationSection(int id);
+[[nodiscard]] const NavigationSection* findNavigationSection(SectionId id);
 
 // Ids of the sections the member may see, in display order.
-[[nodiscard]] QList<int> visibleNavigationSections(const MemberAccess& access);
+[[nodiscard]] QList<SectionId> visibleNavigationSections(const MemberAccess& access);
 
 // The sections of the compact bottom bar: the visible ones among Start, Zlecenia and Farby, in
 // that order ("Więcej" follows them and is not listed).
-[[nodiscard]] QList<int> compactBarSections(const QList<int>& visible);
+[[nodiscard]] QList<SectionId> compactBarSections(const QList<SectionId>& visible);
 
 // The wide layout (side panel) applies from this window width.
 inline constexpr int kWideLayoutMinWidth = 1000;

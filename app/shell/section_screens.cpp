@@ -7,15 +7,15 @@
 
 namespace korvina::shell {
 
-void SectionScreens::setFactory(int sectionId, SectionFactory factory) {
+void SectionScreens::setFactory(SectionId sectionId, SectionFactory factory) {
     m_factories.insert(sectionId, std::move(factory));
 }
 
-bool SectionScreens::hasFactory(int sectionId) const {
+bool SectionScreens::hasFactory(SectionId sectionId) const {
     return m_factories.contains(sectionId);
 }
 
-QWidget* SectionScreens::create(int sectionId, const SectionContext& context,
+QWidget* SectionScreens::create(SectionId sectionId, const SectionContext& context,
                                 QWidget* parent) const {
     const auto it = m_factories.constFind(sectionId);
     if (it != m_factories.constEnd() && *it) {
@@ -24,11 +24,11 @@ QWidget* SectionScreens::create(int sectionId, const SectionContext& context,
     return createPendingSectionScreen(sectionId, parent);
 }
 
-SectionHeading sectionHeading(int sectionId) {
+SectionHeading sectionHeading(SectionId sectionId) {
     switch (sectionId) {
-        case section::Paints:
+        case SectionId::Paints:
             return {QStringLiteral("Farby i dostawcy"), {}};
-        case section::Account:
+        case SectionId::Account:
             return {QStringLiteral("Konto i synchronizacja"),
                     QStringLiteral("Połączenie telefonu i komputera z tą samą lakiernią.")};
         default:
@@ -38,7 +38,7 @@ SectionHeading sectionHeading(int sectionId) {
     return {s ? s->label : QString(), {}};
 }
 
-QWidget* createPendingSectionScreen(int sectionId, QWidget* parent) {
+QWidget* createPendingSectionScreen(SectionId sectionId, QWidget* parent) {
     const auto heading = sectionHeading(sectionId);
     const auto* s = findNavigationSection(sectionId);
     auto* card = new ui::EmptyStateCard(s ? sectionGlyph(s->icon) : ui::glyph::inbox,

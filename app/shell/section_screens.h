@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QHash>
+#include "app/shell/navigation.h"
+
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,7 @@ struct SectionContext {
     ShellState& state;
     // The main window's section switch (openNavigationSection): false when the member may not
     // see the section.
-    std::function<bool(int sectionId)> openSection;
+    std::function<bool(SectionId sectionId)> openSection;
 };
 
 // Builds one section's screen as a child of `parent`. The main window deletes the screen when
@@ -27,13 +29,13 @@ using SectionFactory = std::function<QWidget*(const SectionContext& context, QWi
 // with its title and an empty-state card.
 class SectionScreens {
 public:
-    void setFactory(int sectionId, SectionFactory factory);
-    [[nodiscard]] bool hasFactory(int sectionId) const;
-    [[nodiscard]] QWidget* create(int sectionId, const SectionContext& context,
+    void setFactory(SectionId sectionId, SectionFactory factory);
+    [[nodiscard]] bool hasFactory(SectionId sectionId) const;
+    [[nodiscard]] QWidget* create(SectionId sectionId, const SectionContext& context,
                                   QWidget* parent) const;
 
 private:
-    QHash<int, SectionFactory> m_factories;
+    QMap<SectionId, SectionFactory> m_factories;
 };
 
 // The title and subtitle a section's frame carries.
@@ -41,9 +43,9 @@ struct SectionHeading {
     QString title;
     QString subtitle;
 };
-[[nodiscard]] SectionHeading sectionHeading(int sectionId);
+[[nodiscard]] SectionHeading sectionHeading(SectionId sectionId);
 
 // The frame of a section whose screen is not in this program yet.
-[[nodiscard]] QWidget* createPendingSectionScreen(int sectionId, QWidget* parent);
+[[nodiscard]] QWidget* createPendingSectionScreen(SectionId sectionId, QWidget* parent);
 
 }  // namespace korvina::shell

@@ -25,7 +25,7 @@ public:
         setMinimumHeight(52);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setProperty("sectionId", section.id);
+        setProperty("sectionId", QVariant::fromValue(section.id));
         setCheckable(true);
         setChecked(selected);
     }
@@ -122,7 +122,7 @@ SideNavigation::SideNavigation(QWidget* parent) : QWidget(parent) {
     connect(m_signOut, &QPushButton::clicked, this, &SideNavigation::signOutClicked);
 }
 
-void SideNavigation::setEntries(const QList<int>& sectionIds, int selectedPosition) {
+void SideNavigation::setEntries(const QList<SectionId>& sectionIds, int selectedPosition) {
     if (sectionIds == m_ids && selectedPosition == m_selected) return;
     m_ids = sectionIds;
     m_selected = selectedPosition;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/navigation.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ class SideNavigation : public QWidget {
 public:
     explicit SideNavigation(QWidget* parent = nullptr);
 
-    void setEntries(const QList<int>& sectionIds, int selectedPosition);
+    void setEntries(const QList<SectionId>& sectionIds, int selectedPosition);
     void setSignOutEnabled(bool enabled);
     [[nodiscard]] QPushButton* signOutButton() const { return m_signOut; }
 
@@ -29,7 +31,7 @@ protected:
 private:
     QVBoxLayout* m_entries;
     QPushButton* m_signOut;
-    QList<int> m_ids;
+    QList<SectionId> m_ids;
     int m_selected = -1;
 };
 

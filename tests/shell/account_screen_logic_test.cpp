@@ -95,8 +95,8 @@ TEST(SetupChecklist, eachStepOpensUntilItsDataIsThere) {
                                                  : QStringLiteral("4 z 5 kroków zakończonych"));
     }
     const QList<SetupStep> steps = setupSteps(core::AppData{});
-    const QList<int> opens{section::Account, section::Customers, section::Paints, section::Account,
-                           section::Orders};
+    const QList<SectionId> opens{SectionId::Account, SectionId::Customers, SectionId::Paints, SectionId::Account,
+                           SectionId::Orders};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(steps[i].sectionId, opens[i]);
     EXPECT_EQ(steps[0].title, QStringLiteral("Uzupełnij dane lakierni"));
     EXPECT_EQ(summarizeSetupSteps(steps).progressLine, QStringLiteral("0 z 5 kroków zakończonych"));

@@ -54,8 +54,8 @@ protected:
     ManualClock clock;
     core::AppState state{path(QStringLiteral("korvina_data_v2.json")), clock};
     test::FakeShellState shell;
-    QList<int> opened;
-    SectionContext context{shell, [this](int id) {
+    QList<SectionId> opened;
+    SectionContext context{shell, [this](SectionId id) {
                                opened.append(id);
                                return true;
                            }};
@@ -348,7 +348,7 @@ TEST_F(AccountScreensTest, dashboardShowsTheChecklistToTheOwnerAndFitsTilesToThe
     const auto open = dashboard.findChildren<QPushButton*>(QStringLiteral("setupStepOpen"));
     ASSERT_EQ(open.size(), 5);
     QTest::mouseClick(open[1], Qt::LeftButton);
-    EXPECT_EQ(opened, QList<int>{section::Customers});
+    EXPECT_EQ(opened, QList<SectionId>{SectionId::Customers});
 }
 
 TEST_F(AccountScreensTest, dashboardListsTheFourNewestOrdersAsCards) {
@@ -373,7 +373,7 @@ TEST_F(AccountScreensTest, dashboardListsTheFourNewestOrdersAsCards) {
     EXPECT_EQ(dashboard.findChild<QLabel*>(QStringLiteral("noOrders")), nullptr);
     ASSERT_TRUE(open);
     open();
-    EXPECT_EQ(opened, QList<int>{section::Orders});
+    EXPECT_EQ(opened, QList<SectionId>{SectionId::Orders});
     state.change([](core::AppData& d) { d.sentNotificationKeys << QStringLiteral("k"); });
     EXPECT_EQ(cards.size(), 4) << "unchanged orders keep their cards";
     // What the cards show besides the orders: each change draws them anew.

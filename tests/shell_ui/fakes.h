@@ -142,10 +142,11 @@ private:
 
 inline MemberAccess ownerAccess() {
     MemberAccess a;
-    a.role = QStringLiteral("owner");
+    a.member.memberRole = QStringLiteral("owner");
     a.companySet = true;
-    a.canViewStatistics = a.canViewPrices = a.canManageCustomers = a.canManageInventory =
-        a.canEditOrders = a.canManageInternalProduction = a.canManageEmployees = true;
+    core::MemberPermissions& m = a.member;
+    m.canViewStatistics = m.canViewPrices = m.canManageCustomers = m.canManageInventory =
+        m.canEditOrders = m.canManageInternalProduction = m.canManageEmployees = true;
     return a;
 }
 

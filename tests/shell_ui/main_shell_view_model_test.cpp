@@ -13,14 +13,14 @@ TEST(MainShellViewModelTest, opensOnlyVisibleSections) {
     test::FakeShellState state;
     state.signInWithCompany();
     MainShellViewModel vm(state);
-    EXPECT_EQ(vm.selectedSectionId(), section::Start);
+    EXPECT_EQ(vm.selectedSectionId(), SectionId::Start);
     QSignalSpy spy(&vm, &MainShellViewModel::sectionChanged);
-    EXPECT_FALSE(vm.openNavigationSection(section::Paints));
-    EXPECT_FALSE(vm.openNavigationSection(42));
-    EXPECT_EQ(vm.selectedSectionId(), section::Start);
+    EXPECT_FALSE(vm.openNavigationSection(SectionId::Paints));
+    EXPECT_FALSE(vm.openNavigationSection(static_cast<SectionId>(42)));
+    EXPECT_EQ(vm.selectedSectionId(), SectionId::Start);
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_TRUE(vm.openNavigationSection(section::Customers));
-    EXPECT_EQ(vm.selectedSectionId(), section::Customers);
+    EXPECT_TRUE(vm.openNavigationSection(SectionId::Customers));
+    EXPECT_EQ(vm.selectedSectionId(), SectionId::Customers);
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -28,7 +28,7 @@ TEST(MainShellViewModelTest, keepsPositionWhileInRangeElseStart) {
     test::FakeShellState state;
     state.signInWithCompany(test::ownerAccess());
     MainShellViewModel vm(state);
-    ASSERT_TRUE(vm.openNavigationSection(section::Paints));
+    ASSERT_TRUE(vm.openNavigationSection(SectionId::Paints));
     const int position = vm.selectedPosition();
     // Fewer rights: the same position now names another section.
     state.memberAccess = MemberAccess{};
@@ -37,22 +37,22 @@ TEST(MainShellViewModelTest, keepsPositionWhileInRangeElseStart) {
     ASSERT_LT(position, vm.visibleSections().size());
     EXPECT_EQ(vm.selectedPosition(), position);
     EXPECT_EQ(vm.selectedSectionId(), vm.visibleSections().at(position));
-    ASSERT_TRUE(vm.openNavigationSection(section::Account));
-    state.memberAccess.canManageCustomers = false;
+    ASSERT_TRUE(vm.openNavigationSection(SectionId::Account));
+    state.memberAccess.member.canManageCustomers = false;
     state.notify();
     EXPECT_EQ(vm.selectedPosition(), 0);
-    EXPECT_EQ(vm.selectedSectionId(), section::Start);
+    EXPECT_EQ(vm.selectedSectionId(), SectionId::Start);
 }
 
 TEST(MainShellViewModelTest, bottomBarHighlightsTheSectionOrMore) {
     test::FakeShellState state;
     state.signInWithCompany();
     MainShellViewModel vm(state);
-    EXPECT_EQ(vm.bottomBarSections(), (QList<int>{section::Start, section::Orders}));
+    EXPECT_EQ(vm.bottomBarSections(), (QList<SectionId>{SectionId::Start, SectionId::Orders}));
     EXPECT_EQ(vm.highlightedBottomItem(), 0);
-    vm.openNavigationSection(section::Orders);
+    vm.openNavigationSection(SectionId::Orders);
     EXPECT_EQ(vm.highlightedBottomItem(), 1);
-    vm.openNavigationSection(section::Help);
+    vm.openNavigationSection(SectionId::Help);
     EXPECT_EQ(vm.highlightedBottomItem(), 2);
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvina::shell {
 namespace {
 
-QList<int> labelsToIds(const QStringList& labels) {
-    QList<int> ids;
+QList<SectionId> labelsToIds(const QStringList& labels) {
+    QList<SectionId> ids;
     for (const auto& l : labels)
         for (const auto& s : allNavigationSections())
             if (s.label == l) ids << s.id;
@@ -27,21 +29,39 @@ MemberAccess worker(bool company = true) {
     return a;
 }
 
+TEST(NavigationTest, accessComparesRightsButNotTheDisplayName) {
+    MemberAccess named = worker();
+    named.member.memberDisplayName = QStringLiteral("Ola");
+    EXPECT_EQ(named, worker());
+    const std::function<void(MemberAccess&)> changes[] = {
+        [](MemberAccess& a) { a.member.memberRole = QStringLiteral("owner"); },
+        [](MemberAccess& a) { a.member.canViewPrices = true; },
+        [](MemberAccess& a) { a.member.canManageEmployees = true; },
+        [](MemberAccess& a) { a.companySet = false; },
+        [](MemberAccess& a) { a.canReadProductionWorkspace = true; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        MemberAccess changed = named;
+        changes[i](changed);
+        EXPECT_FALSE(changed == named) << i;
+    }
+}
+
 TEST(NavigationTest, showsSectionsByRoleAndFlags) {
     MemberAccess readOnly = worker();
-    readOnly.canEditOrders = false;
-    readOnly.canManageCustomers = false;
+    readOnly.member.canEditOrders = false;
+    readOnly.member.canManageCustomers = false;
     MemberAccess statisticsOnly = readOnly;
-    statisticsOnly.canViewStatistics = true;
+    statisticsOnly.member.canViewStatistics = true;
     MemberAccess inventory = worker();
-    inventory.canManageInventory = true;
+    inventory.member.canManageInventory = true;
     MemberAccess workspaceReader = worker();
     workspaceReader.canReadProductionWorkspace = true;
-    workspaceReader.canManageInternalProduction = true;
+    workspaceReader.member.canManageInternalProduction = true;
     MemberAccess ownerWithoutFlags;
-    ownerWithoutFlags.role = QStringLiteral("owner");
+    ownerWithoutFlags.member.memberRole = QStringLiteral("owner");
     ownerWithoutFlags.companySet = true;
-    ownerWithoutFlags.canEditOrders = ownerWithoutFlags.canManageCustomers = false;
+    ownerWithoutFlags.member.canEditOrders = ownerWithoutFlags.member.canManageCustomers = false;
 
     const VisibilityCase cases[] = {
         {"default worker",
@@ -78,9 +98,9 @@ TEST(NavigationTest, showsSectionsByRoleAndFlags) {
 
 TEST(NavigationTest, compactBarHoldsVisibleStartOrdersAndPaints) {
     EXPECT_EQ(compactBarSections(visibleNavigationSections(worker())),
-              (QList<int>{section::Start, section::Orders}));
+              (QList<SectionId>{SectionId::Start, SectionId::Orders}));
     EXPECT_EQ(compactBarSections(visibleNavigationSections(test::ownerAccess())),
-              (QList<int>{section::Start, section::Orders, section::Paints}));
+              (QList<SectionId>{SectionId::Start, SectionId::Orders, SectionId::Paints}));
 }
 
 TEST(NavigationTest, wideLayoutStartsAtThousandPixels) {

@@ -226,7 +226,7 @@ TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
                                                    json::object{{"kind", "patch"}}};
     });
     auto* side = child<QPushButton>(child<QWidget>(shell, "sideNavigation"), "sideSignOut");
-    ASSERT_TRUE(shell->openNavigationSection(shell::section::Account));
+    ASSERT_TRUE(shell->openNavigationSection(shell::SectionId::Account));
     QCoreApplication::processEvents();
     auto* account = qobject_cast<shell::AccountScreen*>(shell->currentSectionScreen());
     ASSERT_NE(account, nullptr);

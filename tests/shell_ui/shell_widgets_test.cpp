@@ -45,9 +45,9 @@ T* child(QWidget* parent, const char* name) {
     return w;
 }
 
-QAbstractButton* entryFor(QWidget* panel, int sectionId) {
+QAbstractButton* entryFor(QWidget* panel, SectionId sectionId) {
     for (auto* b : panel->findChildren<QAbstractButton*>())
-        if (b->property("sectionId").toInt() == sectionId && b->isCheckable()) return b;
+        if (b->property("sectionId").value<SectionId>() == sectionId && b->isCheckable()) return b;
     return nullptr;
 }
 
@@ -56,6 +56,10 @@ struct MainShellFixture : ::testing::Test {
     SectionScreens screens;
     int asked = 0;
     bool answer = false;
+    // Counters of the section screens the factories made; they outlive the window, whose
+    // last screen goes with it.
+    int created = 0;
+    int destroyed = 0;
     std::unique_ptr<MainShellScreen> window;
 
     void build() {
@@ -100,7 +104,7 @@ TEST_F(MainShellFixture, bottomBarPressSurvivesStateChangesUntilRelease) {
     flushDeletes();
     ASSERT_FALSE(orders.isNull());
     QTest::mouseRelease(orders, Qt::LeftButton);
-    EXPECT_EQ(window->viewModel().selectedSectionId(), section::Orders);
+    EXPECT_EQ(window->viewModel().selectedSectionId(), SectionId::Orders);
     // A click on the highlighted item keeps it highlighted.
     flushDeletes();
     for (auto* b : child<QWidget>(window.get(), "bottomBar")->findChildren<QAbstractButton*>())
@@ -123,36 +127,36 @@ TEST_F(MainShellFixture, drawerEntryClosesDrawerThenSelects) {
     QTest::mouseClick(child<QPushButton>(window.get(), "drawerButton"), Qt::LeftButton);
     ASSERT_TRUE(window->isDrawerOpen());
     auto* drawer = child<QWidget>(window.get(), "drawerNavigation");
-    auto* customers = entryFor(drawer, section::Customers);
+    auto* customers = entryFor(drawer, SectionId::Customers);
     ASSERT_NE(customers, nullptr);
     QTest::mouseClick(customers, Qt::LeftButton);
     EXPECT_FALSE(window->isDrawerOpen());
-    EXPECT_EQ(window->viewModel().selectedSectionId(), section::Customers);
+    EXPECT_EQ(window->viewModel().selectedSectionId(), SectionId::Customers);
     EXPECT_EQ(child<QLabel>(window.get(), "compactTitle")->text(), QStringLiteral("Klienci"));
 }
 
 TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     state.signInWithCompany();
-    int created = 0;
-    int destroyed = 0;
-    for (int id : {section::Start, section::Orders, section::Customers, section::Help})
-        screens.setFactory(id, [&](const SectionContext&, QWidget* parent) {
+    for (SectionId id : {SectionId::Start, SectionId::Orders, SectionId::Customers, SectionId::Help})
+        screens.setFactory(id, [this](const SectionContext&, QWidget* parent) {
             auto* w = new QWidget(parent);
             ++created;
-            QObject::connect(w, &QObject::destroyed, [&] { ++destroyed; });
+            QObject::connect(w, &QObject::destroyed, [this] { ++destroyed; });
             return w;
         });
     build();
     window->resize(1200, 800);
     showLaidOut(*window);
-    window->openNavigationSection(section::Orders);
-    window->openNavigationSection(section::Customers);
-    window->openNavigationSection(section::Help);
-    window->openNavigationSection(section::Paints);  // not visible: nothing happens
+    window->openNavigationSection(SectionId::Orders);
+    window->openNavigationSection(SectionId::Customers);
+    window->openNavigationSection(SectionId::Help);
+    window->openNavigationSection(SectionId::Paints);  // not visible: nothing happens
     flushDeletes();
     EXPECT_EQ(created, 4);
     EXPECT_EQ(destroyed, 3);
-    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").toInt(), section::Help);
+    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").value<SectionId>(), SectionId::Help);
+    window.reset();
+    EXPECT_EQ(destroyed, 4);
 }
 
 TEST_F(MainShellFixture, everySideEntryOfAnOwnerCanBeScrolledIntoView) {
@@ -167,11 +171,11 @@ TEST_F(MainShellFixture, everySideEntryOfAnOwnerCanBeScrolledIntoView) {
     bar->setValue(bar->maximum());
     QCoreApplication::processEvents();
     const QRect viewport = scroll->viewport()->rect();
-    for (int id : {section::Help, section::Account}) {
+    for (SectionId id : {SectionId::Help, SectionId::Account}) {
         QAbstractButton* entry = entryFor(side, id);
-        ASSERT_NE(entry, nullptr) << id;
+        ASSERT_NE(entry, nullptr) << static_cast<int>(id);
         const QRect shown(entry->mapTo(scroll->viewport(), QPoint(0, 0)), entry->size());
-        EXPECT_TRUE(viewport.contains(shown)) << id;
+        EXPECT_TRUE(viewport.contains(shown)) << static_cast<int>(id);
     }
 }
 
@@ -180,7 +184,7 @@ TEST_F(MainShellFixture, sectionWithoutScreenShowsItsFrameAndEmptyCard) {
     build();
     window->resize(1200, 800);
     showLaidOut(*window);
-    ASSERT_TRUE(window->openNavigationSection(section::Account));
+    ASSERT_TRUE(window->openNavigationSection(SectionId::Account));
     auto* screen = window->currentSectionScreen();
     EXPECT_TRUE(screen->property("pendingSection").toBool());
     EXPECT_EQ(child<QLabel>(screen, "sectionTitle")->text(),
