@@ -26,28 +26,28 @@
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/production/production_centre_screen.h"
+#include "app/production/production_dialogs.h"
+#include "app/production/production_lines.h"
 #include "app/services/date_weather_header.h"
 #include "app/services/notification_check.h"
 #include "app/services/update_checker.h"
 #include "app/services/update_dialog.h"
 #include "app/services/weather.h"
-#include "app/production/production_dialogs.h"
-#include "app/production/production_lines.h"
 #include "app/shell/account_operations.h"
 #include "app/shell/account_sections.h"
 #include "app/shell/app_state_shell_state.h"
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
 #include "app/shell/section_screens.h"
-#include "app/ui/modal_dialog.h"
+#include "app/shell/update_banner.h"
 #include "app/stock/paint_stock_screen.h"
 #include "app/stock/workshop_suppliers_screen.h"
-#include "app/shell/update_banner.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -117,8 +117,8 @@ private:
 services::UpdateCheckerSettings updateCheckerSettings() {
     const base::BuildSettings b = base::buildSettings();
     services::UpdateCheckerSettings s;
-    s.feedUrl = QUrl(QStringLiteral("https://") + b.downloadHost +
-                     QStringLiteral("/app-updates-v1.json"));
+    s.feedUrl =
+        QUrl(QStringLiteral("https://") + b.downloadHost + QStringLiteral("/app-updates-v1.json"));
     s.destinations = {b.downloadHost, b.appStoreHost, b.appStoreListingId};
     return s;
 }
@@ -188,8 +188,8 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
             return core::runAutomaticBackup(s, platform->directories());
         });
     try {
-        r.notifications = std::make_unique<services::DesktopNotifications>(
-            *r.state, platform->notifications());
+        r.notifications =
+            std::make_unique<services::DesktopNotifications>(*r.state, platform->notifications());
     } catch (const AppError&) {
         co_return;  // no notification service on this system
     }
@@ -241,18 +241,18 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                                          parent);
         });
     r.sectionScreens.setFactory(shell::SectionId::OwnProduction, [platform, &r, entryHooks](
-                                                                   const shell::SectionContext&,
-                                                                   QWidget* parent) {
+                                                                     const shell::SectionContext&,
+                                                                     QWidget* parent) {
         return orders::createOrderEntrySectionScreen(*r.state, *platform, true, entryHooks, parent);
     });
     r.sectionScreens.setFactory(
-        shell::section::ProductionCentre,
+        shell::SectionId::ProductionCentre,
         [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
             return new production::ProductionCentreScreen(
                 r.state->productionWorkspace(), accountServices(*platform).fileDialogs, parent);
         });
     r.sectionScreens.setFactory(
-        shell::section::Applicators,
+        shell::SectionId::Applicators,
         [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
             UrlLauncher* launcher = nullptr;
             try {
@@ -262,7 +262,7 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
             }
             return new knowledge::ApplicatorsSection(*r.state, *launcher, parent);
         });
-    r.sectionScreens.setFactory(shell::section::CoatingDefects,
+    r.sectionScreens.setFactory(shell::SectionId::CoatingDefects,
                                 [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
                                     const core::MemberPermissions& m = r.state->member();
                                     const bool access = m.memberRole == QLatin1String("owner") ||
@@ -274,16 +274,16 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                     platform->directories().temporary(),
                                     core::lookupCompanyByNipTearOff(*r.state)};
     };
-    r.sectionScreens.setFactory(shell::section::Paints, [&r, stockServices](
-                                                            const shell::SectionContext&,
-                                                            QWidget* parent) -> QWidget* {
-        return new stock::PaintStockScreen(*r.state, stockServices(), parent);
-    });
-    r.sectionScreens.setFactory(shell::section::Suppliers, [&r, stockServices](
-                                                               const shell::SectionContext&,
-                                                               QWidget* parent) -> QWidget* {
-        return new stock::WorkshopSuppliersScreen(*r.state, stockServices(), parent);
-    });
+    r.sectionScreens.setFactory(
+        shell::SectionId::Paints,
+        [&r, stockServices](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            return new stock::PaintStockScreen(*r.state, stockServices(), parent);
+        });
+    r.sectionScreens.setFactory(
+        shell::SectionId::Suppliers,
+        [&r, stockServices](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            return new stock::WorkshopSuppliersScreen(*r.state, stockServices(), parent);
+        });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);
     shell::DashboardHooks dashboardHooks;
@@ -300,8 +300,8 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
         const base::BuildSettings b = base::buildSettings();
         const services::WeatherServices weather{QUrl(b.geocodingBaseUrl), QUrl(b.forecastBaseUrl)};
         Clock* clock = &platform->clock();
-        auto* model = new services::DateWeatherHeaderModel(
-            *clock, [clock, weather](QString address) {
+        auto* model =
+            new services::DateWeatherHeaderModel(*clock, [clock, weather](QString address) {
                 return services::fetchWeatherForAddress(*clock, weather, std::move(address));
             });
         return new services::DateWeatherHeader(*r.state, model, parent);

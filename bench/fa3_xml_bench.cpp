@@ -12,13 +12,14 @@ using namespace korvina::invoices;
 
 InvoiceLine benchLine(int i) {
     static const char* const kRates[] = {"23", "8", "5"};
-    return InvoiceLine{.name = QStringLiteral("Malowanie proszkowe RAL %1 & gruntowanie").arg(9000 + i),
-                       .quantity = 1000 + 250 * i,
-                       .unit = QStringLiteral("m²"),
-                       .price = 4500 + 100 * i,
-                       .vat = QString::fromLatin1(kRates[i % 3]),
-                       .discountBps = (i % 4) * 250,
-                       .priceMode = i % 2 ? QStringLiteral("gross") : QStringLiteral("net")};
+    return InvoiceLine{
+        .name = QStringLiteral("Malowanie proszkowe RAL %1 & gruntowanie").arg(9000 + i),
+        .quantity = 1000 + 250 * i,
+        .unit = QStringLiteral("m²"),
+        .price = 4500 + 100 * i,
+        .vat = QString::fromLatin1(kRates[i % 3]),
+        .discountBps = (i % 4) * 250,
+        .priceMode = i % 2 ? QStringLiteral("gross") : QStringLiteral("net")};
 }
 
 json::array linesJson(const QList<InvoiceLine>& lines) {
@@ -55,30 +56,31 @@ InvoiceDocument benchInvoice(int n) {
     d.extras = json::object{{"recipientName", "Oddział Nowa Huta"},
                             {"recipientAddress", "ul. Ptasia 3, 31-900 Kraków"}};
     switch (n % 4) {
-    case 1:
-        d.extras["currency"] = "EUR";
-        d.extras["fxRateMicros"] = 4312300;
-        d.extras["fxTable"] = "042/A/NBP/2026";
-        d.extras["fxDate"] = "2026-03-03";
-        d.extras["fxBasisDate"] = "2026-03-04";
-        d.extras["fxConfirmed"] = true;
-        break;
-    case 2:
-        d.kind = QStringLiteral("advance");
-        d.lines = {benchLine(0)};
-        d.payments = json::array{json::object{{"date", "2026-03-01"}, {"amount", 1000}},
-                                 json::object{{"date", "2026-03-04"}, {"amount", 2000}}};
-        d.settlement = json::object{{"contractId", "proforma-1"}, {"contractLines", linesJson(lines)}};
-        break;
-    case 3:
-        d.kind = QStringLiteral("final");
-        d.settlement = json::object{
-            {"contractId", "proforma-1"},
-            {"contractLines", linesJson(lines)},
-            {"references", json::array{json::object{{"number", "FZ/0001/2026"}}}}};
-        break;
-    default:
-        break;
+        case 1:
+            d.extras["currency"] = "EUR";
+            d.extras["fxRateMicros"] = 4312300;
+            d.extras["fxTable"] = "042/A/NBP/2026";
+            d.extras["fxDate"] = "2026-03-03";
+            d.extras["fxBasisDate"] = "2026-03-04";
+            d.extras["fxConfirmed"] = true;
+            break;
+        case 2:
+            d.kind = QStringLiteral("advance");
+            d.lines = {benchLine(0)};
+            d.payments = json::array{json::object{{"date", "2026-03-01"}, {"amount", 1000}},
+                                     json::object{{"date", "2026-03-04"}, {"amount", 2000}}};
+            d.settlement =
+                json::object{{"contractId", "proforma-1"}, {"contractLines", linesJson(lines)}};
+            break;
+        case 3:
+            d.kind = QStringLiteral("final");
+            d.settlement =
+                json::object{{"contractId", "proforma-1"},
+                             {"contractLines", linesJson(lines)},
+                             {"references", json::array{json::object{{"number", "FZ/0001/2026"}}}}};
+            break;
+        default:
+            break;
     }
     return d;
 }

@@ -56,7 +56,6 @@ QCoro::Task<void> upsertRows(backend::BackendClient* client, QString table, json
     co_await std::move(run);
 }
 
-
 QCoro::Task<void> callProcedure(backend::BackendClient* client, std::string_view name,
                                 json::object args) {
     QCoro::Task<json::value> call = client->rpc(name, std::move(args));
@@ -195,8 +194,7 @@ QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json
     // An entry without its user would never be sent (replay takes only the signed-in user's
     // entries): without a session it belongs to the member the company's data was loaded for,
     // and with neither nothing is queued for nobody.
-    const QString owner =
-        state.isSignedIn() ? signedInUserId(state) : state.data().syncedUserId;
+    const QString owner = state.isSignedIn() ? signedInUserId(state) : state.data().syncedUserId;
     if (owner.isEmpty() || companyId.isEmpty())
         throw AppError(kSignInToSaveMessage, QStringLiteral("change without a member"));
     // Sent now, the change would overtake the user's older queued changes, and their replay
@@ -353,21 +351,22 @@ QCoro::Task<void> replayPendingOperations(AppState& state) {
         if (answeredTrouble) {
             const json::value* since = entry->if_contains(kFailingSinceKey);
             const std::optional<QDateTime> first =
-                since && since->is_string() ? base::parseIsoDateTime(base::toQString(since->get_string()))
-                                            : std::nullopt;
+                since && since->is_string()
+                    ? base::parseIsoDateTime(base::toQString(since->get_string()))
+                    : std::nullopt;
             if (!first) {
                 json::object marked = *entry;
                 marked[kFailingSinceKey] =
                     base::toJsonString(base::formatIsoDateTime(state.clock().now()));
                 state.change([&](AppData& d) {
-                    const auto it = std::find(d.pendingOperations.begin(), d.pendingOperations.end(),
-                                              *entry);
+                    const auto it =
+                        std::find(d.pendingOperations.begin(), d.pendingOperations.end(), *entry);
                     if (it != d.pendingOperations.end()) *it = marked;
                 });
             } else {
-                expired = first->secsTo(state.clock().now()) >=
-                          std::chrono::duration_cast<std::chrono::seconds>(kAnsweredTroubleBound)
-                              .count();
+                expired =
+                    first->secsTo(state.clock().now()) >=
+                    std::chrono::duration_cast<std::chrono::seconds>(kAnsweredTroubleBound).count();
             }
         }
         if (failure && !expired && (isPassingFailure(failure) || numbersTaken))

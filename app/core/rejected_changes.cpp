@@ -129,7 +129,8 @@ QList<RejectedChange> rejectedChanges(const AppData& data) {
         RejectedChange change;
         change.id = textAt(entry, "id");
         change.what = what;
-        if (auto at = base::parseIsoDateTime(textAt(entry, "rejectedAt"))) change.rejectedAt = at->toLocalTime();
+        if (auto at = base::parseIsoDateTime(textAt(entry, "rejectedAt")))
+            change.rejectedAt = at->toLocalTime();
         change.message = textAt(entry, "message");
         out.append(std::move(change));
     }

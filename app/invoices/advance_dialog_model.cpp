@@ -34,14 +34,15 @@ AdvanceDialogModel::Opening AdvanceDialogModel::opening() const {
 
 QString AdvanceDialogModel::openingMessage() const {
     switch (opening()) {
-    case Opening::PaymentFirst:
-        return QStringLiteral("Najpierw dodaj otrzymaną wpłatę na proformie. Następnie wybierz "
-                              "„Wystaw zaliczkową”.");
-    case Opening::FullyAdvanced:
-        return QStringLiteral(
-            "Cała wartość została objęta zaliczkami. Faktura końcowa nie jest potrzebna.");
-    case Opening::Open:
-        break;
+        case Opening::PaymentFirst:
+            return QStringLiteral(
+                "Najpierw dodaj otrzymaną wpłatę na proformie. Następnie wybierz "
+                "„Wystaw zaliczkową”.");
+        case Opening::FullyAdvanced:
+            return QStringLiteral(
+                "Cała wartość została objęta zaliczkami. Faktura końcowa nie jest potrzebna.");
+        case Opening::Open:
+            break;
     }
     return {};
 }
@@ -84,10 +85,10 @@ std::optional<std::int64_t> AdvanceDialogModel::advanceAmount() {
         error = QStringLiteral("Podaj poprawną kwotę lub procent od 0 do 100.");
         return std::nullopt;
     }
-    const double minor = m_percent
-                             ? std::round(static_cast<double>(documentGrossMinor(m_proforma)) *
-                                          *number / 100.0)
-                             : std::round(*number * 100.0);
+    const double minor =
+        m_percent
+            ? std::round(static_cast<double>(documentGrossMinor(m_proforma)) * *number / 100.0)
+            : std::round(*number * 100.0);
     if (!(minor >= 1) || minor > static_cast<double>(m_maximum)) {
         error = QStringLiteral("Kwota nie może przekraczać ") + formatMoneyMinor(m_maximum) +
                 QStringLiteral(".");

@@ -38,6 +38,8 @@ json::value parseUtf8Json(const QByteArray& body) {
     return base::parseJson(body);
 }
 
-QByteArray pathSegment(const QString& value) { return QUrl::toPercentEncoding(value); }
+QByteArray pathSegment(const QString& value) {
+    return QUrl::toPercentEncoding(value);
+}
 
 }  // namespace korvina::invoices

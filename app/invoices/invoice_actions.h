@@ -26,7 +26,6 @@ namespace korvina::invoices {
 // (which also clears `offline`) and on a refusal of the backend, and stays when the outcome
 // is unknown. Failures pass on unchanged. `operation` empty: a new newOperationId.
 [[nodiscard]] QCoro::Task<json::object> runInvoiceAction(InvoiceRegistry& registry, QString action,
-                                                         json::object data,
-                                                         QString operation = {});
+                                                         json::object data, QString operation = {});
 
 }  // namespace korvina::invoices

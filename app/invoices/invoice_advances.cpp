@@ -150,18 +150,20 @@ InvoiceDocument buildAdvanceOrFinalInvoice(const InvoiceDocument& draft,
     if (advance) {
         const std::int64_t amount = base::optionalInt(draft.settlement, "amount").value_or(0);
         if (availableForAdvancesMinor(proforma, documents) < amount)
-            refuse("Najpierw zapisz otrzymaną wpłatę na proformie. Nie można wystawić zaliczki "
-                   "na nieotrzymane środki.");
+            refuse(
+                "Najpierw zapisz otrzymaną wpłatę na proformie. Nie można wystawić zaliczki "
+                "na nieotrzymane środki.");
         lines = advanceLines(contract, earlier, amount);
         saleDate.clear();
         for (json::object portion :
              takeReceipts(unassignedReceiptsOf(proforma, documents), amount)) {
             const QString source = textOf(portion, "sourcePaymentId");
             const QString date = textOf(portion, "date");
-            if (date > draft.issueDate || textOf(portion, "receiptType") == QLatin1String("opening"))
+            if (date > draft.issueDate ||
+                textOf(portion, "receiptType") == QLatin1String("opening"))
                 refuse("Sprawdź rzeczywiste daty wpłat zaliczki.");
-            portion["id"] =
-                base::toJsonString(QStringLiteral("advance-") + draft.id + QLatin1Char('-') + source);
+            portion["id"] = base::toJsonString(QStringLiteral("advance-") + draft.id +
+                                               QLatin1Char('-') + source);
             portion["type"] = "advance_transfer";
             saleDate = std::max(saleDate, date);
             payments.push_back(std::move(portion));
@@ -170,16 +172,18 @@ InvoiceDocument buildAdvanceOrFinalInvoice(const InvoiceDocument& draft,
         if (advances.isEmpty()) refuse("Brak zaliczek — wystaw zwykłą fakturę z proformy.");
         lines = contract + negatedLines(earlier);
         if (grossOf(lines) < 1)
-            refuse("Zaliczki obejmują całą wartość albo ją przekraczają. Nie twórz zbędnej faktury "
-                   "końcowej; zmianę wartości rozlicz korektą.");
+            refuse(
+                "Zaliczki obejmują całą wartość albo ją przekraczają. Nie twórz zbędnej faktury "
+                "końcowej; zmianę wartości rozlicz korektą.");
     }
 
     // Every rate on the document, also one left only on an earlier advance.
     for (const QString& vat : vatRatesOf(lines)) {
         const VatRateTotal total = vatRateTotal(lines, vat);
         if (total.netMinor < 0 || total.vatMinor < 0)
-            refuse("Rozbieżność VAT po zaokrągleniach lub zmianie stawek. Najpierw skoryguj "
-                   "zaliczki; nie wystawimy dokumentu z ujemną podstawą lub VAT.");
+            refuse(
+                "Rozbieżność VAT po zaokrągleniach lub zmianie stawek. Najpierw skoryguj "
+                "zaliczki; nie wystawimy dokumentu z ujemną podstawą lub VAT.");
     }
     if (lines.size() > 200 || advances.size() > 100)
         refuse("Przekroczono limit 200 pozycji rozliczenia lub 100 dokumentów zaliczkowych.");

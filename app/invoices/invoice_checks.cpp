@@ -34,8 +34,9 @@ bool hasOrders(const json::object& extras) {
 }
 
 bool isAcceptedVat(const QString& vat) {
-    static const QStringList rates{QStringLiteral("23"), QStringLiteral("8"), QStringLiteral("5"),
-                                   QStringLiteral("0"),  QStringLiteral("zw"), QStringLiteral("np")};
+    static const QStringList rates{QStringLiteral("23"), QStringLiteral("8"),
+                                   QStringLiteral("5"),  QStringLiteral("0"),
+                                   QStringLiteral("zw"), QStringLiteral("np")};
     return rates.contains(vat);
 }
 
@@ -54,9 +55,9 @@ bool isValidLine(const InvoiceLine& line, const QString& kind) {
 
 void checkForeignCurrency(const InvoiceDocument& d) {
     const json::object& x = d.extras;
-    const bool plainInvoice = d.kind == QLatin1String("invoice") ||
-                              (d.kind == QLatin1String("correction") &&
-                               originalKindOf(d) == QLatin1String("invoice"));
+    const bool plainInvoice =
+        d.kind == QLatin1String("invoice") ||
+        (d.kind == QLatin1String("correction") && originalKindOf(d) == QLatin1String("invoice"));
     bool domesticRates = true;
     for (const auto& line : d.lines) {
         if (line.vat != QLatin1String("23") && line.vat != QLatin1String("8") &&
@@ -65,8 +66,9 @@ void checkForeignCurrency(const InvoiceDocument& d) {
     }
     if (!plainInvoice || !d.orderId.isEmpty() || !d.proformaId.isEmpty() || hasOrders(x) ||
         isTrue(x, "mpp") || !domesticRates) {
-        refuse("Waluta obca jest dostępna dla zwykłej krajowej faktury VAT i jej korekt, bez "
-               "zleceń, zaliczek, MPP i procedur szczególnych.");
+        refuse(
+            "Waluta obca jest dostępna dla zwykłej krajowej faktury VAT i jej korekt, bez "
+            "zleceń, zaliczek, MPP i procedur szczególnych.");
     }
     const std::int64_t rate = fxRateMicrosOf(d);
     const QString basis = textOf(x, "fxBasisDate");
@@ -106,7 +108,8 @@ void validateInvoiceDocument(const InvoiceDocument& d) {
 
     for (const json::object* party : {&d.seller, &d.buyer}) {
         const QString nip = textOf(*party, "nip");
-        if (!nip.isEmpty() && !isValidPolishNip(nip)) refuse("Sprawdź polski NIP sprzedawcy i nabywcy.");
+        if (!nip.isEmpty() && !isValidPolishNip(nip))
+            refuse("Sprawdź polski NIP sprzedawcy i nabywcy.");
     }
 
     const auto blank = [](const json::object& map, std::string_view key) {
@@ -130,7 +133,8 @@ void validateInvoiceDocument(const InvoiceDocument& d) {
     const std::optional<QDate> due = calendarDateOf(d.dueDate);
     if (!issued || !due) refuse("Sprawdź daty dokumentu.");
     if (*due < *issued) refuse("Termin płatności nie może poprzedzać daty wystawienia.");
-    if (!isCanonicalDate(d.issueDate) || !isCanonicalDate(d.saleDate) || !isCanonicalDate(d.dueDate))
+    if (!isCanonicalDate(d.issueDate) || !isCanonicalDate(d.saleDate) ||
+        !isCanonicalDate(d.dueDate))
         refuse("Sprawdź daty dokumentu.");
 
     if ((d.kind == QLatin1String("advance") || d.kind == QLatin1String("final")) &&

@@ -74,7 +74,8 @@ PaymentDialogModel::PaymentDialogModel(InvoiceDocument document,
 }
 
 QString PaymentDialogModel::title() const {
-    return m_refundMode ? QStringLiteral("Zarejestruj zwrot") : QStringLiteral("Zarejestruj wpłatę");
+    return m_refundMode ? QStringLiteral("Zarejestruj zwrot")
+                        : QStringLiteral("Zarejestruj wpłatę");
 }
 
 QString PaymentDialogModel::limitText() const {

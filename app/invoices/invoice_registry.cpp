@@ -55,7 +55,8 @@ QString invoiceRegistryPath(const QString& applicationSupport, const QString& co
     return applicationSupport + QStringLiteral("/invoices/") + name + QStringLiteral(".json");
 }
 
-QByteArray encodeInvoiceRegistry(const QString& companyId, const QList<InvoiceDocument>& documents) {
+QByteArray encodeInvoiceRegistry(const QString& companyId,
+                                 const QList<InvoiceDocument>& documents) {
     json::array invoices;
     invoices.reserve(static_cast<std::size_t>(documents.size()));
     for (const auto& d : documents) invoices.emplace_back(invoiceDocumentToJson(d));
@@ -116,19 +117,20 @@ QCoro::Task<void> upsertInvoiceIfNewer(const InvoiceRegistry& registry, InvoiceD
 QCoro::Task<InvoiceDocument> saveInvoiceDraftLocally(const InvoiceRegistry& registry,
                                                      InvoiceDocument document) {
     requireCompany(document, registry.companyId);
-    QCoro::Task<void> t = runRegistryTransaction(
-        registry, [document](QList<InvoiceDocument>& documents) {
-            const qsizetype i = indexOfId(documents, document.id);
-            if (i < 0) {
-                documents.append(document);
-                return;
-            }
-            if (documents[i].revision > document.revision)
-                throw AppError(QStringLiteral("Szkic zmieniono na innym urządzeniu. Odśwież dokument."));
-            if (documents[i].state != QLatin1String("draft"))
-                throw AppError(QStringLiteral("Wystawiony dokument jest zablokowany. Użyj korekty."));
-            documents[i] = document;
-        });
+    QCoro::Task<void> t = runRegistryTransaction(registry, [document](
+                                                               QList<InvoiceDocument>& documents) {
+        const qsizetype i = indexOfId(documents, document.id);
+        if (i < 0) {
+            documents.append(document);
+            return;
+        }
+        if (documents[i].revision > document.revision)
+            throw AppError(
+                QStringLiteral("Szkic zmieniono na innym urządzeniu. Odśwież dokument."));
+        if (documents[i].state != QLatin1String("draft"))
+            throw AppError(QStringLiteral("Wystawiony dokument jest zablokowany. Użyj korekty."));
+        documents[i] = document;
+    });
     co_await std::move(t);
     co_return document;
 }
@@ -137,17 +139,16 @@ QCoro::Task<void> replaceInvoiceRegistryDocuments(const InvoiceRegistry& registr
                                                   QList<InvoiceDocument> documents) {
     for (const auto& d : documents) requireCompany(d, registry.companyId);
     QCoro::Task<void> t = runRegistryTransaction(
-        registry, [documents = std::move(documents)](QList<InvoiceDocument>& stored) {
-            stored = documents;
-        });
+        registry,
+        [documents = std::move(documents)](QList<InvoiceDocument>& stored) { stored = documents; });
     co_await std::move(t);
 }
 
 QCoro::Task<void> runUnderActionLock(const InvoiceRegistry& registry,
                                      std::function<QCoro::Task<void>()> action) {
-    QCoro::Task<void> t = runLockedInTurn(invoiceActionTurns(), registry.file,
-                                          registry.file + QStringLiteral(".rpc-lock"),
-                                          std::move(action));
+    QCoro::Task<void> t =
+        runLockedInTurn(invoiceActionTurns(), registry.file,
+                        registry.file + QStringLiteral(".rpc-lock"), std::move(action));
     co_await std::move(t);
 }
 
@@ -313,10 +314,11 @@ QCoro::Task<void> storeInvoiceSettingsLocally(const InvoiceRegistry& registry,
     const QByteArray bytes = base::serializeJson(settings);
     // Under the registry's write lock, like the registry itself: two windows storing settings
     // at once must not share one ".settings.tmp".
-    QCoro::Task<void> t = runLockedInTurn(
-        registryWriteTurns(), path, path + QStringLiteral(".lock"), [path, bytes] {
-            return runOffThread(
-                [path, bytes] { core::writeFileAtomically(path + QStringLiteral(".settings"), bytes); });
+    QCoro::Task<void> t =
+        runLockedInTurn(registryWriteTurns(), path, path + QStringLiteral(".lock"), [path, bytes] {
+            return runOffThread([path, bytes] {
+                core::writeFileAtomically(path + QStringLiteral(".settings"), bytes);
+            });
         });
     co_await std::move(t);
 }

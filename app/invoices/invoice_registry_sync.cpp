@@ -15,8 +15,8 @@ namespace {
 const QString kLostDraft = QStringLiteral(
     "Szkic zmieniono na innym urządzeniu. Wczytano wersję serwera; kopię Twoich zmian zachowano "
     "lokalnie.");
-const QString kLocalOnly = QStringLiteral(
-    "Masz dokumenty lokalne. Użyj przycisku „Przenieś do wspólnego rejestru”.");
+const QString kLocalOnly =
+    QStringLiteral("Masz dokumenty lokalne. Użyj przycisku „Przenieś do wspólnego rejestru”.");
 
 // An insertion-ordered map from id to document.
 class OrderedDocuments {
@@ -83,7 +83,8 @@ QByteArray conflictLines(const QList<InvoiceDocument>& drafts) {
 QCoro::Task<void> writeMerged(const InvoiceRegistry& registry, QList<InvoiceDocument> snapshot,
                               QList<InvoiceDocument> merged) {
     for (const auto& d : merged) {
-        if (d.companyId != registry.companyId) throw AppError(QStringLiteral("Niezgodna lakiernia."));
+        if (d.companyId != registry.companyId)
+            throw AppError(QStringLiteral("Niezgodna lakiernia."));
     }
     const QString companyId = registry.companyId;
     QCoro::Task<void> t = runRegistryTransaction(
@@ -91,7 +92,8 @@ QCoro::Task<void> writeMerged(const InvoiceRegistry& registry, QList<InvoiceDocu
                    companyId](QList<InvoiceDocument>& stored) {
             QList<InvoiceDocument> result = keepStoredMeanwhile(stored, snapshot, merged);
             for (const auto& d : result) {
-                if (d.companyId != companyId) throw AppError(QStringLiteral("Niezgodna lakiernia."));
+                if (d.companyId != companyId)
+                    throw AppError(QStringLiteral("Niezgodna lakiernia."));
             }
             stored = std::move(result);
         });
@@ -171,7 +173,8 @@ QCoro::Task<QList<InvoiceDocument>> syncInvoiceRegistry(InvoiceRegistry& registr
         if (!merge.conflicts.isEmpty()) {
             const QString path = registry.file + QStringLiteral(".conflicts");
             const QByteArray lines = conflictLines(merge.conflicts);
-            QCoro::Task<void> appending = runOffThread([path, lines] { appendToFile(path, lines); });
+            QCoro::Task<void> appending =
+                runOffThread([path, lines] { appendToFile(path, lines); });
             co_await std::move(appending);
         }
         registry.notice = merge.notice;

@@ -34,7 +34,8 @@ QCoro::Task<InvoiceDocument> saveInvoiceDocument(InvoiceRegistry& registry,
         if (issue || !core::backend::isConnectionError(std::current_exception())) throw;
     }
     registry.offline = true;
-    registry.notice = QStringLiteral("Szkic zapisany lokalnie. Wyślij go po odzyskaniu połączenia.");
+    registry.notice =
+        QStringLiteral("Szkic zapisany lokalnie. Wyślij go po odzyskaniu połączenia.");
     co_return pending;
 }
 

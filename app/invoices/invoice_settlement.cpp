@@ -186,9 +186,9 @@ std::int64_t pendingAdvanceRefundsMinor(const QString& contractId,
 
 std::int64_t availableForAdvancesMinor(const InvoiceDocument& proforma,
                                        const QList<InvoiceDocument>& documents) {
-    return subtractMinor(subtractMinor(paymentsSumMinor(proforma),
-                                       advancedTotalMinor(proforma.id, documents)),
-                         pendingAdvanceRefundsMinor(proforma.id, documents));
+    return subtractMinor(
+        subtractMinor(paymentsSumMinor(proforma), advancedTotalMinor(proforma.id, documents)),
+        pendingAdvanceRefundsMinor(proforma.id, documents));
 }
 
 QList<Receipt> mergeReceiptsBySource(const QList<Receipt>& receipts) {
@@ -241,9 +241,8 @@ QList<Receipt> subtractReceipts(const QList<Receipt>& receipts,
 void applyReceiptAllocations(QList<Receipt>& pool, const QList<ReceiptAllocation>& allocations) {
     for (const ReceiptAllocation& allocation : allocations) {
         const QString source = sourceOf(allocation);
-        const auto entry = std::find_if(pool.begin(), pool.end(), [&](const Receipt& r) {
-            return sourceOf(r) == source;
-        });
+        const auto entry = std::find_if(pool.begin(), pool.end(),
+                                        [&](const Receipt& r) { return sourceOf(r) == source; });
         const std::int64_t amount = amountOf(allocation);
         if (entry == pool.end() || amountOf(*entry) < amount) refuse(kInconsistent);
         (*entry)["amount"] = amountOf(*entry) - amount;
@@ -264,7 +263,8 @@ QList<Receipt> advanceReceiptsOf(const InvoiceDocument& advance,
             entry.receiptType.isEmpty() ? QStringLiteral("cash") : entry.receiptType);
         if (!base::findValue(entry.map, "sourcePaymentId")) {
             // Old data: the proforma payment is named by the entry's id suffix or by its date.
-            const QString key = entry.id.startsWith(prefix) ? entry.id.mid(prefix.size()) : QString();
+            const QString key =
+                entry.id.startsWith(prefix) ? entry.id.mid(prefix.size()) : QString();
             qsizetype match = -1;
             int matches = 0;
             for (qsizetype i = 0; i < contractPayments.size(); ++i) {
@@ -343,8 +343,8 @@ QList<Receipt> unassignedReceiptsOf(const InvoiceDocument& proforma,
         const std::int64_t before = refundedByCorrection.value(correction->id);
         const std::int64_t after = subtractMinor(before, refund.amount);
         const QList<ReceiptAllocation> released = releasedReceiptsOf(*correction, documents);
-        applyReceiptAllocations(pool, subtractReceipts(takeReceipts(released, after),
-                                                       takeReceipts(released, before)));
+        applyReceiptAllocations(
+            pool, subtractReceipts(takeReceipts(released, after), takeReceipts(released, before)));
         refundedByCorrection[correction->id] = after;
     }
 
@@ -369,7 +369,8 @@ QList<Receipt> unassignedReceiptsOf(const InvoiceDocument& proforma,
             (*entry)["amount"] = amountOf(*entry) - part;
             owed -= part;
         }
-        if (owed != 0) refuse("Nie można ustalić środków oczekujących na zwrot. Odśwież rozliczenie.");
+        if (owed != 0)
+            refuse("Nie można ustalić środków oczekujących na zwrot. Odśwież rozliczenie.");
     }
 
     QList<Receipt> free;

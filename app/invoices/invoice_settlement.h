@@ -15,7 +15,7 @@ namespace korvina::invoices {
 // One element of a document's `payments`, read. `map` is the entry as stored, with every key
 // it carries; copies of an entry start from it.
 struct PaymentEntry {
-    QString id{};  // may be empty in old data
+    QString id{};             // may be empty in old data
     std::int64_t amount = 0;  // above 0 money received, below 0 money returned
     QString date{};           // "yyyy-MM-dd"
     QString note{};
@@ -41,8 +41,8 @@ using ReceiptAllocation = json::object;
 
 // The issued advances of the contract in list order, then the issued corrections of those
 // advances in list order.
-[[nodiscard]] QList<InvoiceDocument> issuedAdvancesOfContract(const QString& contractId,
-                                                              const QList<InvoiceDocument>& documents);
+[[nodiscard]] QList<InvoiceDocument> issuedAdvancesOfContract(
+    const QString& contractId, const QList<InvoiceDocument>& documents);
 // Issued corrections of the document in its company, by `correctionSequence` (absent = 1),
 // then by number.
 [[nodiscard]] QList<InvoiceDocument> issuedCorrectionsOf(const InvoiceDocument& document,

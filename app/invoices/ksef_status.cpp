@@ -20,7 +20,8 @@ QList<QStringList> ksefStatusBatches(const QStringList& ids) {
     for (const QString& id : ids) {
         if (seen.contains(id)) continue;
         seen.insert(id);
-        if (batches.isEmpty() || batches.last().size() == kKsefStatusBatchSize) batches.append(QStringList());
+        if (batches.isEmpty() || batches.last().size() == kKsefStatusBatchSize)
+            batches.append(QStringList());
         batches.last().append(id);
     }
     return batches;
@@ -38,7 +39,8 @@ backend::HttpRequest ksefStatusRequest(const QString& companyId, const QStringLi
 namespace {
 
 AppError invalidAnswer(const char* detail) {
-    return AppError(QStringLiteral("Nieprawidłowa odpowiedź statusów."), QString::fromLatin1(detail));
+    return AppError(QStringLiteral("Nieprawidłowa odpowiedź statusów."),
+                    QString::fromLatin1(detail));
 }
 
 // The body as text in its declared character set (UTF-8 when none is named).

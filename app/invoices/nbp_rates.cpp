@@ -21,7 +21,8 @@ const QStringList& nbpCurrencies() {
 
 namespace {
 void requireNbpCurrency(const QString& currency) {
-    if (!nbpCurrencies().contains(currency)) throw AppError(QStringLiteral("Nieobsługiwana waluta."));
+    if (!nbpCurrencies().contains(currency))
+        throw AppError(QStringLiteral("Nieobsługiwana waluta."));
 }
 }  // namespace
 
@@ -65,8 +66,8 @@ NbpRate readNbpRateAnswer(const QString& currency, const backend::HttpResponse& 
     QList<Quote> quotes;
     for (const json::value& v : rates) {
         const json::object& entry = base::asObject(v, "NBP rate");
-        quotes.append({base::requireString(entry, "effectiveDate"), base::requireString(entry, "no"),
-                       midText(entry)});
+        quotes.append({base::requireString(entry, "effectiveDate"),
+                       base::requireString(entry, "no"), midText(entry)});
     }
     // The service sends them oldest first, but nothing obliges it to.
     std::stable_sort(quotes.begin(), quotes.end(), [](const Quote& a, const Quote& b) {
@@ -112,7 +113,9 @@ QCoro::Task<void> fetchNbpRateForTool(std::shared_ptr<NbpRateTool> tool,
     tool->busy = false;
 }
 
-NbpDayRange nbpDayRange(const Clock& clock) { return {QDate(2020, 1, 1), clock.now().date()}; }
+NbpDayRange nbpDayRange(const Clock& clock) {
+    return {QDate(2020, 1, 1), clock.now().date()};
+}
 
 void pickNbpDay(NbpRateTool& tool, const std::optional<QDate>& picked, const Clock& clock) {
     if (!picked || !picked->isValid()) return;

@@ -24,9 +24,10 @@ namespace korvina::invoices {
 namespace {
 
 [[noreturn]] void fail(const QString& path, const char* step) {
-    throw AppError(QStringLiteral("Nie udało się zapisać pliku."),
-                   QStringLiteral("%1 %2: %3")
-                       .arg(QString::fromUtf8(step), path, QString::fromUtf8(std::strerror(errno))));
+    throw AppError(
+        QStringLiteral("Nie udało się zapisać pliku."),
+        QStringLiteral("%1 %2: %3")
+            .arg(QString::fromUtf8(step), path, QString::fromUtf8(std::strerror(errno))));
 }
 
 QThreadPool& filePool() {
@@ -59,8 +60,8 @@ FileLock FileLock::acquire(const QString& path) {
         errno = EACCES;
         fail(path, "mkdir");
     }
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) fail(path, "open");
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;

@@ -51,7 +51,8 @@ backend::HttpRequest vatWhiteListRequest(const QString& nip, const QString& date
 VatWhiteListResult readVatWhiteListAnswer(const QString& nip, const QString& date,
                                           const backend::HttpResponse& response) {
     if (response.status != 200) throw unavailable(QStringLiteral("status %1").arg(response.status));
-    if (response.body.size() > kMaxAnswerBytes) throw unavailable(QStringLiteral("answer too large"));
+    if (response.body.size() > kMaxAnswerBytes)
+        throw unavailable(QStringLiteral("answer too large"));
     const json::value answer = parseUtf8Json(response.body);
     const json::object& top = base::asObject(answer, "white-list answer");
     const json::value* resultValue = base::findValue(top, "result");
@@ -62,8 +63,9 @@ VatWhiteListResult readVatWhiteListAnswer(const QString& nip, const QString& dat
     const json::object& subject = subjectValue->as_object();
     const json::value* subjectNip = base::findValue(subject, "nip");
     const json::value* requestId = base::findValue(result, "requestId");
-    if (!subjectNip || !subjectNip->is_string() || base::toQString(subjectNip->as_string()) != nip ||
-        !requestId || !requestId->is_string() || requestId->as_string().empty()) {
+    if (!subjectNip || !subjectNip->is_string() ||
+        base::toQString(subjectNip->as_string()) != nip || !requestId || !requestId->is_string() ||
+        requestId->as_string().empty()) {
         throw unconfirmed();
     }
     VatWhiteListResult out;
@@ -115,19 +117,21 @@ json::array appendVatCheck(const json::value* log, json::object entry) {
     if (log && log->is_array()) list = log->as_array();
     list.emplace_back(std::move(entry));
     if (list.size() > kMaxLoggedChecks) {
-        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kMaxLoggedChecks));
+        list.erase(list.begin(),
+                   list.begin() + static_cast<std::ptrdiff_t>(list.size() - kMaxLoggedChecks));
     }
     return list;
 }
 
 QString vatCheckMessage(const VatWhiteListResult& result, std::optional<bool> accountFound) {
     QString text = result.name + QStringLiteral("\nVAT: ") + result.statusVat +
-                   QStringLiteral("\nData: ") + result.date + QStringLiteral("\nIdentyfikator MF: ") +
-                   result.requestId;
+                   QStringLiteral("\nData: ") + result.date +
+                   QStringLiteral("\nIdentyfikator MF: ") + result.requestId;
     if (accountFound) {
         text += QStringLiteral("\nRachunek: ") +
-                (*accountFound ? QStringLiteral("widnieje w zwróconym wykazie")
-                               : QStringLiteral("nie występuje w zwróconym wykazie — wymaga wyjaśnienia"));
+                (*accountFound
+                     ? QStringLiteral("widnieje w zwróconym wykazie")
+                     : QStringLiteral("nie występuje w zwróconym wykazie — wymaga wyjaśnienia"));
     }
     return text;
 }
@@ -156,8 +160,8 @@ QCoro::Task<void> runVatWhiteListCheck(std::shared_ptr<VatWhiteListTool> tool,
         auto loading = log.loadSettings();
         const json::object settings = co_await std::move(loading);
         json::object changes;
-        changes["vatChecks"] =
-            appendVatCheck(base::findValue(settings, "vatChecks"), vatCheckEntry(result, account, found));
+        changes["vatChecks"] = appendVatCheck(base::findValue(settings, "vatChecks"),
+                                              vatCheckEntry(result, account, found));
         auto updating = log.updateSettings(std::move(changes));
         co_await std::move(updating);
     } catch (...) {

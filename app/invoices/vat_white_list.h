@@ -36,8 +36,8 @@ struct VatWhiteListResult {
 // other than 200 or a body over 1000000 bytes, AppError("Brak potwierdzonego wyniku w wykazie
 // VAT.") without a subject of that NIP or without a request id, base::JsonError for a body
 // that is not a JSON object.
-[[nodiscard]] VatWhiteListResult readVatWhiteListAnswer(const QString& nip, const QString& date,
-                                                        const core::backend::HttpResponse& response);
+[[nodiscard]] VatWhiteListResult readVatWhiteListAnswer(
+    const QString& nip, const QString& date, const core::backend::HttpResponse& response);
 
 [[nodiscard]] QCoro::Task<VatWhiteListResult> checkVatWhiteList(const FinanceLookupClient& client,
                                                                 QString nip, QString date);

@@ -56,8 +56,7 @@ ApplicatorEditorDialog::ApplicatorEditorDialog(core::AppState& state,
     auto* service = new QFormLayout;
     service->setRowWrapPolicy(QFormLayout::WrapAllRows);
     m_serviceName = field(this, "serviceContactName");
-    service->addRow(wrappedLabel(QStringLiteral("Nazwa lub imię serwisanta"), this),
-                    m_serviceName);
+    service->addRow(wrappedLabel(QStringLiteral("Nazwa lub imię serwisanta"), this), m_serviceName);
     m_servicePhone = field(this, "serviceContactPhone");
     m_servicePhone->setPlaceholderText(QStringLiteral("np. +48 600 000 000"));
     m_servicePhone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -126,8 +125,8 @@ ApplicatorPickerDialog::ApplicatorPickerDialog(core::AppState& state, QWidget* p
         column->addWidget(boldLabel(tile.entry.maker, card));
         column->addWidget(wrappedLabel(tile.entry.model, card));
         column->addStretch(1);
-        auto* add = new QPushButton(tile.saved ? QStringLiteral("Dodany") : QStringLiteral("Dodaj"),
-                                    card);
+        auto* add =
+            new QPushButton(tile.saved ? QStringLiteral("Dodany") : QStringLiteral("Dodaj"), card);
         add->setObjectName(QStringLiteral("addFromCatalogue"));
         add->setEnabled(!tile.saved);
         ui::setStyleRole(add, "primary");

@@ -163,8 +163,10 @@ ApplicatorDocsLibrary parseApplicatorDocsLibrary(const json::value& document) {
         const QString title = base::requireString(*c, "title");
         auto it = std::find_if(library.chapters.begin(), library.chapters.end(),
                                [&](const auto& pair) { return pair.first == id; });
-        if (it != library.chapters.end()) it->second = title;
-        else library.chapters.append({id, title});
+        if (it != library.chapters.end())
+            it->second = title;
+        else
+            library.chapters.append({id, title});
     }
     struct Raw {
         const json::object* model;
@@ -236,7 +238,8 @@ QString applicatorDocSearchText(const ApplicatorModelDoc& model, const Applicato
         const int end = m.captured(3).toInt();
         if (end < start || end - start > 99) continue;
         for (int n = start; n <= end; ++n)
-            codes << m.captured(1) + QStringLiteral("%1").arg(n, first.size(), 10, QLatin1Char('0'));
+            codes << m.captured(1) +
+                         QStringLiteral("%1").arg(n, first.size(), 10, QLatin1Char('0'));
     }
     return folded + QLatin1Char(' ') + codes.join(QLatin1Char(' '));
 }
@@ -270,8 +273,7 @@ QUrl applicatorDocSourceUrl(const ApplicatorDocSource& source, std::optional<int
     return url;
 }
 
-QString referenceLabel(const ApplicatorDocSource& source,
-                       const ApplicatorDocReference& reference) {
+QString referenceLabel(const ApplicatorDocSource& source, const ApplicatorDocReference& reference) {
     QString label = source.number + QStringLiteral(" • ") + source.edition;
     if (source.kind != QLatin1String("web")) {
         label += QStringLiteral(" • PDF s. ") + QString::number(reference.page);

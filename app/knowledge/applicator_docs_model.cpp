@@ -238,8 +238,9 @@ QString ApplicatorDocsModel::closingText() const {
     const qsizetype n = m_library ? m_library->chapters.size() : 0;
     return QStringLiteral("Obecność ") + QString::number(n) +
            (n == 1 ? QStringLiteral(" rozdziału") : QStringLiteral(" rozdziałów")) +
-           QStringLiteral(" nie oznacza kompletnej instrukcji. Otwarte braki muszą zostać "
-                          "uzupełnione i porównane z dokumentacją właściwego egzemplarza.");
+           QStringLiteral(
+               " nie oznacza kompletnej instrukcji. Otwarte braki muszą zostać "
+               "uzupełnione i porównane z dokumentacją właściwego egzemplarza.");
 }
 
 }  // namespace korvina::knowledge

@@ -47,8 +47,8 @@ QLabel* linkLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<a href=\"#\">%1 %2</a>")
-                       .arg(glyph::openNew, text.toHtmlEscaped()));
+    label->setText(
+        QStringLiteral("<a href=\"#\">%1 %2</a>").arg(glyph::openNew, text.toHtmlEscaped()));
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
@@ -64,8 +64,9 @@ ApplicatorDocsScreen::ApplicatorDocsScreen(std::optional<QString> modelKey, UrlL
     layout->setSpacing(0);
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("docsTitleBar"));
-    bar->setStyleSheet(QStringLiteral("#docsTitleBar { background: #FFFFFF; border-bottom: 1px "
-                                      "solid #DBE0E4; }"));
+    bar->setStyleSheet(
+        QStringLiteral("#docsTitleBar { background: #FFFFFF; border-bottom: 1px "
+                       "solid #DBE0E4; }"));
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 8, 8, 8);
     auto* back = new QToolButton(bar);
@@ -153,11 +154,12 @@ QWidget* ApplicatorDocsScreen::buildBody() {
         case Body::NoDocumentation:
             break;
     }
-    return messagePanel(QStringLiteral("Brak dokumentacji tego modelu."),
-                        QStringLiteral("Nie przypisujemy instrukcji podobnego urządzenia. Wybierz "
-                                       "dokładny model i porównaj tabliczkę sterownika."),
-                        QStringLiteral("Zobacz modele"),
-                        [this] { m_model->selectApplicatorModel(std::nullopt); }, this);
+    return messagePanel(
+        QStringLiteral("Brak dokumentacji tego modelu."),
+        QStringLiteral("Nie przypisujemy instrukcji podobnego urządzenia. Wybierz "
+                       "dokładny model i porównaj tabliczkę sterownika."),
+        QStringLiteral("Zobacz modele"), [this] { m_model->selectApplicatorModel(std::nullopt); },
+        this);
 }
 
 QWidget* ApplicatorDocsScreen::buildModelList() {
@@ -176,8 +178,8 @@ QWidget* ApplicatorDocsScreen::buildModelList() {
         QStringLiteral("Przed korzystaniem porównaj model i wersję urządzenia z instrukcją. "
                        "Pełny plik PDF nie potwierdza zgodności z każdą wersją sprzętu."),
         content));
-    auto* grid = new ResponsiveGrid(
-        [](int w) { return gridColumns(w, 960, 640, 16).columns; }, 16, content);
+    auto* grid =
+        new ResponsiveGrid([](int w) { return gridColumns(w, 960, 640, 16).columns; }, 16, content);
     for (const DocsModelCard& c : m_model->modelCards()) {
         const QString key = c.key;
         auto* card = new ClickableFrame([this, key] { m_model->selectApplicatorModel(key); });
@@ -186,15 +188,16 @@ QWidget* ApplicatorDocsScreen::buildModelList() {
         auto* column = new QVBoxLayout(card);
         if (c.pictureAsset) column->addWidget(new PictureBox(*c.pictureAsset, 135, card));
         column->addWidget(boldLabel(c.title, card));
-        if (!c.controller.isEmpty()) column->addWidget(wrappedLabel(c.controller, card, "secondary"));
+        if (!c.controller.isEmpty())
+            column->addWidget(wrappedLabel(c.controller, card, "secondary"));
         if (!c.statusLabel.isEmpty()) {
             QLabel* status = wrappedLabel(glyph::info + QLatin1Char(' ') + c.statusLabel, card);
             status->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600;"));
             column->addWidget(status);
         }
-        column->addWidget(wrappedLabel(
-            c.manual ? glyph::pdf + QLatin1Char(' ') + c.detailLine : c.detailLine, card,
-            "secondary"));
+        column->addWidget(
+            wrappedLabel(c.manual ? glyph::pdf + QLatin1Char(' ') + c.detailLine : c.detailLine,
+                         card, "secondary"));
         column->addWidget(boldLabel(c.actionText, card));
         column->addStretch(1);
         grid->addItem(card);
@@ -214,8 +217,7 @@ QWidget* ApplicatorDocsScreen::buildManual(const ApplicatorPdfManual& manual) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(wrappedLabel(QStringLiteral("Pełna instrukcja po polsku • ") +
-                                       manual.edition +
-                                       QStringLiteral(" • wydanie producenta"),
+                                       manual.edition + QStringLiteral(" • wydanie producenta"),
                                    content, "secondary"));
     layout->addWidget(new NoticeCard(
         glyph::book, QStringLiteral("Instrukcja nie jest dołączona do programu"),
@@ -225,8 +227,8 @@ QWidget* ApplicatorDocsScreen::buildManual(const ApplicatorPdfManual& manual) {
                        "znamionową urządzenia.")
             .arg(manual.edition, manual.publisher, manual.publisherUrl),
         content));
-    auto* open = new QPushButton(glyph::openNew + QStringLiteral(" Otwórz stronę producenta"),
-                                 content);
+    auto* open =
+        new QPushButton(glyph::openNew + QStringLiteral(" Otwórz stronę producenta"), content);
     open->setObjectName(QStringLiteral("openPublisher"));
     ui::setStyleRole(open, "primary");
     connect(open, &QPushButton::clicked, this, [this, manual] {
@@ -296,8 +298,10 @@ QWidget* ApplicatorDocsScreen::buildDocumentation(const ApplicatorModelDoc& mode
     chipGrid->addItem(sources);
     layout->addWidget(chipGrid);
 
-    if (m_model->showSources()) addSourcesView(layout, content, model);
-    else addCardsSection(layout, content, model, !m_builtTwoPanes);
+    if (m_model->showSources())
+        addSourcesView(layout, content, model);
+    else
+        addCardsSection(layout, content, model, !m_builtTwoPanes);
     layout->addStretch(1);
 
     const int margin = m_builtTwoPanes ? 28 : 16;
@@ -361,12 +365,15 @@ void ApplicatorDocsScreen::addCardsSection(QVBoxLayout* layout, QWidget* parent,
                     [this] { m_model->clearSearch(); }},
                    m_refocusSearch);
 
-    auto* shortcuts = new ResponsiveGrid([](int w) { return w >= 760 ? 6 : w >= 380 ? 3 : 2; }, 8,
-                                         parent);
+    auto* shortcuts =
+        new ResponsiveGrid([](int w) { return w >= 760   ? 6
+                                              : w >= 380 ? 3
+                                                         : 2; }, 8, parent);
     for (const QString& id : shortcutChapterIds()) {
         QPushButton* button = chip(m_model->shortcutLabel(id), m_model->chapterActive(id), parent);
         button->setObjectName(QStringLiteral("shortcut-") + id);
-        connect(button, &QPushButton::clicked, this, [this, id] { m_model->selectDocsChapter(id); });
+        connect(button, &QPushButton::clicked, this,
+                [this, id] { m_model->selectDocsChapter(id); });
         shortcuts->addItem(button);
     }
     layout->addWidget(shortcuts);
@@ -455,8 +462,7 @@ QWidget* ApplicatorDocsScreen::docCard(const ApplicatorModelDoc& model,
         QLabel* link = linkLabel(referenceLabel(*source, reference), card);
         const ApplicatorDocSource copy = *source;
         const int page = reference.page;
-        connect(link, &QLabel::linkActivated, this,
-                [this, copy, page] { openSource(copy, page); });
+        connect(link, &QLabel::linkActivated, this, [this, copy, page] { openSource(copy, page); });
         layout->addWidget(link);
     }
     return card;
@@ -481,14 +487,14 @@ void ApplicatorDocsScreen::addSourcesView(QVBoxLayout* layout, QWidget* parent,
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(16, 16, 16, 16);
         column->addWidget(boldLabel(source.title, card));
-        column->addWidget(wrappedLabel(source.number + QStringLiteral(" • ") + source.edition,
-                                       card, "secondary"));
+        column->addWidget(wrappedLabel(source.number + QStringLiteral(" • ") + source.edition, card,
+                                       "secondary"));
         column->addWidget(wrappedLabel(source.scope, card));
-        auto* open = new QPushButton(
-            glyph::openNew + QLatin1Char(' ') +
-                (source.kind == QLatin1String("web") ? QStringLiteral("Otwórz kartę producenta")
-                                                     : QStringLiteral("Otwórz oryginalną instrukcję")),
-            card);
+        auto* open = new QPushButton(glyph::openNew + QLatin1Char(' ') +
+                                         (source.kind == QLatin1String("web")
+                                              ? QStringLiteral("Otwórz kartę producenta")
+                                              : QStringLiteral("Otwórz oryginalną instrukcję")),
+                                     card);
         ui::setStyleRole(open, "text");
         const ApplicatorDocSource copy = source;
         connect(open, &QPushButton::clicked, this,
@@ -496,11 +502,11 @@ void ApplicatorDocsScreen::addSourcesView(QVBoxLayout* layout, QWidget* parent,
         column->addWidget(open, 0, Qt::AlignLeft);
         layout->addWidget(card);
     }
-    layout->addWidget(new NoticeCard(
-        glyph::checklist, QStringLiteral("Audyt zakresu • ") + model.audit.checked,
-        model.audit.method + QStringLiteral("\n\n") + model.audit.reviewed +
-            QStringLiteral("\n\nPozostaje: ") + model.audit.open,
-        parent));
+    layout->addWidget(
+        new NoticeCard(glyph::checklist, QStringLiteral("Audyt zakresu • ") + model.audit.checked,
+                       model.audit.method + QStringLiteral("\n\n") + model.audit.reviewed +
+                           QStringLiteral("\n\nPozostaje: ") + model.audit.open,
+                       parent));
     for (const auto& [id, title] : m_model->library()->chapters) {
         const QString chapterId = id;
         auto* row = new ClickableFrame([this, chapterId] { m_model->selectDocsChapter(chapterId); },

@@ -1,10 +1,10 @@
 #include "app/knowledge/applicators.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/data_file.h"
 #include "app/core/offline_queue.h"
-#include "app/base/uuid.h"
 #include "app/platform/app_error.h"
 #include "app/platform/safe_launch.h"
 #include "app/platform/url_launcher.h"
@@ -68,7 +68,8 @@ QCoro::Task<void> upsert(core::AppState& state, core::Applicator applicator, boo
     json::object payload{{"table", "applicators"},
                          {"data", core::applicatorToRow(applicator, companyIdOf(state))}};
     QCoro::Task<void> run = sendThenApply(
-        state, QStringLiteral("upsert"), std::move(payload), [applicator, append](core::AppData& d) {
+        state, QStringLiteral("upsert"), std::move(payload),
+        [applicator, append](core::AppData& d) {
             auto& list = d.applicators;
             const auto sameId = [&](const core::Applicator& a) { return a.id == applicator.id; };
             if (append) {
@@ -101,9 +102,9 @@ template <typename Receiver>
 void launchReporting(QCoro::Task<std::optional<QString>> task, Receiver* receiver,
                      std::function<void(Receiver&, const std::optional<QString>&)> report,
                      const QString& logPrefix) {
-    auto run = [](QCoro::Task<std::optional<QString>> t, QPointer<Receiver> r,
-                  std::function<void(Receiver&, const std::optional<QString>&)> f)
-        -> QCoro::Task<void> {
+    auto run =
+        [](QCoro::Task<std::optional<QString>> t, QPointer<Receiver> r,
+           std::function<void(Receiver&, const std::optional<QString>&)> f) -> QCoro::Task<void> {
         const std::optional<QString> message = co_await std::move(t);
         if (r) f(*r, message);
     };
@@ -126,10 +127,9 @@ std::optional<QString> applicatorAddRefusal(const QList<core::Applicator>& list,
 }
 
 void sortApplicatorsByName(QList<core::Applicator>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const core::Applicator& a, const core::Applicator& b) {
-                         return a.name < b.name;
-                     });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [](const core::Applicator& a, const core::Applicator& b) { return a.name < b.name; });
 }
 
 QCoro::Task<std::optional<QString>> addApplicator(core::AppState& state,
@@ -167,7 +167,8 @@ QCoro::Task<std::optional<QString>> deleteApplicator(core::AppState& state,
 }
 
 core::Applicator applicatorFromCatalogue(const ApplicatorCatalogueEntry& entry) {
-    return core::Applicator{base::generateUuidV4(), entry.maker, entry.model, entry.description, {}, {}};
+    return core::Applicator{base::generateUuidV4(), entry.maker, entry.model,
+                            entry.description,      {},          {}};
 }
 
 bool isCatalogueModelSaved(const QList<core::Applicator>& list,
@@ -235,8 +236,10 @@ void ApplicatorEditorModel::save(const ApplicatorFormFields& fields) {
     launchReporting<ApplicatorEditorModel>(
         std::move(task), this,
         [](ApplicatorEditorModel& m, const std::optional<QString>& message) {
-            if (message) emit m.refused(*message);
-            else emit m.saved();
+            if (message)
+                emit m.refused(*message);
+            else
+                emit m.saved();
         },
         QStringLiteral("Applicator save: "));
 }
@@ -255,8 +258,10 @@ void ApplicatorPickerModel::add(const ApplicatorCatalogueEntry& entry) {
     launchReporting<ApplicatorPickerModel>(
         addApplicator(m_state, applicatorFromCatalogue(entry)), this,
         [](ApplicatorPickerModel& m, const std::optional<QString>& message) {
-            if (message) emit m.refused(*message);
-            else emit m.added();
+            if (message)
+                emit m.refused(*message);
+            else
+                emit m.added();
         },
         QStringLiteral("Applicator add: "));
 }

@@ -88,8 +88,8 @@ void ApplicatorsPage::redraw() {
         auto* column = new QVBoxLayout(empty);
         column->setContentsMargins(24, 24, 24, 24);
         column->addWidget(bigIcon(glyph::device, 40, empty));
-        QLabel* text = wrappedLabel(QStringLiteral("Dodaj aplikator używany w lakierni."), empty,
-                                    "secondary");
+        QLabel* text =
+            wrappedLabel(QStringLiteral("Dodaj aplikator używany w lakierni."), empty, "secondary");
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         m_cards = empty;
@@ -200,8 +200,8 @@ ApplicatorsSection::ApplicatorsSection(core::AppState& state, UrlLauncher& launc
                                        QWidget* parent)
     : QStackedWidget(parent), m_launcher(launcher) {
     setObjectName(QStringLiteral("applicatorsSection"));
-    m_page = new ApplicatorsPage(
-        state, launcher, [this](std::optional<QString> key) { openApplicatorDocs(key); });
+    m_page = new ApplicatorsPage(state, launcher,
+                                 [this](std::optional<QString> key) { openApplicatorDocs(key); });
     addWidget(new ui::SectionPage(QStringLiteral("Aplikatory"),
                                   QStringLiteral("Urządzenia używane do nakładania farby "
                                                  "proszkowej."),

@@ -27,7 +27,7 @@ QByteArray readAsset(const QString& assetPath) {
 QString polishCount(qsizetype n, const QString& one, const QString& few, const QString& many) {
     const qsizetype tens = n % 100;
     const qsizetype units = n % 10;
-    const QString& word = n == 1                                               ? one
+    const QString& word = n == 1                                                   ? one
                           : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
                                                                                    : many;
     return QString::number(n) + QLatin1Char(' ') + word;

@@ -162,8 +162,7 @@ const QString& coatingDefectSearchText(const CoatingDefectEntry& e) {
 }
 
 bool coatingDefectMatches(const CoatingDefectEntry& entry, const QString& query,
-                          const QString& category, const QString& substrate,
-                          const QString& stage) {
+                          const QString& category, const QString& substrate, const QString& stage) {
     if (!category.isEmpty() && entry.category != category) return false;
     if (!substrate.isEmpty() && !entry.substrates.contains(substrate)) return false;
     if (!stage.isEmpty() && !entry.stages.contains(stage)) return false;

@@ -3,7 +3,6 @@
 #include "app/knowledge/asset_files.h"
 #include "app/knowledge/library_load.h"
 
-
 #include <QPointer>
 
 #include <algorithm>
@@ -141,8 +140,10 @@ const CoatingDefectEntry* CoatingDefectsModel::selectedEntry() const {
 }
 
 void CoatingDefectsModel::openCoatingDefect(const QString& id, std::optional<double> listOffset) {
-    if (!m_selected) m_savedOffset = listOffset.value_or(0);
-    else m_history.append(*m_selected);
+    if (!m_selected)
+        m_savedOffset = listOffset.value_or(0);
+    else
+        m_history.append(*m_selected);
     m_selected = id;
     emit changed();
     emit scrollTo(0);

@@ -67,9 +67,9 @@ QWidget* section(const QString& title, const QStringList& items, bool numbered, 
     auto* list = new QVBoxLayout(items_);
     list->setContentsMargins(0, 0, 0, 0);
     for (qsizetype i = 0; i < items.size(); ++i)
-        list->addWidget(point(numbered ? QString::number(i + 1) + QLatin1Char('.')
-                                       : QStringLiteral("•"),
-                              items[i], items_));
+        list->addWidget(
+            point(numbered ? QString::number(i + 1) + QLatin1Char('.') : QStringLiteral("•"),
+                  items[i], items_));
     if (collapsible) {
         auto* toggle = new QToolButton(box);
         toggle->setText(title);
@@ -205,10 +205,9 @@ void CoatingDefectsScreen::redraw() {
             m_body = loadingPanel(QStringLiteral("Wczytywanie bazy błędów"), this);
             break;
         case Body::Failed:
-            m_body = messagePanel(QString(),
-                                  QStringLiteral("Nie udało się odczytać lokalnej bazy błędów."),
-                                  QStringLiteral("Spróbuj ponownie"),
-                                  [this] { m_model->retry(); }, this);
+            m_body = messagePanel(
+                QString(), QStringLiteral("Nie udało się odczytać lokalnej bazy błędów."),
+                QStringLiteral("Spróbuj ponownie"), [this] { m_model->retry(); }, this);
             break;
         case Body::Results:
             m_body = buildResults();
@@ -243,15 +242,17 @@ QWidget* CoatingDefectsScreen::buildResults() {
 
     auto* header = new QFrame(content);
     header->setObjectName(QStringLiteral("defectHeader"));
-    header->setStyleSheet(QStringLiteral("#defectHeader { background: #171E26; border-radius: "
-                                         "8px; } #defectHeader QLabel { color: #FFFFFF; }"));
+    header->setStyleSheet(
+        QStringLiteral("#defectHeader { background: #171E26; border-radius: "
+                       "8px; } #defectHeader QLabel { color: #FFFFFF; }"));
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(24, 20, 24, 20);
     QLabel* kicker = wrappedLabel(QStringLiteral("POMOC NA HALI"), header);
     kicker->setStyleSheet(QStringLiteral("color: #FFB36B; font-weight: 700;"));
     headerColumn->addWidget(kicker);
     headerColumn->addWidget(boldLabel(QStringLiteral("Błędy malowania"), header, 6));
-    headerColumn->addWidget(wrappedLabel(QStringLiteral("Rozpoznaj objaw. Sprawdź proces."), header));
+    headerColumn->addWidget(
+        wrappedLabel(QStringLiteral("Rozpoznaj objaw. Sprawdź proces."), header));
     headerColumn->addWidget(wrappedLabel(m_model->headerCountLine(), header));
     layout->addWidget(header);
 
@@ -356,8 +357,7 @@ QWidget* CoatingDefectsScreen::buildCard(const CoatingDefectEntry& entry) {
     layout->setSpacing(14);
 
     auto* nav = new QHBoxLayout;
-    auto* results =
-        new QPushButton(glyph::back + QStringLiteral(" Wyniki wyszukiwania"), content);
+    auto* results = new QPushButton(glyph::back + QStringLiteral(" Wyniki wyszukiwania"), content);
     results->setObjectName(QStringLiteral("backToResults"));
     ui::setStyleRole(results, "text");
     connect(results, &QPushButton::clicked, this, [this] { m_model->leaveCoatingDefect(true); });
@@ -379,15 +379,15 @@ QWidget* CoatingDefectsScreen::buildCard(const CoatingDefectEntry& entry) {
     QLabel* title = boldLabel(entry.title, content, 6);
     title->setObjectName(QStringLiteral("defect-detail-title"));
     layout->addWidget(title);
-    layout->addWidget(wrappedLabel(
-        QStringLiteral("Podłoże: ") + entry.substrates.join(QStringLiteral(", ")), content,
-        "secondary"));
+    layout->addWidget(
+        wrappedLabel(QStringLiteral("Podłoże: ") + entry.substrates.join(QStringLiteral(", ")),
+                     content, "secondary"));
     layout->addWidget(wrappedLabel(
         QStringLiteral("Etap: ") + entry.stages.join(QStringLiteral(", ")), content, "secondary"));
 
     const CoatingDefectEntry* self = &entry;
-    auto* picture = new ClickableFrame([this, self] { showCoatingDefectZoom(this, *self); },
-                                       content);
+    auto* picture =
+        new ClickableFrame([this, self] { showCoatingDefectZoom(this, *self); }, content);
     picture->setMaximumWidth(900);
     auto* pictureColumn = new QVBoxLayout(picture);
     pictureColumn->setContentsMargins(0, 0, 0, 0);
@@ -415,7 +415,8 @@ QWidget* CoatingDefectsScreen::buildCard(const CoatingDefectEntry& entry) {
     layout->addWidget(
         section(QStringLiteral("Jak zapobiegać"), entry.prevention, false, content, true));
 
-    layout->addWidget(boldLabel(QStringLiteral("Podobne objawy — porównaj przed decyzją"), content, 1));
+    layout->addWidget(
+        boldLabel(QStringLiteral("Podobne objawy — porównaj przed decyzją"), content, 1));
     auto* chips = new ResponsiveGrid([](int w) { return std::max(1, w / 220); }, 8, content);
     for (const QString& id : entry.related) {
         const CoatingDefectEntry* related = m_model->library()->find(id);

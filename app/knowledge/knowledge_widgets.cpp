@@ -8,15 +8,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korvina::knowledge {
@@ -95,7 +95,8 @@ QLineEdit* addSearchField(QVBoxLayout* layout, QWidget* parent, const SearchFiel
         clear->setObjectName(spec.objectName + QStringLiteral("-clear"));
         clear->setText(QStringLiteral("✕"));
         clear->setToolTip(QStringLiteral("Wyczyść wyszukiwanie"));
-        QObject::connect(clear, &QToolButton::clicked, parent, [cleared = spec.cleared] { cleared(); });
+        QObject::connect(clear, &QToolButton::clicked, parent,
+                         [cleared = spec.cleared] { cleared(); });
         row->addWidget(clear);
     }
     layout->addLayout(row);
@@ -119,8 +120,9 @@ NoticeCard::NoticeCard(const QString& icon, const QString& title, const QString&
                        QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("noticeCard"));
-    setStyleSheet(QStringLiteral("#noticeCard { background: #FFFFFF; border: 1px solid #DBE0E4;"
-                                 " border-radius: 6px; } #noticeCard QLabel { border: none; }"));
+    setStyleSheet(
+        QStringLiteral("#noticeCard { background: #FFFFFF; border: 1px solid #DBE0E4;"
+                       " border-radius: 6px; } #noticeCard QLabel { border: none; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);
@@ -180,8 +182,8 @@ void PictureBox::paintEvent(QPaintEvent*) {
         QSvgRenderer svg(m_path);
         QSizeF size = svg.defaultSize();
         size.scale(QSizeF(rect().size()) * 0.9, Qt::KeepAspectRatio);
-        const QRectF box((width() - size.width()) / 2, (height() - size.height()) / 2,
-                         size.width(), size.height());
+        const QRectF box((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                         size.height());
         svg.render(&painter, box);
         return;
     }
@@ -216,8 +218,8 @@ void ResponsiveGrid::arrange(int columns) {
     for (int c = 0; c < std::max(columns, m_columns); ++c) m_grid->setColumnStretch(c, 0);
     m_columns = columns;
     for (qsizetype i = 0; i < m_items.size(); ++i)
-        m_grid->addWidget(m_items[i], static_cast<int>(i / columns),
-                          static_cast<int>(i % columns), Qt::AlignTop);
+        m_grid->addWidget(m_items[i], static_cast<int>(i / columns), static_cast<int>(i % columns),
+                          Qt::AlignTop);
     for (int c = 0; c < columns; ++c) m_grid->setColumnStretch(c, 1);
 }
 
@@ -241,10 +243,11 @@ ActionSnackBar::ActionSnackBar(QWidget* parent)
       m_action(new QPushButton(this)),
       m_timer(new QTimer(this)) {
     setObjectName(QStringLiteral("actionSnackBar"));
-    setStyleSheet(QStringLiteral("#actionSnackBar { background: #171E26; border-radius: 6px; }"
-                                 "#actionSnackBar QLabel { color: #FFFFFF; }"
-                                 "#actionSnackBar QPushButton { color: #8FB3FF; background: "
-                                 "transparent; border: none; font-weight: 700; }"));
+    setStyleSheet(
+        QStringLiteral("#actionSnackBar { background: #171E26; border-radius: 6px; }"
+                       "#actionSnackBar QLabel { color: #FFFFFF; }"
+                       "#actionSnackBar QPushButton { color: #8FB3FF; background: "
+                       "transparent; border: none; font-weight: 700; }"));
     m_text->setWordWrap(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 8, 10);

@@ -34,9 +34,9 @@ template <typename Library>
 void launchLibraryLoad(std::function<QCoro::Task<Library>()> loader, QObject* owner,
                        std::function<void(std::shared_ptr<const Library>)> done,
                        const QString& logPrefix) {
-    launchDetached(runLibraryLoad<Library>(std::move(loader), QPointer<QObject>(owner),
-                                           std::move(done)),
-                   logPrefix);
+    launchDetached(
+        runLibraryLoad<Library>(std::move(loader), QPointer<QObject>(owner), std::move(done)),
+        logPrefix);
 }
 
 }  // namespace korvina::knowledge::detail

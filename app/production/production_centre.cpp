@@ -31,7 +31,9 @@ QString line(const QString& key, const QString& value) {
 }
 
 RecordCard cardOf(const ProductionRecordContext& c, const core::WorkspaceRecord& r) {
-    const auto t = [&](const char* key) { return productionRecordText(r, QString::fromLatin1(key)); };
+    const auto t = [&](const char* key) {
+        return productionRecordText(r, QString::fromLatin1(key));
+    };
     const auto day = [&](const char* key) {
         return productionDayText(productionRecordDate(r, QString::fromLatin1(key)));
     };
@@ -44,7 +46,8 @@ RecordCard cardOf(const ProductionRecordContext& c, const core::WorkspaceRecord&
     const QString& k = r.kind();
     if (k == kind::resource) {
         card.title = t("name");
-        body << choiceLabel(stationTypes(), t("type")) << line("capacityMinutes", t("capacityMinutes"));
+        body << choiceLabel(stationTypes(), t("type"))
+             << line("capacityMinutes", t("capacityMinutes"));
     } else if (k == kind::batch) {
         card.title = t("code");
         body << choiceLabel(batchStages(), t("status")) << line("quantity", t("quantity"))
@@ -78,11 +81,14 @@ RecordCard cardOf(const ProductionRecordContext& c, const core::WorkspaceRecord&
 }  // namespace
 
 const QStringList& productionSectionNames() {
-    static const QStringList names = {
-        QStringLiteral("Plan pracy"),          QStringLiteral("Partie i QR"),
-        QStringLiteral("Jakość"),              QStringLiteral("Zmiany i przestoje"),
-        QStringLiteral("Linie i stanowiska"),  QStringLiteral("Analiza"),
-        QStringLiteral("Portal klienta"),      QStringLiteral("Ustawienia")};
+    static const QStringList names = {QStringLiteral("Plan pracy"),
+                                      QStringLiteral("Partie i QR"),
+                                      QStringLiteral("Jakość"),
+                                      QStringLiteral("Zmiany i przestoje"),
+                                      QStringLiteral("Linie i stanowiska"),
+                                      QStringLiteral("Analiza"),
+                                      QStringLiteral("Portal klienta"),
+                                      QStringLiteral("Ustawienia")};
     return names;
 }
 
@@ -90,8 +96,8 @@ ProductionCentre::ProductionCentre(core::ProductionWorkspace& workspace, QObject
     : QObject(parent),
       m_ws(workspace),
       m_day(workspace.state().clock().now().toLocalTime()),
-      m_publicAddress(qEnvironmentVariable("KORVINA_PUBLIC_URL",
-                                           QStringLiteral("https://korvina.pl"))) {
+      m_publicAddress(
+          qEnvironmentVariable("KORVINA_PUBLIC_URL", QStringLiteral("https://korvina.pl"))) {
     connect(&m_ws, &core::ProductionWorkspace::changed, this, &ProductionCentre::changed);
     connect(&m_ws.state(), &core::AppState::changed, this, &ProductionCentre::changed);
 }
@@ -133,133 +139,156 @@ SectionContent ProductionCentre::content(int index) const {
     const QDateTime now = m_ws.state().clock().now();
     SectionContent s;
     const auto cards = [&](const QString& k) {
-        for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, k)) s.cards << cardOf(c, r);
+        for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, k))
+            s.cards << cardOf(c, r);
     };
     const auto add = [&](const QString& k, const char* label) {
         s.adds << SectionAdd{k, QString::fromUtf8(label), edit, {}};
     };
     switch (index) {
-    case section::Plan:
-        s.title = QStringLiteral("Plan pracy");
-        s.description = QStringLiteral("Partie zaplanowane na stanowiskach.");
-        cards(kind::batch);
-        s.notice = QStringLiteral("Brak zaplanowanych partii.");
-        break;
-    case section::Batches:
-        s.title = QStringLiteral("Partie i QR");
-        s.description = QStringLiteral("Partie zleceń z etapem, ilością i terminem.");
-        add(kind::batch, "Dodaj partię");
-        cards(kind::batch);
-        s.notice = QStringLiteral("Brak partii.");
-        break;
-    case section::Quality:
-        s.title = QStringLiteral("Jakość");
-        s.description = QStringLiteral("Kontrole jakości partii z pomiarami grubości.");
-        add(kind::quality, "Dodaj kontrolę");
-        cards(kind::quality);
-        s.notice = QStringLiteral("Brak kontroli jakości.");
-        break;
-    case section::Shifts:
-        s.title = QStringLiteral("Zmiany i przestoje");
-        s.description = QStringLiteral("Raporty zmianowe i przestoje linii.");
-        add(kind::shift, "Dodaj raport zmiany");
-        add(kind::downtime, "Dodaj przestój");
-        cards(kind::shift);
-        cards(kind::downtime);
-        s.notice = QStringLiteral("Brak raportów i przestojów.");
-        break;
-    case section::Lines: {
-        s.title = QStringLiteral("Przygotuj linie do późniejszego podłączenia");
-        s.description = QStringLiteral(
-            "Stanowiska ręczne działają od razu. Dane urządzenia wymagają konfiguracji bramki, "
-            "protokołu i mapowania sygnałów.");
-        if (c.access.owner) add(kind::resource, "Dodaj linię lub stanowisko");
-        s.banner = QStringLiteral(
-            "Połączenia służą do odczytu danych. Korvina nie zmienia nastaw ani nie steruje "
-            "zabezpieczeniami maszyny. Podłączenie, sprzęt i licencje producenta ustalamy "
-            "indywidualnie.");
-        for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::resource)) {
-            const LineCard line = lineCardOf(c, m_ws.lineReadings(), r, now);
-            RecordCard card{r.id(), r.kind(), line.title, line.lines.join(QLatin1Char('\n')),
-                            line.canEdit, line.showsEdit, {}};
-            if (line.showsImport)
-                card.actions << CardAction{action::importReading, QStringLiteral("Import odczytu JSON")};
-            if (line.showsKey) card.actions << CardAction{action::gatewayKey, QStringLiteral("Klucz bramki")};
-            s.cards << card;
-        }
-        s.notice = QStringLiteral("Brak stanowisk. Dodaj pierwsze, aby planować pracę.");
-        break;
-    }
-    case section::Analysis: {
-        s.title = QStringLiteral("Porównaj plan z rzeczywistym wykonaniem");
-        s.description = QStringLiteral(
-            "Zakres: partie zaplanowane na wybrany dzień. Rzeczywiste wartości pochodzą z "
-            "rozliczeń operatora; nie są wyliczane z liczników całej linii.");
-        const DayAnalysis a = analysisOfDay(c, m_day.date());
-        s.dayButton = a.dayLabel;
-        for (const AnalysisCard& sum : a.sums)
-            s.summaries << RecordCard{{}, {}, sum.title, sum.body, false, false, {}};
-        if (a.showsCosts) add(kind::cost, "Rozlicz koszt partii");
-        for (const AnalysisCard& cost : a.costs)
-            s.cards << RecordCard{cost.recordId, kind::cost, cost.title, cost.body, edit, true, {}};
-        break;
-    }
-    case section::Portal: {
-        s.title = QStringLiteral("Udostępnij klientowi postęp jego zlecenia");
-        s.description = QStringLiteral(
-            "Link pokazuje wyłącznie nazwę lakierni, numer, element, RAL, liczbę sztuk i statusy. "
-            "Nie ujawnia cen, kontaktów ani notatek.");
-        bool any = false;
-        if (c.orders)
-            for (const core::Order& o : *c.orders) {
-                if (o.isInternal) continue;
-                any = true;
-                if (!c.access.owner) continue;
-                s.cards << RecordCard{o.id, {}, o.number + QStringLiteral(" • ") + o.itemName,
-                                      o.ralColor, false, false,
-                                      {CardAction{action::createLink, QStringLiteral("Utwórz link i QR")},
-                                       CardAction{action::revokeLinks, QStringLiteral("Unieważnij linki")}}};
+        case section::Plan:
+            s.title = QStringLiteral("Plan pracy");
+            s.description = QStringLiteral("Partie zaplanowane na stanowiskach.");
+            cards(kind::batch);
+            s.notice = QStringLiteral("Brak zaplanowanych partii.");
+            break;
+        case section::Batches:
+            s.title = QStringLiteral("Partie i QR");
+            s.description = QStringLiteral("Partie zleceń z etapem, ilością i terminem.");
+            add(kind::batch, "Dodaj partię");
+            cards(kind::batch);
+            s.notice = QStringLiteral("Brak partii.");
+            break;
+        case section::Quality:
+            s.title = QStringLiteral("Jakość");
+            s.description = QStringLiteral("Kontrole jakości partii z pomiarami grubości.");
+            add(kind::quality, "Dodaj kontrolę");
+            cards(kind::quality);
+            s.notice = QStringLiteral("Brak kontroli jakości.");
+            break;
+        case section::Shifts:
+            s.title = QStringLiteral("Zmiany i przestoje");
+            s.description = QStringLiteral("Raporty zmianowe i przestoje linii.");
+            add(kind::shift, "Dodaj raport zmiany");
+            add(kind::downtime, "Dodaj przestój");
+            cards(kind::shift);
+            cards(kind::downtime);
+            s.notice = QStringLiteral("Brak raportów i przestojów.");
+            break;
+        case section::Lines: {
+            s.title = QStringLiteral("Przygotuj linie do późniejszego podłączenia");
+            s.description = QStringLiteral(
+                "Stanowiska ręczne działają od razu. Dane urządzenia wymagają konfiguracji bramki, "
+                "protokołu i mapowania sygnałów.");
+            if (c.access.owner) add(kind::resource, "Dodaj linię lub stanowisko");
+            s.banner = QStringLiteral(
+                "Połączenia służą do odczytu danych. Korvina nie zmienia nastaw ani nie steruje "
+                "zabezpieczeniami maszyny. Podłączenie, sprzęt i licencje producenta ustalamy "
+                "indywidualnie.");
+            for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::resource)) {
+                const LineCard line = lineCardOf(c, m_ws.lineReadings(), r, now);
+                RecordCard card{
+                    r.id(),       r.kind(),       line.title, line.lines.join(QLatin1Char('\n')),
+                    line.canEdit, line.showsEdit, {}};
+                if (line.showsImport)
+                    card.actions << CardAction{action::importReading,
+                                               QStringLiteral("Import odczytu JSON")};
+                if (line.showsKey)
+                    card.actions << CardAction{action::gatewayKey, QStringLiteral("Klucz bramki")};
+                s.cards << card;
             }
-        if (!c.access.owner) s.banner = QStringLiteral("Linki udostępnia i unieważnia właściciel.");
-        s.notice = any ? QString() : QStringLiteral("Brak zleceń klientów do udostępnienia.");
-        break;
-    }
-    case section::Settings: {
-        s.title = QStringLiteral("Receptury, przeglądy i dostęp zespołu");
-        s.description = QStringLiteral(
-            "Receptura to zatwierdzona instrukcja zakładowa, a nie automatycznie przesyłany "
-            "program sterownika.");
-        if (c.access.owner) {
-            add(kind::recipe, "Dodaj recepturę");
-            add(kind::maintenance, "Zaplanuj przegląd");
-            s.adds << SectionAdd{{}, QStringLiteral("Dostęp pracowników"), true, action::teamAccess};
+            s.notice = QStringLiteral("Brak stanowisk. Dodaj pierwsze, aby planować pracę.");
+            break;
         }
-        const auto t = [](const core::WorkspaceRecord& r, const char* key) {
-            return productionRecordText(r, QString::fromLatin1(key));
-        };
-        for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::recipe))
-            s.cards << RecordCard{r.id(), r.kind(), t(r, "name") + QStringLiteral(" • wersja ") + t(r, "version"),
-                                  QStringLiteral("RAL ") + t(r, "color") + QStringLiteral(" • zatwierdził: ") +
-                                      t(r, "approvedBy") + QLatin1Char('\n') + t(r, "instructions"),
-                                  edit, c.access.owner, {}};
-        for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::maintenance)) {
-            const core::WorkspaceRecord* line = productionRecordById(c, t(r, "resourceId"));
-            const QString hoursText =
-                decimalNumberText(productionRecordNumber(r, QStringLiteral("dueHours")));
-            s.cards << RecordCard{
-                r.id(), r.kind(), t(r, "name"),
-                (line ? t(*line, "name") : QString()) + QStringLiteral(" • termin ") +
-                    productionDayText(productionRecordDate(r, QStringLiteral("dueAt"))) +
-                    QStringLiteral(" • próg ") + hoursText + QStringLiteral(" h\n") +
-                    maintenanceStatusText(c, m_ws.lineReadings(), r, now) + QLatin1Char('\n') +
-                    t(r, "notes"),
-                edit, c.access.owner, {}};
+        case section::Analysis: {
+            s.title = QStringLiteral("Porównaj plan z rzeczywistym wykonaniem");
+            s.description = QStringLiteral(
+                "Zakres: partie zaplanowane na wybrany dzień. Rzeczywiste wartości pochodzą z "
+                "rozliczeń operatora; nie są wyliczane z liczników całej linii.");
+            const DayAnalysis a = analysisOfDay(c, m_day.date());
+            s.dayButton = a.dayLabel;
+            for (const AnalysisCard& sum : a.sums)
+                s.summaries << RecordCard{{}, {}, sum.title, sum.body, false, false, {}};
+            if (a.showsCosts) add(kind::cost, "Rozlicz koszt partii");
+            for (const AnalysisCard& cost : a.costs)
+                s.cards << RecordCard{cost.recordId, kind::cost, cost.title, cost.body,
+                                      edit,          true,       {}};
+            break;
         }
-        s.offersConflictResolution = m_ws.lastError().has_value() && !m_ws.data().pending.isEmpty();
-        break;
-    }
-    default:
-        break;
+        case section::Portal: {
+            s.title = QStringLiteral("Udostępnij klientowi postęp jego zlecenia");
+            s.description = QStringLiteral(
+                "Link pokazuje wyłącznie nazwę lakierni, numer, element, RAL, liczbę sztuk i "
+                "statusy. "
+                "Nie ujawnia cen, kontaktów ani notatek.");
+            bool any = false;
+            if (c.orders)
+                for (const core::Order& o : *c.orders) {
+                    if (o.isInternal) continue;
+                    any = true;
+                    if (!c.access.owner) continue;
+                    s.cards << RecordCard{
+                        o.id,
+                        {},
+                        o.number + QStringLiteral(" • ") + o.itemName,
+                        o.ralColor,
+                        false,
+                        false,
+                        {CardAction{action::createLink, QStringLiteral("Utwórz link i QR")},
+                         CardAction{action::revokeLinks, QStringLiteral("Unieważnij linki")}}};
+                }
+            if (!c.access.owner)
+                s.banner = QStringLiteral("Linki udostępnia i unieważnia właściciel.");
+            s.notice = any ? QString() : QStringLiteral("Brak zleceń klientów do udostępnienia.");
+            break;
+        }
+        case section::Settings: {
+            s.title = QStringLiteral("Receptury, przeglądy i dostęp zespołu");
+            s.description = QStringLiteral(
+                "Receptura to zatwierdzona instrukcja zakładowa, a nie automatycznie przesyłany "
+                "program sterownika.");
+            if (c.access.owner) {
+                add(kind::recipe, "Dodaj recepturę");
+                add(kind::maintenance, "Zaplanuj przegląd");
+                s.adds << SectionAdd{
+                    {}, QStringLiteral("Dostęp pracowników"), true, action::teamAccess};
+            }
+            const auto t = [](const core::WorkspaceRecord& r, const char* key) {
+                return productionRecordText(r, QString::fromLatin1(key));
+            };
+            for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::recipe))
+                s.cards << RecordCard{r.id(),
+                                      r.kind(),
+                                      t(r, "name") + QStringLiteral(" • wersja ") + t(r, "version"),
+                                      QStringLiteral("RAL ") + t(r, "color") +
+                                          QStringLiteral(" • zatwierdził: ") + t(r, "approvedBy") +
+                                          QLatin1Char('\n') + t(r, "instructions"),
+                                      edit,
+                                      c.access.owner,
+                                      {}};
+            for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::maintenance)) {
+                const core::WorkspaceRecord* line = productionRecordById(c, t(r, "resourceId"));
+                const QString hoursText =
+                    decimalNumberText(productionRecordNumber(r, QStringLiteral("dueHours")));
+                s.cards << RecordCard{
+                    r.id(),
+                    r.kind(),
+                    t(r, "name"),
+                    (line ? t(*line, "name") : QString()) + QStringLiteral(" • termin ") +
+                        productionDayText(productionRecordDate(r, QStringLiteral("dueAt"))) +
+                        QStringLiteral(" • próg ") + hoursText + QStringLiteral(" h\n") +
+                        maintenanceStatusText(c, m_ws.lineReadings(), r, now) + QLatin1Char('\n') +
+                        t(r, "notes"),
+                    edit,
+                    c.access.owner,
+                    {}};
+            }
+            s.offersConflictResolution =
+                m_ws.lastError().has_value() && !m_ws.data().pending.isEmpty();
+            break;
+        }
+        default:
+            break;
     }
     return s;
 }

@@ -38,8 +38,8 @@ QLabel* wrapped(const QString& text, QWidget* parent, const char* role = nullptr
 QWidget* noticePanel(const QString& text, QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("productionNotice"));
-    panel->setStyleSheet(QStringLiteral(
-        "#productionNotice { background: #EAF0FD; border-radius: 12px; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#productionNotice { background: #EAF0FD; border-radius: 12px; }"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->addWidget(wrapped(text, panel));
@@ -153,7 +153,8 @@ QWidget* ProductionCentreScreen::buildSections() {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    if (const auto notice = m_centre->conflictNotice()) column->addWidget(noticePanel(*notice, body));
+    if (const auto notice = m_centre->conflictNotice())
+        column->addWidget(noticePanel(*notice, body));
     column->addWidget(buildSelector(body));
     column->addWidget(buildSection(body));
     if (m_centre->isBusy()) {
@@ -242,8 +243,10 @@ QWidget* ProductionCentreScreen::buildSection(QWidget* parent) {
             const QString k = add.kind;
             const QString act = add.action;
             connect(button, &QPushButton::clicked, this, [this, k, act] {
-                if (!k.isEmpty()) openEditor(k, std::nullopt);
-                else perform(act, {});
+                if (!k.isEmpty())
+                    openEditor(k, std::nullopt);
+                else
+                    perform(act, {});
             });
             row->addWidget(button, i / perRow, i % perRow, Qt::AlignLeft);
         }
@@ -267,7 +270,8 @@ QWidget* ProductionCentreScreen::buildSection(QWidget* parent) {
             edit->setEnabled(rc.editable);
             const QString k = rc.kind;
             connect(edit, &QPushButton::clicked, this, [this, id, k] {
-                const core::WorkspaceRecord* r = productionRecordById(productionRecordContext(m_ws), id);
+                const core::WorkspaceRecord* r =
+                    productionRecordById(productionRecordContext(m_ws), id);
                 if (r) openEditor(k, *r);
             });
             buttons << edit;
@@ -330,8 +334,8 @@ void ProductionCentreScreen::pickDay() {
 void ProductionCentreScreen::confirmDiscard() {
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QVBoxLayout* outer =
-        ui::beginDialog(dialog, "productionDiscardConfirm", QStringLiteral("Pobrać wersję zespołu?"));
+    QVBoxLayout* outer = ui::beginDialog(dialog, "productionDiscardConfirm",
+                                         QStringLiteral("Pobrać wersję zespołu?"));
     outer->addWidget(wrapped(QStringLiteral("Niewysłane zmiany lokalne zostaną odrzucone. Najpierw "
                                             "zachowaj eksport danych."),
                              dialog));

@@ -114,7 +114,8 @@ TeamAccessDialog::TeamAccessDialog(TeamAccessEditor* editor, QWidget* parent)
 }
 
 DayPickerDialog::DayPickerDialog(const QDate& day, QWidget* parent) : QDialog(parent), m_day(day) {
-    QVBoxLayout* outer = ui::beginDialog(this, "productionDayPicker", QStringLiteral("Wybierz dzień"));
+    QVBoxLayout* outer =
+        ui::beginDialog(this, "productionDayPicker", QStringLiteral("Wybierz dzień"));
     auto* calendar = new QCalendarWidget(this);
     calendar->setDateRange(QDate(2020, 1, 1), QDate(2100, 1, 1));
     calendar->setSelectedDate(day);

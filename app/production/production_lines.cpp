@@ -98,7 +98,9 @@ LineCard lineCardOf(const ProductionRecordContext& c, const json::array& reading
                     const core::WorkspaceRecord& resource, const QDateTime& now) {
     LineCard card;
     card.recordId = resource.id();
-    const auto t = [&](const char* key) { return productionRecordText(resource, QString::fromLatin1(key)); };
+    const auto t = [&](const char* key) {
+        return productionRecordText(resource, QString::fromLatin1(key));
+    };
     card.title = t("name");
     card.lines << t("manufacturer") + QLatin1Char(' ') + t("model") + QStringLiteral(" • ") +
                       t("controller");
@@ -112,11 +114,13 @@ LineCard lineCardOf(const ProductionRecordContext& c, const json::array& reading
                                             "połączenia na żywo"));
         const std::optional<QDateTime> at = observedAt(*reading);
         card.lines << lineStatusLabel(jsonText(*reading, "status")) + QStringLiteral(" • ") +
-                          (at ? at->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                          (at ? at->toLocalTime().toString(
+                                    QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
                               : QStringLiteral("—")) +
                           QStringLiteral(" • źródło: ") +
-                          (jsonText(*reading, "source") == QLatin1String("import") ? QStringLiteral("Import")
-                                                                               : QStringLiteral("Bramka"));
+                          (jsonText(*reading, "source") == QLatin1String("import")
+                               ? QStringLiteral("Import")
+                               : QStringLiteral("Bramka"));
         const json::value* values = base::findValue(*reading, "readings");
         card.lines << (values ? lineReadingsText(*values) : QString());
     }
@@ -131,7 +135,8 @@ json::object parseLineEventFile(const QByteArray& bytes) {
     if (bytes.size() > kMaxReadingFileBytes) throw AppError(message::readingTooLarge);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(bytes);
-    if (decoder.hasError()) throw AppError(QStringLiteral("Plik nie jest poprawnym tekstem UTF-8."));
+    if (decoder.hasError())
+        throw AppError(QStringLiteral("Plik nie jest poprawnym tekstem UTF-8."));
     json::value value;
     try {
         value = base::parseJson(decoded.toUtf8());
@@ -142,12 +147,13 @@ json::object parseLineEventFile(const QByteArray& bytes) {
     return value.get_object();
 }
 
-QCoro::Task<json::object> createLineGatewayKey(core::ProductionWorkspace& workspace, QString lineId) {
+QCoro::Task<json::object> createLineGatewayKey(core::ProductionWorkspace& workspace,
+                                               QString lineId) {
     const ProductionAccess access = productionAccess(workspace);
     if (!access.owner || !access.canRead()) throw AppError(message::ownerConnection);
-    QCoro::Task<json::value> asking = productionBackend(workspace).rpc(
-        QStringLiteral("create_business_line_key"),
-        json::object{{"target_line", base::toJsonString(lineId)}});
+    QCoro::Task<json::value> asking =
+        productionBackend(workspace).rpc(QStringLiteral("create_business_line_key"),
+                                         json::object{{"target_line", base::toJsonString(lineId)}});
     const json::value answer = co_await std::move(asking);
     if (!answer.is_object()) throw AppError(message::operationFailed);
     co_return answer.get_object();
@@ -167,8 +173,8 @@ QCoro::Task<void> importLineEvent(core::ProductionWorkspace& workspace, QString 
         const json::value* v = base::findValue(event, key);
         args[key] = v ? *v : json::value(nullptr);
     }
-    QCoro::Task<json::value> sending =
-        productionBackend(workspace).rpc(QStringLiteral("import_business_line_event"), std::move(args));
+    QCoro::Task<json::value> sending = productionBackend(workspace).rpc(
+        QStringLiteral("import_business_line_event"), std::move(args));
     co_await std::move(sending);
     QCoro::Task<void> syncing = core::syncProductionWorkspace(workspace);
     co_await std::move(syncing);
@@ -190,9 +196,10 @@ QCoro::Task<QString> createOrderShareLink(core::ProductionWorkspace& workspace, 
                                           QString publicAddress) {
     const ProductionAccess access = productionAccess(workspace);
     if (!access.owner || !access.canRead()) throw AppError(message::ownerConnection);
-    QCoro::Task<json::value> asking = productionBackend(workspace).rpc(
-        QStringLiteral("create_business_order_share"),
-        json::object{{"target_order", base::toJsonString(orderId)}, {"valid_days", kShareValidDays}});
+    QCoro::Task<json::value> asking =
+        productionBackend(workspace).rpc(QStringLiteral("create_business_order_share"),
+                                         json::object{{"target_order", base::toJsonString(orderId)},
+                                                      {"valid_days", kShareValidDays}});
     const QString token = shareTokenOf(co_await std::move(asking));
     if (token.isEmpty()) throw AppError(message::operationFailed);
     co_return orderShareLink(publicAddress, token);
@@ -237,7 +244,8 @@ DayAnalysis analysisOfDay(const ProductionRecordContext& c, const QDate& day) {
     a.dayLabel = productionDayText(QDateTime(day, QTime(12, 0)));
     QList<core::WorkspaceRecord> batches;
     for (const core::WorkspaceRecord& b : productionRecordsOfKind(c, kind::batch)) {
-        if (productionRecordText(b, QStringLiteral("status")) == QLatin1String("cancelled")) continue;
+        if (productionRecordText(b, QStringLiteral("status")) == QLatin1String("cancelled"))
+            continue;
         const std::optional<QDateTime> at = productionRecordDate(b, QStringLiteral("plannedStart"));
         if (at && at->toLocalTime().date() == day) batches << b;
     }
@@ -248,15 +256,18 @@ DayAnalysis analysisOfDay(const ProductionRecordContext& c, const QDate& day) {
         return total;
     };
     const auto whole = [](double x) { return QString::number(static_cast<qint64>(std::trunc(x))); };
-    a.sums << AnalysisCard{{}, QStringLiteral("Czas pracy"),
+    a.sums << AnalysisCard{{},
+                           QStringLiteral("Czas pracy"),
                            QStringLiteral("Plan: ") + fixed(sum(batches, "plannedMinutes"), 0) +
                                QStringLiteral(" min • wykonanie: ") +
                                fixed(sum(batches, "actualMinutes"), 0) + QStringLiteral(" min")};
-    a.sums << AnalysisCard{{}, QStringLiteral("Proszek"),
+    a.sums << AnalysisCard{{},
+                           QStringLiteral("Proszek"),
                            QStringLiteral("Plan: ") + fixed(sum(batches, "plannedPowderKg"), 2) +
                                QStringLiteral(" kg • wykonanie: ") +
                                fixed(sum(batches, "actualPowderKg"), 2) + QStringLiteral(" kg")};
-    a.sums << AnalysisCard{{}, QStringLiteral("Sztuki i jakość"),
+    a.sums << AnalysisCard{{},
+                           QStringLiteral("Sztuki i jakość"),
                            QStringLiteral("Dobre: ") + whole(sum(batches, "goodQty")) +
                                QStringLiteral(" • poprawki: ") + whole(sum(batches, "reworkQty")) +
                                QStringLiteral(" • braki: ") + whole(sum(batches, "scrapQty")) +
@@ -268,19 +279,24 @@ DayAnalysis analysisOfDay(const ProductionRecordContext& c, const QDate& day) {
     QList<core::WorkspaceRecord> costs;
     for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, kind::cost))
         if (ids.contains(productionRecordText(r, QStringLiteral("batchId")))) costs << r;
-    a.sums << AnalysisCard{{}, QStringLiteral("Koszty przypisane do partii"),
-                           QStringLiteral("Plan: ") + fixed(sum(costs, "plannedCost"), 2) +
-                               QStringLiteral(" zł • wykonanie: ") + fixed(sum(costs, "actualCost"), 2) +
-                               QStringLiteral(" zł\nWartości ręczne netto. Nie są dodawane ponownie do "
-                                              "kosztów zlecenia.")};
+    a.sums << AnalysisCard{
+        {},
+        QStringLiteral("Koszty przypisane do partii"),
+        QStringLiteral("Plan: ") + fixed(sum(costs, "plannedCost"), 2) +
+            QStringLiteral(" zł • wykonanie: ") + fixed(sum(costs, "actualCost"), 2) +
+            QStringLiteral(" zł\nWartości ręczne netto. Nie są dodawane ponownie do "
+                           "kosztów zlecenia.")};
     for (const core::WorkspaceRecord& r : costs) {
         const core::WorkspaceRecord* batch =
             productionRecordById(c, productionRecordText(r, QStringLiteral("batchId")));
         a.costs << AnalysisCard{
-            r.id(), batch ? productionRecordText(*batch, QStringLiteral("code")) : QStringLiteral("Partia"),
-            QStringLiteral("Plan: ") + decimalNumberText(productionRecordNumber(r, QStringLiteral("plannedCost"))) +
+            r.id(),
+            batch ? productionRecordText(*batch, QStringLiteral("code")) : QStringLiteral("Partia"),
+            QStringLiteral("Plan: ") +
+                decimalNumberText(productionRecordNumber(r, QStringLiteral("plannedCost"))) +
                 QStringLiteral(" zł • wykonanie: ") +
-                decimalNumberText(productionRecordNumber(r, QStringLiteral("actualCost"))) + QStringLiteral(" zł")};
+                decimalNumberText(productionRecordNumber(r, QStringLiteral("actualCost"))) +
+                QStringLiteral(" zł")};
     }
     return a;
 }

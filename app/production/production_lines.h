@@ -17,7 +17,7 @@
 namespace korvina::core {
 class ProductionWorkspace;
 class SyncBackend;
-}
+}  // namespace korvina::core
 
 namespace korvina::production {
 
@@ -73,7 +73,8 @@ struct LineCard {
 [[nodiscard]] json::object parseLineEventFile(const QByteArray& bytes);
 
 // createLineGatewayKey: the backend's answer, owner only.
-QCoro::Task<json::object> createLineGatewayKey(core::ProductionWorkspace& workspace, QString lineId);
+QCoro::Task<json::object> createLineGatewayKey(core::ProductionWorkspace& workspace,
+                                               QString lineId);
 // The dialog's compact JSON: the answer, `url` and `info`.
 [[nodiscard]] QString gatewayKeyText(json::object answer, const QString& backendUrl);
 // importLineEvent: the four keys as found, then the workspace sync.
@@ -91,7 +92,8 @@ QCoro::Task<void> revokeOrderShareLinks(core::ProductionWorkspace& workspace, QS
 // maintenanceStatusText
 [[nodiscard]] QString maintenanceStatusText(const ProductionRecordContext& c,
                                             const json::array& readings,
-                                            const core::WorkspaceRecord& task, const QDateTime& now);
+                                            const core::WorkspaceRecord& task,
+                                            const QDateTime& now);
 
 // The day's plan against the operators' entries.
 struct AnalysisCard {

@@ -146,9 +146,8 @@ void validateBatch(const ProductionRecordContext& c, const json::object& data,
                                productionRecordText(*latest, QStringLiteral("checkedAt")))
                 latest = &check;
         }
-        const bool accepted =
-            latest && productionRecordText(*latest, QStringLiteral("outcome")) ==
-                          QLatin1String("accepted");
+        const bool accepted = latest && productionRecordText(*latest, QStringLiteral("outcome")) ==
+                                            QLatin1String("accepted");
         if (!accepted) refuse(QStringLiteral("Przed wydaniem zapisz pozytywną kontrolę jakości."));
     }
     // Compared as values: the backend's copy keeps the values, not the key order.
@@ -159,7 +158,8 @@ void validateBatch(const ProductionRecordContext& c, const json::object& data,
 }
 
 void validateQuality(const ProductionRecordContext& c, const json::object& data) {
-    if (!parses(data, QStringLiteral("checkedAt"))) refuse(QStringLiteral("Wybierz datę kontroli."));
+    if (!parses(data, QStringLiteral("checkedAt")))
+        refuse(QStringLiteral("Wybierz datę kontroli."));
     if (!hasChoice(checkOutcomes(), productionRecordText(data, QStringLiteral("outcome"))))
         refuse(QStringLiteral("Wybierz wynik kontroli."));
     if (trimmed(data, QStringLiteral("inspector")).isEmpty())
@@ -305,7 +305,8 @@ void validateProductionRecord(const ProductionRecordContext& c, const QString& k
             refuse(message::notFinite);
     if (jsonTextLength(data) > kMaxRecordDataLength) refuse(message::tooLong);
 
-    if ((k == kind::resource || k == kind::recipe) && trimmed(data, QStringLiteral("name")).isEmpty())
+    if ((k == kind::resource || k == kind::recipe) &&
+        trimmed(data, QStringLiteral("name")).isEmpty())
         refuse(QStringLiteral("Wpisz nazwę."));
     if (k == kind::resource) validateResource(data);
     if (k == kind::batch) validateBatch(c, data, id);
@@ -334,11 +335,13 @@ void validateProductionRecord(const ProductionRecordContext& c, const QString& k
                               trimmed(data, QStringLiteral("approvedBy")).isEmpty()))
         refuse(QStringLiteral("Podaj wersję, instrukcję oraz osobę zatwierdzającą."));
     if (k == kind::maintenance) {
-        if (!isKindOf(c, productionRecordText(data, QStringLiteral("resourceId")), kind::resource) ||
+        if (!isKindOf(c, productionRecordText(data, QStringLiteral("resourceId")),
+                      kind::resource) ||
             trimmed(data, QStringLiteral("name")).isEmpty())
             refuse(QStringLiteral("Wybierz stanowisko i wpisz czynność serwisową."));
         checkNumber(data, QStringLiteral("dueHours"), true);
-        if (!parses(data, QStringLiteral("dueAt"))) refuse(QStringLiteral("Wybierz termin przeglądu."));
+        if (!parses(data, QStringLiteral("dueAt")))
+            refuse(QStringLiteral("Wybierz termin przeglądu."));
     }
 }
 
@@ -362,7 +365,8 @@ QCoro::Task<core::WorkspaceRecord> saveProductionRecord(core::ProductionWorkspac
         throw AppError(message::keptInMemory, e.userMessage() + QLatin1Char(' ') + e.detail());
     }
     if (state.isSignedIn())
-        launchDetached(core::syncProductionWorkspace(*ws), QStringLiteral("Production sync error: "));
+        launchDetached(core::syncProductionWorkspace(*ws),
+                       QStringLiteral("Production sync error: "));
     co_return record;
 }
 

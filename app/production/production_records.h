@@ -31,8 +31,8 @@ inline const QString noCostAccess = QStringLiteral("Brak dostępu do kosztów.")
 inline const QString notFinite = QStringLiteral("Liczby muszą być skończone.");
 inline const QString tooLong = QStringLiteral("Opis jest zbyt długi.");
 inline const QString kindChanged = QStringLiteral("Rodzaj zapisu nie może się zmienić.");
-inline const QString endpointWithCredentials = QStringLiteral(
-    "Adres sterownika nie może zawierać nazwy użytkownika ani hasła.");
+inline const QString endpointWithCredentials =
+    QStringLiteral("Adres sterownika nie może zawierać nazwy użytkownika ani hasła.");
 inline const QString badPhotoPath = QStringLiteral("Nieprawidłowe zdjęcie kontroli.");
 inline const QString keptInMemory = QStringLiteral(
     "Nie udało się zapisać pliku danych. Zmiana jest zachowana w pamięci programu; spróbuj "
@@ -46,7 +46,8 @@ inline constexpr int kMaxRecordDataLength = 30000;
 
 // Readers: every section reads records only through these.
 [[nodiscard]] double productionRecordNumber(const json::object& data, const QString& key);
-[[nodiscard]] double productionRecordNumber(const core::WorkspaceRecord& record, const QString& key);
+[[nodiscard]] double productionRecordNumber(const core::WorkspaceRecord& record,
+                                            const QString& key);
 [[nodiscard]] QString productionRecordText(const json::object& data, const QString& key);
 [[nodiscard]] QString productionRecordText(const core::WorkspaceRecord& record, const QString& key);
 [[nodiscard]] std::optional<QDateTime> productionRecordDate(const json::object& data,
@@ -74,8 +75,8 @@ struct ProductionRecordContext {
                                                                 const QString& id);
 // The records of a kind in the workspace's order; empty when unreadable, and for costs
 // without canSeeCosts.
-[[nodiscard]] QList<core::WorkspaceRecord> productionRecordsOfKind(
-    const ProductionRecordContext& c, const QString& kind);
+[[nodiscard]] QList<core::WorkspaceRecord> productionRecordsOfKind(const ProductionRecordContext& c,
+                                                                   const QString& kind);
 
 // Succeeds silently or throws AppError with the first problem's message.
 void validateProductionRecord(const ProductionRecordContext& c, const QString& kind,

@@ -63,8 +63,10 @@ QualityPhotoUpload checkQualityPhoto(const QString& fileName, const QByteArray& 
                        extension == QLatin1String("png");
     if (!named || (!png && !jpeg)) throw AppError(message::photoNotImage);
     QString stored = extension;
-    if (png) stored = QStringLiteral("png");
-    else if (stored == QLatin1String("png")) stored = QStringLiteral("jpg");
+    if (png)
+        stored = QStringLiteral("png");
+    else if (stored == QLatin1String("png"))
+        stored = QStringLiteral("jpg");
     return {companyId + QLatin1Char('/') + objectId + QLatin1Char('.') + stored,
             png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
 }
@@ -125,8 +127,8 @@ bool RecordEditor::mayOpen(const core::ProductionWorkspace& workspace) {
 }
 
 QString RecordEditor::title() const {
-    return (isNew() ? QStringLiteral("Dodaj") : QStringLiteral("Edytuj")) +
-           QStringLiteral(" • ") + productionKindTitleWord(m_kind);
+    return (isNew() ? QStringLiteral("Dodaj") : QStringLiteral("Edytuj")) + QStringLiteral(" • ") +
+           productionKindTitleWord(m_kind);
 }
 
 InputKind RecordEditor::inputKind(const QString& key) const {

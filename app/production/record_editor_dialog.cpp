@@ -61,14 +61,14 @@ public:
 
 RecordEditorDialog::RecordEditorDialog(core::ProductionWorkspace& workspace, const QString& kind,
                                        std::optional<core::WorkspaceRecord> record,
-                                       json::object prefilled, FileDialogs* files,
-                                       QWidget* parent)
+                                       json::object prefilled, FileDialogs* files, QWidget* parent)
     : QDialog(parent),
-      m_editor(new RecordEditor(workspace, kind, std::move(record), std::move(prefilled), files,
-                                this)) {
+      m_editor(
+          new RecordEditor(workspace, kind, std::move(record), std::move(prefilled), files, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     QVBoxLayout* outer = ui::beginDialog(this, "productionRecordEditor", m_editor->title());
-    if (auto* heading = findChild<QLabel*>(QStringLiteral("dialogHeading"))) heading->setWordWrap(true);
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("dialogHeading")))
+        heading->setWordWrap(true);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -86,56 +86,56 @@ RecordEditorDialog::RecordEditorDialog(core::ProductionWorkspace& workspace, con
     for (const QString& key : editor->inputKeys()) {
         column->addWidget(wrappedLabel(editor->label(key), content));
         switch (editor->inputKind(key)) {
-        case InputKind::Choice: {
-            auto* box = new QComboBox(content);
-            box->setObjectName(QStringLiteral("input-") + key);
-            // Long choices are cut, not widening the dialog.
-            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            box->setMinimumContentsLength(8);
-            const QList<ChoiceOption> options = editor->options(key);
-            for (const ChoiceOption& o : options) box->addItem(o.label, o.value);
-            box->setCurrentIndex(box->findData(editor->text(key)));
-            connect(box, &QComboBox::activated, this, [editor, box, key](int index) {
-                editor->setText(key, box->itemData(index).toString());
-            });
-            column->addWidget(box);
-            break;
-        }
-        case InputKind::DateTime: {
-            auto* row = new QHBoxLayout;
-            auto* field = new QLineEdit(editor->text(key), content);
-            field->setObjectName(QStringLiteral("input-") + key);
-            field->setReadOnly(true);
-            auto* pick = new QPushButton(QStringLiteral("📅"), content);
-            pick->setObjectName(QStringLiteral("pick-") + key);
-            pick->setAccessibleName(QStringLiteral("Wybierz datę"));
-            row->addWidget(field, 1);
-            row->addWidget(pick);
-            column->addLayout(row);
-            m_dateFields.insert(key, field);
-            connect(pick, &QPushButton::clicked, this, [this, key] { pickDateTime(key); });
-            break;
-        }
-        case InputKind::LongText: {
-            auto* edit = new QPlainTextEdit(editor->text(key), content);
-            edit->setObjectName(QStringLiteral("input-") + key);
-            edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 16);
-            connect(edit, &QPlainTextEdit::textChanged, this,
-                    [editor, edit, key] { editor->setText(key, edit->toPlainText()); });
-            column->addWidget(edit);
-            break;
-        }
-        case InputKind::Number:
-        case InputKind::Text: {
-            auto* edit = new QLineEdit(editor->text(key), content);
-            edit->setObjectName(QStringLiteral("input-") + key);
-            if (editor->inputKind(key) == InputKind::Number)
-                edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            connect(edit, &QLineEdit::textEdited, this,
-                    [editor, key](const QString& text) { editor->setText(key, text); });
-            column->addWidget(edit);
-            break;
-        }
+            case InputKind::Choice: {
+                auto* box = new QComboBox(content);
+                box->setObjectName(QStringLiteral("input-") + key);
+                // Long choices are cut, not widening the dialog.
+                box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                box->setMinimumContentsLength(8);
+                const QList<ChoiceOption> options = editor->options(key);
+                for (const ChoiceOption& o : options) box->addItem(o.label, o.value);
+                box->setCurrentIndex(box->findData(editor->text(key)));
+                connect(box, &QComboBox::activated, this, [editor, box, key](int index) {
+                    editor->setText(key, box->itemData(index).toString());
+                });
+                column->addWidget(box);
+                break;
+            }
+            case InputKind::DateTime: {
+                auto* row = new QHBoxLayout;
+                auto* field = new QLineEdit(editor->text(key), content);
+                field->setObjectName(QStringLiteral("input-") + key);
+                field->setReadOnly(true);
+                auto* pick = new QPushButton(QStringLiteral("📅"), content);
+                pick->setObjectName(QStringLiteral("pick-") + key);
+                pick->setAccessibleName(QStringLiteral("Wybierz datę"));
+                row->addWidget(field, 1);
+                row->addWidget(pick);
+                column->addLayout(row);
+                m_dateFields.insert(key, field);
+                connect(pick, &QPushButton::clicked, this, [this, key] { pickDateTime(key); });
+                break;
+            }
+            case InputKind::LongText: {
+                auto* edit = new QPlainTextEdit(editor->text(key), content);
+                edit->setObjectName(QStringLiteral("input-") + key);
+                edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 3 + 16);
+                connect(edit, &QPlainTextEdit::textChanged, this,
+                        [editor, edit, key] { editor->setText(key, edit->toPlainText()); });
+                column->addWidget(edit);
+                break;
+            }
+            case InputKind::Number:
+            case InputKind::Text: {
+                auto* edit = new QLineEdit(editor->text(key), content);
+                edit->setObjectName(QStringLiteral("input-") + key);
+                if (editor->inputKind(key) == InputKind::Number)
+                    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+                connect(edit, &QLineEdit::textEdited, this,
+                        [editor, key](const QString& text) { editor->setText(key, text); });
+                column->addWidget(edit);
+                break;
+            }
         }
     }
     if (editor->hasPhotoButton()) {
@@ -190,7 +190,8 @@ void RecordEditorDialog::pickDateTime(const QString& key) {
     auto* picker = new DateTimePickerDialog(m_editor->pickerStart(key), this);
     QPointer<RecordEditor> editor(m_editor);
     connect(picker, &QDialog::accepted, this, [editor, picker, key] {
-        if (editor) editor->setPickedDateTime(key, picker->calendar->selectedDate(), picker->time->time());
+        if (editor)
+            editor->setPickedDateTime(key, picker->calendar->selectedDate(), picker->time->time());
     });
     picker->open();
 }
@@ -201,8 +202,8 @@ RecordEditorDialog* openProductionRecordEditor(core::ProductionWorkspace& worksp
                                                json::object prefilled, FileDialogs* files,
                                                QWidget* parent) {
     if (!RecordEditor::mayOpen(workspace)) return nullptr;
-    auto* dialog = new RecordEditorDialog(workspace, kind, std::move(record),
-                                          std::move(prefilled), files, parent);
+    auto* dialog = new RecordEditorDialog(workspace, kind, std::move(record), std::move(prefilled),
+                                          files, parent);
     dialog->open();
     return dialog;
 }

@@ -15,23 +15,30 @@ struct KindInfo {
 
 const QList<KindInfo>& kinds() {
     static const QList<KindInfo> list = {
-        {kind::resource, QStringLiteral("stanowisko"),
+        {kind::resource,
+         QStringLiteral("stanowisko"),
          {"name", "type", "manufacturer", "model", "controller", "protocol", "endpoint",
           "capacityMinutes", "currentHours", "serviceEveryHours", "lastServiceHours", "notes"}},
-        {kind::batch, QStringLiteral("partię"),
+        {kind::batch,
+         QStringLiteral("partię"),
          {"code", "orderId", "resourceId", "quantity", "areaM2", "plannedStart", "plannedMinutes",
           "status", "plannedPowderKg", "actualPowderKg", "actualMinutes", "goodQty", "reworkQty",
           "scrapQty", "releasedQty", "recipeId", "recipeSnapshot", "notes"}},
-        {kind::quality, QStringLiteral("kontrolę jakości"),
+        {kind::quality,
+         QStringLiteral("kontrolę jakości"),
          {"batchId", "inspector", "checkedAt", "measurements", "targetMin", "targetMax", "outcome",
           "powderLot", "photoPath", "notes"}},
-        {kind::downtime, QStringLiteral("przestój"),
+        {kind::downtime,
+         QStringLiteral("przestój"),
          {"resourceId", "start", "end", "reason", "notes"}},
-        {kind::shift, QStringLiteral("raport zmiany"),
+        {kind::shift,
+         QStringLiteral("raport zmiany"),
          {"day", "name", "author", "notes", "issues", "nextShift"}},
-        {kind::recipe, QStringLiteral("recepturę"),
+        {kind::recipe,
+         QStringLiteral("recepturę"),
          {"name", "color", "version", "instructions", "approvedBy", "approvedAt"}},
-        {kind::maintenance, QStringLiteral("przegląd"),
+        {kind::maintenance,
+         QStringLiteral("przegląd"),
          {"resourceId", "name", "dueAt", "dueHours", "completedAt", "notes"}},
         {kind::cost, QStringLiteral("koszt"), {"batchId", "plannedCost", "actualCost", "notes"}},
     };
@@ -134,16 +141,16 @@ QString productionFieldLabel(const QString& key) {
 
 bool isProductionNumberKey(const QString& key) {
     static const QSet<QString> keys = {
-        "capacityMinutes", "currentHours",   "serviceEveryHours", "lastServiceHours",
-        "quantity",        "areaM2",         "plannedMinutes",    "plannedPowderKg",
-        "actualPowderKg",  "actualMinutes",  "goodQty",           "reworkQty",
-        "scrapQty",        "releasedQty",    "targetMin",         "targetMax",
-        "dueHours",        "plannedCost",    "actualCost"};
+        "capacityMinutes", "currentHours",  "serviceEveryHours", "lastServiceHours",
+        "quantity",        "areaM2",        "plannedMinutes",    "plannedPowderKg",
+        "actualPowderKg",  "actualMinutes", "goodQty",           "reworkQty",
+        "scrapQty",        "releasedQty",   "targetMin",         "targetMax",
+        "dueHours",        "plannedCost",   "actualCost"};
     return keys.contains(key);
 }
 
 bool isProductionDateTimeKey(const QString& key) {
-    static const QSet<QString> keys = {"plannedStart", "checkedAt", "start", "end",
+    static const QSet<QString> keys = {"plannedStart", "checkedAt",  "start", "end",
                                        "day",          "approvedAt", "dueAt", "completedAt"};
     return keys.contains(key);
 }
@@ -207,8 +214,7 @@ json::object productionRecordDefaults(const QString& k, const RecordDefaultsCont
         d["lastServiceHours"] = 0;
         d["notes"] = "";
     } else if (k == kind::batch) {
-        d["code"] = text(QStringLiteral("P-") +
-                         QString::number(c.now.toMSecsSinceEpoch()).mid(5));
+        d["code"] = text(QStringLiteral("P-") + QString::number(c.now.toMSecsSinceEpoch()).mid(5));
         d["orderId"] = text(c.firstOrder);
         d["resourceId"] = text(c.firstResource);
         d["quantity"] = 1;

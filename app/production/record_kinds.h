@@ -53,11 +53,11 @@ struct ChoiceOption {
 
 // What the defaults of a new record are made from.
 struct RecordDefaultsContext {
-    QDateTime now;            // local time
-    QString member;           // memberDisplayName
-    QString firstResource;    // id, or ""
-    QString firstBatch;       // id, or ""
-    QString firstOrder;       // id, or ""
+    QDateTime now;          // local time
+    QString member;         // memberDisplayName
+    QString firstResource;  // id, or ""
+    QString firstBatch;     // id, or ""
+    QString firstOrder;     // id, or ""
 };
 // The data of a new record of `kind`, keys in the kind's order. Empty for an unknown kind.
 [[nodiscard]] json::object productionRecordDefaults(const QString& kind,

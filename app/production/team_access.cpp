@@ -17,9 +17,12 @@ namespace korvina::production {
 
 QString accessLevelLabel(AccessLevel level) {
     switch (level) {
-    case AccessLevel::Read: return QStringLiteral("Podgląd");
-    case AccessLevel::Edit: return QStringLiteral("Podgląd i edycja");
-    case AccessLevel::None: break;
+        case AccessLevel::Read:
+            return QStringLiteral("Podgląd");
+        case AccessLevel::Edit:
+            return QStringLiteral("Podgląd i edycja");
+        case AccessLevel::None:
+            break;
     }
     return QStringLiteral("Brak dostępu");
 }
@@ -29,9 +32,9 @@ QCoro::Task<QList<MemberAccess>> loadProductionAccess(core::ProductionWorkspace&
     QList<MemberAccess> rows;
     if (company.isEmpty()) co_return rows;
     core::SyncBackend& backend = productionBackend(workspace);
-    QCoro::Task<json::value> members = backend.rpc(
-        QStringLiteral("list_company_members_for_management"),
-        json::object{{"target_company_id", base::toJsonString(company)}});
+    QCoro::Task<json::value> members =
+        backend.rpc(QStringLiteral("list_company_members_for_management"),
+                    json::object{{"target_company_id", base::toJsonString(company)}});
     const json::value memberList = co_await std::move(members);
     core::backend::Query query = core::backend::Query::from("business_production_access");
     query.select("*").eq("company_id", company);
@@ -42,7 +45,8 @@ QCoro::Task<QList<MemberAccess>> loadProductionAccess(core::ProductionWorkspace&
     for (const json::value& v : base::asArray(accessRows, "production access rows")) {
         if (!v.is_object()) continue;
         const json::value* edit = base::findValue(v.get_object(), "can_edit");
-        canEdit.insert(jsonText(v.get_object(), "user_id"), edit && edit->is_bool() && edit->get_bool());
+        canEdit.insert(jsonText(v.get_object(), "user_id"),
+                       edit && edit->is_bool() && edit->get_bool());
     }
     for (const json::value& v : base::asArray(memberList, "members")) {
         if (!v.is_object()) continue;

@@ -54,7 +54,8 @@ QCoro::Task<BoundedAnswer> boundedGet(QNetworkAccessManager& network, Clock& clo
     };
     auto progress = std::make_shared<Progress>();
     auto cancel = [raw] {
-        QMetaObject::invokeMethod(raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
     };
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [=] {
         const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

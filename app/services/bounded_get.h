@@ -32,7 +32,6 @@ struct BoundedGet {
     QString tooLargeDeclared = QStringLiteral("Response too large");
     QString tooLarge = QStringLiteral("Response too large");
 };
-QCoro::Task<BoundedAnswer> boundedGet(QNetworkAccessManager& network, Clock& clock,
-                                      BoundedGet get);
+QCoro::Task<BoundedAnswer> boundedGet(QNetworkAccessManager& network, Clock& clock, BoundedGet get);
 
 }  // namespace korvina::services

@@ -15,12 +15,18 @@ constexpr int kWideWidth = 760;
 
 QString iconText(WeatherIcon icon) {
     switch (icon) {
-    case WeatherIcon::Sun: return QStringLiteral("☀");
-    case WeatherIcon::Cloud: return QStringLiteral("☁");
-    case WeatherIcon::Snow: return QStringLiteral("❄");
-    case WeatherIcon::Drop: return QStringLiteral("💧");
-    case WeatherIcon::Storm: return QStringLiteral("⛈");
-    case WeatherIcon::Off: break;
+        case WeatherIcon::Sun:
+            return QStringLiteral("☀");
+        case WeatherIcon::Cloud:
+            return QStringLiteral("☁");
+        case WeatherIcon::Snow:
+            return QStringLiteral("❄");
+        case WeatherIcon::Drop:
+            return QStringLiteral("💧");
+        case WeatherIcon::Storm:
+            return QStringLiteral("⛈");
+        case WeatherIcon::Off:
+            break;
     }
     return QStringLiteral("☁̸");
 }
@@ -72,8 +78,8 @@ void DateWeatherHeader::redraw() {
     const auto& reading = m_model->reading();
     if (wide) {
         m_date->setText(longPolishDate(now.date()) + QStringLiteral(" • ") + time);
-        const QString icon =
-            iconText(weatherIcon(reading ? std::optional<int>(reading->weatherCode) : std::nullopt));
+        const QString icon = iconText(
+            weatherIcon(reading ? std::optional<int>(reading->weatherCode) : std::nullopt));
         m_weather->setText(m_model->loading() ? QStringLiteral("…")
                                               : icon + QLatin1Char(' ') + m_model->weatherLine());
         m_refresh->setVisible(!m_model->loading());

@@ -90,11 +90,11 @@ QList<DesktopNotice> stateNotices(const core::AppData& data, const QDate& today)
                               QStringLiteral("zlecenia wymagają"), QStringLiteral("zleceń wymaga"),
                               QStringLiteral(" uwagi.")),
                     QStringLiteral("overdue:") + date + QLatin1Char(':') + joinSortedIds(overdue)});
-    notices.append({4102, deadlines, deadlinesName, QStringLiteral("Zbliża się termin"),
-                    countBody(dueSoon.size(), QStringLiteral("zlecenie ma"),
-                              QStringLiteral("zlecenia mają"), QStringLiteral("zleceń ma"),
-                              QStringLiteral(" termin dziś lub jutro.")),
-                    QStringLiteral("due:") + date + QLatin1Char(':') + joinSortedIds(dueSoon)});
+    notices.append(
+        {4102, deadlines, deadlinesName, QStringLiteral("Zbliża się termin"),
+         countBody(dueSoon.size(), QStringLiteral("zlecenie ma"), QStringLiteral("zlecenia mają"),
+                   QStringLiteral("zleceń ma"), QStringLiteral(" termin dziś lub jutro.")),
+         QStringLiteral("due:") + date + QLatin1Char(':') + joinSortedIds(dueSoon)});
     notices.append({4103, QStringLiteral("inventory"), QStringLiteral("Magazyn farb"),
                     QStringLiteral("Niski stan farby"),
                     countBody(lowPowders.size(), QStringLiteral("farba osiągnęła"),
@@ -148,7 +148,9 @@ QCoro::Task<json::array> fetchPlatformNotifications(core::AppState& state) {
     // Two plain filters instead of one "or": without a company only the messages to everyone
     // are asked for, never a filter with an empty id.
     Query everyone = Query::from("platform_notifications").select("*");
-    everyone.is("target_company_id", IsValue::Null).order("created_at", Direction::Descending).limit(20);
+    everyone.is("target_company_id", IsValue::Null)
+        .order("created_at", Direction::Descending)
+        .limit(20);
     QCoro::Task<json::value> fetchEveryone = client->rest().fetch(everyone);
     json::array rows = rowsOf(co_await std::move(fetchEveryone));
     const std::optional<QString> companyId = state.company().companyId;
@@ -233,7 +235,8 @@ QCoro::Task<void> DesktopNotifications::postOnce(DesktopNotice notice) {
     try {
         m_system.show(notice.id, notice.title, *notice.body);
         const QString key = notice.key;
-        m_state.change([&key](core::AppData& d) { rememberNotificationKey(d.sentNotificationKeys, key); });
+        m_state.change(
+            [&key](core::AppData& d) { rememberNotificationKey(d.sentNotificationKeys, key); });
         QCoro::Task<void> save = core::saveAppStateToDataFile(m_state);
         co_await std::move(save);
     } catch (...) {

@@ -56,8 +56,8 @@ void UpdateChecker::loadInstalledVersionAndReminder() {
 QCoro::Task<void> UpdateChecker::check(bool force) {
     if (m_checking) co_return;
     const QDateTime now = m_clock.now().toUTC();
-    if (!force && m_lastCheckAt && m_lastCheckAt->msecsTo(now) <
-                                       std::chrono::milliseconds(kUpdateCheckInterval).count())
+    if (!force && m_lastCheckAt &&
+        m_lastCheckAt->msecsTo(now) < std::chrono::milliseconds(kUpdateCheckInterval).count())
         co_return;
     m_checking = true;
     m_checkFailed = false;
@@ -124,8 +124,8 @@ bool UpdateChecker::isBannerVisible() const {
 
 void UpdateChecker::remindLater() {
     if (!m_release) return;
-    m_reminder = UpdateReminder{updateReminderKey(*m_release),
-                                m_clock.now().toUTC().addSecs(24 * 3600)};
+    m_reminder =
+        UpdateReminder{updateReminderKey(*m_release), m_clock.now().toUTC().addSecs(24 * 3600)};
     emit changed();
     if (m_reminderFile.isEmpty()) return;
     try {
@@ -162,7 +162,8 @@ UpdateDialogContent updateDialogContent(const UpdateChecker& c) {
             "pracować.");
     if (!c.checking() && !c.checkFailed() && !release)
         d.lines << (c.channelPublished()
-                        ? QStringLiteral("Korzystasz z aktualnej wersji dla tego kanału dystrybucji.")
+                        ? QStringLiteral(
+                              "Korzystasz z aktualnej wersji dla tego kanału dystrybucji.")
                         : QStringLiteral(
                               "Nie ma jeszcze potwierdzonego wydania w tym kanale dystrybucji."));
     if (release) {

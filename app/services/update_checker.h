@@ -64,7 +64,9 @@ public:
     [[nodiscard]] bool checking() const { return m_checking; }
     [[nodiscard]] bool checkFailed() const { return m_checkFailed; }
     [[nodiscard]] bool channelPublished() const { return m_channelPublished; }
-    [[nodiscard]] const std::optional<QString>& installedVersion() const { return m_installedVersion; }
+    [[nodiscard]] const std::optional<QString>& installedVersion() const {
+        return m_installedVersion;
+    }
     [[nodiscard]] std::optional<int> installedBuild() const { return m_installedBuild; }
     [[nodiscard]] const QString& platformKey() const { return m_settings.platformKey; }
     [[nodiscard]] const QString& reminderFile() const { return m_reminderFile; }

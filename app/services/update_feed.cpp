@@ -55,8 +55,7 @@ QString updateReminderKey(const UpdateRelease& release) {
     return release.version + QLatin1Char('+') + QString::number(release.build);
 }
 
-bool isAllowedUpdateDestination(const QUrl& url, const QString& rawUrl,
-                                const QString& platformKey,
+bool isAllowedUpdateDestination(const QUrl& url, const QString& rawUrl, const QString& platformKey,
                                 const UpdateDestinations& destinations) {
     if (platformKey == QLatin1String("testflight")) return rawUrl == QLatin1String("itms-beta://");
     if (!url.isValid() || url.scheme() != QLatin1String("https")) return false;
@@ -71,10 +70,14 @@ bool isAllowedUpdateDestination(const QUrl& url, const QString& rawUrl,
                path.endsWith(QStringLiteral("/id") + destinations.appStoreListingId);
     }
     QString ending;
-    if (platformKey == QLatin1String("macos")) ending = QStringLiteral(".pkg");
-    else if (platformKey == QLatin1String("windows")) ending = QStringLiteral(".exe");
-    else if (platformKey == QLatin1String("android")) ending = QStringLiteral(".apk");
-    else return false;
+    if (platformKey == QLatin1String("macos"))
+        ending = QStringLiteral(".pkg");
+    else if (platformKey == QLatin1String("windows"))
+        ending = QStringLiteral(".exe");
+    else if (platformKey == QLatin1String("android"))
+        ending = QStringLiteral(".apk");
+    else
+        return false;
     return !destinations.downloadHost.isEmpty() && host == destinations.downloadHost.toLower() &&
            path.startsWith(QStringLiteral("/Korvina-")) && path.endsWith(ending) &&
            !path.contains(QLatin1Char('\\'));
@@ -101,11 +104,14 @@ std::optional<UpdateRelease> parseUpdateFeed(const json::object& feed, const QSt
     if (!version || !version->is_string() || !build || !notes || !notes->is_array())
         failUpdateCheck(QStringLiteral("Invalid release"));
     qint64 buildNumber = 0;
-    if (build->is_int64()) buildNumber = build->get_int64();
+    if (build->is_int64())
+        buildNumber = build->get_int64();
     else if (build->is_uint64() && build->get_uint64() <= 0x7fffffffULL)
         buildNumber = static_cast<qint64>(build->get_uint64());
-    else failUpdateCheck(QStringLiteral("Invalid release"));
-    if (buildNumber < 1 || buildNumber > 0x7fffffff) failUpdateCheck(QStringLiteral("Invalid release"));
+    else
+        failUpdateCheck(QStringLiteral("Invalid release"));
+    if (buildNumber < 1 || buildNumber > 0x7fffffff)
+        failUpdateCheck(QStringLiteral("Invalid release"));
     const json::array& noteList = notes->get_array();
     if (noteList.size() > 12) failUpdateCheck(QStringLiteral("Invalid release"));
     QStringList noteTexts;

@@ -65,8 +65,9 @@ QUrl withPath(const QUrl& base, const QString& path, const QUrlQuery& query) {
 
 QStringList townCandidatesFromAddress(const QString& address) {
     static const QRegularExpression postal(QStringLiteral("\\b\\d{2}-\\d{3}\\s+([^,;\\n]+)"));
-    static const QRegularExpression street(QStringLiteral("^(ul\\.?|ulica|al\\.?|aleja|pl\\.?|plac)\\s"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression street(
+        QStringLiteral("^(ul\\.?|ulica|al\\.?|aleja|pl\\.?|plac)\\s"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression anyPostal(QStringLiteral("\\d{2}-\\d{3}"));
     static const QRegularExpression number(QStringLiteral("\\s+\\d.*$"));
     static const QRegularExpression separators(QStringLiteral("[,;\\n]"));
@@ -89,16 +90,18 @@ QStringList townCandidatesFromAddress(const QString& address) {
 
 QCoro::Task<WeatherReading> fetchWeatherForAddress(Clock& clock, WeatherServices services,
                                                    QString address) {
-    if (address.trimmed().isEmpty()) throw AppError(kUnavailable, QStringLiteral("Brak adresu lakierni"));
+    if (address.trimmed().isEmpty())
+        throw AppError(kUnavailable, QStringLiteral("Brak adresu lakierni"));
     std::optional<json::object> place;
     for (const QString& candidate : townCandidatesFromAddress(address)) {
         QUrlQuery q;
-        q.addQueryItem(QStringLiteral("name"), QString::fromLatin1(QUrl::toPercentEncoding(candidate)));
+        q.addQueryItem(QStringLiteral("name"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(candidate)));
         q.addQueryItem(QStringLiteral("count"), QStringLiteral("1"));
         q.addQueryItem(QStringLiteral("language"), QStringLiteral("pl"));
         q.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
-        QCoro::Task<json::object> asking =
-            getJsonWithUserAgent(clock, withPath(services.geocodingBase, QStringLiteral("/v1/search"), q));
+        QCoro::Task<json::object> asking = getJsonWithUserAgent(
+            clock, withPath(services.geocodingBase, QStringLiteral("/v1/search"), q));
         const json::object answer = co_await std::move(asking);
         const json::value* results = answer.if_contains("results");
         if (results && results->is_array() && !results->get_array().empty()) {
@@ -121,11 +124,12 @@ QCoro::Task<WeatherReading> fetchWeatherForAddress(Clock& clock, WeatherServices
     q.addQueryItem(QStringLiteral("longitude"), QString::number(*lon, 'g', 10));
     q.addQueryItem(QStringLiteral("current"), QStringLiteral("temperature_2m,weather_code"));
     q.addQueryItem(QStringLiteral("timezone"), QStringLiteral("auto"));
-    QCoro::Task<json::object> forecasting =
-        getJsonWithUserAgent(clock, withPath(services.forecastBase, QStringLiteral("/v1/forecast"), q));
+    QCoro::Task<json::object> forecasting = getJsonWithUserAgent(
+        clock, withPath(services.forecastBase, QStringLiteral("/v1/forecast"), q));
     const json::object forecast = co_await std::move(forecasting);
     const json::value* current = forecast.if_contains("current");
-    if (!current || !current->is_object()) throw AppError(kUnavailable, QStringLiteral("No current"));
+    if (!current || !current->is_object())
+        throw AppError(kUnavailable, QStringLiteral("No current"));
     const std::optional<double> t = numberOf(current->get_object(), "temperature_2m");
     const std::optional<double> code = numberOf(current->get_object(), "weather_code");
     if (!t || !code) throw AppError(kUnavailable, QStringLiteral("No current values"));
@@ -161,10 +165,10 @@ QString capitalizeFirst(const QString& text) {
 }
 
 QString longPolishDate(const QDate& day) {
-    static const char* const weekdays[] = {"poniedziałek", "wtorek", "środa", "czwartek",
-                                           "piątek", "sobota", "niedziela"};
-    static const char* const months[] = {"stycznia", "lutego", "marca", "kwietnia",
-                                         "maja", "czerwca", "lipca", "sierpnia",
+    static const char* const weekdays[] = {"poniedziałek", "wtorek", "środa",    "czwartek",
+                                           "piątek",       "sobota", "niedziela"};
+    static const char* const months[] = {"stycznia", "lutego",       "marca",     "kwietnia",
+                                         "maja",     "czerwca",      "lipca",     "sierpnia",
                                          "września", "października", "listopada", "grudnia"};
     return capitalizeFirst(QString::fromUtf8(weekdays[day.dayOfWeek() - 1]) + QStringLiteral(", ") +
                            QString::number(day.day()) + QLatin1Char(' ') +
@@ -218,8 +222,10 @@ QCoro::Task<void> DateWeatherHeaderModel::refresh() {
     } catch (...) {
     }
     if (!*alive || mine != m_generation) co_return;
-    if (result) m_reading = std::move(result);
-    else m_status = QStringLiteral("Pogoda chwilowo niedostępna");
+    if (result)
+        m_reading = std::move(result);
+    else
+        m_status = QStringLiteral("Pogoda chwilowo niedostępna");
     m_loading = false;
     emit changed();
 }

@@ -283,7 +283,8 @@ void MainShellScreen::showSection(SectionId sectionId) {
         m_sectionScreen->hide();
         m_sectionScreen->deleteLater();
     }
-    const SectionContext context{m_state, [this](SectionId id) { return openNavigationSection(id); }};
+    const SectionContext context{m_state,
+                                 [this](SectionId id) { return openNavigationSection(id); }};
     m_sectionScreen = m_screens.create(sectionId, context, this);
     m_sectionScreen->setProperty("sectionId", QVariant::fromValue(sectionId));
     m_sectionHost->addWidget(m_sectionScreen);

@@ -44,8 +44,8 @@ void RejectedChangesDialog::rebuild() {
         delete item;
     }
     if (m_vm.changes().isEmpty()) {
-        m_rows->addWidget(ui::plainLabel(QStringLiteral("Nie ma odrzuconych zmian."), this,
-                                         "secondary"));
+        m_rows->addWidget(
+            ui::plainLabel(QStringLiteral("Nie ma odrzuconych zmian."), this, "secondary"));
         return;
     }
     for (const core::RejectedChange& change : m_vm.changes()) {
@@ -58,10 +58,10 @@ void RejectedChangesDialog::rebuild() {
         what->setWordWrap(true);
         layout->addWidget(what);
         if (change.rejectedAt.isValid())
-            layout->addWidget(ui::plainLabel(
-                QStringLiteral("Odrzucono: ") +
-                    change.rejectedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-                card, "secondary"));
+            layout->addWidget(
+                ui::plainLabel(QStringLiteral("Odrzucono: ") +
+                                   change.rejectedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+                               card, "secondary"));
         QLabel* reason = ui::plainLabel(change.message, card, "error");
         reason->setWordWrap(true);
         layout->addWidget(reason);
@@ -83,8 +83,8 @@ void RejectedChangesDialog::rebuild() {
                 });
         connect(addButton(QStringLiteral("Spróbuj ponownie"), "retryRejectedChange"),
                 &QPushButton::clicked, this, [this, id] { m_vm.retry(id); });
-        connect(addButton(QStringLiteral("Odrzuć"), "discardRejectedChange"),
-                &QPushButton::clicked, this, [this, id] { askToDiscard(id); });
+        connect(addButton(QStringLiteral("Odrzuć"), "discardRejectedChange"), &QPushButton::clicked,
+                this, [this, id] { askToDiscard(id); });
         layout->addLayout(buttons);
         m_rows->addWidget(card);
     }

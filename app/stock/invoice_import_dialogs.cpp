@@ -60,18 +60,21 @@ InvoiceTextCorrectionDialog::InvoiceTextCorrectionDialog(const QString& text, QW
     m_text->setMinimumHeight(line * 7 + 16);
     m_text->setMaximumHeight(line * 14 + 16);
     addLabelled(outer, QStringLiteral("Tekst faktury"), m_text);
-    QPushButton* again = addDialogButtons(this, outer, QStringLiteral("Rozpoznaj ponownie"), "again");
+    QPushButton* again =
+        addDialogButtons(this, outer, QStringLiteral("Rozpoznaj ponownie"), "again");
     connect(again, &QPushButton::clicked, this, &QDialog::accept);
     ui::keepEnterFromButtons(*this);
 }
 
-QString InvoiceTextCorrectionDialog::text() const { return m_text->toPlainText(); }
+QString InvoiceTextCorrectionDialog::text() const {
+    return m_text->toPlainText();
+}
 
 PaintInvoiceReviewDialog::PaintInvoiceReviewDialog(PaintInvoiceReview review,
                                                    QList<core::Powder> powders, QWidget* parent)
     : QDialog(parent), m_review(std::move(review)), m_powders(std::move(powders)) {
-    QVBoxLayout* outer = beginStockDialog(this, "paintInvoiceReview",
-                                          QStringLiteral("Sprawdź dostawę farby"), 850);
+    QVBoxLayout* outer =
+        beginStockDialog(this, "paintInvoiceReview", QStringLiteral("Sprawdź dostawę farby"), 850);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(width(), static_cast<int>(screen->availableGeometry().height() * 0.7));
 
@@ -83,8 +86,8 @@ PaintInvoiceReviewDialog::PaintInvoiceReviewDialog(PaintInvoiceReview review,
                              m_review.invoiceNumber, "invoiceNumber", 400);
     outer->addWidget(head);
     outer->addWidget(ui::plainLabel(
-        QStringLiteral("Sprawdź każdą pozycję. Magazyn zmieni się dopiero po zatwierdzeniu."),
-        this, "secondary"));
+        QStringLiteral("Sprawdź każdą pozycję. Magazyn zmieni się dopiero po zatwierdzeniu."), this,
+        "secondary"));
     m_errors = ui::plainLabel(QString(), this, "error");
     m_errors->setObjectName(QStringLiteral("reviewErrors"));
     m_errors->hide();
@@ -106,7 +109,8 @@ PaintInvoiceReviewDialog::PaintInvoiceReviewDialog(PaintInvoiceReview review,
         addLabelled(col, QStringLiteral("Producent lub nazwa"), f.name);
         auto* fieldsBox = new QWidget(block);
         auto* flow = new FlowLayout(fieldsBox, 12);
-        f.ral = addSizedField(flow, fieldsBox, QStringLiteral("Kolor RAL"), r.ralColor, "reviewRal", 150);
+        f.ral = addSizedField(flow, fieldsBox, QStringLiteral("Kolor RAL"), r.ralColor, "reviewRal",
+                              150);
         f.finish = addSizedField(flow, fieldsBox, QStringLiteral("Wykończenie"), r.finish,
                                  "reviewFinish", 190);
         f.quantity = addSizedField(flow, fieldsBox, QStringLiteral("Ilość"), r.quantityKg,
@@ -132,7 +136,8 @@ PaintInvoiceReviewDialog::PaintInvoiceReviewDialog(PaintInvoiceReview review,
         redrawMatch(i);
     }
     list->addStretch(1);
-    QPushButton* add = addDialogButtons(this, outer, QStringLiteral("Dodaj do magazynu"), "addToStock");
+    QPushButton* add =
+        addDialogButtons(this, outer, QStringLiteral("Dodaj do magazynu"), "addToStock");
     connect(add, &QPushButton::clicked, this, &PaintInvoiceReviewDialog::confirm);
     ui::keepEnterFromButtons(*this);
 }

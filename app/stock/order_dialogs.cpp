@@ -152,7 +152,8 @@ void PaintOrderDialog::redrawPowders() {
             else
                 m_draft.selectedPowderIds.remove(id);
             // Redrawn after the click has ended: the box is replaced.
-            QMetaObject::invokeMethod(this, [this] { redrawPowders(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { redrawPowders(); }, Qt::QueuedConnection);
             m_send->setEnabled(paintOrderCanSend(m_draft));
         });
         m_list->addWidget(card);
@@ -232,13 +233,20 @@ SinglePowderOrderDialog::SinglePowderOrderDialog(const core::Powder& powder,
     addLabelled(outer, QStringLiteral("Ilość"), withUnit(m_quantity, QStringLiteral("kg"), this));
     m_notes = stockTextArea(QString(), "orderNotes", 3, this);
     addLabelled(outer, QStringLiteral("Uwagi do zamówienia"), m_notes);
-    QPushButton* send = addDialogButtons(this, outer, QStringLiteral("Zapisz i wyślij SMS"), "send");
+    QPushButton* send =
+        addDialogButtons(this, outer, QStringLiteral("Zapisz i wyślij SMS"), "send");
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     ui::keepEnterFromButtons(*this);
 }
 
-QString SinglePowderOrderDialog::supplierId() const { return m_supplier->currentData().toString(); }
-QString SinglePowderOrderDialog::quantityText() const { return m_quantity->text(); }
-QString SinglePowderOrderDialog::notes() const { return m_notes->toPlainText(); }
+QString SinglePowderOrderDialog::supplierId() const {
+    return m_supplier->currentData().toString();
+}
+QString SinglePowderOrderDialog::quantityText() const {
+    return m_quantity->text();
+}
+QString SinglePowderOrderDialog::notes() const {
+    return m_notes->toPlainText();
+}
 
 }  // namespace korvina::stock

@@ -7,12 +7,14 @@
 namespace korvina::stock {
 
 QString paintOrderDialogTitle(const core::PaintSupplier& supplier, bool byEmail) {
-    return QStringLiteral("Zamówienie ") + (byEmail ? QStringLiteral("e-mail") : QStringLiteral("SMS")) +
-           QStringLiteral(" • ") + supplier.name;
+    return QStringLiteral("Zamówienie ") +
+           (byEmail ? QStringLiteral("e-mail") : QStringLiteral("SMS")) + QStringLiteral(" • ") +
+           supplier.name;
 }
 
 QString paintOrderSendLabel(bool byEmail) {
-    return byEmail ? QStringLiteral("Utwórz i wyślij e-mail") : QStringLiteral("Utwórz i wyślij SMS");
+    return byEmail ? QStringLiteral("Utwórz i wyślij e-mail")
+                   : QStringLiteral("Utwórz i wyślij SMS");
 }
 
 bool paintOrderCanSend(const PaintOrderDraft& draft) {

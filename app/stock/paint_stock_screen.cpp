@@ -66,8 +66,10 @@ PaintStockScreen::PaintStockScreen(core::AppState& state, StockServices services
     if (canManage()) {
         actions = new QWidget;
         auto* flow = new FlowLayout(actions, 8);
-        QPushButton* addSupplierButton = pushButton(QStringLiteral("Dodaj dostawcę"), "addPaintSupplier", actions);
-        QPushButton* invoice = pushButton(QStringLiteral("Faktura / PDF"), "importInvoice", actions);
+        QPushButton* addSupplierButton =
+            pushButton(QStringLiteral("Dodaj dostawcę"), "addPaintSupplier", actions);
+        QPushButton* invoice =
+            pushButton(QStringLiteral("Faktura / PDF"), "importInvoice", actions);
         QPushButton* add = pushButton(QStringLiteral("+ Dodaj farbę"), "addPowder", actions);
         ui::setStyleRole(add, "primary");
         flow->addWidget(addSupplierButton);
@@ -130,7 +132,8 @@ PaintStockScreen::PaintStockScreen(core::AppState& state, StockServices services
     new FlowLayout(m_tiles, 12);
     col->addWidget(m_tiles);
 
-    m_suppliersToggle = pushButton(QStringLiteral("➔ Dostawcy i zamówienia"), "suppliersSection", body);
+    m_suppliersToggle =
+        pushButton(QStringLiteral("➔ Dostawcy i zamówienia"), "suppliersSection", body);
     m_suppliersToggle->setCheckable(true);
     m_suppliersToggle->setChecked(true);
     col->addWidget(m_suppliersToggle);
@@ -142,9 +145,9 @@ PaintStockScreen::PaintStockScreen(core::AppState& state, StockServices services
     connect(m_suppliersToggle, &QPushButton::toggled, m_suppliers, &QWidget::setVisible);
     col->addStretch(1);
 
-    auto* page = new ui::SectionPage(QStringLiteral("Farby i dostawcy"),
-                                     QStringLiteral("Zamówienia, kontakty oraz dostępna ilość proszku."),
-                                     body, actions, this);
+    auto* page = new ui::SectionPage(
+        QStringLiteral("Farby i dostawcy"),
+        QStringLiteral("Zamówienia, kontakty oraz dostępna ilość proszku."), body, actions, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -153,8 +156,12 @@ PaintStockScreen::PaintStockScreen(core::AppState& state, StockServices services
     rebuild();
 }
 
-bool PaintStockScreen::canManage() const { return core::canManageInventoryOrOwner(m_state); }
-bool PaintStockScreen::canViewPrices() const { return core::canViewPricesOrOwner(m_state); }
+bool PaintStockScreen::canManage() const {
+    return core::canManageInventoryOrOwner(m_state);
+}
+bool PaintStockScreen::canViewPrices() const {
+    return core::canViewPricesOrOwner(m_state);
+}
 
 void PaintStockScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -186,8 +193,13 @@ void PaintStockScreen::rebuildFilters() {
         connect(b, &QPushButton::clicked, this, [this, category] {
             m_filters.category = category;
             // Replaced after the click has ended.
-            QMetaObject::invokeMethod(this, [this] { rebuildFilters(); rebuildTiles(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildFilters();
+                    rebuildTiles();
+                },
+                Qt::QueuedConnection);
         });
         m_chips->layout()->addWidget(b);
     }
@@ -198,7 +210,8 @@ void PaintStockScreen::rebuildFilters() {
     clearLayout(m_filterLayout);
     m_filterCard->setVisible(m_filters.moreFiltersOpen);
     if (!m_filters.moreFiltersOpen) return;
-    m_filterLayout->addWidget(ui::plainLabel(QStringLiteral("Filtry magazynu"), m_filterCard, "heading"));
+    m_filterLayout->addWidget(
+        ui::plainLabel(QStringLiteral("Filtry magazynu"), m_filterCard, "heading"));
     auto* wrap = new QWidget(m_filterCard);
     auto* flow = new FlowLayout(wrap, 12);
     const auto combo = [&](const QString& label, const QList<StockChoice>& choices,
@@ -221,27 +234,42 @@ void PaintStockScreen::rebuildFilters() {
     for (const QString& f : stockFinishChoices(powders)) finishes.append({f, f});
     QComboBox* finish = combo(QStringLiteral("Stopień połysku / wykończenie"), finishes,
                               m_filters.finishFilter, "finishFilter");
-    QComboBox* supplier = combo(QStringLiteral("Dostawca"),
-                                stockSupplierChoices(m_state.data().paintSuppliers),
-                                m_filters.supplierFilter, "supplierFilter");
+    QComboBox* supplier =
+        combo(QStringLiteral("Dostawca"), stockSupplierChoices(m_state.data().paintSuppliers),
+              m_filters.supplierFilter, "supplierFilter");
     connect(finish, &QComboBox::activated, this, [this, finish] {
         m_filters.finishFilter = finish->currentData().toString();
-        QMetaObject::invokeMethod(this, [this] { rebuildFilters(); rebuildTiles(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rebuildFilters();
+                rebuildTiles();
+            },
+            Qt::QueuedConnection);
     });
     connect(supplier, &QComboBox::activated, this, [this, supplier] {
         m_filters.supplierFilter = supplier->currentData().toString();
-        QMetaObject::invokeMethod(this, [this] { rebuildFilters(); rebuildTiles(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rebuildFilters();
+                rebuildTiles();
+            },
+            Qt::QueuedConnection);
     });
     struct Range {
         QString label, unit;
         QString* text;
         const char* name;
     };
-    QList<Range> ranges{{QStringLiteral("Ilość od"), QStringLiteral("kg"), &m_filters.kgFrom, "kgFrom"},
-                        {QStringLiteral("Ilość do"), QStringLiteral("kg"), &m_filters.kgTo, "kgTo"}};
+    QList<Range> ranges{
+        {QStringLiteral("Ilość od"), QStringLiteral("kg"), &m_filters.kgFrom, "kgFrom"},
+        {QStringLiteral("Ilość do"), QStringLiteral("kg"), &m_filters.kgTo, "kgTo"}};
     if (canViewPrices()) {
-        ranges.append({QStringLiteral("Cena od"), QStringLiteral("zł/kg"), &m_filters.priceFrom, "priceFrom"});
-        ranges.append({QStringLiteral("Cena do"), QStringLiteral("zł/kg"), &m_filters.priceTo, "priceTo"});
+        ranges.append({QStringLiteral("Cena od"), QStringLiteral("zł/kg"), &m_filters.priceFrom,
+                       "priceFrom"});
+        ranges.append(
+            {QStringLiteral("Cena do"), QStringLiteral("zł/kg"), &m_filters.priceTo, "priceTo"});
     }
     for (const Range& r : ranges) {
         QLineEdit* field = rangeField(flow, wrap, r.label, r.unit, *r.text, r.name);
@@ -264,12 +292,13 @@ void PaintStockScreen::rebuildTiles() {
     const QList<core::Powder>& all = m_state.data().powders;
     const QList<core::Powder> shown = filteredStockPowders(all, m_filters, canViewPrices());
     if (auto* results = m_filterCard->findChild<QLabel*>(QStringLiteral("stockResults")))
-        results->setText(stockResultsLine(static_cast<int>(shown.size()), static_cast<int>(all.size())));
+        results->setText(
+            stockResultsLine(static_cast<int>(shown.size()), static_cast<int>(all.size())));
     clearLayout(m_tiles->layout());
     if (shown.isEmpty()) {
         auto* empty = new ui::EmptyStateCard(
-            ui::glyph::inbox, QStringLiteral("Brak farb. Dodaj farbę lub zmień filtry wyszukiwania."),
-            m_tiles);
+            ui::glyph::inbox,
+            QStringLiteral("Brak farb. Dodaj farbę lub zmień filtry wyszukiwania."), m_tiles);
         empty->setObjectName(QStringLiteral("noPowders"));
         empty->setFixedWidth(std::max(200, m_tileWidth));
         m_tiles->layout()->addWidget(empty);
@@ -302,14 +331,16 @@ void PaintStockScreen::rebuildTiles() {
                 QAction* action = menu->addAction(entry.label);
                 action->setData(entry.key);
                 const QString key = entry.key;
-                connect(action, &QAction::triggered, this, [this, key, p] { runPowderMenuAction(key, p); });
+                connect(action, &QAction::triggered, this,
+                        [this, key, p] { runPowderMenuAction(key, p); });
             }
             options->setMenu(menu);
             top->addWidget(options, 0, Qt::AlignTop);
         }
         col->addLayout(top);
-        auto* kind = ui::plainLabel((p.isPrimer ? QStringLiteral("▤ ") : QStringLiteral("▭ ")) + t.kindLabel,
-                                    tile, "secondary");
+        auto* kind =
+            ui::plainLabel((p.isPrimer ? QStringLiteral("▤ ") : QStringLiteral("▭ ")) + t.kindLabel,
+                           tile, "secondary");
         kind->setObjectName(QStringLiteral("tileKind"));
         col->addWidget(kind);
         col->addWidget(ui::plainLabel(t.nameLine, tile));
@@ -320,7 +351,8 @@ void PaintStockScreen::rebuildTiles() {
             col->addWidget(price);
         }
         if (t.low) {
-            auto* low = ui::plainLabel(ui::glyph::error + QStringLiteral(" Niski stan — uzupełnij zapas"), tile);
+            auto* low = ui::plainLabel(
+                ui::glyph::error + QStringLiteral(" Niski stan — uzupełnij zapas"), tile);
             low->setObjectName(QStringLiteral("tileLow"));
             low->setStyleSheet(QStringLiteral("color: %1;").arg(kStockWarning));
             col->addWidget(low);
@@ -332,7 +364,8 @@ void PaintStockScreen::rebuildTiles() {
         bar->setTextVisible(false);
         bar->setFixedHeight(8);
         bar->setProperty("barColour", t.barColour);
-        bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(t.barColour));
+        bar->setStyleSheet(
+            QStringLiteral("QProgressBar::chunk { background: %1; }").arg(t.barColour));
         col->addWidget(bar);
         auto* quantity = ui::plainLabel(t.quantityLine, tile);
         quantity->setObjectName(QStringLiteral("tileQuantity"));
@@ -348,7 +381,8 @@ void PaintStockScreen::rebuildSuppliers() {
     const QList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
     if (suppliers.isEmpty()) {
         auto* empty = new ui::EmptyStateCard(
-            ui::glyph::truck, QStringLiteral("Dodaj dostawcę, aby zamawiać farby przez SMS."), m_suppliers);
+            ui::glyph::truck, QStringLiteral("Dodaj dostawcę, aby zamawiać farby przez SMS."),
+            m_suppliers);
         empty->setObjectName(QStringLiteral("noPaintSuppliers"));
         col->addWidget(empty);
         return;
@@ -377,11 +411,14 @@ void PaintStockScreen::rebuildSuppliers() {
             bflow->addWidget(sms);
             connect(sms, &QPushButton::clicked, this, [this, s] { orderFromSupplier(s, false); });
             if (c.emailOrder) {
-                QPushButton* mail = pushButton(QStringLiteral("Zamów przez e-mail"), "orderByEmail", buttons);
+                QPushButton* mail =
+                    pushButton(QStringLiteral("Zamów przez e-mail"), "orderByEmail", buttons);
                 bflow->addWidget(mail);
-                connect(mail, &QPushButton::clicked, this, [this, s] { orderFromSupplier(s, true); });
+                connect(mail, &QPushButton::clicked, this,
+                        [this, s] { orderFromSupplier(s, true); });
             }
-            QPushButton* edit = pushButton(QStringLiteral("Edytuj dostawcę"), "editPaintSupplier", buttons);
+            QPushButton* edit =
+                pushButton(QStringLiteral("Edytuj dostawcę"), "editPaintSupplier", buttons);
             bflow->addWidget(edit);
             connect(edit, &QPushButton::clicked, this, [this, s] { editSupplier(s); });
             v->addWidget(buttons);
@@ -395,13 +432,16 @@ void PaintStockScreen::runPowderMenuAction(const QString& key, const core::Powde
     if (!canManage()) return;
     const Screen self(this);
     if (key == QLatin1String("order"))
-        launchDetached(orderSinglePowderFlow(self, m_state, powder, m_services.lookup, snackNotifier(m_snack)),
-                       QStringLiteral("Powder order: "));
+        launchDetached(
+            orderSinglePowderFlow(self, m_state, powder, m_services.lookup, snackNotifier(m_snack)),
+            QStringLiteral("Powder order: "));
     else if (key == QLatin1String("delivery") || key == QLatin1String("correction"))
-        launchDetached(showStockMovementDialog(self, m_state, powder, key == QLatin1String("delivery")),
-                       QStringLiteral("Stock movement: "));
+        launchDetached(
+            showStockMovementDialog(self, m_state, powder, key == QLatin1String("delivery")),
+            QStringLiteral("Stock movement: "));
     else if (key == QLatin1String("history"))
-        launchDetached(showPowderHistoryDialog(self, m_state, powder), QStringLiteral("Powder history: "));
+        launchDetached(showPowderHistoryDialog(self, m_state, powder),
+                       QStringLiteral("Powder history: "));
     else if (key == QLatin1String("edit"))
         launchDetached(showPowderForm(self, m_state, powder), QStringLiteral("Powder form: "));
     else if (key == QLatin1String("delete"))
@@ -411,13 +451,14 @@ void PaintStockScreen::runPowderMenuAction(const QString& key, const core::Powde
 
 void PaintStockScreen::addPowder() {
     if (canManage())
-        launchDetached(showPowderForm(Screen(this), m_state, std::nullopt), QStringLiteral("Powder form: "));
+        launchDetached(showPowderForm(Screen(this), m_state, std::nullopt),
+                       QStringLiteral("Powder form: "));
 }
 
 void PaintStockScreen::addSupplier() {
     if (canManage())
-        launchDetached(showPaintSupplierEditor(Screen(this), m_state, std::nullopt, m_services.lookup,
-                                               snackNotifier(m_snack)),
+        launchDetached(showPaintSupplierEditor(Screen(this), m_state, std::nullopt,
+                                               m_services.lookup, snackNotifier(m_snack)),
                        QStringLiteral("Supplier editor: "));
 }
 
@@ -430,8 +471,8 @@ void PaintStockScreen::editSupplier(const core::PaintSupplier& supplier) {
 
 void PaintStockScreen::importInvoice() {
     if (canManage())
-        launchDetached(importPaintInvoice(Screen(this), m_state, m_services.fileDialogs, m_services.tempDir,
-                                          snackNotifier(m_snack)),
+        launchDetached(importPaintInvoice(Screen(this), m_state, m_services.fileDialogs,
+                                          m_services.tempDir, snackNotifier(m_snack)),
                        QStringLiteral("Invoice import: "));
 }
 

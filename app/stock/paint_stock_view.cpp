@@ -17,11 +17,15 @@ bool inRange(double value, const QString& from, const QString& to) {
     return (!low || value >= *low) && (!high || value <= *high);
 }
 
-bool notBlank(const QString& text) { return !text.trimmed().isEmpty(); }
+bool notBlank(const QString& text) {
+    return !text.trimmed().isEmpty();
+}
 
 }  // namespace
 
-std::optional<double> parseOptionalDecimal(const QString& text) { return parseDecimalText(text); }
+std::optional<double> parseOptionalDecimal(const QString& text) {
+    return parseDecimalText(text);
+}
 
 bool powderMatchesStockFilters(const core::Powder& p, const StockFilters& f, bool canViewPrices) {
     if (f.supplierFilter == kUnassignedSupplier) {
@@ -41,7 +45,8 @@ bool powderMatchesStockFilters(const core::Powder& p, const StockFilters& f, boo
     if (!f.finishFilter.isEmpty() && p.finish != f.finishFilter) return false;
     if (!inRange(p.quantityKg, f.kgFrom, f.kgTo)) return false;
     if (canViewPrices && !inRange(p.unitCost, f.priceFrom, f.priceTo)) return false;
-    const QString haystack = (p.ralColor + QLatin1Char(' ') + p.name + QLatin1Char(' ') + p.finish).toLower();
+    const QString haystack =
+        (p.ralColor + QLatin1Char(' ') + p.name + QLatin1Char(' ') + p.finish).toLower();
     return haystack.contains(f.searchText.trimmed().toLower());
 }
 
@@ -67,7 +72,8 @@ void clearStockFilters(StockFilters& f) {
     f.priceTo.clear();
 }
 
-QString powderSupplierName(const core::Powder& powder, const QList<core::PaintSupplier>& suppliers) {
+QString powderSupplierName(const core::Powder& powder,
+                           const QList<core::PaintSupplier>& suppliers) {
     if (!powder.supplierId) return kNoSupplierName;
     for (const core::PaintSupplier& s : suppliers)
         if (s.id == *powder.supplierId) return s.name;
@@ -82,18 +88,22 @@ QList<StockCategoryChip> stockCategoryChips(const QList<core::Powder>& powders) 
     const auto topcoat = [](const core::Powder& p) { return !p.isPrimer; };
     const auto primer = [](const core::Powder& p) { return p.isPrimer; };
     const auto low = [](const core::Powder& p) { return isLowStock(p); };
-    return {{QStringLiteral("all"), QStringLiteral("Wszystkie (") + count(all) + QLatin1Char(')')},
-            {QStringLiteral("topcoat"), QStringLiteral("Nawierzchniowe (") + count(topcoat) + QLatin1Char(')')},
-            {QStringLiteral("primer"), QStringLiteral("Podkładowe (") + count(primer) + QLatin1Char(')')},
-            {QStringLiteral("low"), QStringLiteral("Niski stan (") + count(low) + QLatin1Char(')')}};
+    return {
+        {QStringLiteral("all"), QStringLiteral("Wszystkie (") + count(all) + QLatin1Char(')')},
+        {QStringLiteral("topcoat"),
+         QStringLiteral("Nawierzchniowe (") + count(topcoat) + QLatin1Char(')')},
+        {QStringLiteral("primer"),
+         QStringLiteral("Podkładowe (") + count(primer) + QLatin1Char(')')},
+        {QStringLiteral("low"), QStringLiteral("Niski stan (") + count(low) + QLatin1Char(')')}};
 }
 
 QStringList stockFinishChoices(const QList<core::Powder>& powders) {
     QStringList finishes;
     for (const core::Powder& p : powders)
         if (!p.finish.isEmpty() && !finishes.contains(p.finish)) finishes.append(p.finish);
-    std::sort(finishes.begin(), finishes.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive) < 0; });
+    std::sort(finishes.begin(), finishes.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseSensitive) < 0;
+    });
     return finishes;
 }
 
@@ -116,7 +126,8 @@ PowderTile powderTile(const core::Powder& p, const QList<core::PaintSupplier>& s
                       bool canViewPrices) {
     PowderTile t;
     t.powder = p;
-    t.kindLabel = p.isPrimer ? QStringLiteral("Farba podkładowa") : QStringLiteral("Farba nawierzchniowa");
+    t.kindLabel =
+        p.isPrimer ? QStringLiteral("Farba podkładowa") : QStringLiteral("Farba nawierzchniowa");
     t.nameLine = p.name + kBullet + p.finish;
     t.supplierLine = QStringLiteral("Dostawca: ") + powderSupplierName(p, suppliers);
     if (canViewPrices)
@@ -139,8 +150,12 @@ PaintSupplierCard paintSupplierCard(const core::PaintSupplier& s) {
     return c;
 }
 
-int powderTileWidth(int windowWidth) { return windowWidth < 390 ? windowWidth - 32 : 330; }
-int paintSupplierCardWidth(int windowWidth) { return windowWidth < 410 ? windowWidth - 32 : 350; }
+int powderTileWidth(int windowWidth) {
+    return windowWidth < 390 ? windowWidth - 32 : 330;
+}
+int paintSupplierCardWidth(int windowWidth) {
+    return windowWidth < 410 ? windowWidth - 32 : 350;
+}
 
 const QList<PowderMenuEntry>& powderMenuEntries() {
     static const QList<PowderMenuEntry> entries{
@@ -153,6 +168,8 @@ const QList<PowderMenuEntry>& powderMenuEntries() {
     return entries;
 }
 
-QString powderDeleteQuestion(const core::Powder& powder) { return powder.ralColor + kBullet + powder.name; }
+QString powderDeleteQuestion(const core::Powder& powder) {
+    return powder.ralColor + kBullet + powder.name;
+}
 
 }  // namespace korvina::stock

@@ -70,8 +70,9 @@ void PaintSupplierEditor::finishLookup(const core::CompanyLookupResult& result) 
     nip = result.nip;
     address = result.address;
     infoMessage = QStringLiteral("Dane pobrane: ") + result.source +
-                  QStringLiteral(". Sprawdź je przed zapisaniem. Telefon i osobę kontaktową "
-                                 "uzupełnij samodzielnie.");
+                  QStringLiteral(
+                      ". Sprawdź je przed zapisaniem. Telefon i osobę kontaktową "
+                      "uzupełnij samodzielnie.");
 }
 
 void PaintSupplierEditor::failLookup() {

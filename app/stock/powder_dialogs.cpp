@@ -57,9 +57,8 @@ PowderFormDialog::PowderFormDialog(PowderForm form, const QList<core::PaintSuppl
     for (const core::PaintSupplier& s : suppliers) m_supplier->addItem(s.name, s.id);
     const QString shown = shownSupplierId(m_form, suppliers);
     // A supplier that is gone shows no choice; saving without one keeps its id.
-    m_supplier->setCurrentIndex(shown.isEmpty() && !m_form.supplierId.isEmpty()
-                                    ? -1
-                                    : m_supplier->findData(shown));
+    m_supplier->setCurrentIndex(
+        shown.isEmpty() && !m_form.supplierId.isEmpty() ? -1 : m_supplier->findData(shown));
     addLabelled(col, QStringLiteral("Dostawca farby"), m_supplier);
 
     m_name = stockLineEdit(m_form.name, "powderName", host);
@@ -129,17 +128,20 @@ PowderForm PowderFormDialog::form() const {
     return f;
 }
 
-void PowderFormDialog::setRalColour(const QString& text) { m_ral->setText(text); }
+void PowderFormDialog::setRalColour(const QString& text) {
+    m_ral->setText(text);
+}
 
 void PowderFormDialog::setBusy(bool busy) {
     m_busy = busy;
     m_save->setEnabled(!busy);
 }
 
-void PowderFormDialog::showMessage(const QString& text) { m_snack->showMessage(text, true); }
+void PowderFormDialog::showMessage(const QString& text) {
+    m_snack->showMessage(text, true);
+}
 
-StockMovementDialog::StockMovementDialog(const core::Powder& powder, bool delivery,
-                                         QWidget* parent)
+StockMovementDialog::StockMovementDialog(const core::Powder& powder, bool delivery, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("stockMovementDialog"));
     QVBoxLayout* outer =
@@ -159,15 +161,21 @@ StockMovementDialog::StockMovementDialog(const core::Powder& powder, bool delive
     ui::keepEnterFromButtons(*this);
 }
 
-QString StockMovementDialog::amountText() const { return m_amount->text(); }
-QString StockMovementDialog::noteText() const { return m_note->text(); }
+QString StockMovementDialog::amountText() const {
+    return m_amount->text();
+}
+QString StockMovementDialog::noteText() const {
+    return m_note->text();
+}
 
 void StockMovementDialog::setBusy(bool busy) {
     m_busy = busy;
     m_save->setEnabled(!busy);
 }
 
-void StockMovementDialog::showMessage(const QString& text) { m_snack->showMessage(text, true); }
+void StockMovementDialog::showMessage(const QString& text) {
+    m_snack->showMessage(text, true);
+}
 
 PowderHistoryDialog::PowderHistoryDialog(const QString& title,
                                          const QList<MovementHistoryRow>& rows, QWidget* parent)
@@ -189,7 +197,8 @@ PowderHistoryDialog::PowderHistoryDialog(const QString& title,
         }
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel(rows[i].plus ? QStringLiteral("+") : QStringLiteral("−"), host);
-        icon->setObjectName(rows[i].plus ? QStringLiteral("plusIcon") : QStringLiteral("minusIcon"));
+        icon->setObjectName(rows[i].plus ? QStringLiteral("plusIcon")
+                                         : QStringLiteral("minusIcon"));
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         auto* heading = ui::plainLabel(rows[i].title, host);

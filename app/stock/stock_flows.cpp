@@ -4,8 +4,8 @@
 #include "app/stock/invoice_import_dialogs.h"
 #include "app/stock/order_dialogs.h"
 #include "app/stock/paint_invoice.h"
-#include "app/stock/paint_suppliers.h"
 #include "app/stock/paint_stock_view.h"
+#include "app/stock/paint_suppliers.h"
 #include "app/stock/powder_dialogs.h"
 #include "app/stock/powder_stock.h"
 #include "app/stock/supplier_dialogs.h"
@@ -49,7 +49,8 @@ QCoro::Task<void> bookFromDialog(QPointer<StockMovementDialog> dialog, core::App
                                  core::Powder powder, bool delivery) {
     if (!dialog || dialog->busy()) co_return;
     // The stock as the state holds it now, not as when the dialog opened.
-    const std::optional<core::Powder> current = core::findPowderById(state.data().powders, powder.id);
+    const std::optional<core::Powder> current =
+        core::findPowderById(state.data().powders, powder.id);
     dialog->setBusy(true);
     QCoro::Task<std::optional<QString>> booking = bookStockMovement(
         state, current.value_or(powder), delivery, dialog->amountText(), dialog->noteText());
@@ -67,9 +68,9 @@ QCoro::Task<void> bookFromDialog(QPointer<StockMovementDialog> dialog, core::App
 QCoro::Task<void> showPowderForm(Screen screen, core::AppState& state,
                                  std::optional<core::Powder> powder) {
     if (!screen) co_return;
-    QPointer<PowderFormDialog> dialog = new PowderFormDialog(
-        powderFormFor(powder, core::canViewPricesOrOwner(state)), state.data().paintSuppliers,
-        screen);
+    QPointer<PowderFormDialog> dialog =
+        new PowderFormDialog(powderFormFor(powder, core::canViewPricesOrOwner(state)),
+                             state.data().paintSuppliers, screen);
     core::AppState* s = &state;
     QObject::connect(dialog, &PowderFormDialog::saveRequested, dialog, [dialog, s] {
         launchDetached(savePowderFromDialog(dialog, *s), QStringLiteral("Powder form: "));
@@ -81,14 +82,16 @@ QCoro::Task<void> showPowderForm(Screen screen, core::AppState& state,
     dispose(dialog);
 }
 
-QCoro::Task<void> showStockMovementDialog(Screen screen, core::AppState& state,
-                                          core::Powder powder, bool delivery) {
+QCoro::Task<void> showStockMovementDialog(Screen screen, core::AppState& state, core::Powder powder,
+                                          bool delivery) {
     if (!screen) co_return;
     QPointer<StockMovementDialog> dialog = new StockMovementDialog(powder, delivery, screen);
     core::AppState* s = &state;
-    QObject::connect(dialog, &StockMovementDialog::saveRequested, dialog, [dialog, s, powder, delivery] {
-        launchDetached(bookFromDialog(dialog, *s, powder, delivery), QStringLiteral("Stock movement: "));
-    });
+    QObject::connect(dialog, &StockMovementDialog::saveRequested, dialog,
+                     [dialog, s, powder, delivery] {
+                         launchDetached(bookFromDialog(dialog, *s, powder, delivery),
+                                        QStringLiteral("Stock movement: "));
+                     });
     co_await openAndWait(dialog);
     dispose(dialog);
 }
@@ -157,19 +160,22 @@ QCoro::Task<void> showPaintSuppliersDialog(Screen screen, core::AppState& state,
     core::AppState* s = &state;
     QObject::connect(dialog, &PaintSuppliersDialog::editRequested, dialog,
                      [dialog, s, lookup, notify](const core::PaintSupplier& supplier) {
-                         launchDetached(showPaintSupplierEditor(dialog.data(), *s, supplier, lookup, notify),
-                                        QStringLiteral("Supplier editor: "));
+                         launchDetached(
+                             showPaintSupplierEditor(dialog.data(), *s, supplier, lookup, notify),
+                             QStringLiteral("Supplier editor: "));
                      });
-    QObject::connect(dialog, &PaintSuppliersDialog::addRequested, dialog, [dialog, s, lookup, notify] {
-        launchDetached(showPaintSupplierEditor(dialog.data(), *s, std::nullopt, lookup, notify),
-                       QStringLiteral("Supplier editor: "));
-    });
+    QObject::connect(
+        dialog, &PaintSuppliersDialog::addRequested, dialog, [dialog, s, lookup, notify] {
+            launchDetached(showPaintSupplierEditor(dialog.data(), *s, std::nullopt, lookup, notify),
+                           QStringLiteral("Supplier editor: "));
+        });
     QObject::connect(dialog, &PaintSuppliersDialog::deleteRequested, dialog,
                      [s](const core::PaintSupplier& supplier) {
                          // Reported nowhere: a failed deletion leaves the row in the list.
                          launchDetached(
                              [](core::AppState& st, core::PaintSupplier sup) -> QCoro::Task<void> {
-                                 QCoro::Task<std::optional<QString>> removal = deletePaintSupplier(st, sup);
+                                 QCoro::Task<std::optional<QString>> removal =
+                                     deletePaintSupplier(st, sup);
                                  co_await std::move(removal);
                              }(*s, supplier),
                              QStringLiteral("Supplier delete: "));
@@ -289,7 +295,8 @@ QCoro::Task<void> showWorkshopSupplierEditor(Screen screen, core::AppState& stat
         dispose(dialog);
         co_return;
     }
-    const core::WorkshopSupplier stored = workshopSupplierFromForm(dialog->form(), dialog->edited());
+    const core::WorkshopSupplier stored =
+        workshopSupplierFromForm(dialog->form(), dialog->edited());
     dispose(dialog);
     QCoro::Task<std::optional<QString>> saving = saveWorkshopSupplier(state, stored);
     const std::optional<QString> message = co_await std::move(saving);

@@ -20,7 +20,7 @@
 namespace korvina {
 class FileDialogs;
 class UrlLauncher;
-}
+}  // namespace korvina
 
 namespace korvina::core {
 class AppState;
@@ -40,8 +40,8 @@ using Screen = QPointer<QWidget>;
 
 QCoro::Task<void> showPowderForm(Screen screen, core::AppState& state,
                                  std::optional<core::Powder> powder);
-QCoro::Task<void> showStockMovementDialog(Screen screen, core::AppState& state,
-                                          core::Powder powder, bool delivery);
+QCoro::Task<void> showStockMovementDialog(Screen screen, core::AppState& state, core::Powder powder,
+                                          bool delivery);
 // A failure to read the movements opens nothing and shows nothing.
 QCoro::Task<void> showPowderHistoryDialog(Screen screen, core::AppState& state,
                                           core::Powder powder);

@@ -16,7 +16,8 @@ QString stockMovementTitle(const core::Powder& powder, bool delivery) {
 }
 
 QString stockMovementCurrentLine(const core::Powder& powder) {
-    return QStringLiteral("Aktualnie: ") + formatFixed(powder.quantityKg, 3) + QStringLiteral(" kg");
+    return QStringLiteral("Aktualnie: ") + formatFixed(powder.quantityKg, 3) +
+           QStringLiteral(" kg");
 }
 
 QString stockMovementAmountLabel(bool delivery) {
@@ -64,7 +65,8 @@ MovementHistoryRow movementHistoryRow(const json::object& row) {
     if (const std::optional<QDateTime> at = base::parseIsoDateTime(text("created_at")))
         r.subtitle = at->toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     const QString note = text("note");
-    if (!note.isEmpty()) r.subtitle += (r.subtitle.isEmpty() ? QString() : QStringLiteral("\n")) + note;
+    if (!note.isEmpty())
+        r.subtitle += (r.subtitle.isEmpty() ? QString() : QStringLiteral("\n")) + note;
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QDialog>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -28,7 +28,9 @@ FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+void FlowLayout::addItem(QLayoutItem* item) {
+    m_items.append(item);
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < m_items.size() ? m_items[index] : nullptr;
@@ -38,7 +40,9 @@ QLayoutItem* FlowLayout::takeAt(int index) {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-int FlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const {
+    return place(QRect(0, 0, width, 0), false);
+}
 
 QSize FlowLayout::minimumSize() const {
     QSize size;
@@ -124,7 +128,7 @@ QVBoxLayout* addScrollColumn(QVBoxLayout* outer, int spacing) {
 }
 
 QPushButton* addDialogButtons(QDialog* dialog, QVBoxLayout* outer, const QString& confirm,
-                        const char* confirmName) {
+                              const char* confirmName) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Anuluj"), dialog);

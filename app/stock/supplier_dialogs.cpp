@@ -60,8 +60,8 @@ PaintSupplierEditorDialog::PaintSupplierEditorDialog(PaintSupplierEditor editor,
     for (const SupplierLogoChoice& choice : paintSupplierLogoChoices())
         m_logo->addItem(badgeIcon(choice.id, 42), choice.label, choice.id);
     addLabelled(col, QStringLiteral("Logo marki farby"), m_logo);
-    col->addWidget(ui::plainLabel(QStringLiteral("Wybierz markę lub pozostaw bez logo."), host,
-                                  "secondary"));
+    col->addWidget(
+        ui::plainLabel(QStringLiteral("Wybierz markę lub pozostaw bez logo."), host, "secondary"));
 
     m_name = stockLineEdit(QString(), "supplierName", host);
     addLabelled(col, QStringLiteral("Nazwa firmy *"), m_name);
@@ -152,8 +152,8 @@ void PaintSuppliersDialog::rebuild() {
     QWidget* host = m_rows->parentWidget();
     const QList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
     if (suppliers.isEmpty()) {
-        auto* none = ui::plainLabel(QStringLiteral("Nie dodano jeszcze dostawcy farb."), host,
-                                    "secondary");
+        auto* none =
+            ui::plainLabel(QStringLiteral("Nie dodano jeszcze dostawcy farb."), host, "secondary");
         none->setObjectName(QStringLiteral("noPaintSuppliers"));
         m_rows->addWidget(none);
     }
@@ -161,7 +161,8 @@ void PaintSuppliersDialog::rebuild() {
         auto* row = new QFrame(host);
         row->setObjectName(QStringLiteral("paintSupplierRow"));
         auto* line = new QHBoxLayout(row);
-        line->addWidget(new ui::PaintMakerLogoBadge(paintMakerLogoOf(s.logoId), 48, row), 0, Qt::AlignTop);
+        line->addWidget(new ui::PaintMakerLogoBadge(paintMakerLogoOf(s.logoId), 48, row), 0,
+                        Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         auto* name = ui::plainLabel(s.name, row);
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));

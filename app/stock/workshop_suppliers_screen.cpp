@@ -80,7 +80,9 @@ WorkshopSuppliersScreen::WorkshopSuppliersScreen(core::AppState& state, StockSer
     rebuild();
 }
 
-bool WorkshopSuppliersScreen::canManage() const { return core::canManageInventoryOrOwner(m_state); }
+bool WorkshopSuppliersScreen::canManage() const {
+    return core::canManageInventoryOrOwner(m_state);
+}
 
 void WorkshopSuppliersScreen::rebuildChips() {
     clearLayout(m_chips->layout());
@@ -91,7 +93,13 @@ void WorkshopSuppliersScreen::rebuildChips() {
         chip->setChecked(category == m_category);
         connect(chip, &QPushButton::clicked, this, [this, category] {
             m_category = category;
-            QMetaObject::invokeMethod(this, [this] { rebuildChips(); rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildChips();
+                    rebuild();
+                },
+                Qt::QueuedConnection);
         });
         m_chips->layout()->addWidget(chip);
     }
@@ -118,7 +126,8 @@ void WorkshopSuppliersScreen::rebuild() {
         auto* top = new QHBoxLayout;
         top->addWidget(new QLabel(QStringLiteral("🏪"), card), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
-        auto* name = ui::plainLabel(s.name + (s.preferred ? QStringLiteral(" ★") : QString()), card);
+        auto* name =
+            ui::plainLabel(s.name + (s.preferred ? QStringLiteral(" ★") : QString()), card);
         name->setObjectName(QStringLiteral("workshopCardName"));
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));
         texts->addWidget(name);
@@ -173,7 +182,8 @@ void WorkshopSuppliersScreen::openEditor(std::optional<core::WorkshopSupplier> s
 
 void WorkshopSuppliersScreen::openContact(const QString& value, const QString& scheme) {
     if (!m_services.launcher) return;
-    if (const std::optional<QString> message = openSupplierContact(*m_services.launcher, value, scheme))
+    if (const std::optional<QString> message =
+            openSupplierContact(*m_services.launcher, value, scheme))
         m_snack->showMessage(*message);
 }
 

@@ -248,8 +248,8 @@ TEST_F(MembershipTest, InvitesOfARemovedOrDemotedMakerNoLongerActivate) {
                           {company, removed})
                     .ok);
 
-    const QString activate = QStringLiteral(
-        "select private.activate_staff_invite(?, ?::uuid, 'Jan', 't1', 'p1')");
+    const QString activate =
+        QStringLiteral("select private.activate_staff_invite(?, ?::uuid, 'Jan', 't1', 'p1')");
     for (const QString& gone : {withRight, ofRemoved}) {
         const auto refused = db.asAdmin(activate, {gone, db.createUser()});
         EXPECT_FALSE(refused.ok) << gone.toStdString();
@@ -279,11 +279,12 @@ TEST_F(MembershipTest, InviteActivatesOnceBeforeItExpires) {
     const QString code = inviteCode();
     const QString expired = inviteCode();
     for (const QString& c : {code, expired}) {
-        ASSERT_TRUE(db.asUser(owner,
-                              QStringLiteral("insert into company_invites (company_id, code, role, "
-                                             "can_view_prices) values (?::uuid, ?, 'worker', true)"),
-                              {company, c})
-                        .ok);
+        ASSERT_TRUE(
+            db.asUser(owner,
+                      QStringLiteral("insert into company_invites (company_id, code, role, "
+                                     "can_view_prices) values (?::uuid, ?, 'worker', true)"),
+                      {company, c})
+                .ok);
     }
     ASSERT_TRUE(db.asAdmin(QStringLiteral("update company_invites set expires_at = now() - "
                                           "interval '1 minute' where code = ?"),

@@ -31,9 +31,9 @@ protected:
     }
 
     json::object refused(const char* type, json::object payload, const char* message) {
-        const OfflineOperation op = newOfflineOperation(QString::fromUtf8(type), std::move(payload),
-                                                        clock.now(), QStringLiteral("u1"),
-                                                        QStringLiteral("c1"));
+        const OfflineOperation op =
+            newOfflineOperation(QString::fromUtf8(type), std::move(payload), clock.now(),
+                                QStringLiteral("u1"), QStringLiteral("c1"));
         return rejectedOperationJson(offlineOperationToJson(op), QString::fromUtf8(message),
                                      clock.now());
     }

@@ -81,7 +81,8 @@ TEST(Fa3ExportCheck, documentsAndTheirStates) {
         {"draft", invoiceWith([](InvoiceDocument& d) { d.state = "draft"; }), {kNumber}},
         {"blank number", invoiceWith([](InvoiceDocument& d) { d.number = "  "; }), {kNumber}},
         {"not synced", invoiceWith([](InvoiceDocument& d) { d.pendingSync = true; }), {kSync}},
-        {"invalid data", invoiceWith([](InvoiceDocument& d) { d.buyer["address"] = " "; }),
+        {"invalid data",
+         invoiceWith([](InvoiceDocument& d) { d.buyer["address"] = " "; }),
          {kData}},
         {"rates other than 23, 8, 5, once",
          invoiceWith([](InvoiceDocument& d) {
@@ -123,18 +124,21 @@ TEST(Fa3ExportCheck, paymentRules) {
     runCases({
         {"after the issue date is not counted",
          invoiceWith([](InvoiceDocument& d) {
-             d.payments = {fa3Payment("2026-03-06", 100, "opening"), fa3Payment("bad", 5, "offset")};
+             d.payments = {fa3Payment("2026-03-06", 100, "opening"),
+                           fa3Payment("bad", 5, "offset")};
          }),
          {}},
         {"on the issue date is counted",
-         invoiceWith([](InvoiceDocument& d) { d.payments = {fa3Payment("2026-03-05", 100, "opening")}; }),
+         invoiceWith(
+             [](InvoiceDocument& d) { d.payments = {fa3Payment("2026-03-05", 100, "opening")}; }),
          {kOpening}},
         {"a text that names no day",
          invoiceWith([](InvoiceDocument& d) { d.payments = {fa3Payment("2026-02-30", 100)}; }),
          {kPayments}},
         {"no date or a fractional amount",
          invoiceWith([](InvoiceDocument& d) {
-             d.payments = {json::object{{"amount", 100}}, json::object{{"date", "2026-03-01"}, {"amount", 1.5}}};
+             d.payments = {json::object{{"amount", 100}},
+                           json::object{{"date", "2026-03-01"}, {"amount", 1.5}}};
          }),
          {kPayments}},
         {"100 counted",
@@ -168,7 +172,8 @@ TEST(Fa3ExportCheck, partiesAndLimits) {
     const QString s512(512, QLatin1Char('a'));
     const QString s513(513, QLatin1Char('a'));
     runCases({
-        {"foreign buyer", invoiceWith([](InvoiceDocument& d) { d.buyer["country"] = "DE"; }),
+        {"foreign buyer",
+         invoiceWith([](InvoiceDocument& d) { d.buyer["country"] = "DE"; }),
          {kForeign}},
         {"long seller name and buyer address, once",
          invoiceWith([&](InvoiceDocument& d) {
@@ -183,7 +188,8 @@ TEST(Fa3ExportCheck, partiesAndLimits) {
              d.lines[0].unit = QString(256, QLatin1Char('u'));
          }),
          {}},
-        {"line name over 512", invoiceWith([&](InvoiceDocument& d) { d.lines[1].name = s513; }),
+        {"line name over 512",
+         invoiceWith([&](InvoiceDocument& d) { d.lines[1].name = s513; }),
          {kLineText}},
         {"unit over 256",
          invoiceWith([](InvoiceDocument& d) { d.lines[0].unit = QString(257, QLatin1Char('u')); }),
@@ -222,11 +228,13 @@ TEST(Fa3ExportCheck, contractLinesAreCheckedLikeTheDocumentsOwn) {
          }),
          {kData}},
         {"no contract lines",
-         advanceWith([](InvoiceDocument& d) { setContractLines(d, {}); }), {kData}},
+         advanceWith([](InvoiceDocument& d) { setContractLines(d, {}); }),
+         {kData}},
         {"unreadable contract lines",
          finalWith([](InvoiceDocument& d) { d.settlement["contractLines"] = "three lines"; }),
          {kData}},
-        {"201 contract lines", finalWith([&](InvoiceDocument& d) { setContractLines(d, many); }),
+        {"201 contract lines",
+         finalWith([&](InvoiceDocument& d) { setContractLines(d, many); }),
          {kLines200}},
         {"contract line name over 512",
          advanceWith([](InvoiceDocument& d) {
@@ -263,13 +271,13 @@ TEST(Fa3ExportCheck, valuesTheSchemaLimitsAreRefusedBeforeWriting) {
          }),
          {}},
         {"account of 9 characters",
-         invoiceWith([](InvoiceDocument& d) { d.account = "PL 1234 567"; }), {kAccount}},
+         invoiceWith([](InvoiceDocument& d) { d.account = "PL 1234 567"; }),
+         {kAccount}},
         {"account of 35 characters",
          invoiceWith([](InvoiceDocument& d) { d.account = QString(35, QLatin1Char('1')); }),
          {kAccount}},
         {"account of blanks", invoiceWith([](InvoiceDocument& d) { d.account = "   "; }), {}},
-        {"blank other method", invoiceWith([](InvoiceDocument& d) { d.method = " "; }),
-         {kMethod}},
+        {"blank other method", invoiceWith([](InvoiceDocument& d) { d.method = " "; }), {kMethod}},
         {"long other method",
          invoiceWith([](InvoiceDocument& d) { d.method = QString(257, QLatin1Char('m')); }),
          {kMethod}},
@@ -284,7 +292,8 @@ TEST(Fa3ExportCheck, valuesTheSchemaLimitsAreRefusedBeforeWriting) {
         {"101 references",
          finalWith([](InvoiceDocument& d) {
              json::array references;
-             for (int i = 0; i < 101; ++i) references.emplace_back(json::object{{"number", "FZ/1"}});
+             for (int i = 0; i < 101; ++i)
+                 references.emplace_back(json::object{{"number", "FZ/1"}});
              d.settlement["references"] = references;
          }),
          {kReferences}},
@@ -292,7 +301,8 @@ TEST(Fa3ExportCheck, valuesTheSchemaLimitsAreRefusedBeforeWriting) {
 }
 
 TEST(Fa3ExportCheck, sharedValuesAreThoseTheWriterUses) {
-    EXPECT_EQ(fa3TaxNumber(json::object{{"nip", "PL 123-456-32-18"}}), QStringLiteral("1234563218"));
+    EXPECT_EQ(fa3TaxNumber(json::object{{"nip", "PL 123-456-32-18"}}),
+              QStringLiteral("1234563218"));
     EXPECT_EQ(fa3TaxNumber(json::object{}), QString());
     InvoiceDocument d = fa3Invoice();
     d.account = QStringLiteral("PL61\t1090 1014\u00A00000 0712 1981 2874");

@@ -30,8 +30,7 @@ void runCases(const InvoiceDocument& base, const QList<Case>& cases) {
 
 TEST(Fa3IssueCheck, firstFailingRuleGivesItsMessage) {
     const QList<Case> cases{
-        {"euro invoice with an order",
-         [](InvoiceDocument& d) { d.orderId = "order-1"; },
+        {"euro invoice with an order", [](InvoiceDocument& d) { d.orderId = "order-1"; },
          "Waluta obca jest dostępna dla zwykłej krajowej faktury VAT i jej korekt, bez zleceń, "
          "zaliczek, MPP i procedur szczególnych."},
         {"rate fetched for the sale date while the issue date is earlier",

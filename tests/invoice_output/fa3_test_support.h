@@ -59,7 +59,7 @@ inline InvoiceDocument fa3Invoice() {
 // The same sale in euro at a confirmed NBP rate of 4.3123 for the day before the sale.
 inline InvoiceDocument fa3EuroInvoice() {
     InvoiceDocument d = fa3Invoice();
-    d.extras = json::object{{"currency", "EUR"},        {"fxRateMicros", 4312300},
+    d.extras = json::object{{"currency", "EUR"},           {"fxRateMicros", 4312300},
                             {"fxTable", "042/A/NBP/2026"}, {"fxDate", "2026-03-03"},
                             {"fxBasisDate", "2026-03-04"}, {"fxConfirmed", true}};
     return d;
@@ -90,8 +90,8 @@ inline InvoiceDocument fa3Final() {
     d.kind = QStringLiteral("final");
     d.number = QStringLiteral("FV/0009/2026");
     d.lines = {fa3Line(1000, 60000, "23"), fa3Line(1000, 15000, "8")};
-    d.settlement["references"] =
-        json::array{json::object{{"number", "FZ/0001/2026"}}, json::object{{"number", "FZ/0002/2026"}}};
+    d.settlement["references"] = json::array{json::object{{"number", "FZ/0001/2026"}},
+                                             json::object{{"number", "FZ/0002/2026"}}};
     return d;
 }
 
@@ -120,9 +120,9 @@ inline SchemaResult validateFa3(const QString& xml) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"),
-                            QStringLiteral("--schema"),
-                            schema.filePath(QStringLiteral("schemat_FA(3)_v1-0E.xsd")), path});
+    process.start(xmllint,
+                  {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+                   schema.filePath(QStringLiteral("schemat_FA(3)_v1-0E.xsd")), path});
     if (!process.waitForFinished(60000)) return {false, QStringLiteral("xmllint did not finish")};
     return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
             QString::fromUtf8(process.readAll())};

@@ -52,15 +52,16 @@ InvoiceDocument withEverything(InvoiceDocument d) {
 
 TEST(Fa3XmlWriter, everyKindIsWrittenAsTheOfficialSchemaAccepts) {
     InvoiceDocument advanceDays = fa3Advance();
-    advanceDays.payments = json::array{fa3Payment("2026-03-01", 20000),
-                                       fa3Payment("2026-03-05", 29200)};
+    advanceDays.payments =
+        json::array{fa3Payment("2026-03-01", 20000), fa3Payment("2026-03-05", 29200)};
     const QList<KindCase> cases{
         {"PLN invoice, bare", withoutExtras(fa3Invoice())},
         {"PLN invoice, full", withEverything(fa3Invoice())},
         {"EUR invoice, bare", withoutExtras(fa3EuroInvoice())},
         {"EUR invoice, full", withEverything(fa3EuroInvoice())},
         {"advance, bare", withoutExtras(fa3Advance())},
-        {"advance, one payment", [] {
+        {"advance, one payment",
+         [] {
              InvoiceDocument d = fa3Advance();
              d.payments = json::array{fa3Payment("2026-03-04", 49200)};
              return d;
@@ -107,17 +108,16 @@ TEST(Fa3XmlWriter, proformasAndCorrectionsAreRefusedWithTheirReasons) {
 
 TEST(Fa3XmlWriter, rateTotalsComeOncePerRateInTheFixedOrder) {
     const QString pln = writeValid(fa3Invoice());
-    EXPECT_TRUE(pln.contains(QString::fromUtf8(
-        "<P_6>2026-03-04</P_6><P_13_1>300.00</P_13_1><P_14_1>69.00</P_14_1>"
-        "<P_13_2>150.00</P_13_2><P_14_2>12.00</P_14_2><P_15>531.00</P_15>")));
+    EXPECT_TRUE(pln.contains(
+        QString::fromUtf8("<P_6>2026-03-04</P_6><P_13_1>300.00</P_13_1><P_14_1>69.00</P_14_1>"
+                          "<P_13_2>150.00</P_13_2><P_14_2>12.00</P_14_2><P_15>531.00</P_15>")));
     EXPECT_FALSE(pln.contains(QString::fromUtf8("P_13_3")));
     EXPECT_FALSE(pln.contains(QString::fromUtf8("W>")));
     EXPECT_FALSE(pln.contains(QString::fromUtf8("KursWaluty")));
 
     // 69.00 EUR × 4.3123 = 297.5487 PLN; 12.00 × 4.3123 = 51.7476.
     const QString eur = writeValid(fa3EuroInvoice());
-    EXPECT_TRUE(eur.contains(QString::fromUtf8(
-        "<KodWaluty>EUR</KodWaluty>")));
+    EXPECT_TRUE(eur.contains(QString::fromUtf8("<KodWaluty>EUR</KodWaluty>")));
     EXPECT_TRUE(eur.contains(QString::fromUtf8(
         "<P_13_1>300.00</P_13_1><P_14_1>69.00</P_14_1><P_14_1W>297.55</P_14_1W>"
         "<P_13_2>150.00</P_13_2><P_14_2>12.00</P_14_2><P_14_2W>51.75</P_14_2W>")));
@@ -134,8 +134,8 @@ TEST(Fa3XmlWriter, theVatOfARateIsTakenFromItsSummedLinesNotFromLineShares) {
     EXPECT_TRUE(xml.contains(
         QString::fromUtf8("<P_13_1>1.50</P_13_1><P_14_1>0.35</P_14_1><P_15>1.85</P_15>")));
     EXPECT_EQ(xml.count(QString::fromUtf8("<P_11Vat>0.12</P_11Vat>")), 3);
-    EXPECT_TRUE(xml.contains(QString::fromUtf8(
-        "<Zaplacono>1</Zaplacono><DataZaplaty>2026-03-05</DataZaplaty>")));
+    EXPECT_TRUE(xml.contains(
+        QString::fromUtf8("<Zaplacono>1</Zaplacono><DataZaplaty>2026-03-05</DataZaplaty>")));
 }
 
 TEST(Fa3XmlWriter, linesCarryTheirPriceModeDiscountAndFormats) {
@@ -159,7 +159,8 @@ TEST(Fa3XmlWriter, paymentsAreWrittenAsPaidInFullInPartsOrNotAtAll) {
         const char* expected;
     };
     const QList<Case> cases{
-        {"one in full", {fa3Payment("2026-03-05", 53100)},
+        {"one in full",
+         {fa3Payment("2026-03-05", 53100)},
          "<Platnosc><Zaplacono>1</Zaplacono><DataZaplaty>2026-03-05</DataZaplaty><Termin"},
         {"two in full",
          {fa3Payment("2026-03-01", 50000), fa3Payment("2026-03-02", 3100)},
@@ -168,7 +169,8 @@ TEST(Fa3XmlWriter, paymentsAreWrittenAsPaidInFullInPartsOrNotAtAll) {
          "2026-03-01</DataZaplatyCzesciowej></ZaplataCzesciowa><ZaplataCzesciowa>"
          "<KwotaZaplatyCzesciowej>31.00</KwotaZaplatyCzesciowej><DataZaplatyCzesciowej>"
          "2026-03-02</DataZaplatyCzesciowej></ZaplataCzesciowa><TerminPlatnosci>"},
-        {"one below", {fa3Payment("2026-03-01", 100)},
+        {"one below",
+         {fa3Payment("2026-03-01", 100)},
          "<Platnosc><ZnacznikZaplatyCzesciowej>1</ZnacznikZaplatyCzesciowej><ZaplataCzesciowa>"
          "<KwotaZaplatyCzesciowej>1.00</KwotaZaplatyCzesciowej>"},
         {"above is cut",
@@ -198,10 +200,10 @@ TEST(Fa3XmlWriter, paymentsAreWrittenAsPaidInFullInPartsOrNotAtAll) {
 // counted: a refund, a zero entry or a payment after the issue date reached the file.
 TEST(Fa3XmlWriter, onlyThePaymentsTheChecksCountedAreWritten) {
     InvoiceDocument d = fa3Invoice();
-    d.payments = json::array{fa3Payment("2026-03-01", 20000), fa3Payment("2026-03-02", 0),
-                             fa3Payment("2026-03-03", 500, "offset"),
-                             fa3Payment("2026-03-20", 33100), fa3Payment("2026-03-04", 10000),
-                             fa3Payment("2026-03-04", -5000)};
+    d.payments =
+        json::array{fa3Payment("2026-03-01", 20000),         fa3Payment("2026-03-02", 0),
+                    fa3Payment("2026-03-03", 500, "offset"), fa3Payment("2026-03-20", 33100),
+                    fa3Payment("2026-03-04", 10000),         fa3Payment("2026-03-04", -5000)};
     const QString xml = writeValid(d);
     EXPECT_TRUE(xml.contains(QString::fromUtf8(
         "<ZnacznikZaplatyCzesciowej>1</ZnacznikZaplatyCzesciowej><ZaplataCzesciowa>"
@@ -238,16 +240,15 @@ TEST(Fa3XmlWriter, advanceDaysComeFromTheCountedPaymentsOnly) {
     xml = writeValid(d);
     EXPECT_TRUE(xml.contains(QString::fromUtf8("<P_6>2026-03-04</P_6>")));
     EXPECT_FALSE(xml.contains(QString::fromUtf8("ZaliczkaCzesciowa")));
-    EXPECT_TRUE(xml.contains(QString::fromUtf8(
-        "<Zaplacono>1</Zaplacono><DataZaplaty>2026-03-01</DataZaplaty>")));
+    EXPECT_TRUE(xml.contains(
+        QString::fromUtf8("<Zaplacono>1</Zaplacono><DataZaplaty>2026-03-01</DataZaplaty>")));
 
     d.issueDate = QStringLiteral("2026-03-31");
     d.dueDate = QStringLiteral("2026-03-31");
     d.payments.clear();
     for (int day = 1; day <= 32; ++day)
-        d.payments.push_back(
-            fa3Payment(QStringLiteral("2026-03-%1").arg(std::min(day, 31), 2, 10, QLatin1Char('0')),
-                       100));
+        d.payments.push_back(fa3Payment(
+            QStringLiteral("2026-03-%1").arg(std::min(day, 31), 2, 10, QLatin1Char('0')), 100));
     EXPECT_NO_THROW(writeValid(d));  // 31 distinct days
     d.issueDate = QStringLiteral("2026-04-01");
     d.dueDate = QStringLiteral("2026-04-01");
@@ -259,8 +260,8 @@ TEST(Fa3XmlWriter, advanceDaysComeFromTheCountedPaymentsOnly) {
 TEST(Fa3XmlWriter, anAdvanceWritesTheWholeOrderAndAFinalItsLinesAndAdvances) {
     const QString advance = writeValid(fa3Advance());
     EXPECT_FALSE(advance.contains(QString::fromUtf8("<FaWiersz>")));
-    EXPECT_TRUE(advance.contains(QString::fromUtf8(
-        "<P_13_1>400.00</P_13_1><P_14_1>92.00</P_14_1><P_15>492.00</P_15>")));
+    EXPECT_TRUE(advance.contains(
+        QString::fromUtf8("<P_13_1>400.00</P_13_1><P_14_1>92.00</P_14_1><P_15>492.00</P_15>")));
     EXPECT_TRUE(advance.contains(QString::fromUtf8(
         "</Platnosc><Zamowienie><WartoscZamowienia>1392.00</WartoscZamowienia>"
         "<ZamowienieWiersz><NrWierszaZam>1</NrWierszaZam><P_7Z>Malowanie proszkowe RAL 9005"
@@ -271,9 +272,9 @@ TEST(Fa3XmlWriter, anAdvanceWritesTheWholeOrderAndAFinalItsLinesAndAdvances) {
 
     const QString final = writeValid(fa3Final());
     EXPECT_TRUE(final.contains(QString::fromUtf8("<RodzajFaktury>ROZ</RodzajFaktury>")));
-    EXPECT_TRUE(final.contains(QString::fromUtf8(
-        "<P_13_1>600.00</P_13_1><P_14_1>138.00</P_14_1><P_13_2>150.00</P_13_2>"
-        "<P_14_2>12.00</P_14_2><P_15>900.00</P_15>")));
+    EXPECT_TRUE(final.contains(
+        QString::fromUtf8("<P_13_1>600.00</P_13_1><P_14_1>138.00</P_14_1><P_13_2>150.00</P_13_2>"
+                          "<P_14_2>12.00</P_14_2><P_15>900.00</P_15>")));
     EXPECT_TRUE(final.contains(QString::fromUtf8(
         "<FakturaZaliczkowa><NrKSeFZN>1</NrKSeFZN><NrFaZaliczkowej>FZ/0001/2026"
         "</NrFaZaliczkowej></FakturaZaliczkowa><FakturaZaliczkowa><NrKSeFZN>1</NrKSeFZN>"
@@ -289,8 +290,10 @@ TEST(Fa3XmlWriter, taxNumbersAreWrittenAsTheTenValidatedDigits) {
     d.seller["nip"] = "PL 123-456-32-18";
     d.buyer["nip"] = "pl5260250274";
     const QString xml = writeValid(d);
-    EXPECT_TRUE(xml.contains(QString::fromUtf8("<Podmiot1><DaneIdentyfikacyjne><NIP>1234563218</NIP>")));
-    EXPECT_TRUE(xml.contains(QString::fromUtf8("<Podmiot2><DaneIdentyfikacyjne><NIP>5260250274</NIP>")));
+    EXPECT_TRUE(
+        xml.contains(QString::fromUtf8("<Podmiot1><DaneIdentyfikacyjne><NIP>1234563218</NIP>")));
+    EXPECT_TRUE(
+        xml.contains(QString::fromUtf8("<Podmiot2><DaneIdentyfikacyjne><NIP>5260250274</NIP>")));
 
     QString asStored = xml;
     asStored.replace(QString::fromUtf8("<NIP>1234563218</NIP>"),
@@ -311,10 +314,11 @@ TEST(Fa3XmlWriter, theRecipientIsTrimmedAndLeftOutWhenBlank) {
     EXPECT_FALSE(blank.contains(QString::fromUtf8("Podmiot3")));
 
     QString asBefore = blank;
-    asBefore.replace(QString::fromUtf8("<Fa>"),
-                     QString::fromUtf8("<Podmiot3><DaneIdentyfikacyjne><BrakID>1</BrakID><Nazwa>   "
-                                   "</Nazwa></DaneIdentyfikacyjne><Adres><KodKraju>PL</KodKraju>"
-                                   "<AdresL1>  </AdresL1></Adres><Rola>2</Rola></Podmiot3><Fa>"));
+    asBefore.replace(
+        QString::fromUtf8("<Fa>"),
+        QString::fromUtf8("<Podmiot3><DaneIdentyfikacyjne><BrakID>1</BrakID><Nazwa>   "
+                          "</Nazwa></DaneIdentyfikacyjne><Adres><KodKraju>PL</KodKraju>"
+                          "<AdresL1>  </AdresL1></Adres><Rola>2</Rola></Podmiot3><Fa>"));
     EXPECT_FALSE(validateFa3(asBefore).valid);
 
     d.extras["recipientName"] = "  Oddział Nowa Huta ";
@@ -334,8 +338,8 @@ TEST(Fa3XmlWriter, accountsOfTenToThirtyFourCharactersAreWrittenWithoutSpaces) {
     d.account = QStringLiteral(" 12 3456 7890 ");
     EXPECT_TRUE(writeValid(d).contains(QString::fromUtf8("<NrRB>1234567890</NrRB>")));
     d.account = QStringLiteral("DE89 3704 0044 0532 0130 0012 3456 7890 12");  // 34 characters
-    EXPECT_TRUE(
-        writeValid(d).contains(QString::fromUtf8("<NrRB>DE89370400440532013000123456789012</NrRB>")));
+    EXPECT_TRUE(writeValid(d).contains(
+        QString::fromUtf8("<NrRB>DE89370400440532013000123456789012</NrRB>")));
     d.account = QStringLiteral("   ");
     EXPECT_FALSE(writeValid(d).contains(QString::fromUtf8("RachunekBankowy")));
 
@@ -365,12 +369,14 @@ TEST(Fa3XmlWriter, everyValueIsEscapedAndTheTextIsOneLine) {
     const QString xml = writeValid(d);
     EXPECT_TRUE(xml.contains(QString::fromUtf8(
         "<Nazwa>Lakiernia &quot;Korvina&quot; &amp; &lt;Syn&gt; &apos;Spółka&apos;</Nazwa>")));
-    EXPECT_TRUE(xml.contains(QString::fromUtf8("<P_7>Malowanie &lt;RAL 9005&gt; &amp; gruntowanie</P_7>")));
+    EXPECT_TRUE(
+        xml.contains(QString::fromUtf8("<P_7>Malowanie &lt;RAL 9005&gt; &amp; gruntowanie</P_7>")));
     EXPECT_TRUE(xml.contains(QString::fromUtf8(
         "</Fa><Stopka><Informacje><StopkaFaktury>  Uwagi: 5 &gt; 3 \n\n</StopkaFaktury>"
         "</Informacje></Stopka></Faktura>")));
     QString outsideValues = xml;
-    outsideValues.remove(QString::fromUtf8("Uwagi: 5 &gt; 3 \n\n")).remove(QString::fromUtf8("7\n30"));
+    outsideValues.remove(QString::fromUtf8("Uwagi: 5 &gt; 3 \n\n"))
+        .remove(QString::fromUtf8("7\n30"));
     EXPECT_FALSE(outsideValues.contains(QLatin1Char('\n')));
 
     d.notes = QStringLiteral(" \n ");
@@ -391,8 +397,7 @@ TEST(Fa3XmlWriter, valueFormats) {
     EXPECT_EQ(formatMinorDecimal(-500), QStringLiteral("-5.00"));
     EXPECT_EQ(formatMinorDecimal(7), QStringLiteral("0.07"));
     EXPECT_EQ(formatMinorDecimal(INT64_MIN), QStringLiteral("-92233720368547758.08"));
-    EXPECT_EQ(escapeXmlText(QStringLiteral("&lt;'\"")),
-              QStringLiteral("&amp;lt;&apos;&quot;"));
+    EXPECT_EQ(escapeXmlText(QStringLiteral("&lt;'\"")), QStringLiteral("&amp;lt;&apos;&quot;"));
 
     // Local creation times are written in UTC.
     InvoiceDocument d = fa3Invoice();
@@ -401,9 +406,8 @@ TEST(Fa3XmlWriter, valueFormats) {
                     .contains(QString::fromUtf8("<DataWytworzeniaFa>2026-03-05T09:00:00.005Z<")));
 
     InvoiceDocument advance = fa3Advance();
-    advance.settlement["contractLines"] = fa3LinesJson({fa3Line(125, 8000, "23"),
-                                                        fa3Line(1000, 8000, "23"),
-                                                        fa3Line(1000000000, 1, "23")});
+    advance.settlement["contractLines"] = fa3LinesJson(
+        {fa3Line(125, 8000, "23"), fa3Line(1000, 8000, "23"), fa3Line(1000000000, 1, "23")});
     const QString xml = writeValid(advance);
     EXPECT_TRUE(xml.contains(QString::fromUtf8("<P_8BZ>0.125</P_8BZ>")));
     EXPECT_TRUE(xml.contains(QString::fromUtf8("<P_8BZ>1.0</P_8BZ>")));

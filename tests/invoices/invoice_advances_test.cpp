@@ -61,7 +61,8 @@ TEST(AdvanceLines, theWholeRemainderRepeatsTheLinesAndMoreIsRefused) {
     ASSERT_EQ(rest.size(), 2);
     EXPECT_EQ(rest[0], contract[0]);
     EXPECT_EQ(rest[1].price, -369000);
-    const QString tooMuch = QStringLiteral("Zaliczka musi mieścić się w pozostałej wartości transakcji.");
+    const QString tooMuch =
+        QStringLiteral("Zaliczka musi mieścić się w pozostałej wartości transakcji.");
     EXPECT_EQ(failureOf([&] { (void)advanceLines(contract, earlier, 861001); }), tooMuch);
     EXPECT_EQ(failureOf([&] { (void)advanceLines(contract, earlier, 0); }), tooMuch);
 }
@@ -78,9 +79,9 @@ TEST(AdvanceLines, aRateLeftOnlyOnAnEarlierAdvanceIsRefusedNotSkipped) {
 class AdvanceAndFinal : public testing::Test {
 protected:
     AdvanceAndFinal() {
-        proforma = proformaWith({paymentMap("p1", 500000, "2026-03-03"),
-                                 paymentMap("p2", 300000, "2026-03-05")},
-                                {netLine(1000, 1000000, "23")});
+        proforma = proformaWith(
+            {paymentMap("p1", 500000, "2026-03-03"), paymentMap("p2", 300000, "2026-03-05")},
+            {netLine(1000, 1000000, "23")});
         documents = {proforma};
     }
 
@@ -174,34 +175,39 @@ TEST_F(AdvanceAndFinal, aFinalInvoiceAfterTwoAdvancesAtDifferentRatesSubtractsBo
     InvoiceDocument issuedFinal = final;
     issuedFinal.state = QStringLiteral("issued");
     documents.append(issuedFinal);
-    EXPECT_EQ(failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f2"), documents); }),
-              QStringLiteral("Ta transakcja ma już fakturę końcową."));
+    EXPECT_EQ(
+        failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f2"), documents); }),
+        QStringLiteral("Ta transakcja ma już fakturę końcową."));
     EXPECT_NO_THROW((void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents));
 }
 
 TEST_F(AdvanceAndFinal, aFinalInvoiceIsRefusedWhenNothingOrTooMuchWasAdvanced) {
-    EXPECT_EQ(failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
-              QStringLiteral("Brak zaliczek — wystaw zwykłą fakturę z proformy."));
+    EXPECT_EQ(
+        failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
+        QStringLiteral("Brak zaliczek — wystaw zwykłą fakturę z proformy."));
 
     // An advance at a rate the contract no longer has leaves a negative base at that rate,
     // though the whole remains positive.
     documents.append(advanceOf("a1", 100000, {transferOf("a1", "p1", 100000)}, "8"));
-    EXPECT_EQ(failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
-              QStringLiteral("Rozbieżność VAT po zaokrągleniach lub zmianie stawek. Najpierw "
-                             "skoryguj zaliczki; nie wystawimy dokumentu z ujemną podstawą lub VAT."));
+    EXPECT_EQ(
+        failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
+        QStringLiteral("Rozbieżność VAT po zaokrągleniach lub zmianie stawek. Najpierw "
+                       "skoryguj zaliczki; nie wystawimy dokumentu z ujemną podstawą lub VAT."));
 
     documents = {proforma, advanceOf("a1", 1230000, {})};
-    EXPECT_EQ(failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
-              QStringLiteral("Zaliczki obejmują całą wartość albo ją przekraczają. Nie twórz "
-                             "zbędnej faktury końcowej; zmianę wartości rozlicz korektą."));
+    EXPECT_EQ(
+        failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
+        QStringLiteral("Zaliczki obejmują całą wartość albo ją przekraczają. Nie twórz "
+                       "zbędnej faktury końcowej; zmianę wartości rozlicz korektą."));
 
     InvoiceDocument otherBuyer = draftOf("final", "f1");
     otherBuyer.buyer["name"] = "Inny";
     EXPECT_EQ(failureOf([&] { (void)buildAdvanceOrFinalInvoice(otherBuyer, documents); }),
               QStringLiteral("Dane stron i zlecenia muszą odpowiadać proformie."));
     documents[0].convertedTo = QStringLiteral("fv");
-    EXPECT_EQ(failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
-              QStringLiteral("Proforma została rozliczona lub nie istnieje."));
+    EXPECT_EQ(
+        failureOf([&] { (void)buildAdvanceOrFinalInvoice(draftOf("final", "f1"), documents); }),
+        QStringLiteral("Proforma została rozliczona lub nie istnieje."));
 }
 
 TEST(NegatedLines, cancelTheDocumentExactly) {

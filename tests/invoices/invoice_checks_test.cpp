@@ -21,8 +21,8 @@ InvoiceDocument valid() {
 // A EUR invoice whose rate was fetched for its documents' dates and confirmed.
 InvoiceDocument euro() {
     InvoiceDocument d = valid();
-    d.extras = json::object{{"currency", "EUR"},     {"fxRateMicros", 4312000},
-                            {"fxDate", "2026-02-27"}, {"fxTable", "040/A/NBP/2026"},
+    d.extras = json::object{{"currency", "EUR"},           {"fxRateMicros", 4312000},
+                            {"fxDate", "2026-02-27"},      {"fxTable", "040/A/NBP/2026"},
                             {"fxBasisDate", "2026-03-01"}, {"fxConfirmed", true}};
     return d;
 }
@@ -64,8 +64,8 @@ TEST(InvoiceChecks, eachRuleRefusesWithItsMessage) {
          kForeign},
         {"EUR rate of the sale date while issued earlier", euro,
          [](InvoiceDocument& d) { d.issueDate = QStringLiteral("2026-02-28"); }, kRate},
-        {"EUR rate not confirmed", euro, [](InvoiceDocument& d) { d.extras["fxConfirmed"] = false; },
-         kRate},
+        {"EUR rate not confirmed", euro,
+         [](InvoiceDocument& d) { d.extras["fxConfirmed"] = false; }, kRate},
         {"EUR correction is not held to the basis date", euro,
          [](InvoiceDocument& d) {
              d.kind = QStringLiteral("correction");
@@ -73,7 +73,9 @@ TEST(InvoiceChecks, eachRuleRefusesWithItsMessage) {
          },
          ""},
         {"PLN ignores rate keys", valid,
-         [](InvoiceDocument& d) { d.extras = json::object{{"fxConfirmed", "tak"}, {"fxDate", "x"}}; },
+         [](InvoiceDocument& d) {
+             d.extras = json::object{{"fxConfirmed", "tak"}, {"fxDate", "x"}};
+         },
          ""},
         {"mpp not a truth value", valid, [](InvoiceDocument& d) { d.extras["mpp"] = "tak"; },
          "Sprawdź oznaczenie MPP."},
@@ -95,8 +97,8 @@ TEST(InvoiceChecks, eachRuleRefusesWithItsMessage) {
          "Uzupełnij nazwę, adres i NIP sprzedawcy oraz nazwę i adres nabywcy."},
         {"empty buyer NIP passes", valid, [](InvoiceDocument& d) { d.buyer.erase("nip"); }, ""},
         {"no lines", valid, [](InvoiceDocument& d) { d.lines.clear(); }, kLines},
-        {"negative price on a VAT invoice", valid, [](InvoiceDocument& d) { d.lines[0].price = -100; },
-         kLines},
+        {"negative price on a VAT invoice", valid,
+         [](InvoiceDocument& d) { d.lines[0].price = -100; }, kLines},
         {"negative price on a correction", valid,
          [](InvoiceDocument& d) {
              d.kind = QStringLiteral("correction");
@@ -122,7 +124,8 @@ TEST(InvoiceChecks, eachRuleRefusesWithItsMessage) {
          kDates},
         {"no such day, even before the due date compares", valid,
          [](InvoiceDocument& d) { d.issueDate = QStringLiteral("2026-02-30"); }, kDates},
-        {"final without its proforma", valid, [](InvoiceDocument& d) { d.kind = QStringLiteral("final"); },
+        {"final without its proforma", valid,
+         [](InvoiceDocument& d) { d.kind = QStringLiteral("final"); },
          "Wybierz proformę stanowiącą podstawę rozliczenia."},
         {"advance with its proforma", valid,
          [](InvoiceDocument& d) {

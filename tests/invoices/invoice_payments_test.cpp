@@ -1,5 +1,5 @@
-#include "app/invoices/advance_dialog_model.h"
 #include "app/invoices/invoice_payments.h"
+#include "app/invoices/advance_dialog_model.h"
 
 #include "tests/invoices/settlement_fixtures.h"
 
@@ -86,7 +86,8 @@ TEST(PaymentDialog, theDateStaysBetweenTheIssueDayAndToday) {
 
 class AdvanceDialog : public testing::Test {
 protected:
-    InvoiceDocument proforma = proformaWith({paymentMap("p1", 500000)}, {netLine(1000, 1000000, "23")});
+    InvoiceDocument proforma =
+        proformaWith({paymentMap("p1", 500000)}, {netLine(1000, 1000000, "23")});
 };
 
 TEST_F(AdvanceDialog, offersTheReceivedMoneyUpToTheTransactionValue) {

@@ -1,10 +1,10 @@
 // The local registry file, its transactions and the journal of invoice actions, against a
 // scripted HTTP server standing in for the backend's procedures.
-#include "app/invoices/invoice_actions.h"
 #include "app/invoices/invoice_registry.h"
+#include "app/invoices/invoice_actions.h"
 
-#include "app/core/backend/backend_client.h"
 #include "app/base/json.h"
+#include "app/core/backend/backend_client.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/diagnostic_log.h"
@@ -169,11 +169,11 @@ TEST_F(InvoiceRegistryTest, aWriteKeepsThePreviousFileAsBakAndAFailedChangeTouch
     const QByteArray second = readAll(file());
     EXPECT_EQ(readAll(file(".bak")), first);
 
-    EXPECT_THROW(test::waitFor(runRegistryTransaction(
-                     *registry, [](QList<InvoiceDocument>& docs) {
-                         docs.clear();
-                         throw AppError(QStringLiteral("nie"));
-                     })),
+    EXPECT_THROW(test::waitFor(runRegistryTransaction(*registry,
+                                                      [](QList<InvoiceDocument>& docs) {
+                                                          docs.clear();
+                                                          throw AppError(QStringLiteral("nie"));
+                                                      })),
                  AppError);
     EXPECT_EQ(readAll(file()), second);
     EXPECT_EQ(readAll(file(".bak")), first);
@@ -199,11 +199,13 @@ TEST_F(InvoiceRegistryTest, settingsStorageChecksTheNumberingKeysOnly) {
     };
     const Case cases[] = {
         {json::object{{"sellerName", "X"}}, nullptr},
-        {json::object{{"numberingMode", "monthly"}, {"numberStartFV", 12}, {"numberStartPF", " 7 "}},
+        {json::object{
+             {"numberingMode", "monthly"}, {"numberStartFV", 12}, {"numberStartPF", " 7 "}},
          nullptr},
         {json::object{{"numberingMode", "weekly"}}, "Wybierz numerację roczną lub miesięczną."},
         {json::object{{"numberStartKOR", "0"}}, "Numer początkowy musi wynosić od 1 do 999999999."},
-        {json::object{{"numberStartKOR", "abc"}}, "Numer początkowy musi wynosić od 1 do 999999999."},
+        {json::object{{"numberStartKOR", "abc"}},
+         "Numer początkowy musi wynosić od 1 do 999999999."},
         {json::object{{"numberStartROZ", 1000000000}},
          "Numer początkowy musi wynosić od 1 do 999999999."},
         {json::object{{"numberStartZAL", 2.5}}, "Numer początkowy musi wynosić od 1 do 999999999."},
@@ -226,9 +228,9 @@ TEST_F(InvoiceRegistryTest, settingsStorageChecksTheNumberingKeysOnly) {
 
 TEST_F(InvoiceRegistryTest, theJournalHoldsTheRequestSentAndGoesOnSuccess) {
     server.enqueue(CannedResponse::json(200, R"({"id":"a","revision":1})"));
-    const json::object answer = test::waitFor(runInvoiceAction(
-        *registry, QStringLiteral("payment"), json::object{{"id", "a"}, {"amount", 100}},
-        QStringLiteral("op-1")));
+    const json::object answer = test::waitFor(
+        runInvoiceAction(*registry, QStringLiteral("payment"),
+                         json::object{{"id", "a"}, {"amount", 100}}, QStringLiteral("op-1")));
     EXPECT_EQ(answer.at("revision").as_int64(), 1);
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests()[0].path.endsWith("/rest/v1/rpc/invoice_action"));
@@ -246,9 +248,9 @@ TEST_F(InvoiceRegistryTest, aLostAnswerKeepsTheJournalAndTheNextActionResendsItF
     cut.mode = CannedResponse::Mode::CloseMidReply;
     server.enqueue(cut);
     registry->offline = true;
-    EXPECT_ANY_THROW(test::waitFor(runInvoiceAction(*registry, QStringLiteral("payment"),
-                                                    json::object{{"id", "a"}},
-                                                    QStringLiteral("op-pay"))));
+    EXPECT_ANY_THROW(
+        test::waitFor(runInvoiceAction(*registry, QStringLiteral("payment"),
+                                       json::object{{"id", "a"}}, QStringLiteral("op-pay"))));
     ASSERT_TRUE(QFileInfo::exists(pendingActionFile(*registry)));
     EXPECT_EQ(journal().at("operation").as_string(), "op-pay");
     EXPECT_EQ(base::parseJson(server.requests()[0].body), json::value(journal()));
@@ -260,11 +262,13 @@ TEST_F(InvoiceRegistryTest, aLostAnswerKeepsTheJournalAndTheNextActionResendsItF
         (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("save"), json::object{}));
         FAIL() << "the new action ran";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.userMessage(),
-                  QStringLiteral("Odzyskano poprzedni zapis. Odśwież dokument przed kolejną zmianą."));
+        EXPECT_EQ(
+            e.userMessage(),
+            QStringLiteral("Odzyskano poprzedni zapis. Odśwież dokument przed kolejną zmianą."));
     }
     ASSERT_EQ(server.requests().size(), 2);
-    EXPECT_EQ(base::parseJson(server.requests()[1].body), base::parseJson(server.requests()[0].body));
+    EXPECT_EQ(base::parseJson(server.requests()[1].body),
+              base::parseJson(server.requests()[0].body));
     EXPECT_TRUE(registry->replayedIds.contains(QStringLiteral("a")));
     EXPECT_FALSE(registry->replayedDocuments.contains(QStringLiteral("a")));
     EXPECT_FALSE(QFileInfo::exists(pendingActionFile(*registry)));
@@ -291,8 +295,8 @@ TEST_F(InvoiceRegistryTest, aRefusalRemovesTheJournalButAGatewayAnswerKeepsIt) {
     for (const auto& c : cases) {
         QFile::remove(pendingActionFile(*registry));
         server.enqueue(CannedResponse::json(c.status, c.body));
-        EXPECT_ANY_THROW(test::waitFor(
-            runInvoiceAction(*registry, QStringLiteral("payment"), json::object{})));
+        EXPECT_ANY_THROW(
+            test::waitFor(runInvoiceAction(*registry, QStringLiteral("payment"), json::object{})));
         EXPECT_EQ(QFileInfo::exists(pendingActionFile(*registry)), c.journalKept) << c.body;
     }
 }
@@ -318,10 +322,10 @@ TEST_F(InvoiceRegistryTest, anAmendmentGoesToItsOwnProcedureWithoutTheActionKey)
                                          json::object{{"id", "a"}}, QStringLiteral("op-9")));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests()[0].path.endsWith("/rest/v1/rpc/invoice_amend_before_ksef"));
-    EXPECT_EQ(base::parseJson(server.requests()[0].body),
-              json::value(json::object{{"company", "company-1"},
-                                       {"operation", "op-9"},
-                                       {"data", json::object{{"id", "a"}}}}));
+    EXPECT_EQ(
+        base::parseJson(server.requests()[0].body),
+        json::value(json::object{
+            {"company", "company-1"}, {"operation", "op-9"}, {"data", json::object{{"id", "a"}}}}));
 }
 
 TEST_F(InvoiceRegistryTest, actionsStartedTogetherRunOneAfterTheOther) {

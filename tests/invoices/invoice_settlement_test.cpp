@@ -63,18 +63,19 @@ TEST_P(Allocation, leavesFreeWhatNoRefundAdvanceOrOwedRefundHolds) {
 INSTANTIATE_TEST_SUITE_P(
     Contracts, Allocation,
     testing::Values(
-        AllocationCase{"legacyEntriesAreNamedByPosition",
-                       [] {
-                           return QList{proformaWith({paymentMap("p1", 1000), paymentMap("", 500)})};
-                       },
-                       {{"p1", 1000}, {"legacy-1", 500}}},
+        AllocationCase{
+            "legacyEntriesAreNamedByPosition",
+            [] {
+                return QList{proformaWith({paymentMap("p1", 1000), paymentMap("", 500)})};
+            },
+            {{"p1", 1000}, {"legacy-1", 500}}},
         AllocationCase{"offsetsZeroesAndRefundsAreNoReceiptsButCountPositions",
                        [] {
-                           return QList{proformaWith(
-                               {withKey(paymentMap("o", 300), "type", "offset"), paymentMap("z", 0),
-                                paymentMap("", 700),
-                                withKey(paymentMap("r", -100), "receiptAllocations",
-                                        json::array{portion("legacy-2", 100)})})};
+                           return QList{
+                               proformaWith({withKey(paymentMap("o", 300), "type", "offset"),
+                                             paymentMap("z", 0), paymentMap("", 700),
+                                             withKey(paymentMap("r", -100), "receiptAllocations",
+                                                     json::array{portion("legacy-2", 100)})})};
                        },
                        {{"legacy-2", 600}}},
         AllocationCase{"anIssuedAdvanceTakesItsPortion",
@@ -90,13 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                            return QList{proformaWith({paymentMap("p1", 1000)}), a1};
                        },
                        {{"p1", 1000}}},
-        AllocationCase{"advancesTakeReceiptsInPaymentOrder",
-                       [] {
-                           return QList{proformaWith({paymentMap("p1", 300), paymentMap("p2", 1000)}),
-                                        advanceOf("a1", 500, {transferOf("a1", "p1", 300),
-                                                              transferOf("a1", "p2", 200)})};
-                       },
-                       {{"p2", 800}}},
+        AllocationCase{
+            "advancesTakeReceiptsInPaymentOrder",
+            [] {
+                return QList{proformaWith({paymentMap("p1", 300), paymentMap("p2", 1000)}),
+                             advanceOf("a1", 500,
+                                       {transferOf("a1", "p1", 300), transferOf("a1", "p2", 200)})};
+            },
+            {{"p2", 800}}},
         AllocationCase{"aLoweredAdvanceReservesTheMoneyOwedBack",
                        [] { return loweredAdvance({}, {}); },
                        {{"p1", 400}}},
@@ -108,9 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                                {paymentMap("r1", -200)});
                        },
                        {{"p1", 400}}},
-        AllocationCase{"anOldRefundTakesTheSliceItsCorrectionReleased",
-                       [] { return loweredAdvance({paymentMap("r1", -200)}, {paymentMap("r1", -200)}); },
-                       {{"p1", 400}}},
+        AllocationCase{
+            "anOldRefundTakesTheSliceItsCorrectionReleased",
+            [] { return loweredAdvance({paymentMap("r1", -200)}, {paymentMap("r1", -200)}); },
+            {{"p1", 400}}},
         AllocationCase{"twoOldRefundsOfOneCorrectionTakeConsecutiveSlices",
                        [] {
                            return loweredAdvance({paymentMap("r1", -150), paymentMap("r2", -50)},
@@ -124,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"anOldAdvanceEntryIsMatchedByItsIdSuffix",
                        [] {
                            json::object old = paymentMap("advance-a1-p2", 600);
-                           return QList{proformaWith({paymentMap("p1", 100), paymentMap("p2", 1000)}),
-                                        advanceOf("a1", 600, {old})};
+                           return QList{
+                               proformaWith({paymentMap("p1", 100), paymentMap("p2", 1000)}),
+                               advanceOf("a1", 600, {old})};
                        },
                        {{"p1", 100}, {"p2", 400}}},
         AllocationCase{"anOldAdvanceEntryIsMatchedByTheDateOfALegacyPayment",
@@ -138,15 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"legacy-0", 400}, {"p2", 300}}},
         AllocationCase{"anOldAdvanceEntryMatchingTwoPaymentsFails",
                        [] {
-                           return QList{proformaWith({paymentMap("", 500), paymentMap("", 700)}),
-                                        advanceOf("a1", 600, {paymentMap("advance-a1-2026-03-03", 600)})};
+                           return QList{
+                               proformaWith({paymentMap("", 500), paymentMap("", 700)}),
+                               advanceOf("a1", 600, {paymentMap("advance-a1-2026-03-03", 600)})};
                        },
                        {},
                        kOldAdvance},
         AllocationCase{"allocationsStoredOnTheCorrectionWin",
                        [] {
                            QList<InvoiceDocument> docs = loweredAdvance({}, {});
-                           docs[2].settlement["receiptAllocations"] = json::array{portion("p1", 300)};
+                           docs[2].settlement["receiptAllocations"] =
+                               json::array{portion("p1", 300)};
                            docs[2].settlement["releasedReceipts"] = json::array{portion("p1", 200)};
                            return docs;
                        },
@@ -154,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         AllocationCase{"anAllocationOfAnUnknownReceiptFails",
                        [] {
                            QList<InvoiceDocument> docs = loweredAdvance({}, {});
-                           docs[2].settlement["receiptAllocations"] = json::array{portion("p7", 400)};
+                           docs[2].settlement["receiptAllocations"] =
+                               json::array{portion("p7", 400)};
                            return docs;
                        },
                        {},

@@ -49,8 +49,8 @@ struct KsefStatuses : ::testing::Test {
     TestHttpServer server;
     QNetworkAccessManager network;
     ManualClock clock;
-    backend::BackendClient client{backend::BackendConfig{server.baseUrl(), "anon-key", 5s},
-                                  network, clock};
+    backend::BackendClient client{backend::BackendConfig{server.baseUrl(), "anon-key", 5s}, network,
+                                  clock};
 };
 
 TEST_F(KsefStatuses, idsGoOutOnceInOrderInBatchesOf100) {
@@ -126,8 +126,9 @@ TEST_F(KsefStatuses, answersInAnotherCharacterSetAreReadInIt) {
     signIn();
     CannedResponse latin;
     latin.headers = {{"Content-Type", "application/json; charset=ISO-8859-2"}};
-    latin.body = QByteArray("{\"environment\":\"TEST\",\"documents\":[{\"invoiceId\":\"a\",\"note\":\"") +
-                 QByteArray("\xb1") + "\"}]}";  // "ą" in ISO-8859-2
+    latin.body =
+        QByteArray("{\"environment\":\"TEST\",\"documents\":[{\"invoiceId\":\"a\",\"note\":\"") +
+        QByteArray("\xb1") + "\"}]}";  // "ą" in ISO-8859-2
     server.enqueue(latin);
     const auto statuses = fetch({"a"});
     EXPECT_EQ(base::toQString(statuses.value("a").at("note").as_string()), QStringLiteral("ą"));

@@ -53,8 +53,8 @@ inline InvoiceDocument advanceOf(const QString& id, std::int64_t gross, json::ar
 // An advance entry drawn from the proforma receipt `source`.
 inline json::object transferOf(const QString& advanceId, const QString& source,
                                std::int64_t amount) {
-    json::object p = paymentMap(QStringLiteral("advance-") + advanceId + QLatin1Char('-') + source,
-                                amount);
+    json::object p =
+        paymentMap(QStringLiteral("advance-") + advanceId + QLatin1Char('-') + source, amount);
     p["type"] = "advance_transfer";
     p["sourcePaymentId"] = base::toJsonString(source);
     p["receiptType"] = "cash";

@@ -50,7 +50,8 @@ struct WhiteListServer : ::testing::Test {
 };
 
 TEST_F(WhiteListServer, aTaxNumberTypedAnyWayGoesOutAsItsTenDigits) {
-    for (const char* typed : {"123-456-32-18", " 123 456 32 18 ", "PL1234563218", "pl 123-456-32-18"}) {
+    for (const char* typed :
+         {"123-456-32-18", " 123 456 32 18 ", "PL1234563218", "pl 123-456-32-18"}) {
         server.enqueue(CannedResponse::json(200, subjectAnswer(kNip)));
         const VatWhiteListResult r = check(typed);
         EXPECT_EQ(r.nip, kNip);
@@ -78,10 +79,12 @@ TEST_F(WhiteListServer, aHitGivesTheSubjectAndAMissOrAnotherSubjectIsUnconfirmed
     EXPECT_TRUE(bare.name.isEmpty());
     EXPECT_TRUE(bare.accountNumbers.isEmpty());
 
-    for (const QByteArray& body :
-         {QByteArray(R"({"result":{"subject":null,"requestDateTime":"19-11-2019 14:58:49","requestId":"d2n10-84df1a1"}})"),
-          subjectAnswer("5260250274"), subjectAnswer(kNip, ""), QByteArray(R"({"result":null})"),
-          QByteArray("{}")}) {
+    for (
+        const QByteArray& body :
+        {QByteArray(
+             R"({"result":{"subject":null,"requestDateTime":"19-11-2019 14:58:49","requestId":"d2n10-84df1a1"}})"),
+         subjectAnswer("5260250274"), subjectAnswer(kNip, ""), QByteArray(R"({"result":null})"),
+         QByteArray("{}")}) {
         server.enqueue(CannedResponse::json(200, body));
         EXPECT_EQ(failure(kNip), "Brak potwierdzonego wyniku w wykazie VAT.") << body.constData();
     }
@@ -89,7 +92,8 @@ TEST_F(WhiteListServer, aHitGivesTheSubjectAndAMissOrAnotherSubjectIsUnconfirmed
 
 TEST_F(WhiteListServer, errorAnswersOversizedAndMalformedBodiesFail) {
     server.enqueue(CannedResponse::json(
-        400, R"({"code":"WL-113","message":"Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (111111111)."})"));
+        400,
+        R"({"code":"WL-113","message":"Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (111111111)."})"));
     EXPECT_EQ(failure(kNip), "Wykaz VAT jest niedostępny. Nie potwierdzono kontrahenta.");
     server.enqueue(CannedResponse::json(429, R"({"code":"WL-191","message":"Limit"})"));
     EXPECT_EQ(failure(kNip), "Wykaz VAT jest niedostępny. Nie potwierdzono kontrahenta.");
@@ -100,8 +104,11 @@ TEST_F(WhiteListServer, errorAnswersOversizedAndMalformedBodiesFail) {
 
     const QString malformed =
         mapInvoiceErrorMessage(std::make_exception_ptr(base::JsonError("malformed")));
-    for (const QByteArray& body : {QByteArray("<html>captcha</html>"), QByteArray("[1]"),
-                                  QByteArray(R"({"result":{"subject":{"nip":"1234563218","accountNumbers":[1]},"requestId":"x"}})")}) {
+    for (
+        const QByteArray& body :
+        {QByteArray("<html>captcha</html>"), QByteArray("[1]"),
+         QByteArray(
+             R"({"result":{"subject":{"nip":"1234563218","accountNumbers":[1]},"requestId":"x"}})")}) {
         server.enqueue(CannedResponse::json(200, body));
         EXPECT_EQ(failure(kNip), malformed) << body.constData();
     }
@@ -122,12 +129,9 @@ TEST(VatWhiteList, anAccountMatchesWhateverItsSpacingAndCountryPrefix) {
         const char* account;
         bool found;
     } cases[] = {
-        {"PL 90 2490 0005 0247 2563 1659 6736", true},
-        {"90249000050247256316596736", true},
-        {"pl90249000050247256316596736", true},
-        {"61 1090 1014 0000 0712 1981 2874", true},
-        {"PL61109010140000071219812875", false},
-        {"PLPL61109010140000071219812874", false},
+        {"PL 90 2490 0005 0247 2563 1659 6736", true}, {"90249000050247256316596736", true},
+        {"pl90249000050247256316596736", true},        {"61 1090 1014 0000 0712 1981 2874", true},
+        {"PL61109010140000071219812875", false},       {"PLPL61109010140000071219812874", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isAccountOnWhiteList(r, c.account), c.found) << c.account;
     EXPECT_FALSE(isAccountOnWhiteList(VatWhiteListResult{}, kAccount));
@@ -173,7 +177,8 @@ TEST_F(WhiteListTool, aCheckIsShownAndLoggedWithOrWithoutAnAccount) {
     tool->nip = QStringLiteral("123-456-32-18");
     server.enqueue(CannedResponse::json(200, subjectAnswer(kNip)));
     run(tool);
-    EXPECT_EQ(*tool->message, "ABC Jan Nowak\nVAT: Czynny\nData: 2026-01-15\nIdentyfikator MF: d2n10-84df1a1");
+    EXPECT_EQ(*tool->message,
+              "ABC Jan Nowak\nVAT: Czynny\nData: 2026-01-15\nIdentyfikator MF: d2n10-84df1a1");
     EXPECT_FALSE(tool->busy);
 
     tool->account = QStringLiteral("  PL 90 2490 0005 0247 2563 1659 6736 ");
@@ -190,9 +195,11 @@ TEST_F(WhiteListTool, aCheckIsShownAndLoggedWithOrWithoutAnAccount) {
     ASSERT_TRUE(settings.contains("vatChecks")) << base::serializeJson(settings).constData();
     EXPECT_EQ(settings.at("sellerName"), json::value("Korvina"));
     ASSERT_EQ(checks().size(), 3u);
-    EXPECT_EQ(base::serializeJson(checks()[0]),
-              R"({"nip":"1234563218","date":"2026-01-15","requestId":"d2n10-84df1a1","status":"Czynny","account":"","accountFound":null})");
-    EXPECT_EQ(checks()[1].as_object().at("account"), json::value("PL 90 2490 0005 0247 2563 1659 6736"));
+    EXPECT_EQ(
+        base::serializeJson(checks()[0]),
+        R"({"nip":"1234563218","date":"2026-01-15","requestId":"d2n10-84df1a1","status":"Czynny","account":"","accountFound":null})");
+    EXPECT_EQ(checks()[1].as_object().at("account"),
+              json::value("PL 90 2490 0005 0247 2563 1659 6736"));
     EXPECT_EQ(checks()[1].as_object().at("accountFound"), json::value(true));
     EXPECT_EQ(checks()[2].as_object().at("accountFound"), json::value(false));
 }

@@ -1,7 +1,7 @@
 // The invoice registry against the local backend: the invoice procedures behind the rpc
 // interface, the owner-only rows, and a second program on the same registry files.
-#include "app/invoices/invoice_actions.h"
 #include "app/invoices/advance_dialog_model.h"
+#include "app/invoices/invoice_actions.h"
 #include "app/invoices/invoice_error_messages.h"
 #include "app/invoices/invoice_payments.h"
 #include "app/invoices/invoice_registry.h"
@@ -9,10 +9,10 @@
 #include "app/invoices/invoice_saving.h"
 #include "app/invoices/ksef_status.h"
 
-#include "app/core/backend/backend_client.h"
-#include "app/core/backend/backend_error.h"
 #include "app/base/json.h"
 #include "app/base/uuid.h"
+#include "app/core/backend/backend_client.h"
+#include "app/core/backend/backend_error.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
@@ -51,8 +51,8 @@ protected:
 
     std::unique_ptr<InvoiceRegistry> registryFor(const std::shared_ptr<backend::BackendClient>& c,
                                                  const QString& folder) {
-        return std::make_unique<InvoiceRegistry>(
-            invoiceRegistryPath(dir.filePath(folder), company), company, c, clock);
+        return std::make_unique<InvoiceRegistry>(invoiceRegistryPath(dir.filePath(folder), company),
+                                                 company, c, clock);
     }
 
     InvoiceDocument draft(const QString& kind = QStringLiteral("invoice"),
@@ -83,7 +83,8 @@ protected:
     }
 
     void storeSettings(json::object settings) {
-        (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("settings"), std::move(settings)));
+        (void)test::waitFor(
+            runInvoiceAction(*registry, QStringLiteral("settings"), std::move(settings)));
     }
 
     QString sql(const QString& statement, const QStringList& params = {}) {
@@ -129,8 +130,9 @@ TEST_F(InvoicesBackend, savingAndIssuingNumberTheDocumentAndWriteItsHistory) {
     EXPECT_EQ(issuedDoc.number, QStringLiteral("FV/0001/2026"));
     EXPECT_EQ(issuedDoc.state, QStringLiteral("issued"));
     EXPECT_EQ(issuedDoc.revision, 2);
-    EXPECT_EQ(sql(QStringLiteral("select string_agg(event || ':' || coalesce(number, ''), ',' order by id) "
-                                 "from invoice_events where invoice_id = $1::uuid"),
+    EXPECT_EQ(sql(QStringLiteral(
+                      "select string_agg(event || ':' || coalesce(number, ''), ',' order by id) "
+                      "from invoice_events where invoice_id = $1::uuid"),
                   {d.id}),
               QStringLiteral("save:,issue:FV/0001/2026"));
 
@@ -154,8 +156,8 @@ TEST_F(InvoicesBackend, numbersFollowEachSeriesAcrossTheYearAndStartAtTheMinimum
         const char* number;
     };
     const Case annual[] = {
-        {"invoice", "2025-12-30", "FV/0050/2025"}, {"invoice", "2025-12-31", "FV/0051/2025"},
-        {"invoice", "2026-01-02", "FV/0050/2026"}, {"proforma", "2026-01-02", "PF/0001/2026"},
+        {"invoice", "2025-12-30", "FV/0050/2025"},     {"invoice", "2025-12-31", "FV/0051/2025"},
+        {"invoice", "2026-01-02", "FV/0050/2026"},     {"proforma", "2026-01-02", "PF/0001/2026"},
         {"correction", "2026-01-03", "KOR/0001/2026"}, {"invoice", "2026-01-03", "FV/0051/2026"},
     };
     for (const auto& c : annual) {
@@ -194,19 +196,23 @@ TEST_F(InvoicesBackend, anOperationSentTwiceIsAppliedOnceAndPaysItsOrderOnce) {
     d.orderId = order;
     const InvoiceDocument issuedDoc = issue(d);
 
-    const json::object payment{{"id", base::toJsonString(issuedDoc.id)}, {"amount", 4000},
-                               {"date", "2026-03-03"}, {"note", "wpłata"}};
-    const json::object first =
-        test::waitFor(runInvoiceAction(*registry, QStringLiteral("payment"), payment, QStringLiteral("op-pay")));
-    const json::object second =
-        test::waitFor(runInvoiceAction(*registry, QStringLiteral("payment"), payment, QStringLiteral("op-pay")));
+    const json::object payment{{"id", base::toJsonString(issuedDoc.id)},
+                               {"amount", 4000},
+                               {"date", "2026-03-03"},
+                               {"note", "wpłata"}};
+    const json::object first = test::waitFor(
+        runInvoiceAction(*registry, QStringLiteral("payment"), payment, QStringLiteral("op-pay")));
+    const json::object second = test::waitFor(
+        runInvoiceAction(*registry, QStringLiteral("payment"), payment, QStringLiteral("op-pay")));
     EXPECT_EQ(first, second);
     ASSERT_EQ(first.at("payments").as_array().size(), 1u);
     EXPECT_EQ(first.at("payments").as_array()[0].as_object().at("id").as_string(), "op-pay");
-    EXPECT_EQ(sql(QStringLiteral("select round(amount_paid, 2)::text || ' ' || payment_status from orders where id = $1::uuid"),
+    EXPECT_EQ(sql(QStringLiteral("select round(amount_paid, 2)::text || ' ' || payment_status from "
+                                 "orders where id = $1::uuid"),
                   {order}),
               QStringLiteral("40.00 partial"));
-    EXPECT_EQ(sql(QStringLiteral("select count(*) from invoice_events where invoice_id = $1::uuid and event = 'payment'"),
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from invoice_events where invoice_id = $1::uuid "
+                                 "and event = 'payment'"),
                   {issuedDoc.id}),
               QStringLiteral("1"));
 
@@ -224,19 +230,23 @@ TEST_F(InvoicesBackend, aSendKilledAfterItsJournalIsReplayedByTheNextSyncAndAppl
     QTcpServer blackHole;
     ASSERT_TRUE(blackHole.listen(QHostAddress::LocalHost, 0));
     QProcess helper;
-    helper.start(QStringLiteral(KORVINA_REGISTRY_HELPER),
-                 {QStringLiteral("send"), registry->file, company,
-                  QStringLiteral("http://127.0.0.1:%1").arg(blackHole.serverPort()),
-                  backend.clientConfig().apiKey, owner.id, owner.email,
-                  QString::fromLatin1(owner.accessToken), issuedDoc.id, QStringLiteral("op-killed")});
+    helper.start(
+        QStringLiteral(KORVINA_REGISTRY_HELPER),
+        {QStringLiteral("send"), registry->file, company,
+         QStringLiteral("http://127.0.0.1:%1").arg(blackHole.serverPort()),
+         backend.clientConfig().apiKey, owner.id, owner.email,
+         QString::fromLatin1(owner.accessToken), issuedDoc.id, QStringLiteral("op-killed")});
     ASSERT_TRUE(helper.waitForStarted());
     ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(pendingActionFile(*registry)); }));
-    ASSERT_TRUE(test::waitUntil([&] { return blackHole.hasPendingConnections() || blackHole.waitForNewConnection(50); }));
-    const json::object journaled = base::parseJson(readAll(pendingActionFile(*registry))).as_object();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return blackHole.hasPendingConnections() || blackHole.waitForNewConnection(50); }));
+    const json::object journaled =
+        base::parseJson(readAll(pendingActionFile(*registry))).as_object();
     EXPECT_EQ(journaled.at("operation").as_string(), "op-killed");
     helper.kill();
     ASSERT_TRUE(helper.waitForFinished());
-    EXPECT_EQ(sql(QStringLiteral("select jsonb_array_length(payload->'payments') from sales_invoices where id = $1::uuid"),
+    EXPECT_EQ(sql(QStringLiteral("select jsonb_array_length(payload->'payments') from "
+                                 "sales_invoices where id = $1::uuid"),
                   {issuedDoc.id}),
               QStringLiteral("0"));
 
@@ -254,13 +264,16 @@ TEST_F(InvoicesBackend, aSendKilledAfterItsJournalIsReplayedByTheNextSyncAndAppl
     journal.write(base::serializeJson(journaled));
     journal.close();
     try {
-        (void)test::waitFor(runInvoiceAction(*registry, QStringLiteral("settings"), json::object{}));
+        (void)test::waitFor(
+            runInvoiceAction(*registry, QStringLiteral("settings"), json::object{}));
         FAIL() << "the new action ran before the journal";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.userMessage(),
-                  QStringLiteral("Odzyskano poprzedni zapis. Odśwież dokument przed kolejną zmianą."));
+        EXPECT_EQ(
+            e.userMessage(),
+            QStringLiteral("Odzyskano poprzedni zapis. Odśwież dokument przed kolejną zmianą."));
     }
-    EXPECT_EQ(sql(QStringLiteral("select jsonb_array_length(payload->'payments') from sales_invoices where id = $1::uuid"),
+    EXPECT_EQ(sql(QStringLiteral("select jsonb_array_length(payload->'payments') from "
+                                 "sales_invoices where id = $1::uuid"),
                   {issuedDoc.id}),
               QStringLiteral("1"));
 }
@@ -269,10 +282,12 @@ TEST_F(InvoicesBackend, twoProgramsTakeTurnsWritingTheRegistry) {
     const InvoiceDocument mine = draft();
     test::waitFor(upsertInvoiceIfNewer(*registry, mine));
     QProcess helper;
-    helper.start(QStringLiteral(KORVINA_REGISTRY_HELPER),
-                 {QStringLiteral("hold-lock"), registry->file, company, QStringLiteral("von-helper")});
+    helper.start(
+        QStringLiteral(KORVINA_REGISTRY_HELPER),
+        {QStringLiteral("hold-lock"), registry->file, company, QStringLiteral("von-helper")});
     ASSERT_TRUE(helper.waitForStarted());
-    ASSERT_TRUE(test::waitUntil([&] { return helper.canReadLine() || helper.waitForReadyRead(50); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return helper.canReadLine() || helper.waitForReadyRead(50); }));
     EXPECT_EQ(helper.readLine().trimmed(), "locked");
 
     // While the other program holds the lock, a write here waits for it.
@@ -308,7 +323,8 @@ TEST_F(InvoicesBackend, onlyTheOwnerReachesTheInvoices) {
     (void)issue(draft());
     storeSettings(json::object{{"sellerName", "Korvina"}});
     const test::TestUser worker = backend.createUser();
-    sql(QStringLiteral("insert into company_members (company_id, user_id, role) values ($1::uuid, $2::uuid, 'worker')"),
+    sql(QStringLiteral("insert into company_members (company_id, user_id, role) values ($1::uuid, "
+                       "$2::uuid, 'worker')"),
         {company, worker.id});
     const test::TestUser stranger = backend.createUser();
 
@@ -320,21 +336,25 @@ TEST_F(InvoicesBackend, onlyTheOwnerReachesTheInvoices) {
                                                            invoiceDocumentToJson(draft())));
                   }),
                   QStringLiteral("42501"));
-        EXPECT_EQ(codeOf([&] {
-                      (void)test::waitFor(c->rpc("invoice_tools_capabilities",
-                                                 json::object{{"company", base::toJsonString(company)}}));
-                  }),
-                  QStringLiteral("42501"));
+        EXPECT_EQ(
+            codeOf([&] {
+                (void)test::waitFor(c->rpc("invoice_tools_capabilities",
+                                           json::object{{"company", base::toJsonString(company)}}));
+            }),
+            QStringLiteral("42501"));
         // The rows are not theirs to read, and the sync passes the refusal on.
-        const auto answer = backend.call("GET", QStringLiteral("rest/v1/sales_invoices?select=id"), user.accessToken);
+        const auto answer = backend.call("GET", QStringLiteral("rest/v1/sales_invoices?select=id"),
+                                         user.accessToken);
         EXPECT_EQ(answer.body.trimmed(), "[]");
-        const auto settings = backend.call("GET", QStringLiteral("rest/v1/invoice_settings?select=payload"), user.accessToken);
+        const auto settings = backend.call(
+            "GET", QStringLiteral("rest/v1/invoice_settings?select=payload"), user.accessToken);
         EXPECT_EQ(settings.body.trimmed(), "[]");
     }
-    const json::value capabilities = test::waitFor(
-        client->rpc("invoice_tools_capabilities", json::object{{"company", base::toJsonString(company)}}));
+    const json::value capabilities = test::waitFor(client->rpc(
+        "invoice_tools_capabilities", json::object{{"company", base::toJsonString(company)}}));
     EXPECT_EQ(capabilities, json::value(json::object{{"orderBundles", true}}));
-    EXPECT_EQ(test::waitFor(loadInvoiceSettings(*registry)), (json::object{{"sellerName", "Korvina"}}));
+    EXPECT_EQ(test::waitFor(loadInvoiceSettings(*registry)),
+              (json::object{{"sellerName", "Korvina"}}));
 }
 
 TEST_F(InvoicesBackend, theKsefTestFunctionAnswersTheOwnersStatusQuery) {
@@ -342,7 +362,8 @@ TEST_F(InvoicesBackend, theKsefTestFunctionAnswersTheOwnersStatusQuery) {
     for (int i = 0; i < 150; ++i) ids.append(base::generateUuidV4());
     const auto statuses = test::waitFor(fetchKsefTestStatuses(*client, company, ids));
     ASSERT_EQ(statuses.size(), 150);
-    for (const QString& id : ids) EXPECT_EQ(statuses.value(id), (json::object{{"state", "not_sent"}}));
+    for (const QString& id : ids)
+        EXPECT_EQ(statuses.value(id), (json::object{{"state", "not_sent"}}));
 
     const test::TestUser stranger = backend.createUser();
     auto theirs = test::signedInClient(backend, stranger, network, clock);
@@ -361,22 +382,26 @@ TEST_F(InvoicesBackend, theKsefTestFunctionAnswersTheOwnersStatusQuery) {
 TEST_F(InvoicesBackend, aDraftEditedHereWhileAnotherDeviceSavedItIsKeptAsAConflictCopy) {
     const InvoiceDocument saved = test::waitFor(saveInvoiceDocument(*registry, draft()));
     // Another device saves a newer version.
-    auto other = registryFor(test::signedInClient(backend, owner, network, clock), QStringLiteral("b"));
+    auto other =
+        registryFor(test::signedInClient(backend, owner, network, clock), QStringLiteral("b"));
     InvoiceDocument theirs = saved;
     theirs.notes = QStringLiteral("z innego urządzenia");
     (void)test::waitFor(saveInvoiceDocument(*other, theirs));
 
     // Here the connection is gone while the draft is edited: it stays pending.
-    auto offline = registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
-                               QStringLiteral("a"));
+    auto offline =
+        registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+                    QStringLiteral("a"));
     InvoiceDocument mine = saved;
     mine.notes = QStringLiteral("moja poprawka");
     const InvoiceDocument pending = test::waitFor(saveInvoiceDocument(*offline, mine));
     EXPECT_TRUE(pending.pendingSync);
     EXPECT_TRUE(offline->offline);
-    EXPECT_EQ(offline->notice, QStringLiteral("Szkic zapisany lokalnie. Wyślij go po odzyskaniu połączenia."));
+    EXPECT_EQ(offline->notice,
+              QStringLiteral("Szkic zapisany lokalnie. Wyślij go po odzyskaniu połączenia."));
     // Issuing needs the backend: it fails and leaves the pending copy.
-    EXPECT_THROW((void)test::waitFor(saveInvoiceDocument(*offline, mine, true)), backend::BackendError);
+    EXPECT_THROW((void)test::waitFor(saveInvoiceDocument(*offline, mine, true)),
+                 backend::BackendError);
     ASSERT_TRUE(QFileInfo::exists(pendingActionFile(*registry)));
 
     // Back online, the journaled save goes first and is refused (its revision is old): the
@@ -384,7 +409,8 @@ TEST_F(InvoicesBackend, aDraftEditedHereWhileAnotherDeviceSavedItIsKeptAsAConfli
     const QList<InvoiceDocument> first = test::waitFor(syncInvoiceRegistry(*registry));
     ASSERT_EQ(first.size(), 1);
     EXPECT_EQ(first[0].notes, QStringLiteral("moja poprawka"));
-    EXPECT_EQ(registry->notice, QStringLiteral("Szkic zmieniono na innym urządzeniu. Odśwież dokument."));
+    EXPECT_EQ(registry->notice,
+              QStringLiteral("Szkic zmieniono na innym urządzeniu. Odśwież dokument."));
     EXPECT_FALSE(QFileInfo::exists(pendingActionFile(*registry)));
 
     // The next sync merges: the server's version wins and the edit is kept beside the registry.
@@ -394,7 +420,8 @@ TEST_F(InvoicesBackend, aDraftEditedHereWhileAnotherDeviceSavedItIsKeptAsAConfli
     EXPECT_EQ(registry->notice,
               QStringLiteral("Szkic zmieniono na innym urządzeniu. Wczytano wersję serwera; kopię "
                              "Twoich zmian zachowano lokalnie."));
-    const QList<QByteArray> lines = readAll(registry->file + QStringLiteral(".conflicts")).split('\n');
+    const QList<QByteArray> lines =
+        readAll(registry->file + QStringLiteral(".conflicts")).split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(invoiceDocumentFromJson(base::parseJson(lines[0]).as_object()).notes,
               QStringLiteral("moja poprawka"));
@@ -402,8 +429,9 @@ TEST_F(InvoicesBackend, aDraftEditedHereWhileAnotherDeviceSavedItIsKeptAsAConfli
 }
 
 TEST_F(InvoicesBackend, withoutAConnectionTheSyncGivesTheLocalDocuments) {
-    auto offline = registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
-                               QStringLiteral("c"));
+    auto offline =
+        registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+                    QStringLiteral("c"));
     EXPECT_TRUE(test::waitFor(syncInvoiceRegistry(*offline)).isEmpty());
     EXPECT_TRUE(offline->offline);
     EXPECT_EQ(offline->notice,
@@ -430,14 +458,16 @@ TEST_F(InvoicesBackend, aPaymentSavedOfflineIsReplayedOnceAndPaysItsOrderOnce) {
     };
 
     // Without a connection the save fails, the dialog stays idle and the request is journaled.
-    auto offline = registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
-                               QStringLiteral("a"));
+    auto offline =
+        registryFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+                    QStringLiteral("a"));
     EXPECT_FALSE(test::waitFor(savePayment(model, *offline, syncCompany)));
     EXPECT_FALSE(model.busy);
     EXPECT_FALSE(model.error.isEmpty());
     EXPECT_EQ(companySyncs, 0);
     ASSERT_TRUE(QFileInfo::exists(pendingActionFile(*registry)));
-    const json::object journaled = base::parseJson(readAll(pendingActionFile(*registry))).as_object();
+    const json::object journaled =
+        base::parseJson(readAll(pendingActionFile(*registry))).as_object();
     EXPECT_EQ(journaled.at("operation").as_string(), base::toJsonString(model.operationId()));
     EXPECT_EQ(journaled.at("data").as_object().at("amount").as_int64(), 4050);
     EXPECT_EQ(journaled.at("data").as_object().at("date").as_string(), "2026-03-10");

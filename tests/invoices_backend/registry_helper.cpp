@@ -6,12 +6,12 @@
 //                        <token> <document id> <operation>
 //     sends the payment of 500 grosze for the document through runInvoiceAction and waits
 //     for the answer (the tests kill it before it comes).
+#include "app/core/atomic_write.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backend/session.h"
 #include "app/invoices/invoice_actions.h"
 #include "app/invoices/invoice_registry.h"
 #include "app/invoices/registry_files.h"
-#include "app/core/atomic_write.h"
 #include "app/platform/clock.h"
 
 #include <QCoreApplication>
@@ -48,11 +48,13 @@ QCoro::Task<void> send(core::backend::BackendClient* client, QByteArray session,
                        invoices::InvoiceRegistry* registry, QString document, QString operation) {
     QCoro::Task<core::backend::Session> recovering = client->auth().recoverSession(session);
     (void)co_await std::move(recovering);
-    QCoro::Task<json::object> t = invoices::runInvoiceAction(
-        *registry, QStringLiteral("payment"),
-        json::object{{"id", base::toJsonString(document)}, {"amount", 500}, {"date", "2026-03-03"},
-                     {"note", ""}},
-        operation);
+    QCoro::Task<json::object> t =
+        invoices::runInvoiceAction(*registry, QStringLiteral("payment"),
+                                   json::object{{"id", base::toJsonString(document)},
+                                                {"amount", 500},
+                                                {"date", "2026-03-03"},
+                                                {"note", ""}},
+                                   operation);
     try {
         (void)co_await std::move(t);
     } catch (...) {
@@ -74,12 +76,13 @@ int sendPayment(QCoreApplication& app, const QStringList& a) {
     session.expiresAt = clock.now().toSecsSinceEpoch() + 3600;
     session.user.id = a[6];
     session.user.email = a[7];
-    session.user.raw = json::object{{"id", base::toJsonString(a[6])}, {"email", base::toJsonString(a[7])}};
+    session.user.raw =
+        json::object{{"id", base::toJsonString(a[6])}, {"email", base::toJsonString(a[7])}};
     invoices::InvoiceRegistry registry(a[2], a[3], client, clock);
     std::optional<QCoro::Task<void>> running;
     QTimer::singleShot(0, [&] {
-        running.emplace(send(client.get(), core::backend::sessionToJsonText(session), &registry,
-                             a[9], a[10]));
+        running.emplace(
+            send(client.get(), core::backend::sessionToJsonText(session), &registry, a[9], a[10]));
     });
     return app.exec();
 }

@@ -14,8 +14,8 @@ TEST(ApplicatorCatalogue, keysAreMakerAndModelInLowerCaseWithHyphens) {
     QStringList keys;
     for (const auto& entry : applicatorCatalogue()) keys << catalogueModelKey(entry);
     EXPECT_EQ(keys, (QStringList{"wagner-sprint-xe", "wagner-sprint-2-b", "wagner-sprint-2-h",
-                                 "gema-optiflex-pro-b", "gema-optiflex-pro-q",
-                                 "nordson-encore-lt", "sames-inocart-vt"}));
+                                 "gema-optiflex-pro-b", "gema-optiflex-pro-q", "nordson-encore-lt",
+                                 "sames-inocart-vt"}));
 }
 
 TEST(ApplicatorCatalogue, matchesNameAndModelTypedAnyWay) {

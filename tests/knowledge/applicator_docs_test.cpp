@@ -66,19 +66,25 @@ TEST(ApplicatorDocsLibrary, malformedDocumentsGiveTheirMessage) {
         const char* expected;
     };
     const Case cases[] = {
-        {"version 2", [](json::object& d) { d["schemaVersion"] = 2; }, "Nieobsługiwana wersja dokumentacji."},
-        {"version as text", [](json::object& d) { d["schemaVersion"] = "1"; }, "Nieobsługiwana wersja dokumentacji."},
-        {"no version", [](json::object& d) { d.erase("schemaVersion"); }, "Nieobsługiwana wersja dokumentacji."},
+        {"version 2", [](json::object& d) { d["schemaVersion"] = 2; },
+         "Nieobsługiwana wersja dokumentacji."},
+        {"version as text", [](json::object& d) { d["schemaVersion"] = "1"; },
+         "Nieobsługiwana wersja dokumentacji."},
+        {"no version", [](json::object& d) { d.erase("schemaVersion"); },
+         "Nieobsługiwana wersja dokumentacji."},
         {"version 1.0", [](json::object& d) { d["schemaVersion"] = 1.0; }, "loaded"},
         {"no documents", [](json::object& d) { d["documents"] = json::array(); }, "loaded"},
-        {"chapters not a list", [](json::object& d) { d["chapters"] = json::object(); }, "type error"},
+        {"chapters not a list", [](json::object& d) { d["chapters"] = json::object(); },
+         "type error"},
         {"chapter title a number",
-         [](json::object& d) { d["chapters"].as_array()[0].as_object()["title"] = 3; }, "type error"},
+         [](json::object& d) { d["chapters"].as_array()[0].as_object()["title"] = 3; },
+         "type error"},
         {"entries missing", [](json::object& d) { firstModel(d).erase("entries"); }, "type error"},
         {"source not an object",
          [](json::object& d) { firstModel(d)["sources"].as_array().push_back(7); }, "type error"},
         {"card of an unknown chapter",
-         [](json::object& d) { firstEntry(d)["chapter"] = "nowhere"; }, "Niespójna dokumentacja modelu."},
+         [](json::object& d) { firstEntry(d)["chapter"] = "nowhere"; },
+         "Niespójna dokumentacja modelu."},
         {"unknown warning",
          [](json::object& d) { firstEntry(d)["warnings"].as_array().push_back("none"); },
          "Niespójna dokumentacja modelu."},
@@ -115,7 +121,8 @@ TEST(ApplicatorDocsLibrary, malformedDocumentsGiveTheirMessage) {
 TEST(ApplicatorDocsLibrary, aRepeatedChapterKeepsItsPlaceAndTakesTheLaterTitle) {
     json::object doc = shipped();
     auto& chapters = doc["chapters"].as_array();
-    chapters.push_back(json::object{{"id", chapters[0].as_object()["id"]}, {"title", "Nowy tytuł"}});
+    chapters.push_back(
+        json::object{{"id", chapters[0].as_object()["id"]}, {"title", "Nowy tytuł"}});
     const ApplicatorDocsLibrary library = parseApplicatorDocsLibrary(doc);
     EXPECT_EQ(library.chapters.size(), 12);
     EXPECT_EQ(library.chapters.front().second, "Nowy tytuł");
@@ -159,8 +166,8 @@ TEST(ApplicatorDocsSearch, foldsPolishLettersAndExpandsCodeRanges) {
 
 TEST(ApplicatorDocsSearch, filtersByChapterAndQuickHelp) {
     ApplicatorModelDoc model;
-    for (auto [id, chapter, quick] : {std::tuple{"a", "safety", true}, {"b", "safety", false},
-                                      {"c", "errors", true}}) {
+    for (auto [id, chapter, quick] :
+         {std::tuple{"a", "safety", true}, {"b", "safety", false}, {"c", "errors", true}}) {
         ApplicatorDocEntry e;
         e.id = id;
         e.chapter = chapter;
@@ -174,7 +181,8 @@ TEST(ApplicatorDocsSearch, filtersByChapterAndQuickHelp) {
 }
 
 TEST(ApplicatorDocsSources, onlyHttpsOpensAndOnlyPdfSourcesGetAPage) {
-    ApplicatorDocSource pdf{{}, "s", "t", "BA-1", "05/2017", "", "pdf", "https://example.com/m.pdf"};
+    ApplicatorDocSource pdf{{},        "s", "t",   "BA-1",
+                            "05/2017", "",  "pdf", "https://example.com/m.pdf"};
     EXPECT_EQ(applicatorDocSourceUrl(pdf, 12).toString(), "https://example.com/m.pdf#page=12");
     EXPECT_EQ(applicatorDocSourceUrl(pdf, std::nullopt).toString(), "https://example.com/m.pdf");
     ApplicatorDocSource web = pdf;
@@ -207,7 +215,8 @@ QCoro::Task<ApplicatorDocsLibrary> brokenLoader() {
 
 TEST(ApplicatorDocsScreenState, opensOnTheRightBodyForEachModel) {
     ApplicatorDocsModel sprint2h(QStringLiteral("wagner-sprint-2-h"));
-    ASSERT_TRUE(test::waitUntil([&] { return sprint2h.body() != ApplicatorDocsModel::Body::Loading; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return sprint2h.body() != ApplicatorDocsModel::Body::Loading; }));
     EXPECT_EQ(sprint2h.body(), ApplicatorDocsModel::Body::Manual);
     EXPECT_EQ(sprint2h.manual()->edition, "08/2024");
     EXPECT_EQ(sprint2h.title(), "Wagner Sprint 2 H");
@@ -222,7 +231,8 @@ TEST(ApplicatorDocsScreenState, opensOnTheRightBodyForEachModel) {
     EXPECT_EQ(nordson.title(), "Dokumentacja aplikatorów");
 
     ApplicatorDocsModel broken(QStringLiteral("wagner-sprint-xe"), brokenLoader);
-    ASSERT_TRUE(test::waitUntil([&] { return broken.body() != ApplicatorDocsModel::Body::Loading; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return broken.body() != ApplicatorDocsModel::Body::Loading; }));
     EXPECT_EQ(broken.body(), ApplicatorDocsModel::Body::Failed);
 }
 
@@ -236,7 +246,8 @@ TEST(ApplicatorDocsScreenState, theModelListCountsCardsAndChaptersFromTheDocumen
     EXPECT_FALSE(cards[3].manual);
     const ApplicatorModelDoc* model = docs.library()->uniqueModel(cards[3].key);
     ASSERT_TRUE(model);
-    EXPECT_EQ(cards[3].detailLine, cardCountText(model->entries.size()) + " • 12 rozdziałów • po polsku");
+    EXPECT_EQ(cards[3].detailLine,
+              cardCountText(model->entries.size()) + " • 12 rozdziałów • po polsku");
 
     // One chapter more in the document: the card says so.
     json::object doc = shipped();

@@ -19,8 +19,12 @@ protected:
     QList<core::Applicator> six() const {
         QList<core::Applicator> list;
         for (int i = 0; i < 6; ++i)
-            list << core::Applicator{QStringLiteral("a%1").arg(i), QStringLiteral("Pistolet %1").arg(i),
-                                     QStringLiteral("Model %1").arg(i), {}, {}, {}};
+            list << core::Applicator{QStringLiteral("a%1").arg(i),
+                                     QStringLiteral("Pistolet %1").arg(i),
+                                     QStringLiteral("Model %1").arg(i),
+                                     {},
+                                     {},
+                                     {}};
         return list;
     }
     std::optional<QString> add(const core::Applicator& a) {
@@ -51,8 +55,10 @@ TEST_F(Applicators, theSeventhIsRefusedAndThePageDisablesAdding) {
 TEST_F(Applicators, twoQuickAddsCannotBothTakeTheLastPlace) {
     QList<core::Applicator> five = six().mid(0, 5);
     setApplicators(five);
-    QCoro::Task<std::optional<QString>> first = addApplicator(*state, applicator("x", "A", "Sprint XE"));
-    QCoro::Task<std::optional<QString>> second = addApplicator(*state, applicator("y", "B", "Encore LT"));
+    QCoro::Task<std::optional<QString>> first =
+        addApplicator(*state, applicator("x", "A", "Sprint XE"));
+    QCoro::Task<std::optional<QString>> second =
+        addApplicator(*state, applicator("y", "B", "Encore LT"));
     const std::optional<QString> a = test::waitFor(std::move(first));
     const std::optional<QString> b = test::waitFor(std::move(second));
     EXPECT_EQ(a, std::nullopt);

@@ -51,29 +51,44 @@ TEST(CoatingDefectsLibrary, malformedDocumentsGiveTheirMessage) {
         const char* expected;
     };
     const Case cases[] = {
-        {"version 2", [](json::object& d) { d["schemaVersion"] = 2; }, "Nieobsługiwany katalog błędów."},
-        {"no version", [](json::object& d) { d.erase("schemaVersion"); }, "Nieobsługiwany katalog błędów."},
-        {"no entries", [](json::object& d) { d["entries"] = json::array(); }, "Nieobsługiwany katalog błędów."},
-        {"repeated id", [](json::object& d) { entry(d, 1)["id"] = entry(d, 0)["id"]; }, "Powielone identyfikatory kart."},
-        {"no warnings", [](json::object& d) { entry(d)["warnings"] = json::array(); }, "Niekompletne powiązania lub ostrzeżenia karty."},
-        {"no checks", [](json::object& d) { entry(d)["checks"] = json::array(); }, "Niekompletne powiązania lub ostrzeżenia karty."},
-        {"no references", [](json::object& d) { entry(d)["references"] = json::array(); }, "Niekompletne powiązania lub ostrzeżenia karty."},
-        {"unknown category", [](json::object& d) { entry(d)["category"] = "Inna"; }, "Niekompletne powiązania lub ostrzeżenia karty."},
-        {"unknown related", [](json::object& d) { entry(d)["related"] = json::array{"brak"}; }, "Niekompletne powiązania lub ostrzeżenia karty."},
-        {"unknown figure", [](json::object& d) { entry(d)["photoFigures"] = json::array{"Rys. 99"}; }, "Niekompletne powiązania lub ostrzeżenia karty."},
+        {"version 2", [](json::object& d) { d["schemaVersion"] = 2; },
+         "Nieobsługiwany katalog błędów."},
+        {"no version", [](json::object& d) { d.erase("schemaVersion"); },
+         "Nieobsługiwany katalog błędów."},
+        {"no entries", [](json::object& d) { d["entries"] = json::array(); },
+         "Nieobsługiwany katalog błędów."},
+        {"repeated id", [](json::object& d) { entry(d, 1)["id"] = entry(d, 0)["id"]; },
+         "Powielone identyfikatory kart."},
+        {"no warnings", [](json::object& d) { entry(d)["warnings"] = json::array(); },
+         "Niekompletne powiązania lub ostrzeżenia karty."},
+        {"no checks", [](json::object& d) { entry(d)["checks"] = json::array(); },
+         "Niekompletne powiązania lub ostrzeżenia karty."},
+        {"no references", [](json::object& d) { entry(d)["references"] = json::array(); },
+         "Niekompletne powiązania lub ostrzeżenia karty."},
+        {"unknown category", [](json::object& d) { entry(d)["category"] = "Inna"; },
+         "Niekompletne powiązania lub ostrzeżenia karty."},
+        {"unknown related", [](json::object& d) { entry(d)["related"] = json::array{"brak"}; },
+         "Niekompletne powiązania lub ostrzeżenia karty."},
+        {"unknown figure",
+         [](json::object& d) { entry(d)["photoFigures"] = json::array{"Rys. 99"}; },
+         "Niekompletne powiązania lub ostrzeżenia karty."},
         {"unknown source",
          [](json::object& d) { entry(d)["references"].as_array()[0].as_object()["source"] = "x"; },
          "Niekompletne powiązania lub ostrzeżenia karty."},
         {"own id related",
          [](json::object& d) { entry(d)["related"] = json::array{entry(d)["id"]}; }, "loaded"},
         {"page null",
-         [](json::object& d) { entry(d)["references"].as_array()[0].as_object()["page"] = nullptr; },
+         [](json::object& d) {
+             entry(d)["references"].as_array()[0].as_object()["page"] = nullptr;
+         },
          "loaded"},
         {"page as text",
          [](json::object& d) { entry(d)["references"].as_array()[0].as_object()["page"] = "3"; },
          "type error"},
         {"http source",
-         [](json::object& d) { d["sources"].as_array()[0].as_object()["url"] = "http://example.com"; },
+         [](json::object& d) {
+             d["sources"].as_array()[0].as_object()["url"] = "http://example.com";
+         },
          "Nieprawidłowy odnośnik źródłowy."},
         {"source without host",
          [](json::object& d) { d["sources"].as_array()[0].as_object()["url"] = "https:///x"; },
@@ -81,9 +96,12 @@ TEST(CoatingDefectsLibrary, malformedDocumentsGiveTheirMessage) {
         {"no escalation", [](json::object& d) { entry(d).erase("escalation"); }, "type error"},
         {"no diagram", [](json::object& d) { entry(d).erase("diagram"); }, "type error"},
         {"entry not verified", [](json::object& d) { entry(d).erase("verified"); }, "type error"},
-        {"figure page a real", [](json::object& d) { d["figurePages"].as_object()["Rys. 1"] = 1.5; }, "type error"},
-        {"entry not an object", [](json::object& d) { d["entries"].as_array().push_back(3); }, "type error"},
-        {"stages with a number", [](json::object& d) { entry(d)["stages"] = json::array{1}; }, "type error"},
+        {"figure page a real",
+         [](json::object& d) { d["figurePages"].as_object()["Rys. 1"] = 1.5; }, "type error"},
+        {"entry not an object", [](json::object& d) { d["entries"].as_array().push_back(3); },
+         "type error"},
+        {"stages with a number", [](json::object& d) { entry(d)["stages"] = json::array{1}; },
+         "type error"},
     };
     for (const Case& c : cases) {
         json::object doc = shipped();
@@ -124,7 +142,8 @@ CoatingDefectEntry sample(const char* id, const char* summary, const char* categ
 TEST(CoatingDefectsSearch, termsInAnyOrderAndFiltersMustAllHold) {
     const CoatingDefectEntry flaking =
         sample("a", "Farba odchodzi płatami", "Przyczepność", {"Stal"}, {"Po utwardzeniu"});
-    const CoatingDefectEntry yellow = sample("b", "Żółć na bieli", "Utwardzanie", {"Aluminium"}, {"Utwardzanie"});
+    const CoatingDefectEntry yellow =
+        sample("b", "Żółć na bieli", "Utwardzanie", {"Aluminium"}, {"Utwardzanie"});
     struct Case {
         const char* query;
         const char* category;
@@ -148,8 +167,10 @@ TEST(CoatingDefectsSearch, termsInAnyOrderAndFiltersMustAllHold) {
         {"farba", "", "Aluminium", "", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(coatingDefectMatches(flaking, c.query, c.category, c.substrate, c.stage), c.a) << c.query;
-        EXPECT_EQ(coatingDefectMatches(yellow, c.query, c.category, c.substrate, c.stage), c.b) << c.query;
+        EXPECT_EQ(coatingDefectMatches(flaking, c.query, c.category, c.substrate, c.stage), c.a)
+            << c.query;
+        EXPECT_EQ(coatingDefectMatches(yellow, c.query, c.category, c.substrate, c.stage), c.b)
+            << c.query;
     }
 }
 
@@ -162,7 +183,8 @@ TEST(CoatingDefectsSearch, unsafeIdsNameNoIllustration) {
 CoatingDefectsLibrary threeLinked() {
     CoatingDefectsLibrary library;
     library.categories = {"Wygląd"};
-    for (auto [id, next, substrate] : {std::tuple{"a", "b", "Stal"}, {"b", "c", "Śruby"}, {"c", "a", "Aluminium"}}) {
+    for (auto [id, next, substrate] :
+         {std::tuple{"a", "b", "Stal"}, {"b", "c", "Śruby"}, {"c", "a", "Aluminium"}}) {
         CoatingDefectEntry e = sample(id, "opis", "Wygląd", {substrate}, {"Nakładanie"});
         e.related = {next};
         e.checks = {"sprawdź"};
@@ -172,11 +194,13 @@ CoatingDefectsLibrary threeLinked() {
 }
 
 TEST(CoatingDefectsGuide, filtersAndCountsOverTheLibrary) {
-    CoatingDefectsModel guide(true, []() -> QCoro::Task<CoatingDefectsLibrary> { co_return threeLinked(); });
+    CoatingDefectsModel guide(
+        true, []() -> QCoro::Task<CoatingDefectsLibrary> { co_return threeLinked(); });
     guide.ensureLoaded();
     ASSERT_TRUE(test::waitUntil([&] { return guide.library() != nullptr; }));
     EXPECT_EQ(guide.resultCountLine(), "3 z 3 problemów");
-    EXPECT_EQ(guide.headerCountLine(), "3 opracowania po polsku • teksty i ilustracje próbek offline");
+    EXPECT_EQ(guide.headerCountLine(),
+              "3 opracowania po polsku • teksty i ilustracje próbek offline");
     EXPECT_EQ(guide.substrateOptions(), (QStringList{"Aluminium", "Stal", "Śruby"}));
     guide.setSubstrateFilter("Stal");
     guide.setSearchText("nic takiego");
@@ -188,7 +212,8 @@ TEST(CoatingDefectsGuide, filtersAndCountsOverTheLibrary) {
 }
 
 TEST(CoatingDefectsGuide, relatedCardsStackAndTheResultsButtonReturnsToTheList) {
-    CoatingDefectsModel guide(true, []() -> QCoro::Task<CoatingDefectsLibrary> { co_return threeLinked(); });
+    CoatingDefectsModel guide(
+        true, []() -> QCoro::Task<CoatingDefectsLibrary> { co_return threeLinked(); });
     guide.ensureLoaded();
     ASSERT_TRUE(test::waitUntil([&] { return guide.library() != nullptr; }));
     guide.setSearchText("opis");
@@ -215,7 +240,8 @@ TEST(CoatingDefectsGuide, relatedCardsStackAndTheResultsButtonReturnsToTheList) 
 }
 
 TEST(CoatingDefectsGuide, theResetForgetsTheCardButKeepsHistoryAndSearch) {
-    CoatingDefectsModel guide(true, []() -> QCoro::Task<CoatingDefectsLibrary> { co_return threeLinked(); });
+    CoatingDefectsModel guide(
+        true, []() -> QCoro::Task<CoatingDefectsLibrary> { co_return threeLinked(); });
     guide.ensureLoaded();
     ASSERT_TRUE(test::waitUntil([&] { return guide.library() != nullptr; }));
     guide.setSearchText("opis");
@@ -244,7 +270,8 @@ TEST(CoatingDefectsGuide, withoutAccessNothingIsReadAndAFailureOffersARetry) {
 
     CoatingDefectsModel guide(true, loader);
     guide.ensureLoaded();
-    ASSERT_TRUE(test::waitUntil([&] { return guide.body() != CoatingDefectsModel::Body::Loading; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return guide.body() != CoatingDefectsModel::Body::Loading; }));
     EXPECT_EQ(guide.body(), CoatingDefectsModel::Body::Failed);
     guide.ensureLoaded();
     EXPECT_EQ(loads, 1);

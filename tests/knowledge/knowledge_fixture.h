@@ -19,8 +19,8 @@ inline json::object shippedDocument(const QString& asset) {
 }
 
 inline core::Applicator applicator(const char* id, const char* name, const char* model) {
-    return core::Applicator{QString::fromUtf8(id), QString::fromUtf8(name),
-                            QString::fromUtf8(model), {}, {}, {}};
+    return core::Applicator{
+        QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(model), {}, {}, {}};
 }
 
 // The owner of "company-1", signed out: every change is queued.

@@ -15,12 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -127,14 +127,22 @@ TEST_F(KnowledgeScreens, theDocumentationScreenInEachOfItsViews) {
         {"manual", QStringLiteral("wagner-sprint-2-b"), {}, {}},
         {"missing", QStringLiteral("nordson-encore-lt"), {}, {}},
         {"quick help", QStringLiteral("gema-optiflex-pro-b"), {}, {}},
-        {"search", QStringLiteral("gema-optiflex-pro-b"),
-         [](ApplicatorDocsModel& m) { m.typeSearchText("uziemienie"); }, {}},
-        {"no results", QStringLiteral("gema-optiflex-pro-b"),
-         [](ApplicatorDocsModel& m) { m.typeSearchText("xyzzy"); }, {}},
-        {"chapter", QStringLiteral("sames-inocart-vt"),
-         [](ApplicatorDocsModel& m) { m.selectDocsChapter(QStringLiteral("safety")); }, {}},
-        {"sources", QStringLiteral("sames-inocart-vt"),
-         [](ApplicatorDocsModel& m) { m.showSourcesView(); }, {}},
+        {"search",
+         QStringLiteral("gema-optiflex-pro-b"),
+         [](ApplicatorDocsModel& m) { m.typeSearchText("uziemienie"); },
+         {}},
+        {"no results",
+         QStringLiteral("gema-optiflex-pro-b"),
+         [](ApplicatorDocsModel& m) { m.typeSearchText("xyzzy"); },
+         {}},
+        {"chapter",
+         QStringLiteral("sames-inocart-vt"),
+         [](ApplicatorDocsModel& m) { m.selectDocsChapter(QStringLiteral("safety")); },
+         {}},
+        {"sources",
+         QStringLiteral("sames-inocart-vt"),
+         [](ApplicatorDocsModel& m) { m.showSourcesView(); },
+         {}},
         {"failed", QStringLiteral("wagner-sprint-xe"), {}, brokenDocs},
     };
     for (const View& v : views) {
@@ -160,7 +168,8 @@ TEST_F(KnowledgeScreens, aSourceThatDoesNotOpenOffersToCopyItsLink) {
         if (b->text() == QLatin1String("Kopiuj link")) copy = b;
     ASSERT_TRUE(copy);
     copy->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), screen.model().currentModel()->sources.front().url);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              screen.model().currentModel()->sources.front().url);
     EXPECT_EQ(screen.snackBar()->text(), kSourceLinkCopiedMessage);
 }
 

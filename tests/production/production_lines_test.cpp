@@ -1,6 +1,6 @@
+#include "app/production/production_lines.h"
 #include "app/platform/app_error.h"
 #include "app/production/production_centre.h"
-#include "app/production/production_lines.h"
 #include "tests/production/production_fixture.h"
 
 namespace korvina::production {
@@ -45,14 +45,16 @@ TEST(LineReadings, aGatewayReadingIsLiveWithin119SecondsEitherSide) {
         const char* source;
         bool live;
     };
-    for (const Case& c : {Case{119, "gateway", true}, Case{120, "gateway", false},
-                          Case{-119, "gateway", true}, Case{-120, "gateway", false},
-                          Case{1, "import", false}}) {
-        const json::object r = lineReading(QStringLiteral("l"), now.addSecs(-c.secondsAgo), c.source);
+    for (const Case& c :
+         {Case{119, "gateway", true}, Case{120, "gateway", false}, Case{-119, "gateway", true},
+          Case{-120, "gateway", false}, Case{1, "import", false}}) {
+        const json::object r =
+            lineReading(QStringLiteral("l"), now.addSecs(-c.secondsAgo), c.source);
         EXPECT_EQ(isLiveReading(r, now), c.live) << c.secondsAgo << " " << c.source;
     }
     // 119.9 s still cuts to 119.
-    EXPECT_TRUE(isLiveReading(lineReading(QStringLiteral("l"), now.addMSecs(-119900), "gateway"), now));
+    EXPECT_TRUE(
+        isLiveReading(lineReading(QStringLiteral("l"), now.addMSecs(-119900), "gateway"), now));
     json::object broken = lineReading(QStringLiteral("l"), now, "gateway");
     broken["observed_at"] = "wczoraj";
     EXPECT_FALSE(isLiveReading(broken, now));
@@ -72,13 +74,16 @@ TEST(LineReadings, theKeyTextAddsTheAddressAndTheNotice) {
     const QString text = gatewayKeyText(json::object{{"line_id", "l"}, {"key", "abc"}},
                                         QStringLiteral("http://127.0.0.1:54321"));
     EXPECT_EQ(base::parseJson(text.toUtf8()),
-              (json::object{{"line_id", "l"}, {"key", "abc"}, {"url", "http://127.0.0.1:54321"},
+              (json::object{{"line_id", "l"},
+                            {"key", "abc"},
+                            {"url", "http://127.0.0.1:54321"},
                             {"info", base::toJsonString(message::keyInfo)}}));
     EXPECT_FALSE(text.contains(QStringLiteral("\": ")));  // compact
     EXPECT_EQ(shareTokenOf(json::string("t1")), QStringLiteral("t1"));
     EXPECT_EQ(shareTokenOf(json::object{{"token", "t2"}}), QStringLiteral("t2"));
-    EXPECT_EQ(orderShareLink(QStringLiteral("https://status.example.invalid/"), QStringLiteral("t1")),
-              QStringLiteral("https://status.example.invalid/status-zlecenia/#t1"));
+    EXPECT_EQ(
+        orderShareLink(QStringLiteral("https://status.example.invalid/"), QStringLiteral("t1")),
+        QStringLiteral("https://status.example.invalid/status-zlecenia/#t1"));
 }
 
 class LinesTest : public WorkspaceTest {};
@@ -91,9 +96,8 @@ TEST_F(LinesTest, aLineCardShowsItsConnectionStateAndTheButtonsTheMemberMayUse) 
     line["controller"] = "S7";
     put(QStringLiteral("line-1"), kind::resource, line);
     put(QStringLiteral("line-2"), kind::resource, line);
-    ws().setLineReadings(json::array{
-        lineReading(QStringLiteral("line-1"), clock.now().addSecs(-1), "import",
-                    json::object{{"counter", 120}})});
+    ws().setLineReadings(json::array{lineReading(QStringLiteral("line-1"), clock.now().addSecs(-1),
+                                                 "import", json::object{{"counter", 120}})});
     const auto card = [&](const QString& id) {
         const ProductionRecordContext c = productionRecordContext(ws());
         return lineCardOf(c, ws().lineReadings(), *productionRecordById(c, id), clock.now());
@@ -106,7 +110,8 @@ TEST_F(LinesTest, aLineCardShowsItsConnectionStateAndTheButtonsTheMemberMayUse) 
     EXPECT_TRUE(imported.lines[2].startsWith(QStringLiteral("Praca • ")));
     EXPECT_TRUE(imported.lines[2].endsWith(QStringLiteral(" • źródło: Import")));
     EXPECT_EQ(imported.lines[3], QStringLiteral("Licznik sztuk: 120"));
-    EXPECT_EQ(card(QStringLiteral("line-2")).lines.value(1), QStringLiteral("Oczekuje na podłączenie"));
+    EXPECT_EQ(card(QStringLiteral("line-2")).lines.value(1),
+              QStringLiteral("Oczekuje na podłączenie"));
     EXPECT_TRUE(imported.showsKey && imported.showsEdit && imported.showsImport);
 
     member(true, true, true, true);
@@ -153,9 +158,10 @@ TEST_F(LinesTest, maintenanceFallsDueByDateOrByTheLinesHours) {
         task["completedAt"] = base::toJsonString(c.completedAt);
         put(QStringLiteral("task"), kind::maintenance, task);
         const ProductionRecordContext ctx = productionRecordContext(ws());
-        EXPECT_EQ(maintenanceStatusText(ctx, ws().lineReadings(),
-                                        *productionRecordById(ctx, QStringLiteral("task")), clock.now()),
-                  c.status)
+        EXPECT_EQ(
+            maintenanceStatusText(ctx, ws().lineReadings(),
+                                  *productionRecordById(ctx, QStringLiteral("task")), clock.now()),
+            c.status)
             << c.name;
     }
 }
@@ -188,7 +194,8 @@ TEST_F(LinesTest, theAnalysisSumsTheDaysBatchesAndTheirCosts) {
     EXPECT_EQ(a.sums[0].body, QStringLiteral("Plan: 40 min • wykonanie: 41 min"));
     EXPECT_EQ(a.sums[1].body, QStringLiteral("Plan: 2.01 kg • wykonanie: 0.00 kg"));
     EXPECT_EQ(a.sums[2].body, QStringLiteral("Dobre: 5 • poprawki: 0 • braki: 0 • wydane: 0"));
-    EXPECT_TRUE(a.sums[3].body.startsWith(QStringLiteral("Plan: 120.00 zł • wykonanie: 130.50 zł\n")));
+    EXPECT_TRUE(
+        a.sums[3].body.startsWith(QStringLiteral("Plan: 120.00 zł • wykonanie: 130.50 zł\n")));
     ASSERT_EQ(a.costs.size(), 1);
     EXPECT_EQ(a.costs[0].title, QStringLiteral("b-late"));
     EXPECT_EQ(a.costs[0].body, QStringLiteral("Plan: 120.0 zł • wykonanie: 130.5 zł"));

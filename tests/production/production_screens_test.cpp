@@ -2,8 +2,8 @@
 #include "app/production/production_centre_screen.h"
 #include "app/production/production_dialogs.h"
 #include "app/production/production_lines.h"
-#include "app/production/team_access.h"
 #include "app/production/record_editor_dialog.h"
+#include "app/production/team_access.h"
 #include "tests/production/production_fixture.h"
 
 #include <QApplication>
@@ -40,7 +40,8 @@ protected:
         ws().edit([](core::WorkspaceData& d) { d.pending = {"rec-shift"}; });
         ws().setLastError(core::ProductionWorkspace::kConflictMessage);
     }
-    json::object with(const QString& k, std::initializer_list<std::pair<const char*, json::value>> set) {
+    json::object with(const QString& k,
+                      std::initializer_list<std::pair<const char*, json::value>> set) {
         json::object d = defaults(k);
         for (const auto& [key, value] : set) d[key] = value;
         return d;
@@ -59,8 +60,8 @@ TEST_F(ScreensTest, everySectionAndEditorFitsItsTextsAtTheDefaultAndACompactWidt
         for (int s = 0; s < section::Count; ++s) {
             screen.centre().setSection(s);
             QApplication::processEvents();
-            expectNoClippedLabel(&screen, "section " + std::to_string(s) + " at " +
-                                              std::to_string(width));
+            expectNoClippedLabel(&screen,
+                                 "section " + std::to_string(s) + " at " + std::to_string(width));
         }
         EXPECT_NE(screen.findChild<QPushButton*>(QStringLiteral("resolveConflict")), nullptr);
         for (const QString& k : productionRecordKinds()) {
@@ -75,10 +76,11 @@ TEST_F(ScreensTest, everySectionAndEditorFitsItsTextsAtTheDefaultAndACompactWidt
 }
 
 TEST_F(ScreensTest, theKeyLinkAccessAndDayDialogsFitTheirTextsAtTheDefaultAndACompactWidth) {
-    const QString key = gatewayKeyText(
-        json::object{{"line_id", "8d0f6b7e-3c2a-4b1d-9e8f-7a6b5c4d3e2f"}, {"key", std::string(64, 'a')},
-                     {"expires_at", "2026-06-01T14:05:00+00:00"}},
-        QStringLiteral("http://127.0.0.1:54321"));
+    const QString key =
+        gatewayKeyText(json::object{{"line_id", "8d0f6b7e-3c2a-4b1d-9e8f-7a6b5c4d3e2f"},
+                                    {"key", std::string(64, 'a')},
+                                    {"expires_at", "2026-06-01T14:05:00+00:00"}},
+                       QStringLiteral("http://127.0.0.1:54321"));
     const QList<MemberAccess> rows = {
         {QStringLiteral("u1"), QStringLiteral("Jan Kowalski z działu lakierni proszkowej"),
          AccessLevel::Read, AccessLevel::Read},
@@ -87,10 +89,11 @@ TEST_F(ScreensTest, theKeyLinkAccessAndDayDialogsFitTheirTextsAtTheDefaultAndACo
         const std::string at = width ? " at 400" : " at its default size";
         std::vector<std::pair<std::string, QDialog*>> dialogs = {
             {"key", new CopyableTextDialog(message::keyTitle, key, false)},
-            {"link", new CopyableTextDialog(message::linkTitle,
-                                            orderShareLink(QStringLiteral("https://status.example.invalid"),
-                                                           QString(64, QLatin1Char('f'))),
-                                            true)},
+            {"link",
+             new CopyableTextDialog(message::linkTitle,
+                                    orderShareLink(QStringLiteral("https://status.example.invalid"),
+                                                   QString(64, QLatin1Char('f'))),
+                                    true)},
             {"access", new TeamAccessDialog(new TeamAccessEditor(ws(), rows))},
             {"day", new DayPickerDialog(QDate(2026, 3, 3))}};
         for (auto& [name, dialog] : dialogs) {

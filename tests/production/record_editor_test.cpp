@@ -1,7 +1,7 @@
+#include "app/production/record_editor.h"
 #include "app/base/serial_task.h"
 #include "app/platform/app_error.h"
 #include "app/production/production_centre.h"
-#include "app/production/record_editor.h"
 #include "tests/production/production_fixture.h"
 #include "tests/support/wait.h"
 
@@ -42,13 +42,14 @@ TEST_F(EditorTest, aNewStationOpensWithItsInputsInOrderAndItsDefaults) {
     // backend in another key order still shows its inputs in the kind's order.
     RecordEditor batch(ws(), kind::batch, std::nullopt);
     EXPECT_FALSE(batch.inputKeys().contains(QStringLiteral("recipeSnapshot")));
-    EXPECT_EQ(batch.options(QStringLiteral("recipeId")).front().label, QStringLiteral("Bez receptury"));
-    EXPECT_EQ(batch.options(QStringLiteral("recipeId")).back().label, QStringLiteral("RAL 9005 / 2"));
+    EXPECT_EQ(batch.options(QStringLiteral("recipeId")).front().label,
+              QStringLiteral("Bez receptury"));
+    EXPECT_EQ(batch.options(QStringLiteral("recipeId")).back().label,
+              QStringLiteral("RAL 9005 / 2"));
     const core::WorkspaceRecord* stored = ws().data().records.find(QStringLiteral("line-1"));
     RecordEditor edit(ws(), kind::resource, *stored);
     EXPECT_EQ(edit.title(), QStringLiteral("Edytuj • stanowisko"));
-    EXPECT_EQ(edit.inputKeys(),
-              (QStringList{"name", "type", "capacityMinutes"}));
+    EXPECT_EQ(edit.inputKeys(), (QStringList{"name", "type", "capacityMinutes"}));
 }
 
 TEST_F(EditorTest, typedNumbersBecomeNumbersAndABadOneNamesItsInput) {
@@ -94,11 +95,13 @@ TEST_F(EditorTest, aBatchTakesARecipeSnapshotOnlyWhenTheRecipeChanges) {
     ASSERT_TRUE(save(e)) << e.message().value_or(QString()).toStdString();
     const QString id = e.recordId();
     const auto snapshot = [&] {
-        return productionRecordText(*ws().data().records.find(id), QStringLiteral("recipeSnapshot"));
+        return productionRecordText(*ws().data().records.find(id),
+                                    QStringLiteral("recipeSnapshot"));
     };
     EXPECT_EQ(snapshot(), QStringLiteral(R"({"name":"RAL 9005","version":"2"})"));
 
-    put(QStringLiteral("recipe-1"), kind::recipe, json::object{{"name", "RAL 9005"}, {"version", "3"}});
+    put(QStringLiteral("recipe-1"), kind::recipe,
+        json::object{{"name", "RAL 9005"}, {"version", "3"}});
     RecordEditor again(ws(), kind::batch, *ws().data().records.find(id));
     again.setText(QStringLiteral("notes"), QStringLiteral("bez zmian receptury"));
     ASSERT_TRUE(save(again));
@@ -169,14 +172,18 @@ TEST(QualityPhoto, onlyAJpegOrPngByItsContentGoesIntoTheCompanyFolder) {
         {"animacja.png", gif, "", "", message::photoNotImage},
         {"skrypt.svg", png, "", "", message::photoNotImage},
         {"bez_rozszerzenia", jpeg, "", "", message::photoNotImage},
-        {"granica.jpg", QByteArray::fromHex("ffd8ff") + QByteArray(kMaxQualityPhotoBytes - 3, 'x'),
-         "c1/u1.jpg", "image/jpeg", {}},
+        {"granica.jpg",
+         QByteArray::fromHex("ffd8ff") + QByteArray(kMaxQualityPhotoBytes - 3, 'x'),
+         "c1/u1.jpg",
+         "image/jpeg",
+         {}},
         {"za_duze.jpg", QByteArray::fromHex("ffd8ff") + QByteArray(kMaxQualityPhotoBytes - 2, 'x'),
          "", "", message::photoTooLarge},
     };
     for (const Case& k : cases) {
         try {
-            const QualityPhotoUpload up = checkQualityPhoto(QString::fromUtf8(k.name), k.bytes, c, u);
+            const QualityPhotoUpload up =
+                checkQualityPhoto(QString::fromUtf8(k.name), k.bytes, c, u);
             EXPECT_EQ(up.path, QString::fromUtf8(k.path)) << k.name;
             EXPECT_EQ(up.contentType, QString::fromUtf8(k.type)) << k.name;
         } catch (const AppError& e) {

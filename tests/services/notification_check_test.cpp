@@ -95,11 +95,11 @@ TEST(NotificationNotices, TomorrowOnDaylightSavingDays) {
     for (const QDate today : {QDate(2026, 3, 29), QDate(2026, 10, 25)}) {
         core::AppData d;
         const QDate next = today.addDays(1);
-        d.orders = {order("late", core::OrderStatus::accepted, QDateTime(next, QTime(0, 0))),
-                    order("noon", core::OrderStatus::accepted, QDateTime(next, QTime(12, 0))),
-                    order("night", core::OrderStatus::accepted, QDateTime(today, QTime(23, 30))),
-                    order("after", core::OrderStatus::accepted,
-                          QDateTime(today.addDays(2), QTime(0, 30)))};
+        d.orders = {
+            order("late", core::OrderStatus::accepted, QDateTime(next, QTime(0, 0))),
+            order("noon", core::OrderStatus::accepted, QDateTime(next, QTime(12, 0))),
+            order("night", core::OrderStatus::accepted, QDateTime(today, QTime(23, 30))),
+            order("after", core::OrderStatus::accepted, QDateTime(today.addDays(2), QTime(0, 30)))};
         const QList<DesktopNotice> n = stateNotices(d, today);
         EXPECT_EQ(keyOf(n, 4102), "due:" + noticeDateKey(today) + ":late,night,noon")
             << today.toString(Qt::ISODate).toStdString();
@@ -111,9 +111,9 @@ TEST(NotificationNotices, PluralForms) {
     const struct {
         int n;
         const char* phrase;
-    } cases[] = {{1, "zlecenie wymaga"}, {2, "zlecenia wymagają"}, {3, "zlecenia wymagają"},
-                 {5, "zleceń wymaga"},   {12, "zleceń wymaga"},     {14, "zleceń wymaga"},
-                 {22, "zlecenia wymagają"}, {112, "zleceń wymaga"}, {0, "zleceń wymaga"}};
+    } cases[] = {{1, "zlecenie wymaga"},    {2, "zlecenia wymagają"}, {3, "zlecenia wymagają"},
+                 {5, "zleceń wymaga"},      {12, "zleceń wymaga"},    {14, "zleceń wymaga"},
+                 {22, "zlecenia wymagają"}, {112, "zleceń wymaga"},   {0, "zleceń wymaga"}};
     for (const auto& c : cases)
         EXPECT_EQ(pluralForm(c.n, "zlecenie wymaga", "zlecenia wymagają", "zleceń wymaga"),
                   QString::fromUtf8(c.phrase))

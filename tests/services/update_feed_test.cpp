@@ -1,5 +1,5 @@
-#include "app/services/update_checker.h"
 #include "app/services/update_feed.h"
+#include "app/services/update_checker.h"
 
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -36,7 +36,8 @@ std::string feedWith(const std::string& entry, const std::string& key = "macos")
 }
 
 std::string macEntry(const std::string& fields) {
-    return R"({"published":true,"version":"1.12.0","build":42,"notes":["Szybciej"],)" + fields + "}";
+    return R"({"published":true,"version":"1.12.0","build":42,"notes":["Szybciej"],)" + fields +
+           "}";
 }
 
 const std::string kGoodUrl = R"("url":"https://download.korvina.test/Korvina-1.12.0.pkg")";
@@ -52,13 +53,14 @@ TEST(UpdateFeed, ReadsThePublishedRelease) {
     EXPECT_EQ(r->build, 42);
     EXPECT_EQ(r->notes, QStringList{"Szybciej"});
     EXPECT_EQ(updateReminderKey(*r), "1.12.0+42");
-    const std::string twelve =
-        R"({"published":true,"version":"1.0.0","build":1,"notes":[)" +
-        std::string(R"("x",)") + [] {
-            std::string s;
-            for (int i = 0; i < 10; ++i) s += R"("n",)";
-            return s;
-        }() + "\"" + std::string(500, 'a') + R"("],)" + kGoodUrl + "}";
+    const std::string twelve = R"({"published":true,"version":"1.0.0","build":1,"notes":[)" +
+                               std::string(R"("x",)") +
+                               [] {
+                                   std::string s;
+                                   for (int i = 0; i < 10; ++i) s += R"("n",)";
+                                   return s;
+                               }() +
+                               "\"" + std::string(500, 'a') + R"("],)" + kGoodUrl + "}";
     ASSERT_TRUE(parse(feedWith(twelve)));
     EXPECT_EQ(parse(feedWith(twelve))->notes.size(), 12);
 }
@@ -68,9 +70,11 @@ TEST(UpdateFeed, NoReleaseWhenTheChannelIsNotPublished) {
     EXPECT_FALSE(parse(feedWith(R"({"published":false})")));
     EXPECT_FALSE(parse(feedWith(R"({"published":"true","version":"x"})")));
     EXPECT_FALSE(parse(feedWith(macEntry(kGoodUrl), "windows")));
-    EXPECT_FALSE(isChannelPublished(json::parse(feedWith(R"({"published":"true"})")).as_object(), "macos"));
-    EXPECT_EQ(reasonOf([] { (void)isChannelPublished(json::parse(feedWith("3")).as_object(), "macos"); }),
-              "Invalid release");
+    EXPECT_FALSE(
+        isChannelPublished(json::parse(feedWith(R"({"published":"true"})")).as_object(), "macos"));
+    EXPECT_EQ(
+        reasonOf([] { (void)isChannelPublished(json::parse(feedWith("3")).as_object(), "macos"); }),
+        "Invalid release");
 }
 
 TEST(UpdateFeed, RejectsHostileFeeds) {
@@ -82,14 +86,16 @@ TEST(UpdateFeed, RejectsHostileFeeds) {
         {R"({"schema":1,"releases":[]})", "Invalid release feed"},
         {feedWith(R"({"published":true,"version":"1.2.3","build":0,"notes":[],)" + kGoodUrl + "}"),
          "Invalid release"},
-        {feedWith(R"({"published":true,"version":"1.2.3","build":1.5,"notes":[],)" + kGoodUrl + "}"),
+        {feedWith(R"({"published":true,"version":"1.2.3","build":1.5,"notes":[],)" + kGoodUrl +
+                  "}"),
          "Invalid release"},
         {feedWith(R"({"published":true,"version":"1.2.3","build":1,"notes":[")" +
                   std::string(501, 'a') + R"("],)" + kGoodUrl + "}"),
          "Invalid release"},
         {feedWith(R"({"published":true,"version":"1.2","build":1,"notes":[],)" + kGoodUrl + "}"),
          "Invalid release version"},
-        {feedWith(R"({"published":true,"version":"1.2.3-beta","build":1,"notes":[],)" + kGoodUrl + "}"),
+        {feedWith(R"({"published":true,"version":"1.2.3-beta","build":1,"notes":[],)" + kGoodUrl +
+                  "}"),
          "Invalid release version"},
         {feedWith(R"({"published":true,"version":"１.2.3","build":1,"notes":[],)" + kGoodUrl + "}"),
          "Invalid release version"},
@@ -98,11 +104,12 @@ TEST(UpdateFeed, RejectsHostileFeeds) {
         EXPECT_EQ(reasonOf([&] { (void)parse(c.feed); }), c.reason) << c.feed;
     std::string notes;
     for (int i = 0; i < 13; ++i) notes += std::string(i ? "," : "") + "\"n\"";
-    EXPECT_EQ(reasonOf([&] {
-                  (void)parse(feedWith(R"({"published":true,"version":"1.2.3","build":1,"notes":[)" +
-                                       notes + "]," + kGoodUrl + "}"));
-              }),
-              "Invalid release");
+    EXPECT_EQ(
+        reasonOf([&] {
+            (void)parse(feedWith(R"({"published":true,"version":"1.2.3","build":1,"notes":[)" +
+                                 notes + "]," + kGoodUrl + "}"));
+        }),
+        "Invalid release");
 }
 
 TEST(UpdateFeed, InstallerLinksOnlyToTheExactHost) {
@@ -121,19 +128,23 @@ TEST(UpdateFeed, InstallerLinksOnlyToTheExactHost) {
         "itms-beta://",
     };
     for (const char* url : bad)
-        EXPECT_EQ(reasonOf([&] { (void)parse(feedWith(macEntry(std::string(R"("url":")") + url + "\""))); }),
+        EXPECT_EQ(reasonOf([&] {
+                      (void)parse(feedWith(macEntry(std::string(R"("url":")") + url + "\"")));
+                  }),
                   "Invalid update destination")
             << url;
     EXPECT_EQ(reasonOf([&] { (void)parse(feedWith(macEntry(R"("url":5)"))); }),
               "Invalid update destination");
-    EXPECT_TRUE(parse(feedWith(macEntry(R"("url":"https://DOWNLOAD.korvina.test/Korvina-2.exe")"),
-                               "windows"),
-                      "windows"));
-    EXPECT_TRUE(parse(feedWith(macEntry(R"("url":"https://apps.apple.test/pl/app/korvina/id123456")"), "ios"),
-                      "ios"));
+    EXPECT_TRUE(parse(
+        feedWith(macEntry(R"("url":"https://DOWNLOAD.korvina.test/Korvina-2.exe")"), "windows"),
+        "windows"));
+    EXPECT_TRUE(parse(
+        feedWith(macEntry(R"("url":"https://apps.apple.test/pl/app/korvina/id123456")"), "ios"),
+        "ios"));
     EXPECT_TRUE(parse(feedWith(macEntry(R"("url":"itms-beta://")"), "testflight"), "testflight"));
     EXPECT_EQ(reasonOf([&] {
-                  (void)parse(feedWith(macEntry(R"("url":"itms-beta://x")"), "testflight"), "testflight");
+                  (void)parse(feedWith(macEntry(R"("url":"itms-beta://x")"), "testflight"),
+                              "testflight");
               }),
               "Invalid update destination");
     EXPECT_EQ(reasonOf([&] { (void)parse(feedWith(macEntry(kGoodUrl), "linux"), "linux"); }),
@@ -147,17 +158,21 @@ TEST(UpdateFeed, ComparesVersionsAsNumbers) {
         const char* installed;
         int installedBuild;
         bool newer;
-    } cases[] = {{"1.10.0", 1, "1.9.9", 50, true},  {"1.12.0", 42, "1.12.0", 41, true},
-                 {"1.12.0", 42, "1.12.0", 42, false}, {"1.2.3", 99, "1.3.0", 1, false},
+    } cases[] = {{"1.10.0", 1, "1.9.9", 50, true},
+                 {"1.12.0", 42, "1.12.0", 41, true},
+                 {"1.12.0", 42, "1.12.0", 42, false},
+                 {"1.2.3", 99, "1.3.0", 1, false},
                  {"2.0.0", 1, "10.0.0", 1, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(isReleaseNewer({c.release, c.build, {}, {}}, c.installed, c.installedBuild), c.newer)
+        EXPECT_EQ(isReleaseNewer({c.release, c.build, {}, {}}, c.installed, c.installedBuild),
+                  c.newer)
             << c.release;
 }
 
 TEST(UpdateFeed, ReminderFileRoundTripAndBrokenFiles) {
     const UpdateReminder r{"1.12.0+42", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC)};
-    EXPECT_EQ(writeUpdateReminder(r), R"({"release":"1.12.0+42","until":"2026-01-02T03:04:05.006Z"})");
+    EXPECT_EQ(writeUpdateReminder(r),
+              R"({"release":"1.12.0+42","until":"2026-01-02T03:04:05.006Z"})");
     EXPECT_EQ(readUpdateReminder(writeUpdateReminder(r)), r);
     EXPECT_FALSE(readUpdateReminder("{"));
     EXPECT_FALSE(readUpdateReminder(R"({"release":1,"until":"2026-01-02T03:04:05.006Z"})"));

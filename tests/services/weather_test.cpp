@@ -32,7 +32,8 @@ TEST(Weather, TownCandidates) {
         {"ul. Kwiatowa 12, 62-800 Kalisz", {"ul. Kwiatowa 12, 62-800 Kalisz", "Kalisz"}},
         {"Kwiatowa 12\n62-800 Kalisz", {"Kwiatowa 12\n62-800 Kalisz", "Kwiatowa", "Kalisz"}},
         {"Kalisz", {"Kalisz"}},
-        {"al. Jana Pawła II 5; 00-001 Warszawa", {"al. Jana Pawła II 5; 00-001 Warszawa", "Warszawa"}},
+        {"al. Jana Pawła II 5; 00-001 Warszawa",
+         {"al. Jana Pawła II 5; 00-001 Warszawa", "Warszawa"}},
         {"Ul. Polna 3, Kalisz", {"Ul. Polna 3, Kalisz", "Kalisz"}},
         {"Kalisz 12", {"Kalisz 12", "Kalisz"}},
         {"   ", {}},
@@ -84,8 +85,9 @@ TEST_F(WeatherServerTest, GeocodesCandidatesInTurnThenAsksForTheForecast) {
     EXPECT_EQ(server.requests()[1].query.mid(server.requests()[1].query.indexOf("&count")),
               "&count=1&language=pl&format=json");
     EXPECT_EQ(server.requests()[2].path, "/v1/forecast");
-    EXPECT_EQ(server.requests()[2].query,
-              "latitude=50.06143&longitude=19.93658&current=temperature_2m,weather_code&timezone=auto");
+    EXPECT_EQ(
+        server.requests()[2].query,
+        "latitude=50.06143&longitude=19.93658&current=temperature_2m,weather_code&timezone=auto");
     EXPECT_EQ(server.requests()[2].header("user-agent"), "Korvina/1.12");
 }
 

@@ -14,18 +14,18 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAbstractButton>
-#include <QDialog>
-#include <QFrame>
-#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,8 +252,8 @@ TEST_F(AccountScreensTest, refusedChangesAreListedAndCanBeTriedAgainOrDiscarded)
               -1);
 
     child<QPushButton>(cards[0], "retryRejectedChange")->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return state.data().pendingOperations.size() == 1; },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return state.data().pendingOperations.size() == 1; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -267,8 +267,8 @@ TEST_F(AccountScreensTest, refusedChangesAreListedAndCanBeTriedAgainOrDiscarded)
     EXPECT_TRUE(question->text().contains(QStringLiteral("Nowak")));
     for (QAbstractButton* b : question->buttons())
         if (question->buttonRole(b) == QMessageBox::AcceptRole) b->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return state.data().rejectedOperations.isEmpty(); },
-                                kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return state.data().rejectedOperations.isEmpty(); }, kWaitMs));
     EXPECT_EQ(state.data().pendingOperations.size(), 1);
 }
 

@@ -137,7 +137,8 @@ TEST_F(MainShellFixture, drawerEntryClosesDrawerThenSelects) {
 
 TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     state.signInWithCompany();
-    for (SectionId id : {SectionId::Start, SectionId::Orders, SectionId::Customers, SectionId::Help})
+    for (SectionId id :
+         {SectionId::Start, SectionId::Orders, SectionId::Customers, SectionId::Help})
         screens.setFactory(id, [this](const SectionContext&, QWidget* parent) {
             auto* w = new QWidget(parent);
             ++created;
@@ -154,7 +155,8 @@ TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     flushDeletes();
     EXPECT_EQ(created, 4);
     EXPECT_EQ(destroyed, 3);
-    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").value<SectionId>(), SectionId::Help);
+    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").value<SectionId>(),
+              SectionId::Help);
     window.reset();
     EXPECT_EQ(destroyed, 4);
 }

@@ -125,9 +125,9 @@ TEST(StockMovementModel, KindsAndRefusals) {
         const char* typed;
         const char* kind;  // null: refused
         double delta;
-    } cases[] = {{3.5, true, "25", "delivery", 25},  {3.5, true, "-3", "delivery", 3},
-                 {0.4, false, "-0,5", nullptr, 0},   {0.5, false, "-0,5", "loss", -0.5},
-                 {1, false, "+2", "correction", 2},  {1, false, "0", nullptr, 0},
+    } cases[] = {{3.5, true, "25", "delivery", 25}, {3.5, true, "-3", "delivery", 3},
+                 {0.4, false, "-0,5", nullptr, 0},  {0.5, false, "-0,5", "loss", -0.5},
+                 {1, false, "+2", "correction", 2}, {1, false, "0", nullptr, 0},
                  {1, true, "abc", nullptr, 0}};
     for (const auto& c : cases) {
         const auto r = stockMovementRequest(testPowder("a", "RAL 7016", c.stock), c.delivery,
@@ -147,14 +147,17 @@ TEST(StockMovementModel, KindsAndRefusals) {
 
 TEST(StockMovementModel, HistoryRows) {
     const auto row = [](const char* kind, double kg) {
-        return json::object{{"movement_type", kind}, {"quantity_delta_kg", kg},
-                            {"note", "dostawa 12"}, {"created_at", "2026-03-10T08:05:00Z"}};
+        return json::object{{"movement_type", kind},
+                            {"quantity_delta_kg", kg},
+                            {"note", "dostawa 12"},
+                            {"created_at", "2026-03-10T08:05:00Z"}};
     };
     MovementHistoryRow usage = movementHistoryRow(row("usage", -1.25));
     EXPECT_EQ(usage.title, QStringLiteral("Zużycie • -1.250 kg"));
     EXPECT_FALSE(usage.plus);
     EXPECT_TRUE(usage.subtitle.endsWith(QStringLiteral("\ndostawa 12")));
-    EXPECT_EQ(movementHistoryRow(row("delivery", 25)).title, QStringLiteral("Dostawa • +25.000 kg"));
+    EXPECT_EQ(movementHistoryRow(row("delivery", 25)).title,
+              QStringLiteral("Dostawa • +25.000 kg"));
     const MovementHistoryRow zero = movementHistoryRow(row("delivery", 0));
     EXPECT_TRUE(zero.plus);
     EXPECT_EQ(zero.title, QStringLiteral("Dostawa • 0.000 kg"));

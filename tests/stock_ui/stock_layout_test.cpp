@@ -19,13 +19,15 @@ using test_support::testPowder;
 QStringList clippedLabels(QWidget* root) {
     QStringList clipped;
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty() || !label->pixmap().isNull()) continue;
+        if (!label->isVisibleTo(root) || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
         const QRect room = label->contentsRect();
         bool fits = true;
         if (label->wordWrap()) {
             fits = label->heightForWidth(label->width()) <= label->height() + 1;
             // A single word wider than the label cannot wrap.
-            for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+            for (const QString& word :
+                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
                 fits = fits && label->fontMetrics().horizontalAdvance(word) <= room.width() + 1;
         } else {
             const QSize needed = label->fontMetrics().size(0, label->text());
@@ -98,24 +100,29 @@ TEST_F(StockLayout, dialogsFitTheirTextsWideAndCompact) {
                                                   {"created_at", "2026-03-10T08:05:00Z"}})},
                  &host);
          }},
-        {"supplier editor", [&] { return new PaintSupplierEditorDialog(PaintSupplierEditor(s), &host); }},
+        {"supplier editor",
+         [&] { return new PaintSupplierEditorDialog(PaintSupplierEditor(s), &host); }},
         {"suppliers list", [&] { return new PaintSuppliersDialog(*state, true, &host); }},
         {"workshop editor", [&] { return new WorkshopSupplierEditorDialog(std::nullopt, &host); }},
         {"paint order",
          [&] {
              PaintOrderDraft draft = newPaintOrderDraft(state->data().powders);
              draft.selectedPowderIds.insert(p.id);
-             draft.extraColours.append({QStringLiteral("RAL 7035"), 25, QStringLiteral("Gruba struktura")});
+             draft.extraColours.append(
+                 {QStringLiteral("RAL 7035"), 25, QStringLiteral("Gruba struktura")});
              return new PaintOrderDialog(draft, state->data().powders, s, true, &host);
          }},
         {"custom colour", [&] { return new CustomRalColourDialog(&host); }},
         {"single order", [&] { return new SinglePowderOrderDialog(p, {s}, &host); }},
-        {"text correction", [&] { return new InvoiceTextCorrectionDialog(QStringLiteral("Faktura VAT"), &host); }},
+        {"text correction",
+         [&] { return new InvoiceTextCorrectionDialog(QStringLiteral("Faktura VAT"), &host); }},
         {"invoice review",
          [&] {
              const PaintInvoiceText text{QStringLiteral("fv.pdf"), QStringLiteral("x")};
              return new PaintInvoiceReviewDialog(
-                 paintInvoiceReviewFor(text, parsePaintInvoiceText(QStringLiteral("Interpon RAL 7016 25 kg 31,50")), true),
+                 paintInvoiceReviewFor(
+                     text, parsePaintInvoiceText(QStringLiteral("Interpon RAL 7016 25 kg 31,50")),
+                     true),
                  state->data().powders, &host);
          }},
     };

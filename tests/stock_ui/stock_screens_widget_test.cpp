@@ -46,7 +46,8 @@ TEST_F(StockScreens, addingAPowderShowsItsTile) {
     ASSERT_TRUE(test::waitUntil([&] { return !tileQuantities(screen.get()).isEmpty(); }));
     EXPECT_EQ(tileQuantities(screen.get()),
               QStringList{QStringLiteral("12.5 kg dostępne • minimum 5.0 kg")});
-    EXPECT_TRUE(test::waitUntil([&] { return !screen->findChild<QDialog*>(QStringLiteral("powderForm")); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return !screen->findChild<QDialog*>(QStringLiteral("powderForm")); }));
 }
 
 TEST_F(StockScreens, incompletePowderFormStaysOpenWithoutSaving) {
@@ -68,8 +69,10 @@ TEST_F(StockScreens, aDeliveryIsBookedAndARefusedCorrectionKeepsTheDialog) {
     type(child<QLineEdit>(dialog, "movementAmount"), QStringLiteral("25"));
     click(child<QPushButton>(dialog, "save"));
     ASSERT_TRUE(test::waitUntil([&] { return local("p1").quantityKg == 28.5; }));
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return tileQuantities(screen.get()).contains(QStringLiteral("28.5 kg dostępne • minimum 5.0 kg")); }));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return tileQuantities(screen.get())
+            .contains(QStringLiteral("28.5 kg dostępne • minimum 5.0 kg"));
+    }));
 
     screen->runPowderMenuAction(QStringLiteral("correction"), local("p2"));
     QDialog* correction = nullptr;
@@ -88,7 +91,8 @@ TEST_F(StockScreens, aDeliveryIsBookedAndARefusedCorrectionKeepsTheDialog) {
 }
 
 TEST_F(StockScreens, orderingByEmailOpensTheComposedMessage) {
-    state->change([](core::AppData& d) { d.company.companyName = QStringLiteral("Lakiernia Test"); });
+    state->change(
+        [](core::AppData& d) { d.company.companyName = QStringLiteral("Lakiernia Test"); });
     addSupplier("s1", "Farby Sp.", "zamowienia@farby.pl");
     core::Powder a = testPowder("p1", "RAL 7016", 3);
     a.name = QStringLiteral("Antracyt");
@@ -101,14 +105,16 @@ TEST_F(StockScreens, orderingByEmailOpensTheComposedMessage) {
     EXPECT_FALSE(send->isEnabled());
     child<QCheckBox>(dialog, "orderPowderTick")->click();
     QLineEdit* quantity = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (quantity = child<QLineEdit>(dialog, "orderQuantity")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return (quantity = child<QLineEdit>(dialog, "orderQuantity")); }));
     EXPECT_TRUE(send->isEnabled());
     type(quantity, QStringLiteral("12,5"));
     click(send);
     ASSERT_TRUE(test::waitUntil([&] { return launcher.opened.size() == 1; }));
     const QString url = launcher.opened[0].toString(QUrl::FullyEncoded);
     EXPECT_TRUE(url.startsWith(QStringLiteral("mailto:zamowienia@farby.pl?subject=")));
-    const QString body = QUrl::fromPercentEncoding(url.section(QStringLiteral("&body="), 1).toUtf8());
+    const QString body =
+        QUrl::fromPercentEncoding(url.section(QStringLiteral("&body="), 1).toUtf8());
     EXPECT_EQ(body, QStringLiteral("Dzień dobry, proszę o przygotowanie zamówienia:\n"
                                    "RAL 7016 Antracyt (Gładka matowa) – 12.5 kg\n"
                                    "Pozdrawiam, Lakiernia Test."));
@@ -124,11 +130,13 @@ TEST_F(StockScreens, aCustomColourChipEnablesSendingAndItsRemovalDisablesIt) {
     auto* custom = waitForChild<QDialog>(dialog, "customRalColourDialog");
     type(child<QLineEdit>(custom, "customRal"), QStringLiteral("RAL 7017"));
     click(child<QPushButton>(custom, "add"));
-    EXPECT_EQ(child<QLabel>(custom, "customRalError")->text(), QStringLiteral("Wybierz prawidłowy kolor RAL"));
+    EXPECT_EQ(child<QLabel>(custom, "customRalError")->text(),
+              QStringLiteral("Wybierz prawidłowy kolor RAL"));
     type(child<QLineEdit>(custom, "customRal"), QStringLiteral("ral 7016"));
     click(child<QPushButton>(custom, "add"));
     QLabel* chip = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (chip = child<QLabel>(dialog, "extraColourLabel")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return (chip = child<QLabel>(dialog, "extraColourLabel")); }));
     EXPECT_EQ(chip->text(), QStringLiteral("RAL 7016 • Mat • 25.0 kg"));
     EXPECT_TRUE(child<QPushButton>(dialog, "send")->isEnabled());
     QTest::mouseClick(child<QToolButton>(dialog, "removeExtraColour"), Qt::LeftButton);
@@ -156,7 +164,9 @@ TEST_F(InvoiceImport, aRefusedRowKeepsTheReviewOpenAndWritesNothing) {
     click(child<QPushButton>(screen.get(), "importInvoice"));
     auto* review = waitForChild<QDialog>(screen.get(), "paintInvoiceReview");
     ASSERT_TRUE(review);
-    EXPECT_TRUE(child<QLabel>(review, "reviewMatch")->text().startsWith(QStringLiteral("Dopisze do: RAL 7016")));
+    EXPECT_TRUE(child<QLabel>(review, "reviewMatch")
+                    ->text()
+                    .startsWith(QStringLiteral("Dopisze do: RAL 7016")));
     ASSERT_TRUE(child<QLineEdit>(review, "reviewPrice"));
     type(child<QLineEdit>(review, "reviewQuantity"), QStringLiteral("xyz"));
     click(child<QPushButton>(review, "addToStock"));
@@ -182,7 +192,8 @@ TEST_F(InvoiceImport, pricesStayHiddenWithoutThePriceRight) {
     auto* review = waitForChild<QDialog>(screen.get(), "paintInvoiceReview");
     ASSERT_TRUE(review);
     EXPECT_FALSE(child<QLineEdit>(review, "reviewPrice"));
-    EXPECT_EQ(child<QLabel>(review, "reviewMatch")->text(), QStringLiteral("Nowa farba nawierzchniowa"));
+    EXPECT_EQ(child<QLabel>(review, "reviewMatch")->text(),
+              QStringLiteral("Nowa farba nawierzchniowa"));
     for (QLabel* label : review->findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("Cena"))) << label->text().toStdString();
 }
@@ -193,8 +204,8 @@ TEST_F(StockScreens, aMemberWithoutTheInventoryRightGetsNoControls) {
     addPowders({testPowder("p1", "RAL 7016", 3, 12)});
     auto screen = stockScreen();
     EXPECT_TRUE(child<QLabel>(screen.get(), "noInventoryRight"));
-    for (const char* name : {"addPowder", "importInvoice", "addPaintSupplier", "orderBySms", "orderByEmail",
-                             "editPaintSupplier"})
+    for (const char* name : {"addPowder", "importInvoice", "addPaintSupplier", "orderBySms",
+                             "orderByEmail", "editPaintSupplier"})
         EXPECT_FALSE(child<QPushButton>(screen.get(), name)) << name;
     EXPECT_FALSE(child<QToolButton>(screen.get(), "powderOptions"));
     EXPECT_FALSE(child<QLabel>(screen.get(), "tilePrice"));
@@ -225,7 +236,8 @@ TEST_F(StockScreens, workshopSupplierEditorRefusesABlankNameThenSaves) {
     auto* editor = waitForChild<QDialog>(&screen, "workshopSupplierEditor");
     type(child<QLineEdit>(editor, "workshopName"), QStringLiteral("   "));
     click(child<QPushButton>(editor, "save"));
-    EXPECT_EQ(child<QLabel>(editor, "workshopNameError")->text(), QStringLiteral("Wpisz nazwę firmy."));
+    EXPECT_EQ(child<QLabel>(editor, "workshopNameError")->text(),
+              QStringLiteral("Wpisz nazwę firmy."));
     EXPECT_TRUE(editor->isVisible());
     type(child<QLineEdit>(editor, "workshopName"), QStringLiteral("Haki Sp."));
     type(child<QLineEdit>(editor, "workshopPhone"), QStringLiteral("600 100 200"));
@@ -233,12 +245,14 @@ TEST_F(StockScreens, workshopSupplierEditorRefusesABlankNameThenSaves) {
     ASSERT_TRUE(test::waitUntil([&] { return state->data().workshopSuppliers.size() == 1; }));
     EXPECT_EQ(state->data().workshopSuppliers[0].category, QStringLiteral("Zawieszki lakiernicze"));
     QPushButton* call = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (call = child<QPushButton>(&screen, "contact_tel")); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return (call = child<QPushButton>(&screen, "contact_tel")); }));
     click(call);
     ASSERT_EQ(launcher.opened.size(), 1);
     EXPECT_EQ(launcher.opened[0].toString(QUrl::FullyDecoded), QStringLiteral("tel:600 100 200"));
     auto* snack = screen.snackBar();
-    EXPECT_TRUE(test::waitUntil([&] { return snack->text() == QStringLiteral("Dostawca został zapisany."); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return snack->text() == QStringLiteral("Dostawca został zapisany."); }));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "app/stock/paint_stock_screen.h"
 #include "app/stock/workshop_suppliers_screen.h"
-#include "tests/support/stock_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/stock_fixture.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
@@ -21,9 +21,7 @@ namespace korvina::stock::test_support {
 
 class StockUiTest : public OfflineStockTest {
 protected:
-    StockServices services() {
-        return StockServices{&launcher, &fileDialogs, root(), {}};
-    }
+    StockServices services() { return StockServices{&launcher, &fileDialogs, root(), {}}; }
     template <typename T>
     T* waitForChild(QObject* parent, const char* name) {
         T* found = nullptr;

@@ -99,7 +99,8 @@ QList<json::object> fa3CountedPayments(const InvoiceDocument& d) {
         if (!entry.is_object()) continue;
         const json::object& payment = entry.get_object();
         if (textOf(payment, "type") == QLatin1String("offset")) continue;
-        if (const std::optional<std::int64_t> amount = wholeAmountOf(payment); amount && *amount < 1)
+        if (const std::optional<std::int64_t> amount = wholeAmountOf(payment);
+            amount && *amount < 1)
             continue;
         if (const json::value* date = base::findValue(payment, "date");
             date && date->is_string() && base::toQString(date->get_string()) > d.issueDate)
@@ -159,9 +160,8 @@ QStringList checkFa3Export(const InvoiceDocument& d) {
         if (!kExportedRates.contains(line.vat))
             add(QStringLiteral("Ten etap obsługuje krajowe stawki VAT 23%, 8% i 5%."));
     }
-    if (isKind(d, "correction") &&
-        (d.originalId.isEmpty() || d.originalNumber.isEmpty() || d.originalIssueDate.isEmpty() ||
-         d.reason.trimmed().isEmpty()))
+    if (isKind(d, "correction") && (d.originalId.isEmpty() || d.originalNumber.isEmpty() ||
+                                    d.originalIssueDate.isEmpty() || d.reason.trimmed().isEmpty()))
         add(QStringLiteral(
             "Korekta wymaga danych i przyczyny oraz przyjętej w KSeF TEST faktury pierwotnej."));
 
@@ -181,7 +181,8 @@ QStringList checkFa3Export(const InvoiceDocument& d) {
             "wystawienia; zwroty korekt wymagają rozszerzenia."));
     for (const json::object& payment : counted) {
         if (textOf(payment, "type") == QLatin1String("opening"))
-            add(QStringLiteral("Wpłata przeniesiona ze zlecenia wymaga potwierdzenia "
+            add(
+                QStringLiteral("Wpłata przeniesiona ze zlecenia wymaga potwierdzenia "
                                "rzeczywistej daty zapłaty przed eksportem."));
     }
     if (isKind(d, "advance") && !counted.isEmpty() && allWhole) {
@@ -223,10 +224,12 @@ QStringList checkFa3Export(const InvoiceDocument& d) {
     bool referencesFit = references.size() <= kMaxReferences;
     for (const json::object& reference : references) {
         const QString number = textOf(reference, "number");
-        referencesFit = referencesFit && !number.trimmed().isEmpty() && number.size() <= kMaxShortText;
+        referencesFit =
+            referencesFit && !number.trimmed().isEmpty() && number.size() <= kMaxShortText;
     }
     if (!referencesFit)
-        add(QStringLiteral("Sprawdź numery faktur zaliczkowych: najwyżej 100, każdy do 256 "
+        add(
+            QStringLiteral("Sprawdź numery faktur zaliczkowych: najwyżej 100, każdy do 256 "
                            "znaków."));
     return issues;
 }

@@ -113,8 +113,7 @@ bool isIsoCalendarDate(const QString& text) {
 
 bool passesLineCheck(const InvoiceLine& line, const QString& kind) {
     const bool negativeAllowed = kind == QLatin1String("correction") ||
-                                 kind == QLatin1String("advance") ||
-                                 kind == QLatin1String("final");
+                                 kind == QLatin1String("advance") || kind == QLatin1String("final");
     return isFilled(line.name) && isFilled(line.unit) && line.quantity > 0 &&
            line.quantity <= kMaxQuantity && line.price >= -kMaxPrice && line.price <= kMaxPrice &&
            (line.price >= 0 || negativeAllowed) && line.discountBps >= 0 &&

@@ -82,9 +82,9 @@ QString formatQuantityThousandths(std::int64_t quantity) {
 // Shortest decimal form, never exponent notation, at least one fractional digit.
 QString formatQuantityShortest(std::int64_t quantity) {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                      static_cast<double>(quantity) / 1000.0,
-                                      std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                      static_cast<double>(quantity) / 1000.0, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
     if (!text.contains(QLatin1Char('.'))) text.append(QLatin1String(".0"));
     return text;
@@ -96,8 +96,7 @@ QString formatRateMicros(std::int64_t micros) {
 }
 
 QString formatCreationTime(const QDateTime& createdAt) {
-    return createdAt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QLatin1Char('Z');
+    return createdAt.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
 void writeParty(Fa3Text& out, const char* tag, const json::object& party, bool buyer) {
@@ -287,8 +286,9 @@ void writeOrder(Fa3Text& out, const QList<InvoiceLine>& contract) {
 void refuseUnexportable(const InvoiceDocument& d, bool scopeConfirmed) {
     QStringList issues = checkFa3Export(d);
     if (d.kind == QLatin1String("correction"))
-        issues.append(QStringLiteral("XML korekty wymaga potwierdzonego numeru KSeF faktury "
-                                     "pierwotnej. Użyj wysyłki serwerowej."));
+        issues.append(
+            QStringLiteral("XML korekty wymaga potwierdzonego numeru KSeF faktury "
+                           "pierwotnej. Użyj wysyłki serwerowej."));
     if (!scopeConfirmed)
         issues.append(
             QStringLiteral("Potwierdź zwykłą krajową transakcję bez procedur szczególnych."));
@@ -321,12 +321,23 @@ QString escapeXmlText(const QString& text) {
                                           "pliku XML. Usuń je z danych faktury."),
                            QStringLiteral("character not allowed in XML"));
         switch (code) {
-        case '&': out.append(QLatin1String("&amp;")); break;
-        case '<': out.append(QLatin1String("&lt;")); break;
-        case '>': out.append(QLatin1String("&gt;")); break;
-        case '"': out.append(QLatin1String("&quot;")); break;
-        case '\'': out.append(QLatin1String("&apos;")); break;
-        default: out.append(ch);
+            case '&':
+                out.append(QLatin1String("&amp;"));
+                break;
+            case '<':
+                out.append(QLatin1String("&lt;"));
+                break;
+            case '>':
+                out.append(QLatin1String("&gt;"));
+                break;
+            case '"':
+                out.append(QLatin1String("&quot;"));
+                break;
+            case '\'':
+                out.append(QLatin1String("&apos;"));
+                break;
+            default:
+                out.append(ch);
         }
     }
     return out;

@@ -16,7 +16,8 @@ namespace korvina::invoices {
 
 AdvanceDialog::AdvanceDialog(AdvanceDialogModel& model, QWidget* parent)
     : QDialog(parent), m_model(model) {
-    QVBoxLayout* column = ui::beginDialog(this, "advanceDialog", QStringLiteral("Wystaw fakturę zaliczkową"));
+    QVBoxLayout* column =
+        ui::beginDialog(this, "advanceDialog", QStringLiteral("Wystaw fakturę zaliczkową"));
     column->addWidget(new QLabel(model.heading(), this));
     column->addWidget(new QLabel(model.summary(), this));
 

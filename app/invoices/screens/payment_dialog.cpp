@@ -44,8 +44,10 @@ PaymentDialog::PaymentDialog(PaymentDialogModel& model, QWidget* parent)
     m_cancel = actions.cancel;
     m_save = actions.main;
 
-    connect(m_amount, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.amountText = t; });
-    connect(m_note, &QLineEdit::textEdited, this, [this](const QString& t) { m_model.noteText = t; });
+    connect(m_amount, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_model.amountText = t; });
+    connect(m_note, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_model.noteText = t; });
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_model.setDate(d); });
     connect(m_cancel, &QPushButton::clicked, this, &PaymentDialog::reject);
     connect(m_save, &QPushButton::clicked, this, &PaymentDialog::saveRequested);

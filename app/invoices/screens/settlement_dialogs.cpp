@@ -46,9 +46,8 @@ QCoro::Task<void> showPaymentDialog(QWidget* parent, InvoiceRegistry& registry,
                                     InvoiceDocument document, QList<InvoiceDocument> documents,
                                     SettlementDialogHooks hooks, bool refundUnassigned) {
     const QDateTime now = registry.clock->now();
-    auto model = std::make_shared<PaymentDialogModel>(std::move(document), documents,
-                                                      refundUnassigned, now.date(),
-                                                      newOperationId(now));
+    auto model = std::make_shared<PaymentDialogModel>(
+        std::move(document), documents, refundUnassigned, now.date(), newOperationId(now));
     QPointer<PaymentDialog> dialog = new PaymentDialog(*model, parent);
     InvoiceRegistry* r = &registry;
     QObject::connect(dialog, &PaymentDialog::saveRequested, dialog, [model, r, hooks, dialog] {
@@ -68,22 +67,22 @@ QCoro::Task<void> showAdvanceInvoiceDialog(QWidget* parent, InvoiceRegistry& reg
                                            QList<InvoiceDocument> documents,
                                            SettlementDialogHooks hooks,
                                            std::optional<QString> advanceId) {
-    auto model = std::make_shared<AdvanceDialogModel>(
-        proforma, documents, advanceId.value_or(base::generateUuidV4()));
+    auto model = std::make_shared<AdvanceDialogModel>(proforma, documents,
+                                                      advanceId.value_or(base::generateUuidV4()));
     switch (model->opening()) {
-    case AdvanceDialogModel::Opening::PaymentFirst:
-        if (hooks.showMessage) hooks.showMessage(model->openingMessage());
-        {
-            QCoro::Task<void> paying = showPaymentDialog(parent, registry, std::move(proforma),
-                                                         std::move(documents), hooks);
-            co_await std::move(paying);
-        }
-        co_return;
-    case AdvanceDialogModel::Opening::FullyAdvanced:
-        if (hooks.showMessage) hooks.showMessage(model->openingMessage());
-        co_return;
-    case AdvanceDialogModel::Opening::Open:
-        break;
+        case AdvanceDialogModel::Opening::PaymentFirst:
+            if (hooks.showMessage) hooks.showMessage(model->openingMessage());
+            {
+                QCoro::Task<void> paying = showPaymentDialog(parent, registry, std::move(proforma),
+                                                             std::move(documents), hooks);
+                co_await std::move(paying);
+            }
+            co_return;
+        case AdvanceDialogModel::Opening::FullyAdvanced:
+            if (hooks.showMessage) hooks.showMessage(model->openingMessage());
+            co_return;
+        case AdvanceDialogModel::Opening::Open:
+            break;
     }
     QPointer<AdvanceDialog> dialog = new AdvanceDialog(*model, parent);
     InvoiceRegistry* r = &registry;
