@@ -190,8 +190,14 @@ const std::vector<DataFileKey>& dataFileKeys() {
             "companyFuelUnit", [](auto& d) -> auto& { return d.company.fuelUnit; }),
         textKey(
             "companyLogoPath", [](auto& d) -> auto& { return d.company.logoPath; }),
-        textKey(
-            "memberRole", [](auto& d) -> auto& { return d.member.memberRole; }),
+        {"memberRole",
+         [](const AppData& d) {
+             return json::value(base::toJsonString(memberRoleText(d.member.memberRole)));
+         },
+         [](const json::object& root, std::string_view k, AppData& d, QStringList&) {
+             if (auto v = base::optionalString(root, k))
+                 d.member.memberRole = memberRoleFromText(*v);
+         }},
         textKey(
             "memberDisplayName", [](auto& d) -> auto& { return d.member.memberDisplayName; }),
         boolKey(
@@ -214,7 +220,8 @@ const std::vector<DataFileKey>& dataFileKeys() {
         {"sentNotificationKeys",
          [](const AppData& d) {
              json::array out;
-             for (const QString& key : d.sentNotificationKeys) out.emplace_back(base::toJsonString(key));
+             for (const QString& key : d.sentNotificationKeys)
+                 out.emplace_back(base::toJsonString(key));
              return json::value(std::move(out));
          },
          [](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {

@@ -214,7 +214,7 @@ TEST(TeamMember, rowReadsWithDefaultsAndTheOwnerHoldsEveryRight) {
         {"staff_login_code", " ABCDEFGH23 "}, {"can_view_prices", true}});
     EXPECT_EQ(worker.userId, QStringLiteral("u1"));
     EXPECT_EQ(worker.staffLoginCode, QStringLiteral("ABCDEFGH23"));
-    EXPECT_EQ(worker.access.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(worker.access.memberRole, core::MemberRole::Worker);
     EXPECT_TRUE(worker.access.canViewPrices);
     EXPECT_TRUE(worker.access.canManageCustomers);
     EXPECT_TRUE(worker.access.canEditOrders);
