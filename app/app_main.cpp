@@ -175,8 +175,8 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                                          parent);
         });
     r.sectionScreens.setFactory(shell::SectionId::OwnProduction, [platform, &r, entryHooks](
-                                                                   const shell::SectionContext&,
-                                                                   QWidget* parent) {
+                                                                     const shell::SectionContext&,
+                                                                     QWidget* parent) {
         return orders::createOrderEntrySectionScreen(*r.state, *platform, true, entryHooks, parent);
     });
     shell::AccountScreenHooks accountHooks;

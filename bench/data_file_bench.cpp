@@ -107,9 +107,8 @@ void changeAndStartSave(benchmark::State& bm, bool writeRunning) {
         if (writeRunning) running.emplace(saveAppStateToDataFile(*state));
         const int index = round++ % static_cast<int>(state->data().orders.size());
         bm.ResumeTiming();
-        state->change([index](AppData& data) {
-            data.orders[index].notes = QStringLiteral("Pilne");
-        });
+        state->change(
+            [index](AppData& data) { data.orders[index].notes = QStringLiteral("Pilne"); });
         QCoro::Task<void> save = saveAppStateToDataFile(*state);
         bm.PauseTiming();
         settle(*state);
@@ -135,7 +134,8 @@ void BM_DataFileWorkerWrite(benchmark::State& bm) {
     const AppData snapshot = shopData();
     const QString path = benchDir().filePath(QStringLiteral("write.json"));
     for (auto _ : bm)
-        writeFileAtomicallyKeepingBackup(path, korvina::base::serializeJson(dataFileToJson(snapshot)));
+        writeFileAtomicallyKeepingBackup(path,
+                                         korvina::base::serializeJson(dataFileToJson(snapshot)));
     bm.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -20,8 +20,8 @@ inline const GeneratedShop& generatedShop() {
         GeneratedShop s;
         const QDate today = QDate::currentDate();
         for (int c = 0; c < 2000; ++c)
-            s.customers.append({QStringLiteral("c%1").arg(c),
-                                QStringLiteral("Zakład Ślusarski %1").arg(c)});
+            s.customers.append(
+                {QStringLiteral("c%1").arg(c), QStringLiteral("Zakład Ślusarski %1").arg(c)});
         const QStringList colours{QStringLiteral("RAL 9005"), QStringLiteral("RAL 7016"),
                                   QStringLiteral("RAL 9016"), QStringLiteral("RAL 3020")};
         for (int i = 0; i < 20000; ++i) {

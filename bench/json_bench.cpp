@@ -27,7 +27,8 @@ void BM_SerializeAndReadRows(benchmark::State& state) {
         const QByteArray text = base::serializeJson(doc);
         const json::value back = base::parseJson(text);
         std::int64_t sum = 0;
-        for (const auto& row : back.as_array()) sum += base::requireInt(row.as_object(), "quantity");
+        for (const auto& row : back.as_array())
+            sum += base::requireInt(row.as_object(), "quantity");
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -122,8 +122,9 @@ struct AppData {
 };
 
 // What an order card shows besides its order: the user's rights (prices, actions), the
-// company's settings, the customer's name, the powders' stock and the coating history. Screens that keep cards
-// redraw them when this changes. Lists left unchanged share their data, so comparing is cheap.
+// company's settings, the customer's name, the powders' stock and the coating history. Screens that
+// keep cards redraw them when this changes. Lists left unchanged share their data, so comparing is
+// cheap.
 struct OrderCardInputs {
     MemberPermissions member;
     CompanySettings company;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/base/serial_task.h"
 #include "app/core/app_data.h"
 #include "app/core/backend_link.h"
-#include "app/base/serial_task.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -59,7 +59,8 @@ RecordList<T> readList(const json::object& doc, std::string_view key, Reader rea
     RecordList<T> out;
     const json::value* v = base::findValue(doc, key);
     if (!v) return out;
-    for (const json::value& element : base::asArray(*v, key)) out.append(read(base::asObject(element, key)));
+    for (const json::value& element : base::asArray(*v, key))
+        out.append(read(base::asObject(element, key)));
     return out;
 }
 

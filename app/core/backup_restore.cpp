@@ -44,7 +44,8 @@ QString messageOf(const std::exception_ptr& error) {
 }
 
 QCoro::Task<void> storeOrder(AppState* state, json::object order, json::array items) {
-    QCoro::Task<QString> stored = saveOrderWithRenumbering(*state, std::move(order), std::move(items));
+    QCoro::Task<QString> stored =
+        saveOrderWithRenumbering(*state, std::move(order), std::move(items));
     co_await std::move(stored);
 }
 
@@ -158,9 +159,9 @@ QCoro::Task<std::optional<QString>> pickBackupFileText(FileDialogs& dialogs) {
     if (!path || !QFileInfo(*path).isFile()) co_return std::nullopt;
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Nie udało się odczytać pliku kopii."),
-                       QStringLiteral("backup file: ") + *path + QStringLiteral(": ") +
-                           file.errorString());
+        throw AppError(
+            QStringLiteral("Nie udało się odczytać pliku kopii."),
+            QStringLiteral("backup file: ") + *path + QStringLiteral(": ") + file.errorString());
     co_return QString::fromUtf8(file.readAll());
 }
 
@@ -178,8 +179,8 @@ BackupRestoreQuestion backupRestoreQuestion() {
 }
 
 QCoro::Task<std::optional<BackupRestoreOutcome>> startBackupRestore(
-    AppState& state, FileDialogs& dialogs, std::function<bool(const BackupRestoreQuestion&)> confirm,
-    BackupRestoreTarget target) {
+    AppState& state, FileDialogs& dialogs,
+    std::function<bool(const BackupRestoreQuestion&)> confirm, BackupRestoreTarget target) {
     std::optional<QString> text;
     try {
         QCoro::Task<std::optional<QString>> picking = pickBackupFileText(dialogs);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/backup_document.h"
 #include "app/base/json.h"
+#include "app/core/backup_document.h"
 
 #include <QList>
 #include <QString>
@@ -111,7 +111,7 @@ struct BackupRestoreOutcome {
 // The settings screen's restore: lets the user choose the file, asks `confirm` (true for
 // "Przywróć"), then validateBackupForRestore. None when the user cancelled at either step.
 QCoro::Task<std::optional<BackupRestoreOutcome>> startBackupRestore(
-    AppState& state, FileDialogs& dialogs, std::function<bool(const BackupRestoreQuestion&)> confirm,
-    BackupRestoreTarget target);
+    AppState& state, FileDialogs& dialogs,
+    std::function<bool(const BackupRestoreQuestion&)> confirm, BackupRestoreTarget target);
 
 }  // namespace korvina::core

@@ -1,8 +1,8 @@
 #include "app/core/data_file.h"
 
+#include "app/base/build_settings.h"
 #include "app/core/app_state.h"
 #include "app/core/atomic_write.h"
-#include "app/base/build_settings.h"
 #include "app/core/file_names.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
@@ -282,7 +282,8 @@ const QString kKeptAsideTag = QStringLiteral("nieczytelny");
 QString keepCopy(const QString& path, const QByteArray& bytes, const QDateTime& now) {
     const QFileInfo info(path);
     QDir dir = info.dir();
-    const QString prefix = info.completeBaseName() + QLatin1Char('_') + kKeptAsideTag + QLatin1Char('_');
+    const QString prefix =
+        info.completeBaseName() + QLatin1Char('_') + kKeptAsideTag + QLatin1Char('_');
     QStringList kept = dir.entryList({prefix + QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     if (!kept.isEmpty()) {
         QFile newest(dir.filePath(kept.last()));
@@ -290,12 +291,13 @@ QString keepCopy(const QString& path, const QByteArray& bytes, const QDateTime& 
             newest.readAll() == bytes)
             return newest.fileName();
     }
-    const QString copy =
-        dir.filePath(prefix + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".json"));
+    const QString copy = dir.filePath(prefix + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                                      QStringLiteral(".json"));
     try {
         writeFileAtomically(copy, bytes);
     } catch (const AppError& e) {
-        logDiagnostic(QStringLiteral("Data file error: could not keep a copy at ") + copy + QStringLiteral(": ") + e.detail());
+        logDiagnostic(QStringLiteral("Data file error: could not keep a copy at ") + copy +
+                      QStringLiteral(": ") + e.detail());
         return {};
     }
     kept = dir.entryList({prefix + QStringLiteral("*.json")}, QDir::Files, QDir::Name);
@@ -382,7 +384,8 @@ QString skippedByKind(const QStringList& problems) {
     }
     QStringList parts;
     for (qsizetype i = 0; i < kinds.size(); ++i)
-        if (counts[i] > 0) parts << kinds[i].second + QStringLiteral(": ") + QString::number(counts[i]);
+        if (counts[i] > 0)
+            parts << kinds[i].second + QStringLiteral(": ") + QString::number(counts[i]);
     if (counts.last() > 0) parts << QStringLiteral("ustawienia: ") + QString::number(counts.last());
     return parts.join(QStringLiteral(", "));
 }
@@ -472,7 +475,8 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
         // Nothing may replace a file that could not be read, so saving waits for the user.
         logDiagnostic(QStringLiteral("Data file cannot be opened: ") + main.openError);
         state.dataFile().holdWrites();
-        state.setDataFileNotice(DataFileNotice{unreadableDataFileMessage(path, main.openError), true});
+        state.setDataFileNotice(
+            DataFileNotice{unreadableDataFileMessage(path, main.openError), true});
         co_return;
     }
     if (main.problems.isEmpty()) {
@@ -492,14 +496,17 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
     FileReading& chosen = fromBackup ? fallback : main;
     QString message;
     if (fromBackup) {
-        message = QStringLiteral("Plik danych był uszkodzony, więc wczytano jego kopię zapasową "
-                                 "(%1).").arg(QDir::toNativeSeparators(backup));
+        message = QStringLiteral(
+                      "Plik danych był uszkodzony, więc wczytano jego kopię zapasową "
+                      "(%1).")
+                      .arg(QDir::toNativeSeparators(backup));
     } else if (chosen.read) {
         message = QStringLiteral("Nie wszystkie dane z pliku dało się odczytać (pominięte: %1).")
                       .arg(skippedByKind(chosen.problems));
     } else {
-        message = QStringLiteral("Pliku danych nie dało się odczytać; program zaczyna bez danych "
-                                 "zapisanych na tym komputerze, a resztę pobierze z serwera.");
+        message = QStringLiteral(
+            "Pliku danych nie dało się odczytać; program zaczyna bez danych "
+            "zapisanych na tym komputerze, a resztę pobierze z serwera.");
     }
     if (!copy.isEmpty())
         message += QStringLiteral(" Plik w stanie sprzed zmian zachowano jako %1.")
@@ -509,9 +516,10 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
 }
 
 QString unreadableDataFileMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("Nie można otworzyć pliku danych %1 (%2). Program działa, ale niczego "
-                          "nie zapisuje na dysku, dopóki nie wybierzesz „Spróbuj ponownie” albo "
-                          "„Zacznij od nowa”.")
+    return QStringLiteral(
+               "Nie można otworzyć pliku danych %1 (%2). Program działa, ale niczego "
+               "nie zapisuje na dysku, dopóki nie wybierzesz „Spróbuj ponownie” albo "
+               "„Zacznij od nowa”.")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
@@ -520,7 +528,8 @@ QCoro::Task<void> retryDataFileRead(AppState& state) {
     const QString path = state.dataFile().path();
     if (QFileInfo::exists(path)) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || (file.read(1), file.error() != QFileDevice::NoError)) {
+        if (!file.open(QIODevice::ReadOnly) ||
+            (file.read(1), file.error() != QFileDevice::NoError)) {
             state.setDataFileNotice(
                 DataFileNotice{unreadableDataFileMessage(path, file.errorString()), true});
             co_return;
@@ -552,10 +561,11 @@ QString startDataFileAnewQuestion(const AppState& state) {
     if (info.exists())
         file += QStringLiteral(" (zmieniony %1)")
                     .arg(info.lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
-    return QStringLiteral("Plik danych %1 zostanie zastąpiony danymi, które program ma teraz w "
-                          "pamięci. Przepadnie wszystko, co było zapisane tylko w tym pliku: "
-                          "zmiany niewysłane na serwer i ustawienia tego komputera. "
-                          "Zacząć od nowa?")
+    return QStringLiteral(
+               "Plik danych %1 zostanie zastąpiony danymi, które program ma teraz w "
+               "pamięci. Przepadnie wszystko, co było zapisane tylko w tym pliku: "
+               "zmiany niewysłane na serwer i ustawienia tego komputera. "
+               "Zacząć od nowa?")
         .arg(file);
 }
 

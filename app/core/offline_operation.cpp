@@ -1,7 +1,7 @@
 #include "app/core/offline_operation.h"
 
-#include "app/core/backend/backend_error.h"
 #include "app/base/uuid.h"
+#include "app/core/backend/backend_error.h"
 #include "app/platform/app_error.h"
 
 #include <array>
@@ -40,8 +40,13 @@ constexpr std::array<std::string_view, 9> kQueueableTables{
 
 // Texts that name connection trouble in failures from outside the backend client.
 constexpr std::array<std::string_view, 7> kConnectionTexts{
-    "socket",           "failed host lookup",    "connection refused",    "connection reset",
-    "network is unreachable", "clientexception", "xmlhttprequest error",
+    "socket",
+    "failed host lookup",
+    "connection refused",
+    "connection reset",
+    "network is unreachable",
+    "clientexception",
+    "xmlhttprequest error",
 };
 
 QString entryText(const json::object& entry, std::string_view key) {
@@ -66,8 +71,8 @@ std::optional<OfflineOperationType> offlineOperationTypeFromName(const QString& 
 OfflineOperation newOfflineOperation(const QString& type, json::object payload,
                                      const QDateTime& now, const QString& userId,
                                      const QString& companyId) {
-    return OfflineOperation{base::generateUuidV4(), type,   std::move(payload),
-                            now.toUTC(),      userId, companyId};
+    return OfflineOperation{
+        base::generateUuidV4(), type, std::move(payload), now.toUTC(), userId, companyId};
 }
 
 json::object offlineOperationToJson(const OfflineOperation& op) {

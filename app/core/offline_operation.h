@@ -85,8 +85,7 @@ struct OfflineOperation {
 inline const QString kOfflineQueuedMessage =
     QStringLiteral("Tryb offline — zmiany oczekują na synchronizację.");
 // A change asked for while no member is signed in: it could never be sent.
-inline const QString kSignInToSaveMessage =
-    QStringLiteral("Zaloguj się, aby zapisać zmianę.");
+inline const QString kSignInToSaveMessage = QStringLiteral("Zaloguj się, aby zapisać zmianę.");
 // A delete the backend answered without removing the row.
 inline const QString kNothingDeletedMessage = QStringLiteral(
     "Serwer nie usunął rekordu: brak uprawnień do usuwania albo rekordu już nie ma.");

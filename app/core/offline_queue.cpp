@@ -54,7 +54,6 @@ QCoro::Task<void> upsertRows(backend::BackendClient* client, QString table, json
     co_await std::move(run);
 }
 
-
 QCoro::Task<void> callProcedure(backend::BackendClient* client, std::string_view name,
                                 json::object args) {
     QCoro::Task<json::value> call = client->rpc(name, std::move(args));
@@ -166,8 +165,7 @@ QCoro::Task<bool> runOrQueueOfflineOperation(AppState& state, QString type, json
     // An entry without its user would never be sent (replay takes only the signed-in user's
     // entries): without a session it belongs to the member the company's data was loaded for,
     // and with neither nothing is queued for nobody.
-    const QString owner =
-        state.isSignedIn() ? signedInUserId(state) : state.data().syncedUserId;
+    const QString owner = state.isSignedIn() ? signedInUserId(state) : state.data().syncedUserId;
     if (owner.isEmpty() || companyId.isEmpty())
         throw AppError(kSignInToSaveMessage, QStringLiteral("change without a member"));
     // Sent now, the change would overtake the user's older queued changes, and their replay

@@ -31,8 +31,8 @@ QCoro::Task<std::int64_t> largestBackendSequence(backend::BackendClient* client,
             if (!row.is_object()) continue;
             const json::value* number = row.get_object().if_contains("order_number");
             if (number && number->is_string())
-                largest =
-                    std::max(largest, orderNumberSequence(base::toQString(number->get_string()), year));
+                largest = std::max(
+                    largest, orderNumberSequence(base::toQString(number->get_string()), year));
         }
         if (rows.get_array().size() < static_cast<std::size_t>(pageSize)) co_return largest;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/app_data.h"
 #include "app/base/json.h"
+#include "app/core/app_data.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "app/core/session_store.h"
 
+#include "app/base/build_settings.h"
+#include "app/base/json.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/auth_client.h"
-#include "app/base/build_settings.h"
-#include "app/core/snapshot_file_writer.h"
-#include "app/core/data_file.h"
-#include "app/base/json.h"
 #include "app/core/backend/backend_error.h"
 #include "app/core/backend/session.h"
+#include "app/core/data_file.h"
+#include "app/core/snapshot_file_writer.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/secure_storage.h"
 
@@ -69,7 +69,8 @@ bool isExplicitRefusal(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const backend::BackendError& e) {
-        return e.kind() == backend::ErrorKind::Answered && !backend::isRetryableStatus(e.httpStatus());
+        return e.kind() == backend::ErrorKind::Answered &&
+               !backend::isRetryableStatus(e.httpStatus());
     } catch (const base::JsonError&) {
         return true;
     } catch (...) {
@@ -205,8 +206,7 @@ QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
     }
     if (!failure) co_return SessionRecovery::Recovered;
     logDiagnosticError(QStringLiteral("Session restore error: "), failure);
-    co_return isExplicitRefusal(failure) ? SessionRecovery::Refused
-                                         : SessionRecovery::KeptForLater;
+    co_return isExplicitRefusal(failure) ? SessionRecovery::Refused : SessionRecovery::KeptForLater;
 }
 
 std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& storage,

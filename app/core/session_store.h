@@ -76,6 +76,7 @@ QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
     SecureStorage& storage, base::BuildSettings settings, backend::AuthClient& auth);
 // Keeps the session of every auth event (storeSessionAfterAuthEvent with the state's
 // rememberLogin).
-[[nodiscard]] AuthEventHandler loginSessionKeeper(SecureStorage& storage, base::BuildSettings settings);
+[[nodiscard]] AuthEventHandler loginSessionKeeper(SecureStorage& storage,
+                                                  base::BuildSettings settings);
 
 }  // namespace korvina::core

@@ -10,8 +10,8 @@ namespace korvina::core {
 
 class AppState;
 
-// Changes in the offline queue that have not reached the backend, waiting or refused; a sign-out discards them,
-// so every sign-out path asks first while this is above zero (shell::SignOutAction).
+// Changes in the offline queue that have not reached the backend, waiting or refused; a sign-out
+// discards them, so every sign-out path asks first while this is above zero (shell::SignOutAction).
 [[nodiscard]] int unsentChangeCount(const AppState& state);
 
 // Signs the user out at the backend (user-initiated), then resets the state. Call only after

@@ -1,7 +1,7 @@
 #include "app/core/snapshot_file_writer.h"
 
-#include "app/core/atomic_write.h"
 #include "app/base/serial_task.h"
+#include "app/core/atomic_write.h"
 #include "app/platform/diagnostic_log.h"
 
 #include <QMetaObject>
@@ -107,8 +107,8 @@ void SnapshotFileWriter::start(Batch batch) {
     const bool refreshBackup = batch.refreshBackup;
     m_running = std::move(batch);
     const quint64 write = ++m_started;
-    m_pool.start([this, serialize = std::move(serialize), result = std::move(result),
-                  path = m_path, write, refreshBackup] {
+    m_pool.start([this, serialize = std::move(serialize), result = std::move(result), path = m_path,
+                  write, refreshBackup] {
         *result = writeSnapshot(path, serialize, refreshBackup);
         // Posted to this object: if it is gone by then, Qt drops the call.
         QMetaObject::invokeMethod(

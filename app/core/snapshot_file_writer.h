@@ -19,7 +19,6 @@ struct ChainLink;
 
 namespace korvina::core {
 
-
 // Writes whole-file snapshots of in-memory data on a worker thread, so that a save never
 // freezes the window. At most one write runs and one waits; a newer snapshot replaces the
 // waiting one, since it contains every change the older one had. Each file goes through

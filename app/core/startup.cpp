@@ -2,10 +2,10 @@
 
 #include <QLockFile>
 
-#include "app/core/backend/backend_client.h"
 #include "app/base/build_settings.h"
-#include "app/core/data_file.h"
 #include "app/base/serial_task.h"
+#include "app/core/backend/backend_client.h"
+#include "app/core/data_file.h"
 #include "app/core/sync_backend.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
@@ -20,7 +20,8 @@ namespace {
 
 const QString kSyncError = QStringLiteral("Sync error: ");
 
-QCoro::Task<void> finishThenOpen(QCoro::Task<void> task, std::shared_ptr<base::detail::ChainLink> gate,
+QCoro::Task<void> finishThenOpen(QCoro::Task<void> task,
+                                 std::shared_ptr<base::detail::ChainLink> gate,
                                  std::shared_ptr<bool> inTime) {
     QCoro::Task<void> running = std::move(task);
     co_await std::move(running);

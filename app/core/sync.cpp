@@ -30,7 +30,8 @@ constexpr std::chrono::seconds kLogoUrlValidity{3600};
 const QString kSyncErrorPrefix = QStringLiteral("Sync error: ");
 
 json::object companyIdArg(const QString& companyId, const char* resource) {
-    return json::object{{"target_company_id", base::toJsonString(companyId)}, {"resource", resource}};
+    return json::object{{"target_company_id", base::toJsonString(companyId)},
+                        {"resource", resource}};
 }
 
 // Every ordering of the reads: descending, nulls last.

@@ -10,13 +10,12 @@ class ClientSyncBackend final : public SyncBackend {
 public:
     explicit ClientSyncBackend(backend::BackendClient& client) : m_client(client) {}
 
-    QCoro::Task<json::value> fetch(backend::Query query) override {
-        return m_client.fetch(query);
-    }
+    QCoro::Task<json::value> fetch(backend::Query query) override { return m_client.fetch(query); }
     QCoro::Task<json::value> rpc(QString name, json::object args) override {
         const QByteArray utf8 = name.toUtf8();
-        return m_client.rpc(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                            std::move(args));
+        return m_client.rpc(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+            std::move(args));
     }
     QCoro::Task<QString> signedUrl(QString bucket, QString path,
                                    std::chrono::seconds validFor) override {

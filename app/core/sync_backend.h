@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/backend/rest_query.h"
 #include "app/base/json.h"
+#include "app/core/backend/rest_query.h"
 
 #include <QString>
 

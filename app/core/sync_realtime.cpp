@@ -21,10 +21,9 @@ public:
             m_channel->onPostgresChanges(f);
         }
         // The change itself is not read: the sync reloads the company.
-        QObject::connect(m_channel, &backend::RealtimeChannel::postgresChange, m_channel,
-                         [onChange = std::move(onChange)](const backend::PostgresChange&) {
-                             onChange();
-                         });
+        QObject::connect(
+            m_channel, &backend::RealtimeChannel::postgresChange, m_channel,
+            [onChange = std::move(onChange)](const backend::PostgresChange&) { onChange(); });
         m_channel->subscribe();
     }
     ~RealtimeCompanyChannel() override {
@@ -45,8 +44,10 @@ QString companyChannelName(const QString& companyId) {
 
 CompanySyncHooks::OpenChannel realtimeCompanyChannels(backend::BackendClient& client) {
     backend::BackendClient* c = &client;
-    return [c](const QString& companyId, std::function<void()> onChange) -> std::unique_ptr<CompanyChannel> {
-        return std::make_unique<RealtimeCompanyChannel>(c->realtime(), companyId, std::move(onChange));
+    return [c](const QString& companyId,
+               std::function<void()> onChange) -> std::unique_ptr<CompanyChannel> {
+        return std::make_unique<RealtimeCompanyChannel>(c->realtime(), companyId,
+                                                        std::move(onChange));
     };
 }
 

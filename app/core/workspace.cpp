@@ -1,8 +1,8 @@
 #include "app/core/workspace.h"
 
+#include "app/base/serial_task.h"
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
-#include "app/base/serial_task.h"
 
 namespace korvina::core {
 

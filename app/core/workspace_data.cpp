@@ -101,7 +101,8 @@ WorkspaceData restoreWorkspaceFromJson(const json::object& o, QStringList* probl
         const json::value* request = base::findValue(f, "request_id");
         const json::value* changes = base::findValue(f, "changes");
         if (request && request->is_string() && changes && changes->is_array())
-            data.flight = WorkspaceFlight{base::toQString(request->get_string()), changes->get_array()};
+            data.flight =
+                WorkspaceFlight{base::toQString(request->get_string()), changes->get_array()};
         else
             note(problems, QStringLiteral("flight: no request id or changes"));
     }

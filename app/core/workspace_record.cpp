@@ -48,7 +48,8 @@ json::object workspaceRecordToJson(const WorkspaceRecord& record) {
 
 WorkspaceRecord workspaceRecordFromJson(const json::object& o) {
     return newWorkspaceRecord(base::requireString(o, "id"), base::requireString(o, "kind"),
-                              base::requireObject(o, "data"), WorkspaceRevision{truncatedInt(o, "revision")},
+                              base::requireObject(o, "data"),
+                              WorkspaceRevision{truncatedInt(o, "revision")},
                               WorkspaceGeneration{truncatedInt(o, "generation")});
 }
 

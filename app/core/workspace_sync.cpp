@@ -1,11 +1,11 @@
 #include "app/core/workspace_sync.h"
 
+#include "app/base/serial_task.h"
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
 #include "app/core/permissions.h"
-#include "app/base/serial_task.h"
 #include "app/core/sync_backend.h"
-#include "app/base/uuid.h"
 #include "app/core/workspace.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/safe_launch.h"
@@ -59,8 +59,8 @@ QCoro::Task<void> WorkspaceSyncRun::save() {
 }
 
 QCoro::Task<void> WorkspaceSyncRun::run() {
-    QCoro::Task<json::value> asking = backend().rpc(QStringLiteral("business_production_access"),
-                                                    companyArgs());
+    QCoro::Task<json::value> asking =
+        backend().rpc(QStringLiteral("business_production_access"), companyArgs());
     const json::value rights = co_await std::move(asking);
     requireCurrent();
     const json::object& granted = base::asObject(rights, "production access");
@@ -128,7 +128,8 @@ QCoro::Task<void> WorkspaceSyncRun::push() {
         QHash<QString, std::int64_t> sentGeneration;
         for (const json::value& change : flight.changes) {
             const json::object& c = base::asObject(change, "sent change");
-            sentGeneration.insert(base::requireString(c, "id"), base::optionalInt(c, "generation").value_or(0));
+            sentGeneration.insert(base::requireString(c, "id"),
+                                  base::optionalInt(c, "generation").value_or(0));
         }
         WorkspaceData next = m_ws.data();
         const json::array& accepted = base::asArray(answer, "save answer");
@@ -138,7 +139,9 @@ QCoro::Task<void> WorkspaceSyncRun::push() {
             const json::object& change = base::asObject(item, "accepted change");
             const QString id = base::requireString(change, "id");
             const WorkspaceRecord* record = next.records.find(id);
-            if (!record) throw std::runtime_error("the backend accepted an unknown record " + id.toStdString());
+            if (!record)
+                throw std::runtime_error("the backend accepted an unknown record " +
+                                         id.toStdString());
             const WorkspaceRevision revision{base::requireInt(change, "revision")};
             const bool unchanged = sentGeneration.contains(id) &&
                                    record->generation().value == sentGeneration.value(id);
@@ -248,7 +251,8 @@ WorkspaceRecord storeLocalWorkspaceRecord(ProductionWorkspace& workspace, QStrin
     AppState& state = workspace.state();
     launchDetached(saveAppStateToDataFile(state), QStringLiteral("Data file save error: "));
     if (state.isSignedIn())
-        launchDetached(syncProductionWorkspace(workspace), QStringLiteral("Production sync error: "));
+        launchDetached(syncProductionWorkspace(workspace),
+                       QStringLiteral("Production sync error: "));
     return record;
 }
 

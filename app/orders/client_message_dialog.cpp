@@ -52,9 +52,10 @@ ClientMessageDialog::ClientMessageDialog(const QString& phone, const QString& me
     setWindowTitle(QStringLiteral("Wiadomość do klienta"));
     setFixedWidth(560);
     auto* layout = new QVBoxLayout(this);
-    auto* info = new QLabel(QStringLiteral("Wiadomość zostanie wysłana z telefonu i rozliczona "
-                                           "zgodnie z jego taryfą. Korvina nie nalicza opłat za SMS."),
-                            this);
+    auto* info =
+        new QLabel(QStringLiteral("Wiadomość zostanie wysłana z telefonu i rozliczona "
+                                  "zgodnie z jego taryfą. Korvina nie nalicza opłat za SMS."),
+                   this);
     info->setWordWrap(true);
     ui::setStyleRole(info, "notice");
     layout->addWidget(info);
@@ -150,9 +151,9 @@ QCoro::Task<void> actOnMessage(core::AppState* state, QPointer<QWidget> anchor, 
 void sendClientMessage(core::AppState& state, QWidget* anchor, const core::Order& order) {
     const core::Customer* customer = findCustomer(state.data(), order.customerId);
     if (!customer) return;
-    const QString text = fillMessageTemplate(state.data().readySmsTemplate,
-                                             state.company().companyName.value_or(QString()),
-                                             *customer, order);
+    const QString text =
+        fillMessageTemplate(state.data().readySmsTemplate,
+                            state.company().companyName.value_or(QString()), *customer, order);
     QPointer<QWidget> window = anchor ? anchor->window() : nullptr;
     auto* dialog = new ClientMessageDialog(customer->phone, text, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

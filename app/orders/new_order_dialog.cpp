@@ -10,12 +10,12 @@
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/paint_check_box.h"
 #include "app/orders/pricing.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/priced_service_section.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>

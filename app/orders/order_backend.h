@@ -4,8 +4,8 @@
 // backend client, and remote actions as free coroutines taking their arguments by value (a
 // capturing coroutine lambda would die before its coroutine ends).
 
-#include "app/core/backend/backend_client.h"
 #include "app/base/json.h"
+#include "app/core/backend/backend_client.h"
 
 #include <QString>
 

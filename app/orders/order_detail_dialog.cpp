@@ -8,11 +8,11 @@
 #include "app/orders/order_detail_model.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/order_writes.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/plain_label.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/theme.h"
 
 #include <QDialogButtonBox>

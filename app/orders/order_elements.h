@@ -53,7 +53,6 @@ QCoro::Task<QList<json::object>> fetchOrderActivity(core::AppState& state, QStri
 
 // The shop's activity since `since`, newest first, at most 250 rows (with order_id).
 inline constexpr int kCompanyActivityLimit = 250;
-QCoro::Task<QList<json::object>> fetchCompanyOrderActivity(core::AppState& state,
-                                                                 QDateTime since);
+QCoro::Task<QList<json::object>> fetchCompanyOrderActivity(core::AppState& state, QDateTime since);
 
 }  // namespace korvina::orders

@@ -18,7 +18,8 @@ QCoro::Task<void> exportOrderLabel(const PlatformRegistry& platform, core::Order
     const QByteArray pdf = buildOrderLabelPdf(order, companyId);
     const QString title = QString::fromUtf8(kOrderLabelTitle);
     if (mode == LabelExport::print) {
-        QCoro::Task<bool> printing = platform.printer().printPdf(pdf, title, orderLabelPageLayout());
+        QCoro::Task<bool> printing =
+            platform.printer().printPdf(pdf, title, orderLabelPageLayout());
         co_await std::move(printing);
         co_return;
     }

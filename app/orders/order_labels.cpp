@@ -31,8 +31,7 @@ QString memberRoleLabel(const QString& memberDisplayName, core::MemberRole membe
                                                  : QStringLiteral("Pracownik");
 }
 
-QString memberRoleLabel(const core::MemberPermissions& member,
-                        const json::object& userMetadata) {
+QString memberRoleLabel(const core::MemberPermissions& member, const json::object& userMetadata) {
     return memberRoleLabel(member.memberDisplayName, member.memberRole, userMetadata);
 }
 

@@ -1,8 +1,8 @@
 #include "app/orders/order_photos.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
-#include "app/base/uuid.h"
 #include "app/orders/order_backend.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"

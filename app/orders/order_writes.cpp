@@ -1,5 +1,6 @@
 #include "app/orders/order_writes.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/data_file.h"
@@ -8,7 +9,6 @@
 #include "app/core/order_numbers.h"
 #include "app/core/permissions.h"
 #include "app/core/records/powder.h"
-#include "app/base/uuid.h"
 #include "app/orders/order_backend.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
@@ -233,8 +233,8 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
         result.order = stored;
         logDiagnosticError(QStringLiteral("Order reservation failed after the order was stored: "),
                            reservationFailure);
-        result.reservationWarning =
-            QString::fromUtf8(kReservationFailedPrefix) + core::failureMessageText(reservationFailure);
+        result.reservationWarning = QString::fromUtf8(kReservationFailedPrefix) +
+                                    core::failureMessageText(reservationFailure);
         state.setLastNotice(result.reservationWarning);
     }
     QCoro::Task<void> save = core::saveAppStateToDataFile(state);

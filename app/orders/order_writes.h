@@ -36,13 +36,11 @@ inline constexpr auto kSmsNeedsConnection =
 // powder cost (costs, payment and reservations have their own writes).
 [[nodiscard]] json::object newOrderRow(const core::Order& order, const QString& companyId);
 [[nodiscard]] json::array orderItemRows(const QList<core::OrderItem>& items,
-                                              const QString& companyId, const QString& orderId);
+                                        const QString& companyId, const QString& orderId);
 
 // {target_company_id, target_order_id, target_powder_id (null: release), target_reserved_kg}.
-[[nodiscard]] json::object reservationPayload(const QString& companyId,
-                                                    const QString& orderId,
-                                                    const std::optional<QString>& powderId,
-                                                    double kg);
+[[nodiscard]] json::object reservationPayload(const QString& companyId, const QString& orderId,
+                                              const std::optional<QString>& powderId, double kg);
 
 // What creating an order gave: the order as listed, whether it reached the backend at once
 // (false: queued), and a warning when a reservation failed after the order was stored.
@@ -70,8 +68,7 @@ QCoro::Task<bool> reserveOrderPrimerPowder(core::AppState& state, std::optional<
 
 // Sends or queues a partial change of one order ("patch_order"); `changes` maps `orders`
 // columns to values. The caller changes its local copy. True when sent, false when queued.
-QCoro::Task<bool> queuePatchOrder(core::AppState& state, QString orderId,
-                                  json::object changes);
+QCoro::Task<bool> queuePatchOrder(core::AppState& state, QString orderId, json::object changes);
 
 // The right to change an order: edit-orders, and for own production also its own right. The
 // refusal's text, or nothing when allowed.

@@ -38,8 +38,8 @@ QNetworkAccessManager& coverNetwork() {
 
 // The picture cropped to a square filling `side`.
 QPixmap coverCropped(const QPixmap& picture, int side) {
-    const QPixmap scaled = picture.scaled(side, side, Qt::KeepAspectRatioByExpanding,
-                                          Qt::SmoothTransformation);
+    const QPixmap scaled =
+        picture.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
 }
 
@@ -51,7 +51,8 @@ void loadPicture(QNetworkAccessManager& network, const QString& url, QWidget* ta
         reply->deleteLater();
         if (!shown) return;
         QPixmap picture;
-        const bool ok = reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll());
+        const bool ok =
+            reply->error() == QNetworkReply::NoError && picture.loadFromData(reply->readAll());
         if (auto* label = qobject_cast<QLabel*>(shown.data())) {
             if (ok)
                 label->setPixmap(coverCropped(picture, side));
@@ -81,8 +82,8 @@ QString photoCaption(const QString& photoType) {
                                                        : QStringLiteral("Przed malowaniem");
 }
 
-OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
-                                     const QList<json::object>& photos, QWidget* parent)
+OrderPhotoGallery::OrderPhotoGallery(const core::Order& order, const QList<json::object>& photos,
+                                     QWidget* parent)
     : QDialog(parent), m_network(new QNetworkAccessManager(this)) {
     setObjectName(QStringLiteral("orderPhotoGallery"));
     setWindowTitle(QStringLiteral("Zdjęcia ") + order.number);
@@ -111,7 +112,8 @@ OrderPhotoGallery::OrderPhotoGallery(const core::Order& order,
             const auto* type = p.if_contains("photo_type");
             const auto* url = p.if_contains("url");
             v->addWidget(new QLabel(
-                photoCaption(type && type->is_string() ? base::toQString(type->as_string()) : QString()),
+                photoCaption(type && type->is_string() ? base::toQString(type->as_string())
+                                                       : QString()),
                 tile));
             if (url && url->is_string())
                 loadPicture(*m_network, base::toQString(url->as_string()), picture, side);

@@ -13,8 +13,7 @@ namespace korvina {
 class PdfPrinter {
 public:
     virtual ~PdfPrinter() = default;
-    virtual QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName,
-                                       QPageLayout pageLayout) = 0;
+    virtual QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName, QPageLayout pageLayout) = 0;
 };
 
 }  // namespace korvina

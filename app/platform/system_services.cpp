@@ -138,8 +138,7 @@ QCoro::Task<void> DesktopShareService::shareText(QString text, QString subject) 
     co_return;
 }
 
-QCoro::Task<bool> QtPdfPrinter::printPdf(QByteArray pdf, QString jobName,
-                                          QPageLayout pageLayout) {
+QCoro::Task<bool> QtPdfPrinter::printPdf(QByteArray pdf, QString jobName, QPageLayout pageLayout) {
     PdfReader reader(pdf);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(jobName);

@@ -2,8 +2,8 @@
 
 #include "app/shell/brand_header.h"
 #include "app/shell/create_shop_view_model.h"
-#include "app/ui/icons.h"
 #include "app/shell/shell_state.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 
 #include <QHBoxLayout>

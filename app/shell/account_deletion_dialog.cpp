@@ -10,8 +10,8 @@
 namespace korvina::shell {
 
 AccountDeletionDialog::AccountDeletionDialog(QWidget* parent) : QDialog(parent) {
-    QVBoxLayout* layout =
-        ui::beginDialog(this, "accountDeletionDialog", QStringLiteral("Rozpocząć usunięcie konta?"));
+    QVBoxLayout* layout = ui::beginDialog(this, "accountDeletionDialog",
+                                          QStringLiteral("Rozpocząć usunięcie konta?"));
     auto* text = new QLabel(
         QStringLiteral(
             "Wyślesz do obsługi żądanie usunięcia swojego konta i powiązanych danych. Operator "

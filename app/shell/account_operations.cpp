@@ -1,9 +1,9 @@
 #include "app/shell/account_operations.h"
 
+#include "app/base/build_settings.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
-#include "app/base/build_settings.h"
 #include "app/core/data_file.h"
 #include "app/core/sync.h"
 #include "app/platform/app_error.h"
@@ -65,8 +65,8 @@ AccountOperations::AccountOperations(core::AppState& state, Options options)
     : m_state(state), m_options(std::move(options)) {}
 
 QCoro::Task<void> AccountOperations::passwordSignIn(core::AppState* state, Options options,
-                                                    QString email, QString password,
-                                                    bool remember, bool staff) {
+                                                    QString email, QString password, bool remember,
+                                                    bool staff) {
     // Saved before the attempt, so a failed sign-in still brings the form back filled in. A
     // staff identity is never saved: the next start would offer it in the owner's form.
     state->change([&](core::AppData& d) {
@@ -107,8 +107,7 @@ QCoro::Task<std::optional<QString>> AccountOperations::signInAccount(QString ema
     });
 }
 
-QCoro::Task<std::optional<QString>> AccountOperations::signInStaffWithPin(QString code,
-                                                                          QString pin,
+QCoro::Task<std::optional<QString>> AccountOperations::signInStaffWithPin(QString code, QString pin,
                                                                           bool remember) {
     // These two checks come before any guarded task: no busy flag, an earlier notice stays.
     const QString normalized = normalizeEmployeeCode(code);
@@ -126,9 +125,8 @@ QCoro::Task<std::optional<QString>> AccountOperations::signInStaffWithPin(QStrin
     const QString email = staffAccountEmail(normalized);
     const QString password =
         buildStaffAccountPassword(normalized, pin, m_options.staffPasswordPrefix);
-    QCoro::Task<std::optional<QString>> task = core::runAppStateTask(m_state, [=]() {
-        return passwordSignIn(state, options, email, password, remember, true);
-    });
+    QCoro::Task<std::optional<QString>> task = core::runAppStateTask(
+        m_state, [=]() { return passwordSignIn(state, options, email, password, remember, true); });
     co_return co_await std::move(task);
 }
 
@@ -165,11 +163,8 @@ QCoro::Task<void> AccountOperations::activate(core::AppState* state, Options opt
     co_await state->syncCompany();
 }
 
-QCoro::Task<std::optional<QString>> AccountOperations::activateStaffAccount(bool acceptPrivacy,
-                                                                            bool acceptTerms,
-                                                                            QString code,
-                                                                            QString fullName,
-                                                                            QString pin) {
+QCoro::Task<std::optional<QString>> AccountOperations::activateStaffAccount(
+    bool acceptPrivacy, bool acceptTerms, QString code, QString fullName, QString pin) {
     core::AppState* state = &m_state;
     Options options = m_options;
     return core::runAppStateTask(m_state, [=]() {
@@ -177,9 +172,9 @@ QCoro::Task<std::optional<QString>> AccountOperations::activateStaffAccount(bool
     });
 }
 
-QCoro::Task<void> AccountOperations::signUp(core::AppState* state, QString email,
-                                            QString password, bool acceptPrivacy,
-                                            bool acceptTerms, bool productUpdates) {
+QCoro::Task<void> AccountOperations::signUp(core::AppState* state, QString email, QString password,
+                                            bool acceptPrivacy, bool acceptTerms,
+                                            bool productUpdates) {
     if (!acceptPrivacy || !acceptTerms) throw AppError(kAcceptBothMessage);
     auto& auth = requireBackendClient(*state).auth();
     const QString address = email.trimmed();
@@ -203,8 +198,7 @@ QCoro::Task<void> AccountOperations::signUp(core::AppState* state, QString email
     co_await state->syncCompany();
 }
 
-QCoro::Task<std::optional<QString>> AccountOperations::signUpOwner(QString email,
-                                                                   QString password,
+QCoro::Task<std::optional<QString>> AccountOperations::signUpOwner(QString email, QString password,
                                                                    bool acceptPrivacy,
                                                                    bool acceptTerms,
                                                                    bool productUpdates) {

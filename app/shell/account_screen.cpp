@@ -6,12 +6,12 @@
 #include "app/shell/employees_dialog.h"
 #include "app/shell/employees_view_model.h"
 #include "app/shell/legal_documents.h"
-#include "app/ui/logo_view.h"
 #include "app/shell/navigation.h"
 #include "app/shell/root_view.h"
-#include "app/ui/section_page.h"
 #include "app/shell/shop_settings_dialog.h"
 #include "app/shell/sms_template_dialog.h"
+#include "app/ui/logo_view.h"
+#include "app/ui/section_page.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 
@@ -149,19 +149,19 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
 
     m_notifications = new QCheckBox(QStringLiteral("Powiadomienia systemowe"), first);
     m_notifications->setObjectName(QStringLiteral("notificationsSwitch"));
-    firstLayout->addWidget(
-        switchRow(m_notifications, QStringLiteral("⚑"),
-                  QStringLiteral("Terminy, opóźnienia, niski stan farby i gotowe zlecenia"), first));
+    firstLayout->addWidget(switchRow(
+        m_notifications, QStringLiteral("⚑"),
+        QStringLiteral("Terminy, opóźnienia, niski stan farby i gotowe zlecenia"), first));
     connect(m_notifications, &QCheckBox::toggled, m_vm, &AccountViewModel::setNotificationsEnabled);
 
     m_actionGrid = new QGridLayout;
     m_actionGrid->setSpacing(10);
     const QList<AccountAction> all{
-        AccountAction::SyncNow,        AccountAction::TestNotification,
-        AccountAction::ShopSettings,   AccountAction::InviteEmployee,
+        AccountAction::SyncNow,         AccountAction::TestNotification,
+        AccountAction::ShopSettings,    AccountAction::InviteEmployee,
         AccountAction::ManageEmployees, AccountAction::ExportBackup,
-        AccountAction::RestoreBackup,  AccountAction::SmsTemplate,
-        AccountAction::HelpAndContact, AccountAction::StartAccountDeletion,
+        AccountAction::RestoreBackup,   AccountAction::SmsTemplate,
+        AccountAction::HelpAndContact,  AccountAction::StartAccountDeletion,
         AccountAction::SignOut};
     for (AccountAction action : all) {
         auto* button = new QPushButton(first);
@@ -298,8 +298,8 @@ void AccountScreen::refresh() {
     for (const AccountActionItem& item : items) {
         QPushButton* b = m_buttons.value(item.action);
         b->setText(actionGlyph(item.action) + QStringLiteral("  ") + item.label);
-        const bool enabled = item.action == AccountAction::SignOut ? m_signOut.enabled()
-                                                                    : item.enabled;
+        const bool enabled =
+            item.action == AccountAction::SignOut ? m_signOut.enabled() : item.enabled;
         b->setEnabled(enabled);
     }
 

@@ -17,7 +17,7 @@ class QPushButton;
 namespace korvina::ui {
 class LogoView;
 class SnackBar;
-}
+}  // namespace korvina::ui
 
 namespace korvina::shell {
 

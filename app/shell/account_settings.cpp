@@ -62,8 +62,8 @@ QCoro::Task<void> writeConsent(core::AppState* state, bool value) {
         auto query =
             be::Query::from("legal_acceptances")
                 .update(object{{"optional_product_updates", value},
-                               {"updated_at", base::toJsonString(base::formatIsoDateTime(
-                                                  state->clock().now()))}})
+                               {"updated_at",
+                                base::toJsonString(base::formatIsoDateTime(state->clock().now()))}})
                 .eq("user_id", userId)
                 .select("user_id");
         QCoro::Task<json::value> writing = client->fetch(query);
@@ -174,7 +174,8 @@ ShopSettingsCheck checkShopSettings(const ShopSettingsForm& form) {
     if (v.name.size() < 2)
         check.refusal = QStringLiteral("Nazwa lakierni powinna mieć co najmniej 2 znaki.");
     else if (v.vatRate < 0 || v.vatRate > 100)
-        check.refusal = QStringLiteral("Stawka VAT powinna mieścić się w przedziale od 0 do 100 %.");
+        check.refusal =
+            QStringLiteral("Stawka VAT powinna mieścić się w przedziale od 0 do 100 %.");
     else if (v.powderKgPerM2 <= 0 || v.powderKgPerM2 > 10)
         check.refusal = QStringLiteral(
             "Zużycie farby na 1 m² powinno być większe od 0 i nie większe niż 10 kg/m².");

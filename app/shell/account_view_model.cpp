@@ -53,7 +53,8 @@ QCoro::Task<void> restoreBackupOf(QPointer<AccountViewModel> vm, core::AppState*
             core::startBackupRestore(*state, *dialogs, std::move(confirm), std::move(target));
         outcome = co_await std::move(restoring);
     } catch (...) {
-        outcome = core::BackupRestoreOutcome{core::failureMessageText(std::current_exception()), true};
+        outcome =
+            core::BackupRestoreOutcome{core::failureMessageText(std::current_exception()), true};
     }
     if (vm && outcome) Q_EMIT vm->message(outcome->message, outcome->failed);
 }
@@ -115,8 +116,8 @@ SyncStatusLine syncStatusLine(const SyncFacts& f) {
 
 SyncFacts syncFactsOf(const core::AppState& state) {
     return SyncFacts{state.isSyncing(), static_cast<int>(state.data().pendingOperations.size()),
-                     static_cast<int>(state.data().rejectedOperations.size()),
-                     state.syncMessage(), state.lastSyncedAt()};
+                     static_cast<int>(state.data().rejectedOperations.size()), state.syncMessage(),
+                     state.lastSyncedAt()};
 }
 
 QList<AccountActionItem> accountActions(const core::MemberPermissions& member, bool busy,
@@ -125,8 +126,8 @@ QList<AccountActionItem> accountActions(const core::MemberPermissions& member, b
     const bool team = core::canManageEmployeesOrOwner(member);
     QList<AccountActionItem> items;
     items.append({AccountAction::SyncNow, QStringLiteral("Synchronizuj teraz"), !busy});
-    items.append(
-        {AccountAction::TestNotification, QStringLiteral("Test powiadomienia"), notificationsEnabled});
+    items.append({AccountAction::TestNotification, QStringLiteral("Test powiadomienia"),
+                  notificationsEnabled});
     if (owner)
         items.append({AccountAction::ShopSettings, QStringLiteral("Ustawienia lakierni"), !busy});
     if (team) {
@@ -140,8 +141,8 @@ QList<AccountActionItem> accountActions(const core::MemberPermissions& member, b
     }
     items.append({AccountAction::SmsTemplate, QStringLiteral("Szablon SMS"), true});
     items.append({AccountAction::HelpAndContact, QStringLiteral("Pomoc i kontakt"), !busy});
-    items.append({AccountAction::StartAccountDeletion, QStringLiteral("Rozpocznij usunięcie konta"),
-                  !busy});
+    items.append(
+        {AccountAction::StartAccountDeletion, QStringLiteral("Rozpocznij usunięcie konta"), !busy});
     items.append({AccountAction::SignOut, QStringLiteral("Wyloguj"), true});
     return items;
 }
@@ -149,11 +150,11 @@ QList<AccountActionItem> accountActions(const core::MemberPermissions& member, b
 LegalCardState legalCardState(const core::LoginPreferences& login, bool busy) {
     LegalCardState s;
     const bool accepted = !login.legalAcceptedTermsVersion.isEmpty();
-    s.acceptanceLine = accepted ? QStringLiteral("Zaakceptowano regulamin ") +
-                                      login.legalAcceptedTermsVersion +
-                                      QStringLiteral(" i politykę ") +
-                                      login.legalAcceptedPrivacyVersion + QStringLiteral(".")
-                                : QStringLiteral("Dokumenty są zawsze dostępne do wglądu.");
+    s.acceptanceLine = accepted
+                           ? QStringLiteral("Zaakceptowano regulamin ") +
+                                 login.legalAcceptedTermsVersion + QStringLiteral(" i politykę ") +
+                                 login.legalAcceptedPrivacyVersion + QStringLiteral(".")
+                           : QStringLiteral("Dokumenty są zawsze dostępne do wglądu.");
     s.consent = login.productUpdatesConsent;
     s.consentEditable = accepted;
     s.showsAcceptButton = !accepted;
@@ -161,8 +162,7 @@ LegalCardState legalCardState(const core::LoginPreferences& login, bool busy) {
     return s;
 }
 
-AccountViewModel::AccountViewModel(core::AppState& state, AccountServices services,
-                                   QObject* parent)
+AccountViewModel::AccountViewModel(core::AppState& state, AccountServices services, QObject* parent)
     : QObject(parent), m_state(state), m_services(services) {
     connect(&m_state, &core::AppState::changed, this, &AccountViewModel::changed);
 }

@@ -74,7 +74,7 @@ struct AccountActionItem {
 // The buttons the member sees, by role and rights, each with whether it can be pressed now.
 // "Wyloguj" is listed always enabled; the shell's sign-out decides when it may run.
 [[nodiscard]] QList<AccountActionItem> accountActions(const core::MemberPermissions& member,
-                                                     bool busy, bool notificationsEnabled);
+                                                      bool busy, bool notificationsEnabled);
 
 // The legal card ("Dokumenty prawne").
 struct LegalCardState {

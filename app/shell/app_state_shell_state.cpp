@@ -2,10 +2,10 @@
 
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
-#include "app/core/snapshot_file_writer.h"
-#include "app/core/sign_out.h"
-#include "app/core/workspace.h"
 #include "app/core/permissions.h"
+#include "app/core/sign_out.h"
+#include "app/core/snapshot_file_writer.h"
+#include "app/core/workspace.h"
 #include "app/shell/root_view_model.h"
 
 namespace korvina::shell {

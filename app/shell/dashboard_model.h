@@ -28,8 +28,8 @@ struct SetupChecklistSummary {
     int done = 0;
     int total = 0;
     bool allDone = false;
-    QString heading;       // "Lakiernia gotowa do pracy" / "Dokończ konfigurację lakierni"
-    QString progressLine;  // "<d> z <t> kroków zakończonych"
+    QString heading;        // "Lakiernia gotowa do pracy" / "Dokończ konfigurację lakierni"
+    QString progressLine;   // "<d> z <t> kroków zakończonych"
     double progress = 0.0;  // d / t
     // Unfolded while a step is open, folded when all are done.
     bool startsUnfolded = true;

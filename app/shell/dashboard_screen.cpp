@@ -56,8 +56,7 @@ QWidget* statTile(const StatTile& tile, QWidget* parent) {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(8, 12, 0, 12);
     auto* icon = new QLabel(look.glyph, frame);
-    icon->setStyleSheet(
-        QStringLiteral("font-size: 22px; color: %1;").arg(look.accent.name()));
+    icon->setStyleSheet(QStringLiteral("font-size: 22px; color: %1;").arg(look.accent.name()));
     auto* value = new QLabel(tile.value, frame);
     value->setObjectName(QStringLiteral("statValue"));
     value->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 800;"));
@@ -168,8 +167,9 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
     m_steps = steps;
     const SetupChecklistSummary summary = summarizeSetupSteps(steps);
     m_icon->setText(summary.allDone ? QStringLiteral("✔") : QStringLiteral("⇧"));
-    m_icon->setStyleSheet(QStringLiteral("font-size: 22px; color: %1;")
-                              .arg(summary.allDone ? ui::theme::success.name() : ui::theme::accent.name()));
+    m_icon->setStyleSheet(
+        QStringLiteral("font-size: 22px; color: %1;")
+            .arg(summary.allDone ? ui::theme::success.name() : ui::theme::accent.name()));
     m_heading->setText(summary.heading);
     m_progressLine->setText(summary.progressLine);
     m_progress->setValue(static_cast<int>(summary.progress * 1000));
@@ -184,16 +184,17 @@ void SetupChecklistCard::setSteps(const QList<SetupStep>& steps) {
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         auto* mark = new QLabel(step.done ? QStringLiteral("✔") : QStringLiteral("○"), row);
-        mark->setStyleSheet(QStringLiteral("font-size: 20px; color: %1;")
-                                .arg(step.done ? ui::theme::success.name() : QStringLiteral("#9AA3AB")));
+        mark->setStyleSheet(
+            QStringLiteral("font-size: 20px; color: %1;")
+                .arg(step.done ? ui::theme::success.name() : QStringLiteral("#9AA3AB")));
         h->addWidget(mark);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = new QLabel(step.title, row);
         title->setObjectName(QStringLiteral("setupStepTitle"));
-        title->setStyleSheet(step.done
-                                 ? QStringLiteral("font-weight: 700; text-decoration: line-through;")
-                                 : QStringLiteral("font-weight: 700;"));
+        title->setStyleSheet(
+            step.done ? QStringLiteral("font-weight: 700; text-decoration: line-through;")
+                      : QStringLiteral("font-weight: 700;"));
         auto* description = new QLabel(step.description, row);
         ui::setStyleRole(description, "secondary");
         description->setWordWrap(true);
@@ -260,9 +261,10 @@ DashboardScreen::DashboardScreen(const SectionContext& context, core::AppState& 
     m_recent->setSpacing(10);
     column->addWidget(recentBox);
 
-    m_page = new ui::SectionPage(dashboardGreeting(0, std::nullopt),
-                             QStringLiteral("Najważniejsze informacje z lakierni w jednym miejscu."),
-                             body, nullptr, this);
+    m_page =
+        new ui::SectionPage(dashboardGreeting(0, std::nullopt),
+                            QStringLiteral("Najważniejsze informacje z lakierni w jednym miejscu."),
+                            body, nullptr, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
@@ -313,7 +315,8 @@ void DashboardScreen::refresh() {
     const auto open = m_openSection;
     for (const core::Order& order : recent) {
         QWidget* card = m_hooks.orderCard(
-            order, [open] {
+            order,
+            [open] {
                 if (open) open(SectionId::Orders);
             },
             box);

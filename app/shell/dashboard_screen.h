@@ -26,7 +26,6 @@ class AppState;
 
 namespace korvina::shell {
 
-
 // The dashboard's pieces that other parts of the program draw. Empty: their place stays empty.
 struct DashboardHooks {
     // The dashboard form of an order card; `openOrders` opens the "Zlecenia" section.

@@ -1,9 +1,9 @@
 #include "app/shell/employees_dialog.h"
 
 #include "app/shell/access_editor.h"
-#include "app/ui/dialog_frame.h"
 #include "app/shell/employee_list.h"
 #include "app/shell/employees_view_model.h"
+#include "app/ui/dialog_frame.h"
 #include "app/ui/icons.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"

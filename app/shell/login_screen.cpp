@@ -3,9 +3,9 @@
 #include "app/shell/access_screens.h"
 #include "app/shell/brand_header.h"
 #include "app/shell/filter_validator.h"
-#include "app/ui/icons.h"
 #include "app/shell/legal_documents.h"
 #include "app/shell/login_view_model.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>

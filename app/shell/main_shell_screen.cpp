@@ -2,13 +2,13 @@
 
 #include "app/shell/brand_header.h"
 #include "app/shell/data_file_banner.h"
-#include "app/ui/error_banner.h"
-#include "app/ui/icons.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/navigation.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/shell_state.h"
 #include "app/shell/side_navigation.h"
+#include "app/ui/error_banner.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 
 #include <QGuiApplication>
@@ -265,8 +265,8 @@ void MainShellScreen::rebuildBottomBar(bool force) {
         });
         m_bottomItems->addWidget(button);
     }
-    auto* more =
-        bottomItem(ui::glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(), m_bottomBar);
+    auto* more = bottomItem(ui::glyph::menu, QStringLiteral("Więcej"), highlighted == ids.size(),
+                            m_bottomBar);
     connect(more, &QToolButton::clicked, this, [this] {
         openDrawer();
         rebuildBottomBar(true);  // keeps the highlight where the section is, not on the click
@@ -282,7 +282,8 @@ void MainShellScreen::showSection(SectionId sectionId) {
         m_sectionScreen->hide();
         m_sectionScreen->deleteLater();
     }
-    const SectionContext context{m_state, [this](SectionId id) { return openNavigationSection(id); }};
+    const SectionContext context{m_state,
+                                 [this](SectionId id) { return openNavigationSection(id); }};
     m_sectionScreen = m_screens.create(sectionId, context, this);
     m_sectionScreen->setProperty("sectionId", QVariant::fromValue(sectionId));
     m_sectionHost->addWidget(m_sectionScreen);

@@ -1,8 +1,8 @@
 #include "app/shell/section_screens.h"
 
+#include "app/shell/navigation.h"
 #include "app/ui/empty_state_card.h"
 #include "app/ui/icons.h"
-#include "app/shell/navigation.h"
 #include "app/ui/section_page.h"
 
 namespace korvina::shell {
@@ -42,8 +42,8 @@ QWidget* createPendingSectionScreen(SectionId sectionId, QWidget* parent) {
     const auto heading = sectionHeading(sectionId);
     const auto* s = findNavigationSection(sectionId);
     auto* card = new ui::EmptyStateCard(s ? sectionGlyph(s->icon) : ui::glyph::inbox,
-                                    QStringLiteral("Ta sekcja nie jest jeszcze dostępna w tej "
-                                                   "wersji programu."));
+                                        QStringLiteral("Ta sekcja nie jest jeszcze dostępna w tej "
+                                                       "wersji programu."));
     auto* page = new ui::SectionPage(heading.title, heading.subtitle, card, nullptr, parent);
     page->setProperty("pendingSection", true);
     return page;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/sign_out_question.h"
 #include "app/shell/navigation.h"
+#include "app/shell/sign_out_question.h"
 
 #include <QObject>
 #include <QString>

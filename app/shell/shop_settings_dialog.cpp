@@ -1,8 +1,8 @@
 #include "app/shell/shop_settings_dialog.h"
 
+#include "app/shell/shop_settings_form.h"
 #include "app/ui/dialog_frame.h"
 #include "app/ui/logo_view.h"
-#include "app/shell/shop_settings_form.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 

@@ -12,7 +12,7 @@ class QPushButton;
 namespace korvina::ui {
 class LogoView;
 class SnackBar;
-}
+}  // namespace korvina::ui
 
 namespace korvina {
 class FileDialogs;

@@ -3,8 +3,8 @@
 #include "app/core/app_state.h"
 #include "app/core/error_messages.h"
 #include "app/platform/app_error.h"
-#include "app/platform/safe_launch.h"
 #include "app/platform/file_dialogs.h"
+#include "app/platform/safe_launch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,10 +87,10 @@ PickedLogo readLogoFile(const QString& path) {
 }
 
 QCoro::Task<std::optional<PickedLogo>> pickShopLogo(FileDialogs& dialogs) {
-    QCoro::Task<std::optional<QString>> picking = dialogs.pickFileToOpen(
-        QStringLiteral("Wybierz logo"),
-        QStringList{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                    QStringLiteral("webp")});
+    QCoro::Task<std::optional<QString>> picking =
+        dialogs.pickFileToOpen(QStringLiteral("Wybierz logo"),
+                               QStringList{QStringLiteral("png"), QStringLiteral("jpg"),
+                                           QStringLiteral("jpeg"), QStringLiteral("webp")});
     const std::optional<QString> path = co_await std::move(picking);
     if (!path) co_return std::nullopt;
     co_return readLogoFile(*path);
@@ -125,8 +125,7 @@ QCoro::Task<void> runSave(QPointer<ShopSettingsEditor> editor, core::AppState* s
 
 }  // namespace
 
-ShopSettingsEditor::ShopSettingsEditor(core::AppState& state, FileDialogs* dialogs,
-                                       QObject* parent)
+ShopSettingsEditor::ShopSettingsEditor(core::AppState& state, FileDialogs* dialogs, QObject* parent)
     : QObject(parent),
       m_state(state),
       m_dialogs(dialogs),

@@ -1,7 +1,7 @@
 #include "app/shell/side_navigation.h"
 
-#include "app/ui/icons.h"
 #include "app/shell/navigation.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 
 #include <QAbstractButton>

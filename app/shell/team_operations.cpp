@@ -24,8 +24,7 @@ QString requireCompany(const core::AppState& state, const QString& message) {
 // Runs a change of the member's row of the current company. A row the backend's rules keep
 // out of reach is simply not matched: no rows back means nothing was changed.
 QCoro::Task<void> changeMemberRow(core::AppState* state, QString userId,
-                                  std::optional<core::MemberPermissions> access,
-                                  QString refusal) {
+                                  std::optional<core::MemberPermissions> access, QString refusal) {
     const QString company = requireCompany(*state, QStringLiteral("Brak lakierni"));
     auto query = be::Query::from("company_members");
     if (access)
@@ -64,9 +63,9 @@ QCoro::Task<QList<TeamMember>> listCompanyMembersForManagement(core::AppState& s
     const std::optional<QString> company = state.company().companyId;
     if (!company) co_return {};
     core::AppState* s = &state;
-    QCoro::Task<json::value> reading = requireBackendClient(*s).rpc(
-        "list_company_members_for_management",
-        object{{"target_company_id", base::toJsonString(*company)}});
+    QCoro::Task<json::value> reading =
+        requireBackendClient(*s).rpc("list_company_members_for_management",
+                                     object{{"target_company_id", base::toJsonString(*company)}});
     const json::value answer = co_await std::move(reading);
     QList<TeamMember> members;
     if (answer.is_null()) co_return members;

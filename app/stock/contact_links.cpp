@@ -35,9 +35,9 @@ std::optional<QUrl> webUrl(const QString& value) {
 }  // namespace
 
 bool isSingleEmailAddress(const QString& text) {
-    static const QRegularExpression address(QStringLiteral(
-        "^[A-Za-z0-9.!#$'*+=^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
-        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+$"));
+    static const QRegularExpression address(
+        QStringLiteral("^[A-Za-z0-9.!#$'*+=^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+                       "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)+$"));
     return address.match(text).hasMatch();
 }
 

@@ -5,8 +5,8 @@
 #include "app/stock/powder_stock.h"
 #include "app/stock/stock_numbers.h"
 
-#include "app/core/app_state.h"
 #include "app/base/uuid.h"
+#include "app/core/app_state.h"
 #include "app/platform/app_error.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/pdf_engine.h"
@@ -35,7 +35,8 @@ double recognisedDecimal(QString text) {
 QString finishOf(const QString& lowerLine) {
     if (lowerLine.contains(QStringLiteral("drob"))) return QStringLiteral("Drobna struktura");
     if (lowerLine.contains(QStringLiteral("grub"))) return QStringLiteral("Gruba struktura");
-    if (lowerLine.contains(QStringLiteral("połysk")) || lowerLine.contains(QStringLiteral("polysk")))
+    if (lowerLine.contains(QStringLiteral("połysk")) ||
+        lowerLine.contains(QStringLiteral("polysk")))
         return QStringLiteral("Gładka połysk");
     return QStringLiteral("Gładka matowa");
 }
@@ -134,8 +135,8 @@ QCoro::Task<InvoiceReadOutcome> pickPaintInvoiceText(FileDialogs& dialogs, QStri
     InvoiceReadOutcome outcome;
     QCoro::Task<std::optional<QString>> pick = dialogs.pickFileToOpen(
         QStringLiteral("Wybierz fakturę za farbę"),
-        {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-         QStringLiteral("webp")});
+        {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+         QStringLiteral("png"), QStringLiteral("webp")});
     const std::optional<QString> path = co_await std::move(pick);
     if (!path) co_return outcome;
     try {
@@ -181,8 +182,8 @@ InvoiceReviewCheck checkPaintInvoiceReview(const PaintInvoiceReview& review) {
     InvoiceReviewCheck check;
     for (qsizetype i = 0; i < review.rows.size(); ++i) {
         const PaintInvoiceReviewRow& row = review.rows[i];
-        const QString prefix = QStringLiteral("Pozycja ") + QString::number(i + 1) +
-                               QStringLiteral(": ");
+        const QString prefix =
+            QStringLiteral("Pozycja ") + QString::number(i + 1) + QStringLiteral(": ");
         const std::optional<double> kg = parseDecimalText(row.quantityKg);
         if (!kg) {
             check.errors << prefix + invalidNumberMessage(QStringLiteral("Ilość"), row.quantityKg);
@@ -192,8 +193,8 @@ InvoiceReviewCheck checkPaintInvoiceReview(const PaintInvoiceReview& review) {
         if (review.pricesVisible && !row.unitPrice.trimmed().isEmpty()) {
             const std::optional<double> typed = parseDecimalText(row.unitPrice);
             if (!typed) {
-                check.errors << prefix +
-                                    invalidNumberMessage(QStringLiteral("Cena netto/kg"), row.unitPrice);
+                check.errors << prefix + invalidNumberMessage(QStringLiteral("Cena netto/kg"),
+                                                              row.unitPrice);
                 continue;
             }
             if (*typed < 0) {

@@ -4,8 +4,8 @@
 #include "app/stock/stock_gate.h"
 #include "app/stock/stock_numbers.h"
 
-#include "app/core/app_state.h"
 #include "app/base/uuid.h"
+#include "app/core/app_state.h"
 #include "app/platform/clock.h"
 
 #include <algorithm>
@@ -25,9 +25,8 @@ QCoro::Task<void> storeSupplier(core::AppState& state, core::PaintSupplier suppl
     json::object row = core::paintSupplierToRow(supplier, requireCompanyId(state));
     return sendThenApply(state, QStringLiteral("upsert"), upsertPayload("paint_suppliers", row),
                          [supplier](core::AppData& d) {
-                             d.paintSuppliers.removeIf([&](const core::PaintSupplier& s) {
-                                 return s.id == supplier.id;
-                             });
+                             d.paintSuppliers.removeIf(
+                                 [&](const core::PaintSupplier& s) { return s.id == supplier.id; });
                              d.paintSuppliers.append(supplier);
                              core::sortPaintSuppliersByName(d.paintSuppliers);
                          });
@@ -35,11 +34,11 @@ QCoro::Task<void> storeSupplier(core::AppState& state, core::PaintSupplier suppl
 
 QCoro::Task<void> removeSupplier(core::AppState& state, core::PaintSupplier supplier) {
     const QString id = supplier.id;
-    return sendThenApply(state, QStringLiteral("delete"), deletePayload("paint_suppliers", id),
-                         [id](core::AppData& d) {
-                             d.paintSuppliers.removeIf(
-                                 [&](const core::PaintSupplier& s) { return s.id == id; });
-                         });
+    return sendThenApply(
+        state, QStringLiteral("delete"), deletePayload("paint_suppliers", id),
+        [id](core::AppData& d) {
+            d.paintSuppliers.removeIf([&](const core::PaintSupplier& s) { return s.id == id; });
+        });
 }
 
 QCoro::Task<void> storeOrder(core::AppState& state, core::PowderPurchaseOrder order) {
@@ -103,9 +102,10 @@ QString paintOrderMessage(const QStringList& lines, const QString& notes,
 
 QString singlePowderOrderMessage(double quantityKg, const core::Powder& powder,
                                  const QString& notes, const std::optional<QString>& companyName) {
-    QString text = QStringLiteral("Dzień dobry, proszę o zamówienie ") + formatFixed(quantityKg, 1) +
-                   QStringLiteral(" kg farby ") + powder.ralColor + QStringLiteral(", ") +
-                   powder.name + QStringLiteral(", ") + powder.finish + QLatin1Char('.');
+    QString text = QStringLiteral("Dzień dobry, proszę o zamówienie ") +
+                   formatFixed(quantityKg, 1) + QStringLiteral(" kg farby ") + powder.ralColor +
+                   QStringLiteral(", ") + powder.name + QStringLiteral(", ") + powder.finish +
+                   QLatin1Char('.');
     if (!notes.trimmed().isEmpty()) text += QStringLiteral(" Uwagi: ") + notes.trimmed();
     text += QStringLiteral(" Pozdrawiam, ") + signature(companyName) + QLatin1Char('.');
     return text;
@@ -120,14 +120,15 @@ PaintOrderPlan planPaintOrder(const core::AppState& state, const core::PaintSupp
         const std::optional<double> kg = parseDecimalText(typed);
         if (!kg) {
             plan.lines.clear();
-            plan.inputError = invalidNumberMessage(kQuantityLabel + QStringLiteral(" ") + p.ralColor,
-                                                   typed);
+            plan.inputError =
+                invalidNumberMessage(kQuantityLabel + QStringLiteral(" ") + p.ralColor, typed);
             return plan;
         }
         if (*kg <= 0) continue;
-        plan.lines.append({p.ralColor + QLatin1Char(' ') + p.name + QStringLiteral(" (") + p.finish +
-                               QLatin1Char(')') + kDash + formatFixed(*kg, 1) + QStringLiteral(" kg"),
-                           newOrder(state, supplier.id, p.id, p.ralColor, p.finish, *kg, draft.notes)});
+        plan.lines.append(
+            {p.ralColor + QLatin1Char(' ') + p.name + QStringLiteral(" (") + p.finish +
+                 QLatin1Char(')') + kDash + formatFixed(*kg, 1) + QStringLiteral(" kg"),
+             newOrder(state, supplier.id, p.id, p.ralColor, p.finish, *kg, draft.notes)});
     }
     for (const ExtraColour& c : draft.extraColours) {
         plan.lines.append({c.ralColor + QStringLiteral(" (") + c.finish + QLatin1Char(')') + kDash +
@@ -162,9 +163,9 @@ QCoro::Task<PaintOrderOutcome> orderPaintFromSupplier(core::AppState& state,
     co_return outcome;
 }
 
-QCoro::Task<SinglePowderOrderOutcome> orderSinglePowder(core::AppState& state,
-                                                        core::Powder powder, QString supplierId,
-                                                        QString quantityText, QString notes) {
+QCoro::Task<SinglePowderOrderOutcome> orderSinglePowder(core::AppState& state, core::Powder powder,
+                                                        QString supplierId, QString quantityText,
+                                                        QString notes) {
     SinglePowderOrderOutcome outcome;
     const std::optional<double> kg = parseDecimalText(quantityText);
     if (!kg) {
@@ -179,8 +180,7 @@ QCoro::Task<SinglePowderOrderOutcome> orderSinglePowder(core::AppState& state,
     QCoro::Task<std::optional<QString>> saved = savePowderPurchaseOrder(
         state, newOrder(state, it->id, powder.id, powder.ralColor, powder.finish, *kg, notes));
     if (co_await std::move(saved)) co_return outcome;
-    const QString text =
-        singlePowderOrderMessage(*kg, powder, notes, state.company().companyName);
+    const QString text = singlePowderOrderMessage(*kg, powder, notes, state.company().companyName);
     copyTextToClipboard(text);
     outcome.copiedText = text;
     co_return outcome;

@@ -82,8 +82,8 @@ struct PaintOrderPlan {
 
 struct PaintOrderOutcome {
     std::optional<QString> inputError;
-    QString message;    // empty when no line was ordered
-    int recorded = 0;   // orders the backend took or that were queued
+    QString message;      // empty when no line was ordered
+    int recorded = 0;     // orders the backend took or that were queued
     bool opened = false;  // the mail program took the e-mail
 };
 // The multi-line order from one supplier, after its dialog answered yes: records every line
@@ -103,8 +103,8 @@ struct SinglePowderOrderOutcome {
     std::optional<QString> inputError;
     std::optional<QString> copiedText;
 };
-QCoro::Task<SinglePowderOrderOutcome> orderSinglePowder(core::AppState& state,
-                                                        core::Powder powder, QString supplierId,
-                                                        QString quantityText, QString notes);
+QCoro::Task<SinglePowderOrderOutcome> orderSinglePowder(core::AppState& state, core::Powder powder,
+                                                        QString supplierId, QString quantityText,
+                                                        QString notes);
 
 }  // namespace korvina::stock

@@ -3,8 +3,8 @@
 #include "app/stock/powder_stock.h"
 #include "app/stock/stock_numbers.h"
 
-#include "app/core/app_state.h"
 #include "app/base/uuid.h"
+#include "app/core/app_state.h"
 
 #include <algorithm>
 
@@ -59,8 +59,9 @@ PowderForm powderFormFor(const std::optional<core::Powder>& powder, bool canView
 }
 
 QString shownSupplierId(const PowderForm& form, const QList<core::PaintSupplier>& suppliers) {
-    const bool exists = std::any_of(suppliers.begin(), suppliers.end(),
-                                    [&](const core::PaintSupplier& s) { return s.id == form.supplierId; });
+    const bool exists =
+        std::any_of(suppliers.begin(), suppliers.end(),
+                    [&](const core::PaintSupplier& s) { return s.id == form.supplierId; });
     return exists ? form.supplierId : QString();
 }
 
@@ -73,8 +74,10 @@ PowderFormResult readPowderForm(const PowderForm& form, const QString& newId) {
     double price = form.edited ? form.edited->unitCost : 0.0;
     if (form.priceEditable() && !form.price.trimmed().isEmpty()) {
         const std::optional<double> typed = parseDecimalText(form.price);
-        if (!typed && !error) error = invalidNumberMessage(QStringLiteral("Cena zakupu za kg"), form.price);
-        if (typed && *typed < 0 && !error) error = QStringLiteral("Cena zakupu nie może być ujemna.");
+        if (!typed && !error)
+            error = invalidNumberMessage(QStringLiteral("Cena zakupu za kg"), form.price);
+        if (typed && *typed < 0 && !error)
+            error = QStringLiteral("Cena zakupu nie może być ujemna.");
         if (typed) price = *typed;
     }
     if (form.name.trimmed().isEmpty() || form.ralColor.trimmed().isEmpty() ||
@@ -97,7 +100,8 @@ PowderFormResult readPowderForm(const PowderForm& form, const QString& newId) {
     p.isPrimer = form.isPrimer;
     // The form starts with the stored id, also of a supplier that is gone, so saving without a
     // choice keeps it; choosing "Bez przypisanego dostawcy" empties it.
-    p.supplierId = form.supplierId.isEmpty() ? std::nullopt : std::optional<QString>(form.supplierId);
+    p.supplierId =
+        form.supplierId.isEmpty() ? std::nullopt : std::optional<QString>(form.supplierId);
     r.powder = p;
     return r;
 }

@@ -2,12 +2,12 @@
 
 #include "app/stock/stock_gate.h"
 
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
 #include "app/core/records/order_status.h"
-#include "app/base/uuid.h"
 #include "app/platform/app_error.h"
 
 #include <algorithm>
@@ -50,9 +50,9 @@ QCoro::Task<void> saveState(core::AppState& state) {
 QCoro::Task<void> sendMovement(core::AppState& state, QString kind, QString note,
                                core::Powder powder, double deltaKg) {
     const core::Powder current = currentPowder(state, powder);
-    const bool wrongSign = ((kind == QLatin1String("delivery") || kind == QLatin1String("return")) &&
-                            deltaKg < 0) ||
-                           (kind == QLatin1String("loss") && deltaKg > 0);
+    const bool wrongSign =
+        ((kind == QLatin1String("delivery") || kind == QLatin1String("return")) && deltaKg < 0) ||
+        (kind == QLatin1String("loss") && deltaKg > 0);
     if (!std::isfinite(deltaKg) || deltaKg == 0 || !isClientKind(kind) || wrongSign ||
         current.quantityKg + deltaKg < 0)
         throw AppError(kInvalidMovementMessage, QStringLiteral("movement refused locally"));
@@ -77,14 +77,13 @@ QCoro::Task<void> sendMovement(core::AppState& state, QString kind, QString note
 
 QCoro::Task<void> storeNewPowder(core::AppState& state, core::Powder powder) {
     if (!state.member().canViewPrices) powder.unitCost = 0;
-    return sendThenApply(state, QStringLiteral("upsert"),
-                         upsertPayload("powders", powderToBackendRow(state, powder)),
-                         [powder](core::AppData& d) {
-                             d.powders.removeIf(
-                                 [&](const core::Powder& p) { return p.id == powder.id; });
-                             d.powders.append(powder);
-                             core::sortPowdersByRalColor(d.powders);
-                         });
+    return sendThenApply(
+        state, QStringLiteral("upsert"),
+        upsertPayload("powders", powderToBackendRow(state, powder)), [powder](core::AppData& d) {
+            d.powders.removeIf([&](const core::Powder& p) { return p.id == powder.id; });
+            d.powders.append(powder);
+            core::sortPowdersByRalColor(d.powders);
+        });
 }
 
 QCoro::Task<void> storeChangedPowder(core::AppState& state, core::Powder powder,
@@ -111,8 +110,8 @@ QCoro::Task<void> storeChangedPowder(core::AppState& state, core::Powder powder,
         },
         true);
     if (stockChanged) {
-        QCoro::Task<void> movement = sendMovement(state, QStringLiteral("correction"),
-                                                  kEditCorrectionNote, powder, delta);
+        QCoro::Task<void> movement =
+            sendMovement(state, QStringLiteral("correction"), kEditCorrectionNote, powder, delta);
         co_await std::move(movement);
     }
     QCoro::Task<void> saved = saveState(state);
@@ -162,7 +161,8 @@ QCoro::Task<void> bookPurchase(core::AppState& state, core::Powder powder, doubl
             const double q = p.quantityKg;
             if (withPrice) {
                 const double total = q + deliveredKg;
-                p.unitCost = total == 0 ? unitCost : (q * p.unitCost + deliveredKg * unitCost) / total;
+                p.unitCost =
+                    total == 0 ? unitCost : (q * p.unitCost + deliveredKg * unitCost) / total;
             }
             p.quantityKg = q + deliveredKg;
         },
@@ -211,9 +211,9 @@ QCoro::Task<std::optional<QString>> adjustPowderStock(core::AppState& state, QSt
     });
 }
 
-QCoro::Task<std::optional<QString>> recordPowderPurchase(core::AppState& state,
-                                                         core::Powder powder, double deliveredKg,
-                                                         double unitCost, QString supplierName,
+QCoro::Task<std::optional<QString>> recordPowderPurchase(core::AppState& state, core::Powder powder,
+                                                         double deliveredKg, double unitCost,
+                                                         QString supplierName,
                                                          QString invoiceNumber,
                                                          QString sourceFileName) {
     core::AppState* s = &state;

@@ -5,9 +5,9 @@
 // success, else the Polish message of the failure. Each goes to the backend, or into the
 // offline queue when it cannot be reached, before the local list changes.
 
+#include "app/base/json.h"
 #include "app/core/records/order.h"
 #include "app/core/records/powder.h"
-#include "app/base/json.h"
 
 #include <QList>
 #include <QString>
@@ -59,9 +59,9 @@ QCoro::Task<std::optional<QString>> adjustPowderStock(core::AppState& state, QSt
 
 // A delivery with its net price per kg through `record_powder_purchase`; the local copy gets
 // the weighted average price. Without the price right no price is sent and the average stays.
-QCoro::Task<std::optional<QString>> recordPowderPurchase(core::AppState& state,
-                                                         core::Powder powder, double deliveredKg,
-                                                         double unitCost, QString supplierName,
+QCoro::Task<std::optional<QString>> recordPowderPurchase(core::AppState& state, core::Powder powder,
+                                                         double deliveredKg, double unitCost,
+                                                         QString supplierName,
                                                          QString invoiceNumber,
                                                          QString sourceFileName);
 

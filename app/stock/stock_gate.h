@@ -3,8 +3,8 @@
 // The way every stock and supplier change reaches the backend: sent now through the same
 // call the replay of its queued entry makes, or queued when the backend cannot be reached.
 
-#include "app/core/app_state_task.h"
 #include "app/base/json.h"
+#include "app/core/app_state_task.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@
 namespace korvina::core {
 class AppState;
 struct AppData;
-}
+}  // namespace korvina::core
 
 namespace korvina::stock {
 
@@ -34,13 +34,10 @@ QCoro::Task<void> sendThenApply(core::AppState& state, QString type, json::objec
 
 // `operation` of the state and `value` as a guarded task (core::runAppStateTask).
 template <typename Value>
-QCoro::Task<std::optional<QString>> guardedTask(core::AppState& state,
-                                                QCoro::Task<void> (*operation)(core::AppState&,
-                                                                               Value),
-                                                Value value) {
+QCoro::Task<std::optional<QString>> guardedTask(
+    core::AppState& state, QCoro::Task<void> (*operation)(core::AppState&, Value), Value value) {
     core::AppState* s = &state;
-    return core::runAppStateTask(state,
-                                 [s, operation, value]() { return operation(*s, value); });
+    return core::runAppStateTask(state, [s, operation, value]() { return operation(*s, value); });
 }
 
 // The payload of a queued upsert or delete.

@@ -2,8 +2,8 @@
 
 #include "app/stock/stock_gate.h"
 
-#include "app/core/app_state.h"
 #include "app/base/uuid.h"
+#include "app/core/app_state.h"
 
 namespace korvina::stock {
 
@@ -61,15 +61,16 @@ QList<core::WorkshopSupplier> filterWorkshopSuppliers(
     return shown;
 }
 
-WorkshopSupplierForm workshopSupplierFormFor(const std::optional<core::WorkshopSupplier>& supplier) {
+WorkshopSupplierForm workshopSupplierFormFor(
+    const std::optional<core::WorkshopSupplier>& supplier) {
     WorkshopSupplierForm f;
     if (!supplier) {
         f.category = kDefaultWorkshopCategory;
         return f;
     }
-    f = {supplier->name,    supplier->category, supplier->contactPerson, supplier->phone,
-         supplier->email,   supplier->website,  supplier->taxId,         supplier->address,
-         supplier->notes,   supplier->preferred};
+    f = {supplier->name,  supplier->category, supplier->contactPerson, supplier->phone,
+         supplier->email, supplier->website,  supplier->taxId,         supplier->address,
+         supplier->notes, supplier->preferred};
     return f;
 }
 
@@ -78,8 +79,8 @@ std::optional<QString> workshopSupplierFormError(const WorkshopSupplierForm& for
     return std::nullopt;
 }
 
-core::WorkshopSupplier workshopSupplierFromForm(const WorkshopSupplierForm& form,
-                                                const std::optional<core::WorkshopSupplier>& edited) {
+core::WorkshopSupplier workshopSupplierFromForm(
+    const WorkshopSupplierForm& form, const std::optional<core::WorkshopSupplier>& edited) {
     core::WorkshopSupplier s;
     s.id = edited ? edited->id : base::generateUuidV4();
     s.name = form.name.trimmed();

@@ -38,8 +38,8 @@ void LogoView::setLogoUrl(const QString& url) {
     }
     if (!m_network) m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(address);
-    request.setTransferTimeout(
-        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kLogoTimeout).count()));
+    request.setTransferTimeout(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(kLogoTimeout).count()));
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -86,8 +86,9 @@ bool LogoView::showPicture(const QByteArray& bytes) {
         QPainterPath clip;
         clip.addEllipse(0, 0, side, side);
         p.setClipPath(clip);
-        p.drawPixmap(0, 0, source.scaled(side, side, Qt::KeepAspectRatioByExpanding,
-                                         Qt::SmoothTransformation));
+        p.drawPixmap(
+            0, 0,
+            source.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     }
     round.setDevicePixelRatio(ratio);
     setText(QString());

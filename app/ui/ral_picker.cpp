@@ -12,17 +12,17 @@
 namespace korvina::ui {
 
 ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width, int height,
-                            QWidget* parent) {
+                        QWidget* parent) {
     const auto argb = core::ralColorOf(colourText);
     const std::optional<QColor> colour =
         argb ? std::optional<QColor>(QColor::fromRgba(*argb)) : std::nullopt;
     return new ColourSwatch(colour, core::normaliseRalColour(colourText), finish,
-                                QSize(width, height), parent);
+                            QSize(width, height), parent);
 }
 
 RalPickerPage::RalPickerPage(QWidget* parent)
     : SearchPage(QStringLiteral("Wybierz z palety RAL"), QStringLiteral("Wpisz numer RAL"),
-                     QStringLiteral("ral"), parent) {
+                 QStringLiteral("ral"), parent) {
     query()->setInputMethodHints(Qt::ImhPreferNumbers);
     start();
     resize(420, 560);

@@ -15,8 +15,8 @@ namespace korvina::ui {
 
 // The colour chip of a colour text (`ralSwatch`): the RAL table's colour, or the theme's
 // neutral colour for a text naming no known colour; tooltip the normalised name and finish.
-[[nodiscard]] ColourSwatch* ralSwatch(const QString& colourText, const QString& finish,
-                                          int width, int height, QWidget* parent = nullptr);
+[[nodiscard]] ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width,
+                                      int height, QWidget* parent = nullptr);
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
 // its key, the back arrow with nothing.

@@ -65,13 +65,15 @@ std::optional<HttpResponse> apiKeyRefusal(const JwtSigner& signer, const HttpReq
     QByteArray key = request.header("apikey");
     if (key.isEmpty()) key = request.queryValue("apikey").toUtf8();
     if (key.isEmpty()) {
-        return HttpResponse::json(401, R"({"message":"No API key found in request",)"
-                                       R"("hint":"No `apikey` request header or url param was found."})");
+        return HttpResponse::json(
+            401, R"({"message":"No API key found in request",)"
+                 R"("hint":"No `apikey` request header or url param was found."})");
     }
     const auto keyCaller = callerFromToken(signer, key, now);
     if (keyCaller.caller && !keyCaller.caller->isUser()) return std::nullopt;
-    return HttpResponse::json(401, R"({"message":"Invalid API key",)"
-                                   R"("hint":"Double check your Supabase `anon` or `service_role` API key."})");
+    return HttpResponse::json(
+        401, R"({"message":"Invalid API key",)"
+             R"("hint":"Double check your Supabase `anon` or `service_role` API key."})");
 }
 
 CallerResult callerFromRequest(const JwtSigner& signer, const HttpRequest& request, long long now) {

@@ -108,8 +108,8 @@ void RealtimeHub::listen() {
         QTimer::singleShot(1000, this, &RealtimeHub::listen);
         return;
     }
-    m_notifier = std::make_unique<QSocketNotifier>(PQsocket(m_listener->raw()),
-                                                   QSocketNotifier::Read);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(PQsocket(m_listener->raw()), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &RealtimeHub::onNotified);
 }
 
@@ -213,7 +213,8 @@ void RealtimeHub::onText(Client& client, const QString& frame) {
         if (const auto* v = o.if_contains("ref")) m.ref = optionalText(*v);
         m.topic = text(o.if_contains("topic"));
         m.event = text(o.if_contains("event"));
-        if (const auto* p = o.if_contains("payload"); p && p->is_object()) m.payload = p->as_object();
+        if (const auto* p = o.if_contains("payload"); p && p->is_object())
+            m.payload = p->as_object();
     } else {
         return;
     }
@@ -257,18 +258,19 @@ std::optional<Caller> RealtimeHub::verify(const QByteArray& token, long long& ex
         return std::nullopt;
     }
     const auto claims = parseJsonBody(result.caller->claimsJson);
-    const json::value* exp = claims && claims->is_object() ? claims->as_object().if_contains("exp")
-                                                           : nullptr;
+    const json::value* exp =
+        claims && claims->is_object() ? claims->as_object().if_contains("exp") : nullptr;
     if (!exp || !exp->is_number()) {
         error = QStringLiteral("Fields `role` and `exp` are required in JWT");
         return std::nullopt;
     }
-    expiresAt = exp->is_int64() ? exp->as_int64() : static_cast<long long>(exp->to_number<double>());
+    expiresAt =
+        exp->is_int64() ? exp->as_int64() : static_cast<long long>(exp->to_number<double>());
     return result.caller;
 }
 
-std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
-    const json::object& params, QString& error) {
+std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(const json::object& params,
+                                                                       QString& error) {
     Subscription sub;
     sub.event = text(params.if_contains("event")).toUpper();
     if (sub.event != "*" && sub.event != "INSERT" && sub.event != "UPDATE" &&
@@ -343,7 +345,8 @@ std::optional<RealtimeHub::Subscription> RealtimeHub::readSubscription(
 
 void RealtimeHub::join(Client& client, const Message& m) {
     const json::object* config = nullptr;
-    if (const auto* c = m.payload.if_contains("config"); c && c->is_object()) config = &c->as_object();
+    if (const auto* c = m.payload.if_contains("config"); c && c->is_object())
+        config = &c->as_object();
     QByteArray token = text(m.payload.if_contains("access_token")).toUtf8();
     if (token.isEmpty()) token = client.apiKey;
 
@@ -421,8 +424,8 @@ void RealtimeHub::shutDown(Client& client, const QString& topic, const QString& 
 void RealtimeHub::reply(Client& client, const Message& to, bool ok, json::object response) {
     json::object payload{{"status", ok ? "ok" : "error"}, {"response", std::move(response)}};
     if (client.arrays) {
-        json::array frame{jsonText(to.joinRef), jsonText(to.ref), json::string(to.topic.toStdString()),
-                          "phx_reply", std::move(payload)};
+        json::array frame{jsonText(to.joinRef), jsonText(to.ref),
+                          json::string(to.topic.toStdString()), "phx_reply", std::move(payload)};
         client.socket->sendTextMessage(QString::fromUtf8(localbackend::serialize(frame)));
     } else {
         json::object frame{{"topic", to.topic.toStdString()},
@@ -541,8 +544,8 @@ std::vector<std::int64_t> RealtimeHub::visibleMatches(const Channel& channel,
             params.push_back(localbackend::serialize(json::value(f->values)));
             const QByteArray column = quoteIdent(change.table) + "." + quoteIdent(f->column);
             const QByteArray values = "array(select jsonb_array_elements_text($" +
-                                      QByteArray::number(params.size()) + "::jsonb)::" +
-                                      f->columnType.toUtf8() + ")";
+                                      QByteArray::number(params.size()) +
+                                      "::jsonb)::" + f->columnType.toUtf8() + ")";
             if (f->op == "in") {
                 select += "coalesce(" + column + " = any(" + values + "), false)";
             } else {

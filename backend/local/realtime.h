@@ -85,9 +85,8 @@ private:
     void listen();
     void onNotified();
     void deliver(const Change& change);
-    [[nodiscard]] std::vector<std::int64_t> visibleMatches(const Channel& channel,
-                                                           const std::vector<const Subscription*>& subs,
-                                                           const Change& change);
+    [[nodiscard]] std::vector<std::int64_t> visibleMatches(
+        const Channel& channel, const std::vector<const Subscription*>& subs, const Change& change);
     [[nodiscard]] QByteArray readPolicy(const QString& schema, const QString& table,
                                         const QString& role);
 

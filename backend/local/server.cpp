@@ -133,7 +133,8 @@ HttpResponse LocalServer::dispatch(const HttpRequest& request) {
     if (path.startsWith("/storage/v1/")) return m_storage->handle(request, path.mid(11));
     if (path.startsWith("/functions/v1/")) return m_functions->handle(request, path.mid(14));
     if (path.startsWith("/realtime/v1/")) {
-        return m_realtime->refusal(request).value_or(HttpResponse::json(404, R"({"message":"Not found"})"));
+        return m_realtime->refusal(request).value_or(
+            HttpResponse::json(404, R"({"message":"Not found"})"));
     }
     return HttpResponse::json(404, R"({"message":"Not found"})");
 }

@@ -1,8 +1,8 @@
 #include "app/core/backend/auth_client.h"
 #include "app/core/backend/backend_client.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/backend_test_util.h"
 #include "tests/support/test_http_server.h"
-#include "tests/support/backend_clients.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The program's backend client as a whole against the local backend: signed in with a
 // password, its session reaches REST, storage, edge functions and realtime; refresh rotates the
 // session and sign-out ends it on the service; refusals arrive with their service and code.
+#include "app/base/uuid.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/sync_realtime.h"
-#include "app/base/uuid.h"
 #include "tests/support/backend_test_util.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
@@ -59,13 +59,12 @@ TEST_F(BackendClientLiveTest, signedInUserReadsItsCompanyAndHearsItsChanges) {
     // The realtime connection joins with the signed-in session: as the key alone it would
     // be told of nothing.
     int changes = 0;
-    const auto channel =
-        core::realtimeCompanyChannels(*client)(company, [&changes] { ++changes; });
+    const auto channel = core::realtimeCompanyChannels(*client)(company, [&changes] { ++changes; });
     auto* joined = client->realtime().channels().back();
     ASSERT_TRUE(waitUntil([&] { return joined->status() == ChannelStatus::Subscribed; }));
-    const auto answer = backend.call("POST", QStringLiteral("rest/v1/applicators"),
-                                     owner.accessToken,
-                                     R"({"company_id":")" + company.toUtf8() + R"(","name":"Pistolet"})");
+    const auto answer =
+        backend.call("POST", QStringLiteral("rest/v1/applicators"), owner.accessToken,
+                     R"({"company_id":")" + company.toUtf8() + R"(","name":"Pistolet"})");
     EXPECT_EQ(answer.status, 201) << answer.body.toStdString();
     ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
 }
@@ -104,8 +103,8 @@ TEST_F(BackendClientLiveTest, refreshRotatesTheSessionAndSignOutEndsItOnTheServi
 
     test::waitFor(client->auth().signOut());
     EXPECT_FALSE(client->auth().hasSession());
-    const auto user = backend.call("GET", QStringLiteral("auth/v1/user"),
-                                   after.accessToken.toUtf8());
+    const auto user =
+        backend.call("GET", QStringLiteral("auth/v1/user"), after.accessToken.toUtf8());
     EXPECT_EQ(user.status, 403) << user.body.toStdString();
 }
 
@@ -114,7 +113,8 @@ TEST_F(BackendClientLiveTest, refusalsArriveWithTheirServiceStatusAndCode) {
         co_await client->auth().signInWithPassword(owner.email, QStringLiteral("nie-to-haslo"));
     };
     auto missingObject = [this]() -> QCoro::Task<void> {
-        co_await client->storage().download("company-assets", company + QStringLiteral("/brak.png"));
+        co_await client->storage().download("company-assets",
+                                            company + QStringLiteral("/brak.png"));
     };
     auto functionWithoutInput = [this]() -> QCoro::Task<void> {
         co_await client->functions().invoke("lookup-company", json::object());

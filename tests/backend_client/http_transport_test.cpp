@@ -1,7 +1,7 @@
 #include "app/core/backend/backend_client.h"
+#include "tests/support/backend_clients.h"
 #include "tests/support/backend_test_util.h"
 #include "tests/support/test_http_server.h"
-#include "tests/support/backend_clients.h"
 
 #include <gtest/gtest.h>
 

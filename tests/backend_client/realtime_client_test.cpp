@@ -1,5 +1,5 @@
-#include "app/core/backend/backend_client.h"
 #include "app/core/backend/realtime_client.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/sync_realtime.h"
 
 #include <QTest>
@@ -77,9 +77,9 @@ private:
             reply(json::object{{"status", "ok"}, {"response", json::object()}});
         } else if (m->event == "phx_join" && answerJoins) {
             if (!joinError.isEmpty()) {
-                reply(
-                    json::object{{"status", "error"},
-                                 {"response", json::object{{"reason", base::toJsonString(joinError)}}}});
+                reply(json::object{
+                    {"status", "error"},
+                    {"response", json::object{{"reason", base::toJsonString(joinError)}}}});
                 return;
             }
             json::array echoed;

@@ -221,11 +221,12 @@ TEST_F(MembershipTest, InviteActivatesOnceBeforeItExpires) {
     const QString code = inviteCode();
     const QString expired = inviteCode();
     for (const QString& c : {code, expired}) {
-        ASSERT_TRUE(db.asUser(owner,
-                              QStringLiteral("insert into company_invites (company_id, code, role, "
-                                             "can_view_prices) values (?::uuid, ?, 'worker', true)"),
-                              {company, c})
-                        .ok);
+        ASSERT_TRUE(
+            db.asUser(owner,
+                      QStringLiteral("insert into company_invites (company_id, code, role, "
+                                     "can_view_prices) values (?::uuid, ?, 'worker', true)"),
+                      {company, c})
+                .ok);
     }
     ASSERT_TRUE(db.asAdmin(QStringLiteral("update company_invites set expires_at = now() - "
                                           "interval '1 minute' where code = ?"),

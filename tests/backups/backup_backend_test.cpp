@@ -1,8 +1,8 @@
 // A restore through the program's backend client against the local backend.
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_restore.h"
-#include "app/base/uuid.h"
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
 #include "tests/support/backend_clients.h"
@@ -87,10 +87,9 @@ protected:
     // The owner's read of one record list, as the program's company sync reads it.
     json::value read(const char* resource) {
         const json::object body{{"target_company_id", text(company)}, {"resource", resource}};
-        const test::HttpAnswer answer =
-            backend.call("POST", QStringLiteral("rest/v1/rpc/read_company_records"),
-                         owner.accessToken, base::serializeJson(body),
-                         {{"Content-Type", "application/json"}});
+        const test::HttpAnswer answer = backend.call(
+            "POST", QStringLiteral("rest/v1/rpc/read_company_records"), owner.accessToken,
+            base::serializeJson(body), {{"Content-Type", "application/json"}});
         EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
         return answer.json();
     }
@@ -128,7 +127,8 @@ TEST_F(BackupOnTheBackend, aRestoredShopReadsBackFromTheBackendAsItWasBackedUp) 
         const json::object got = orderToJson(orders[i]);
         for (const auto& [key, value] : orderToJson(expectedOrders[i])) {
             if (derived.contains(key)) continue;
-            EXPECT_EQ(base::serializeJson(got.at(key)).toStdString(), base::serializeJson(value).toStdString())
+            EXPECT_EQ(base::serializeJson(got.at(key)).toStdString(),
+                      base::serializeJson(value).toStdString())
                 << std::string(key);
         }
     }

@@ -7,8 +7,8 @@
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/backups/shop_fixture.h"
-#include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
+#include "tests/support/fake_backend_link.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -131,8 +131,7 @@ protected:
     }
 
     [[nodiscard]] QStringList copies() const {
-        return QDir(root() + QStringLiteral("/Kopie automatyczne/firma-1"))
-            .entryList(QDir::Files);
+        return QDir(root() + QStringLiteral("/Kopie automatyczne/firma-1")).entryList(QDir::Files);
     }
 
     ManualClock clock;
@@ -152,8 +151,7 @@ TEST_F(BackupRestore, sendsTheRecordsInOrderThenMergesSavesAndNotes) {
     const json::object& internal = sent->writes[5].payload.at("order").as_object();
     EXPECT_TRUE(internal.at("customer_id").is_null());
     EXPECT_EQ(internal.at("company_id").as_string(), "firma-1");
-    const json::object& item =
-        sent->writes[5].payload.at("items").as_array()[0].as_object();
+    const json::object& item = sent->writes[5].payload.at("items").as_array()[0].as_object();
     EXPECT_EQ(item.at("order_id").as_string(), "o-2");
 
     // The made-up item id is the same locally and on the backend.
@@ -279,12 +277,11 @@ TEST_P(BackupRestoreDialog, restoresOnlyAChosenFileAfterPrzywroc) {
     EXPECT_EQ(copies().size(), c.restored ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, BackupRestoreDialog,
-    ::testing::Values(DialogCase{"noFile", false, false, false},
-                      DialogCase{"cancelled", true, false, false},
-                      DialogCase{"confirmed", true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, BackupRestoreDialog,
+                         ::testing::Values(DialogCase{"noFile", false, false, false},
+                                           DialogCase{"cancelled", true, false, false},
+                                           DialogCase{"confirmed", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupRestore, aRejectedFileIsShownInTheErrorColour) {
     const QString file = path(QStringLiteral("zla.json"));

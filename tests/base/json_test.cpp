@@ -49,7 +49,8 @@ TEST(Json, typedReadsNameTheFieldOnFailure) {
         }
     }
     EXPECT_THROW(base::parseJson(std::string_view("{broken")), base::JsonError);
-    EXPECT_THROW((void)base::asObject(base::parseJson(std::string_view("[1]")), "row"), base::JsonError);
+    EXPECT_THROW((void)base::asObject(base::parseJson(std::string_view("[1]")), "row"),
+                 base::JsonError);
 }
 
 TEST(Json, datesReadInTheFormsBackendsWriteAndWriteAsUtc) {

@@ -1,9 +1,9 @@
 #include "app/core/app_state_task.h"
 
+#include "app/base/serial_task.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_error.h"
 #include "app/core/error_messages.h"
-#include "app/base/serial_task.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/diagnostic_log.h"
@@ -172,9 +172,9 @@ TEST(MessageTable, authRefusalsByCodeInPolish) {
         const json::object current{{"code", code}, {"message", text}};
         const json::object legacy{{"code", c.status}, {"error_code", code}, {"msg", text}};
         for (const json::object& body : {current, legacy}) {
-            const auto error = backend::errorFromAnswer(
-                backend::Service::Auth, c.status, {},
-                QByteArray::fromStdString(json::serialize(body)));
+            const auto error =
+                backend::errorFromAnswer(backend::Service::Auth, c.status, {},
+                                         QByteArray::fromStdString(json::serialize(body)));
             EXPECT_EQ(messageForFailure(describeFailure(std::make_exception_ptr(error))).message,
                       QString::fromUtf8(c.message))
                 << json::serialize(body);

@@ -1,7 +1,7 @@
 #include "app/core/data_file.h"
 
-#include "app/core/app_state.h"
 #include "app/base/build_settings.h"
+#include "app/core/app_state.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -80,9 +80,15 @@ Customer customer(const char* id) {
 // Every field away from its default, so a key that is not written or not read shows.
 AppData everyFieldSet() {
     AppData d;
-    d.login = {
-        QStringLiteral("jan@lakiernia.pl"), false, true, true, true, QStringLiteral("jan@lakiernia.pl"),
-        QStringLiteral("2025-01"), QStringLiteral("2025-02"), true};
+    d.login = {QStringLiteral("jan@lakiernia.pl"),
+               false,
+               true,
+               true,
+               true,
+               QStringLiteral("jan@lakiernia.pl"),
+               QStringLiteral("2025-01"),
+               QStringLiteral("2025-02"),
+               true};
     d.readySmsTemplate = QStringLiteral("Gotowe: {zlecenie}");
     d.company.companyId = QStringLiteral("c-1");
     d.company.companyName = QStringLiteral("Lakiernia Łódź");

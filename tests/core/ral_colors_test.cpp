@@ -39,7 +39,8 @@ TEST(RalTable, lookupByColourText) {
         // Digits touching letters are no stand-alone group.
         {"ral9016", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(core::ralColorOf(QString::fromUtf8(c.text)), c.argb) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(core::ralColorOf(QString::fromUtf8(c.text)), c.argb) << c.text;
 }
 
 TEST(RalTable, normalisesColourTexts) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/backend_link.h"
 #include "app/base/serial_task.h"
+#include "app/core/backend_link.h"
 #include "app/core/sync_backend.h"
 
 #include <QUrlQuery>

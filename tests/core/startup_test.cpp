@@ -1,9 +1,9 @@
 #include "app/core/startup.h"
 
+#include "app/base/serial_task.h"
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/data_file.h"
-#include "app/base/serial_task.h"
 #include "app/core/sign_out.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"

@@ -1,6 +1,5 @@
 #include "app/core/sync.h"
 
-
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
 #include "app/core/sign_out.h"
@@ -32,25 +31,23 @@ void captureLog(const QString& line) {
 }
 
 json::object ownerRow() {
-    return json::object{
-        {"company_id", "c1"},
-        {"role", "owner"},
-        {"can_view_statistics", false},
-        {"can_view_prices", false},
-        {"can_manage_customers", false},
-        {"can_manage_inventory", false},
-        {"can_edit_orders", false},
-        {"can_manage_internal_production", false},
-        {"can_manage_employees", false},
-        {"display_name", " Jan "},
-        {"companies",
-         json::object{{"id", "c1"},
-                      {"name", "Lakiernia"},
-                      {"tax_id", "5260250274"},
-                      {"address", nullptr},
-                      {"vat_rate", 8},
-                      {"logo_path", "c1/logo.png"},
-                      {"currency", nullptr}}}};
+    return json::object{{"company_id", "c1"},
+                        {"role", "owner"},
+                        {"can_view_statistics", false},
+                        {"can_view_prices", false},
+                        {"can_manage_customers", false},
+                        {"can_manage_inventory", false},
+                        {"can_edit_orders", false},
+                        {"can_manage_internal_production", false},
+                        {"can_manage_employees", false},
+                        {"display_name", " Jan "},
+                        {"companies", json::object{{"id", "c1"},
+                                                   {"name", "Lakiernia"},
+                                                   {"tax_id", "5260250274"},
+                                                   {"address", nullptr},
+                                                   {"vat_rate", 8},
+                                                   {"logo_path", "c1/logo.png"},
+                                                   {"currency", nullptr}}}};
 }
 
 // The backend's answers to a sync, table by table; a test changes what it needs.
@@ -58,7 +55,8 @@ struct Script {
     json::value membership = ownerRow();
     std::map<QString, json::array> answers = {
         {QStringLiteral("customers"),
-         {json::object{{"id", "k1"}, {"name", "Zeta"}}, json::object{{"id", "k2"}, {"name", "beta"}}}},
+         {json::object{{"id", "k1"}, {"name", "Zeta"}},
+          json::object{{"id", "k2"}, {"name", "beta"}}}},
         {QStringLiteral("orders"),
          {json::object{{"id", "o1"},
                        {"order_number", "ZL/2026/0001"},
@@ -92,7 +90,8 @@ protected:
         g_log.clear();
         m_previousSink = setDiagnosticSink(&captureLog);
         m_backend->answer = [this](const SyncCall& call) { return answer(call); };
-        m_hooks.openCompanyChannel = [this](const QString& companyId, std::function<void()> onChange) {
+        m_hooks.openCompanyChannel = [this](const QString& companyId,
+                                            std::function<void()> onChange) {
             m_channels.push_back(companyId);
             m_onChange = std::move(onChange);
             return std::make_unique<Channel>(&m_openChannels);
@@ -111,8 +110,8 @@ protected:
     };
 
     std::unique_ptr<AppState> makeState() {
-        auto state =
-            std::make_unique<AppState>(path(QStringLiteral("korvina_data_v2.json")), m_clock, m_link);
+        auto state = std::make_unique<AppState>(path(QStringLiteral("korvina_data_v2.json")),
+                                                m_clock, m_link);
         state->setSyncBackend(m_backend);
         state->setCompanySync(std::make_shared<BackendCompanySync>(m_hooks));
         return state;
@@ -146,9 +145,9 @@ protected:
             d.customers = {c};
             d.pendingOperations = {json::object{{"id", "q1"}, {"type", "upsert"}}};
             d.productionWorkspace.company = QStringLiteral("c1");
-            d.productionWorkspace.records.put(newWorkspaceRecord(
-                QStringLiteral("r1"), QStringLiteral("batch"), {}, WorkspaceRevision{1},
-                WorkspaceGeneration{1}));
+            d.productionWorkspace.records.put(
+                newWorkspaceRecord(QStringLiteral("r1"), QStringLiteral("batch"), {},
+                                   WorkspaceRevision{1}, WorkspaceGeneration{1}));
         });
     }
 
@@ -176,7 +175,8 @@ TEST_F(CompanySyncTest, sendsExactlyTheseReads) {
     std::map<QString, QByteArray> queries;  // as sent, percent-encoded
     QStringList resources;
     for (const SyncCall& c : m_backend->calls) {
-        if (c.kind == SyncCall::Kind::Fetch && c.name != QLatin1String("business_production_records"))
+        if (c.kind == SyncCall::Kind::Fetch &&
+            c.name != QLatin1String("business_production_records"))
             queries[c.name] = c.query;
         if (c.name == QLatin1String("read_company_records")) {
             EXPECT_EQ(c.args.at("target_company_id"), "c1");
@@ -205,7 +205,8 @@ TEST_F(CompanySyncTest, sendsExactlyTheseReads) {
     };
     for (const auto& [table, query] : expected) {
         SCOPED_TRACE(table.toStdString());
-        EXPECT_EQ(QByteArray::fromPercentEncoding(queries[table]).toStdString(), query.toStdString());
+        EXPECT_EQ(QByteArray::fromPercentEncoding(queries[table]).toStdString(),
+                  query.toStdString());
     }
     EXPECT_EQ(queries.size(), expected.size());
     EXPECT_EQ(resources, (QStringList{"customers", "orders", "powders"}));
@@ -227,8 +228,9 @@ TEST_F(CompanySyncTest, readsMembershipProfileAndEveryList) {
     EXPECT_EQ(m_backend->callsOf(QStringLiteral("company-assets"))[0].path,
               QStringLiteral("c1/logo.png"));
     // The owner has every right whatever the row says.
-    EXPECT_TRUE(d.member.canViewPrices && d.member.canManageEmployees && d.member.canManageInventory &&
-                d.member.canViewStatistics && d.member.canManageInternalProduction);
+    EXPECT_TRUE(d.member.canViewPrices && d.member.canManageEmployees &&
+                d.member.canManageInventory && d.member.canViewStatistics &&
+                d.member.canManageInternalProduction);
     EXPECT_EQ(d.member.memberDisplayName, QStringLiteral("Jan"));
     // The local save's order, whatever order the backend sent: "beta" before "Zeta".
     ASSERT_EQ(d.customers.size(), 2);
@@ -252,9 +254,9 @@ TEST_F(CompanySyncTest, readsMembershipProfileAndEveryList) {
 }
 
 TEST_F(CompanySyncTest, aMemberWithNullFlagsGetsTheDefaultsAndNoLogoMeansNoStorageRequest) {
-    m_script.membership = json::object{{"company_id", "c1"},     {"role", nullptr},
+    m_script.membership = json::object{{"company_id", "c1"},         {"role", nullptr},
                                        {"can_edit_orders", nullptr}, {"can_view_prices", nullptr},
-                                       {"display_name", nullptr}, {"companies", json::object{}}};
+                                       {"display_name", nullptr},    {"companies", json::object{}}};
     sync();
     const MemberPermissions& m = m_state->member();
     EXPECT_EQ(m.memberRole, core::MemberRole::Worker);
@@ -350,9 +352,8 @@ TEST_F(CompanySyncTest, aListLongerThanTheGatewaysRowCapArrivesWhole) {
     const auto runs = [](int from, int count) {
         json::array rows;
         for (int i = from; i < from + count; ++i)
-            rows.emplace_back(json::object{{"order_id", "o1"},
-                                           {"created_at", "2026-01-10T10:00:00Z"},
-                                           {"area_m2", i}});
+            rows.emplace_back(json::object{
+                {"order_id", "o1"}, {"created_at", "2026-01-10T10:00:00Z"}, {"area_m2", i}});
         return rows;
     };
     m_backend->answer = [this, runs](const SyncCall& call) -> json::value {
@@ -366,7 +367,8 @@ TEST_F(CompanySyncTest, aListLongerThanTheGatewaysRowCapArrivesWhole) {
     ASSERT_EQ(m_state->data().coatingRecords.size(), 2003);
     EXPECT_DOUBLE_EQ(m_state->data().coatingRecords.back().areaM2, 2002.0);
     int reads = 0;
-    for (const SyncCall& call : m_backend->calls) reads += call.name == QLatin1String("coating_runs");
+    for (const SyncCall& call : m_backend->calls)
+        reads += call.name == QLatin1String("coating_runs");
     EXPECT_EQ(reads, 3);
 }
 
@@ -374,9 +376,11 @@ TEST_F(CompanySyncTest, aRealtimeChangeSyncsAgainAndANewCompanyGetsANewChannel) 
     sync();
     ASSERT_EQ(m_channels, QStringList{QStringLiteral("c1")});
     ASSERT_TRUE(m_onChange);
-    const auto membershipReads = [&] { return m_backend->callsOf(QStringLiteral("company_members")).size(); };
+    const auto membershipReads = [&] {
+        return m_backend->callsOf(QStringLiteral("company_members")).size();
+    };
     EXPECT_EQ(membershipReads(), 1u);
-    m_onChange();  // a change on order_items of the company
+    m_onChange();                                    // a change on order_items of the company
     korvina::test::waitFor(m_state->syncCompany());  // waits out nothing when already done
     while (m_state->isSyncing()) QCoreApplication::processEvents();
     EXPECT_GE(membershipReads(), 2u);

@@ -1,7 +1,7 @@
+#include "app/core/workspace.h"
 #include "app/core/app_state.h"
 #include "app/core/data_file.h"
 #include "app/core/snapshot_file_writer.h"
-#include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
 #include "app/platform/clock.h"
 #include "tests/core/scripted_backend.h"
@@ -26,8 +26,8 @@ static_assert(std::is_invocable_v<decltype(&newWorkspaceRecord), QString, QStrin
                                   WorkspaceRevision, WorkspaceGeneration>);
 static_assert(!std::is_invocable_v<decltype(&newWorkspaceRecord), QString, QString, json::object,
                                    WorkspaceGeneration, WorkspaceRevision>);
-static_assert(!std::is_invocable_v<decltype(&newWorkspaceRecord), QString, QString, json::object,
-                                   int, int>);
+static_assert(
+    !std::is_invocable_v<decltype(&newWorkspaceRecord), QString, QString, json::object, int, int>);
 
 WorkspaceRecord record(const QString& id, std::int64_t revision, std::int64_t generation,
                        const char* kind = "batch") {

@@ -8,8 +8,8 @@
 #include "app/core/backend/backend_client.h"
 #include "app/core/offline_queue.h"
 #include "app/platform/clock.h"
-#include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
+#include "tests/support/fake_backend_link.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 

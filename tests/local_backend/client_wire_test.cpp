@@ -2,9 +2,9 @@
 // client encodes, the server must read the same way.
 #include "tests/support/local_backend.h"
 
+#include "app/base/uuid.h"
 #include "app/core/backend/backend_error.h"
 #include "app/core/backend/rest_query.h"
-#include "app/base/uuid.h"
 
 namespace korvina::test {
 namespace {

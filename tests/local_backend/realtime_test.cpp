@@ -1,8 +1,8 @@
 // The program's realtime client against the local backend's realtime hub: joins, hears the
 // rows other members of its company write, never hears another company's rows, and comes back
 // after the server side drops the socket.
-#include "app/core/backend/backend_client.h"
 #include "app/base/json.h"
+#include "app/core/backend/backend_client.h"
 #include "app/core/sync_realtime.h"
 #include "app/platform/clock.h"
 #include "tests/support/local_backend.h"
@@ -87,10 +87,9 @@ struct Listener {
         return watch(name, channel);
     }
     RealtimeChannel* watch(const QString& name, RealtimeChannel* channel) {
-        QObject::connect(channel, &RealtimeChannel::postgresChange, channel,
-                         [this, name](const PostgresChange& change) {
-                             heard.emplace_back(name, change);
-                         });
+        QObject::connect(
+            channel, &RealtimeChannel::postgresChange, channel,
+            [this, name](const PostgresChange& change) { heard.emplace_back(name, change); });
         return channel;
     }
     [[nodiscard]] bool heardName(const QString& channel, const QString& rowName) const {
@@ -122,9 +121,10 @@ protected:
         worker = backend.createUser();
         company = backend.createCompany(owner);
         ASSERT_FALSE(company.isEmpty());
-        backend.sql(QStringLiteral("insert into company_members (company_id, user_id, role, "
-                                   "can_manage_inventory) values ($1::uuid, $2::uuid, 'worker', true)"),
-                    {company, worker.id});
+        backend.sql(
+            QStringLiteral("insert into company_members (company_id, user_id, role, "
+                           "can_manage_inventory) values ($1::uuid, $2::uuid, 'worker', true)"),
+            {company, worker.id});
         otherOwner = backend.createUser();
         otherCompany = backend.createCompany(otherOwner);
         ASSERT_FALSE(otherCompany.isEmpty());
@@ -133,12 +133,12 @@ protected:
     // An applicator written by the user through the REST interface, as the program writes it;
     // its id.
     QString insertApplicator(const TestUser& user, const QString& companyId, const QString& name) {
-        const json::object row{{"company_id", companyId.toStdString()}, {"name", name.toStdString()}};
-        const auto answer = backend.call("POST", QStringLiteral("rest/v1/applicators?select=id"),
-                                         user.accessToken,
-                                         QByteArray::fromStdString(json::serialize(row)),
-                                         {{"Prefer", "return=representation"},
-                                          {"Accept", "application/vnd.pgrst.object+json"}});
+        const json::object row{{"company_id", companyId.toStdString()},
+                               {"name", name.toStdString()}};
+        const auto answer = backend.call(
+            "POST", QStringLiteral("rest/v1/applicators?select=id"), user.accessToken,
+            QByteArray::fromStdString(json::serialize(row)),
+            {{"Prefer", "return=representation"}, {"Accept", "application/vnd.pgrst.object+json"}});
         EXPECT_EQ(answer.status, 201) << answer.body.toStdString();
         return base::optionalString(base::asObject(answer.json(), "row"), "id").value_or(QString());
     }
@@ -156,8 +156,7 @@ TEST_F(RealtimeHubTest, memberHearsTheCompanysChangesAndNoOtherCompanys) {
     const QString foreign = QStringLiteral("powder-shop-") + otherCompany;
     const QString everything = QStringLiteral("every-applicator");
     const QList<RealtimeChannel*> channels{
-        device.openCompany(company),
-        device.openCompany(otherCompany),
+        device.openCompany(company), device.openCompany(otherCompany),
         device.open(everything, {{QStringLiteral("INSERT"), QStringLiteral("public"),
                                   QStringLiteral("applicators"), QString()}})};
     ASSERT_TRUE(waitUntil([&] {
@@ -190,7 +189,8 @@ TEST_F(RealtimeHubTest, updateAndDeleteGiveOnlyTheKeyOfTheOldRow) {
     const QString id = insertApplicator(worker, company, QStringLiteral("Pistolet"));
     ASSERT_FALSE(id.isEmpty());
     const QString path = QStringLiteral("rest/v1/applicators?id=eq.") + id;
-    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100, 2);
+    EXPECT_EQ(backend.call("PATCH", path, worker.accessToken, R"({"notes":"serwis"})").status / 100,
+              2);
     EXPECT_EQ(backend.call("DELETE", path, worker.accessToken).status / 100, 2);
     ASSERT_TRUE(waitUntil([&] { return device.heard.size() == 3; }));
     const QStringList types{device.heard[0].second.type, device.heard[1].second.type,
@@ -254,10 +254,9 @@ TEST_F(RealtimeHubTest, bothSerializersAreSpokenAndABadTokenPushEndsTheChannel) 
                          (c.vsn.isEmpty() ? QString() : QStringLiteral("&vsn=") + c.vsn));
         QWebSocket socket;
         std::vector<json::value> frames;
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
-                         [&frames](const QString& text) {
-                             frames.push_back(base::parseJson(text.toUtf8()));
-                         });
+        QObject::connect(
+            &socket, &QWebSocket::textMessageReceived, &socket,
+            [&frames](const QString& text) { frames.push_back(base::parseJson(text.toUtf8())); });
         socket.open(address);
         ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
 

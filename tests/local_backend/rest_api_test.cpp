@@ -95,7 +95,6 @@ protected:
                                 (extra.isEmpty() ? QString() : QLatin1Char('&') + extra),
                             owner.accessToken, {}, h);
     }
-
 };
 
 TEST_F(RestApiTest, FiltersSelectTheRowsTheyName) {

@@ -19,8 +19,9 @@ TEST(OrderCode, onlyTheFirstNonEmptySubmitCounts) {
 }
 
 TEST(OrderCode, aPictureOfALabelGivesItsPayloadAndAnEmptyPictureNothing) {
-    const QString payload = buildOrderQrPayload(QStringLiteral("5a0e8f2c-1b3d-4e5f-8a9b-0c1d2e3f4a5b"),
-                                                QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"));
+    const QString payload =
+        buildOrderQrPayload(QStringLiteral("5a0e8f2c-1b3d-4e5f-8a9b-0c1d2e3f4a5b"),
+                            QStringLiteral("0f1e2d3c-4b5a-4968-8776-a5b4c3d2e1f0"));
     const QImage picture = renderQrImage(encodeQrCode(payload), 400, 40);
     EXPECT_EQ(readCodeFromPicture(picture), payload);
     QImage blank(200, 200, QImage::Format_RGB32);

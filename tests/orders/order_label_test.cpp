@@ -62,7 +62,8 @@ TEST(OrderLabel, anOrderWithoutAnIdentifierHasNoLabel) {
 
 TEST(OrderLabel, printsOnLabelPaperAndSharesNamedFiles) {
     test::FakePlatform platform;
-    test::waitFor(exportOrderLabel(platform.registry, labelledOrder(), kCompany, LabelExport::print));
+    test::waitFor(
+        exportOrderLabel(platform.registry, labelledOrder(), kCompany, LabelExport::print));
     ASSERT_EQ(platform.printer->printed.size(), 1);
     EXPECT_EQ(platform.printer->jobNames.front(), QStringLiteral("Etykieta zlecenia"));
     const QPageLayout layout = platform.printer->layouts.front();
@@ -75,7 +76,8 @@ TEST(OrderLabel, printsOnLabelPaperAndSharesNamedFiles) {
         const char* suffix;
         const char* magic;
     };
-    for (const Case& c : {Case{LabelExport::pdf, ".pdf", "%PDF"}, Case{LabelExport::png, ".png", "\x89PNG"}}) {
+    for (const Case& c :
+         {Case{LabelExport::pdf, ".pdf", "%PDF"}, Case{LabelExport::png, ".png", "\x89PNG"}}) {
         test::waitFor(exportOrderLabel(platform.registry, labelledOrder(), kCompany, c.mode));
         const QString path = platform.share->sharedFiles.back().front();
         EXPECT_EQ(QFileInfo(path).fileName(),

@@ -156,7 +156,8 @@ TEST(OrderPhotoCovers, aDropMakesTheLoadInProgressStale) {
     EXPECT_FALSE(covers.hasCoverUrl(order));
 
     const int second = covers.beginLoad(order);
-    covers.finishLoad(order, second, std::optional<QString>(), kSignedAt);  // no photo: none is cached
+    covers.finishLoad(order, second, std::optional<QString>(),
+                      kSignedAt);  // no photo: none is cached
     EXPECT_TRUE(covers.hasCoverUrl(order));
     EXPECT_FALSE(covers.coverUrl(order));
     EXPECT_FALSE(covers.shouldLoadCover(order));

@@ -16,10 +16,10 @@ TEST(ProtocolPdf, holdsTheOrderNumberTheClientAndEveryElement) {
     const core::Customer client{QStringLiteral("c1"), QStringLiteral("Zakład Łuczak"),
                                 QStringLiteral("5260250274")};
     const QString title = protocolTitle(ProtocolKind::release);
-    const QByteArray pdf = buildOrderProtocolPdf(
-        buildOrderProtocolPage(QStringLiteral("Lakiernia Żółw"), title, client, o,
-                               QDate(2026, 3, 12)),
-        title);
+    const QByteArray pdf =
+        buildOrderProtocolPdf(buildOrderProtocolPage(QStringLiteral("Lakiernia Żółw"), title,
+                                                     client, o, QDate(2026, 3, 12)),
+                              title);
     const PdfReader reader(pdf);
     ASSERT_EQ(reader.pageCount(), 1);
     const QString text = reader.pageText(0).simplified();
@@ -30,8 +30,8 @@ TEST(ProtocolPdf, holdsTheOrderNumberTheClientAndEveryElement) {
           QStringLiteral("2 szt."), QStringLiteral("6.50 m²"), QStringLiteral("Furtka"),
           QStringLiteral("RAL 7016"), QStringLiteral("Uwagi: Uważać na zawiasy"),
           QStringLiteral("Podpis klienta:")}) {
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in "
-                                             << text.toStdString();
+        EXPECT_TRUE(text.contains(expected))
+            << expected.toStdString() << " in " << text.toStdString();
     }
     EXPECT_FALSE(text.contains(QStringLiteral("Adres:")));
 }
@@ -41,8 +41,8 @@ TEST(ProtocolPdf, holdsTheOrderNumberTheClientAndEveryElement) {
 TEST(ProtocolPdf, aLongElementListContinuesOnTheNextPages) {
     core::Order o = test::order(QStringLiteral("ZL/2026/0008"), 3);
     for (int i = 1; i <= 90; ++i)
-        o.items.append(test::item(QStringLiteral("Element nr %1").arg(i), 1, 0.5,
-                                  QStringLiteral("RAL 9005")));
+        o.items.append(
+            test::item(QStringLiteral("Element nr %1").arg(i), 1, 0.5, QStringLiteral("RAL 9005")));
     const QString title = protocolTitle(ProtocolKind::acceptance);
     const QByteArray pdf = buildOrderProtocolPdf(
         buildOrderProtocolPage(QStringLiteral("Lakpol"), title, {}, o, QDate(2026, 3, 12)), title);

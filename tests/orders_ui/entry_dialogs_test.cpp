@@ -11,9 +11,9 @@
 #include "app/orders/order_qr.h"
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
-#include "app/ui/ral_picker.h"
 #include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
+#include "app/ui/ral_picker.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 

@@ -21,7 +21,7 @@ protected:
         customer.name = QStringLiteral("Stalbud");
         customer.defaultRateM2 = 40.0;
         json::object args{{"resource", "customers"},
-                                {"record_data", core::customerToRow(customer, companyId)}};
+                          {"record_data", core::customerToRow(customer, companyId)}};
         (void)test::waitFor(client->rpc("save_company_record", args));
         state->change([&](core::AppData& d) { d.customers = {customer}; });
         topCoat = addPowder(10.0, 60.0);

@@ -76,7 +76,8 @@ TEST(OfflineOperation, rejectedEntryKeepsTheEntryAndItsMessage) {
                               QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(rejected.at("id").as_string(), "a");
     EXPECT_EQ(rejected.at("type").as_string(), "delete");
-    EXPECT_EQ(base::toQString(rejected.at("message").as_string()), QStringLiteral("Brak uprawnień."));
+    EXPECT_EQ(base::toQString(rejected.at("message").as_string()),
+              QStringLiteral("Brak uprawnień."));
     EXPECT_EQ(rejected.at("rejectedAt").as_string(), "2026-03-02T10:00:00.000Z");
 
     EXPECT_EQ(rejectedChangesText(1), QStringLiteral("Zmiany odrzucone przez serwer: 1."));
@@ -94,23 +95,27 @@ TEST(OfflineOperation, onlyUnreachableBackendsCountAsConnectionFailures) {
         std::exception_ptr error;
         bool connection;
     } cases[] = {
-        {std::make_exception_ptr(BackendError::transport(ErrorKind::ConnectionRefused,
-                                                         Service::Rest, "POST /rpc")), true},
-        {std::make_exception_ptr(BackendError::transport(ErrorKind::ConnectionReset,
-                                                         Service::Storage, "PUT /o")), true},
-        {std::make_exception_ptr(BackendError::transport(ErrorKind::HostLookup, Service::Rest,
-                                                         "GET /orders")), true},
-        {std::make_exception_ptr(BackendError::transport(ErrorKind::Timeout, Service::Rest,
-                                                         "GET /orders")), true},
-        {std::make_exception_ptr(BackendError::transport(ErrorKind::Tls, Service::Auth,
-                                                         "POST /token")), true},
+        {std::make_exception_ptr(
+             BackendError::transport(ErrorKind::ConnectionRefused, Service::Rest, "POST /rpc")),
+         true},
+        {std::make_exception_ptr(
+             BackendError::transport(ErrorKind::ConnectionReset, Service::Storage, "PUT /o")),
+         true},
+        {std::make_exception_ptr(
+             BackendError::transport(ErrorKind::HostLookup, Service::Rest, "GET /orders")),
+         true},
+        {std::make_exception_ptr(
+             BackendError::transport(ErrorKind::Timeout, Service::Rest, "GET /orders")),
+         true},
+        {std::make_exception_ptr(
+             BackendError::transport(ErrorKind::Tls, Service::Auth, "POST /token")),
+         true},
         {std::make_exception_ptr(BackendError::answered(Service::Rest, refusal)), false},
         {std::make_exception_ptr(BackendError::noSession(Service::Rest)), false},
         {std::make_exception_ptr(std::runtime_error("SocketException: Broken pipe")), true},
         {std::make_exception_ptr(std::runtime_error("ClientException: Failed host lookup")), true},
         {std::make_exception_ptr(std::runtime_error("Network is unreachable")), true},
-        {std::make_exception_ptr(std::runtime_error("permission denied for table orders")),
-         false},
+        {std::make_exception_ptr(std::runtime_error("permission denied for table orders")), false},
         {std::make_exception_ptr(AppError(QStringLiteral("Brak uprawnień."))), false},
         {std::make_exception_ptr(42), false},
         {nullptr, false},

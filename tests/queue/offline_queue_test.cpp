@@ -8,8 +8,8 @@
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
-#include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
+#include "tests/support/fake_backend_link.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 

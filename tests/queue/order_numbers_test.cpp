@@ -59,7 +59,8 @@ TEST(DuplicateOrderNumber, needsTheCodeAndTheNumberAnywhereInTheDescription) {
     } cases[] = {
         {answer("23505", "duplicate key violates \"orders_company_id_order_number_key\"", "", ""),
          true},
-        {answer("23505", "duplicate key value", "Key (company_id, ORDER_NUMBER)=(c, ZL) exists.", ""),
+        {answer("23505", "duplicate key value", "Key (company_id, ORDER_NUMBER)=(c, ZL) exists.",
+                ""),
          true},
         {answer("23505", "duplicate key value", "", "check order_number"), true},
         {answer("23505", "duplicate key value violates \"orders_pkey\"", "Key (id)", ""), false},

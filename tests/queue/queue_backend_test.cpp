@@ -1,11 +1,11 @@
 // The offline queue against the local backend: what the replay sends, in which order, and what
 // it keeps when the backend refuses.
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/offline_operation.h"
 #include "app/core/offline_queue.h"
 #include "app/core/order_numbers.h"
-#include "app/base/uuid.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"

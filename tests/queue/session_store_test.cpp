@@ -4,16 +4,16 @@
 #include "app/core/backend/backend_client.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
-#include "tests/support/backend_test_util.h"
-#include "tests/support/test_http_server.h"
 #include "tests/support/backend_clients.h"
+#include "tests/support/backend_test_util.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_http_server.h"
 #include "tests/support/wait.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -241,7 +241,8 @@ TEST(SessionWithClient, theRestoreKeepsTheRefreshedSessionAndDropsARefusedOne) {
         if (c.storedRefreshToken) {
             ASSERT_TRUE(storage.values.contains(key));
             const auto stored = base::parseJson(storage.values.value(key).toUtf8()).as_object();
-            EXPECT_EQ(base::toQString(stored.at("refresh_token").as_string()), *c.storedRefreshToken);
+            EXPECT_EQ(base::toQString(stored.at("refresh_token").as_string()),
+                      *c.storedRefreshToken);
         } else {
             EXPECT_FALSE(storage.values.contains(key));
         }

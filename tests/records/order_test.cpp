@@ -269,7 +269,8 @@ TEST(OrderJson, readerFailsOnMissingOrWrongRequiredValues) {
         {"item that is not an object", with(base, "items", json::array{1})},
         {"item without name", with(base, "items", json::array{json::object{{"quantity", 1}}})},
     };
-    for (const auto& c : cases) EXPECT_THROW((void)orderFromJson(c.object), base::JsonError) << c.what;
+    for (const auto& c : cases)
+        EXPECT_THROW((void)orderFromJson(c.object), base::JsonError) << c.what;
 }
 
 TEST(OrderRow, readsWithDerivedSummaryAndDefaults) {
@@ -401,7 +402,8 @@ TEST(OrderRow, readerFailsOnMissingRequiredColumns) {
          with(base, "order_items", json::array{without(item, "quantity")})},
         {"item without area", with(base, "order_items", json::array{without(item, "area_m2")})},
     };
-    for (const auto& c : cases) EXPECT_THROW((void)orderFromBackendRow(c.row), base::JsonError) << c.what;
+    for (const auto& c : cases)
+        EXPECT_THROW((void)orderFromBackendRow(c.row), base::JsonError) << c.what;
     EXPECT_NO_THROW((void)orderFromBackendRow(with(base, "order_items", json::array{item})));
 }
 

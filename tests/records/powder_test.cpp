@@ -135,8 +135,10 @@ TEST(PowderPurchaseOrderRecord, defaultsAndFailures) {
     EXPECT_EQ(order.powderId, std::nullopt);
     EXPECT_EQ(order.quantityKg, 10.0);
     for (const char* key : {"id", "supplier_id", "quantity_kg", "created_at"})
-        EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(without(row, key)), base::JsonError) << key;
-    EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(with(row, "created_at", "x")), base::JsonError);
+        EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(without(row, key)), base::JsonError)
+            << key;
+    EXPECT_THROW((void)powderPurchaseOrderFromBackendRow(with(row, "created_at", "x")),
+                 base::JsonError);
 }
 
 TEST(PowderPurchaseOrderRecord, creationTimeReadsAsLocalTime) {

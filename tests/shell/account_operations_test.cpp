@@ -39,8 +39,8 @@ TEST_F(OfflineAccountTest, staffPinSignInChecksCodeAndPinWithoutAGuardedTask) {
     };
     for (const Case& c : cases) {
         m_state.setLastNotice(QStringLiteral("wcześniejsza informacja"));
-        const auto message = test::waitFor(m_ops.signInStaffWithPin(
-            QString::fromUtf8(c.code), QString::fromUtf8(c.pin), true));
+        const auto message = test::waitFor(
+            m_ops.signInStaffWithPin(QString::fromUtf8(c.code), QString::fromUtf8(c.pin), true));
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.code << " " << c.pin;
         EXPECT_EQ(m_state.lastError(), message);
         EXPECT_TRUE(m_state.lastNotice().has_value()) << "a refused check keeps the notice";
@@ -57,10 +57,12 @@ TEST_F(OfflineAccountTest, activationChecksEachFieldInOrderBeforeTheBackend) {
         const char* message;
     };
     const Case cases[] = {
-        {true, true, "ABCDEFGH1O", "Jan Nowak", "123456", "Kod pracownika powinien mieć 10 znaków."},
+        {true, true, "ABCDEFGH1O", "Jan Nowak", "123456",
+         "Kod pracownika powinien mieć 10 znaków."},
         {false, false, "abcdefgh23", " J ", "12", "Podaj imię i nazwisko pracownika."},
         {false, true, "abcdefgh23", "Jan", "12345", "PIN powinien mieć dokładnie 6 cyfr."},
-        {true, false, "abcdefgh23", "Jan", " 123456 ", "Zaakceptuj regulamin i politykę prywatności."},
+        {true, false, "abcdefgh23", "Jan", " 123456 ",
+         "Zaakceptuj regulamin i politykę prywatności."},
         // Everything right: only the missing backend stops it.
         {true, true, "abcdefgh23", "Jan", "123456",
          "Brak połączenia z serwerem. Sprawdź internet i spróbuj ponownie."},
@@ -91,13 +93,13 @@ TEST_F(OfflineAccountTest, failedStaffSignInNeverSavesTheStaffIdentity) {
     EXPECT_TRUE(m_state.data().login.savedLoginEmail.isEmpty());
     EXPECT_TRUE(m_state.data().login.rememberLogin);
 
-    EXPECT_TRUE(test::waitFor(m_ops.signInAccount(QStringLiteral(" o@b.pl "),
-                                                  QStringLiteral("x"), true))
-                    .has_value());
+    EXPECT_TRUE(
+        test::waitFor(m_ops.signInAccount(QStringLiteral(" o@b.pl "), QStringLiteral("x"), true))
+            .has_value());
     EXPECT_EQ(m_state.data().login.savedLoginEmail, QStringLiteral("o@b.pl"));
-    EXPECT_TRUE(test::waitFor(m_ops.signInAccount(QStringLiteral("o@b.pl"),
-                                                  QStringLiteral("x"), false))
-                    .has_value());
+    EXPECT_TRUE(
+        test::waitFor(m_ops.signInAccount(QStringLiteral("o@b.pl"), QStringLiteral("x"), false))
+            .has_value());
     EXPECT_TRUE(m_state.data().login.savedLoginEmail.isEmpty());
     EXPECT_FALSE(m_state.data().login.rememberLogin);
 }
@@ -178,7 +180,8 @@ TEST(ShopSettings, refusalsSayWhyAndValuesAreReadAsTyped) {
         if (c.refusal)
             EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal)) << c.what;
         else
-            EXPECT_FALSE(check.refusal.has_value()) << c.what << ": " << check.refusal->toStdString();
+            EXPECT_FALSE(check.refusal.has_value())
+                << c.what << ": " << check.refusal->toStdString();
     }
     ShopSettingsForm form = validForm();
     form.vatRate.clear();
@@ -209,9 +212,11 @@ TEST_F(OfflineAccountTest, signedOutOperationsRefuseOrStayLocal) {
 }
 
 TEST(TeamMember, rowReadsWithDefaultsAndTheOwnerHoldsEveryRight) {
-    const auto worker = teamMemberFromRow(json::object{
-        {"user_id", "u1"}, {"role", nullptr}, {"display_name", nullptr},
-        {"staff_login_code", " ABCDEFGH23 "}, {"can_view_prices", true}});
+    const auto worker = teamMemberFromRow(json::object{{"user_id", "u1"},
+                                                       {"role", nullptr},
+                                                       {"display_name", nullptr},
+                                                       {"staff_login_code", " ABCDEFGH23 "},
+                                                       {"can_view_prices", true}});
     EXPECT_EQ(worker.userId, QStringLiteral("u1"));
     EXPECT_EQ(worker.staffLoginCode, QStringLiteral("ABCDEFGH23"));
     EXPECT_EQ(worker.access.memberRole, core::MemberRole::Worker);

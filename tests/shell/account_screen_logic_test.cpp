@@ -95,8 +95,8 @@ TEST(SetupChecklist, eachStepOpensUntilItsDataIsThere) {
                                                  : QStringLiteral("4 z 5 kroków zakończonych"));
     }
     const QList<SetupStep> steps = setupSteps(core::AppData{});
-    const QList<SectionId> opens{SectionId::Account, SectionId::Customers, SectionId::Paints, SectionId::Account,
-                           SectionId::Orders};
+    const QList<SectionId> opens{SectionId::Account, SectionId::Customers, SectionId::Paints,
+                                 SectionId::Account, SectionId::Orders};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(steps[i].sectionId, opens[i]);
     EXPECT_EQ(steps[0].title, QStringLiteral("Uzupełnij dane lakierni"));
     EXPECT_EQ(summarizeSetupSteps(steps).progressLine, QStringLiteral("0 z 5 kroków zakończonych"));
@@ -111,9 +111,9 @@ TEST(DashboardCounters, countOrdersByStageAndLowPowders) {
                                       powder(1, nan)};
     const QList<StatTile> tiles = dashboardCounters(orders, powders);
     const QStringList values{"3", "1", "3.3 m²", "4 szt.", "14.0 m²", "7 szt.", "2"};
-    const QStringList labels{"Aktywne zlecenia",       "Gotowe do odbioru",
+    const QStringList labels{"Aktywne zlecenia",          "Gotowe do odbioru",
                              "Do pomalowania • przyjęte", "Do pomalowania • sztuki",
-                             "Pomalowane • łącznie",   "Pomalowane • sztuki",
+                             "Pomalowane • łącznie",      "Pomalowane • sztuki",
                              "Niski stan farby"};
     ASSERT_EQ(tiles.size(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -126,8 +126,8 @@ TEST(DashboardCounters, countOrdersByStageAndLowPowders) {
 }
 
 TEST(DashboardLayout, tilesPerRowAndGreetingFollowTheWidth) {
-    const std::pair<int, int> rows[] = {{200, 1}, {339, 1}, {340, 2},  {480, 2},
-                                        {499, 2}, {500, 2}, {690, 3},  {1000, 4}};
+    const std::pair<int, int> rows[] = {{200, 1}, {339, 1}, {340, 2}, {480, 2},
+                                        {499, 2}, {500, 2}, {690, 3}, {1000, 4}};
     for (const auto& [width, perRow] : rows) EXPECT_EQ(statTilesPerRow(width), perRow) << width;
     EXPECT_EQ(statTileWidth(1000, 4), (1000 - 36) / 4);
     EXPECT_EQ(statTileWidth(300, 1), 300);
@@ -157,13 +157,13 @@ TEST(AccountActions, showByRoleAndRights) {
     using A = AccountAction;
     const QList<A> everyone{A::SyncNow,        A::TestNotification,     A::SmsTemplate,
                             A::HelpAndContact, A::StartAccountDeletion, A::SignOut};
-    const QList<A> team{A::SyncNow,        A::TestNotification, A::InviteEmployee,
-                        A::ManageEmployees, A::SmsTemplate,     A::HelpAndContact,
-                        A::StartAccountDeletion, A::SignOut};
-    const QList<A> all{A::SyncNow,        A::TestNotification,     A::ShopSettings,
-                       A::InviteEmployee, A::ManageEmployees,      A::ExportBackup,
-                       A::RestoreBackup,  A::SmsTemplate,          A::HelpAndContact,
-                       A::StartAccountDeletion, A::SignOut};
+    const QList<A> team{
+        A::SyncNow,     A::TestNotification, A::InviteEmployee,       A::ManageEmployees,
+        A::SmsTemplate, A::HelpAndContact,   A::StartAccountDeletion, A::SignOut};
+    const QList<A> all{
+        A::SyncNow,         A::TestNotification,     A::ShopSettings,  A::InviteEmployee,
+        A::ManageEmployees, A::ExportBackup,         A::RestoreBackup, A::SmsTemplate,
+        A::HelpAndContact,  A::StartAccountDeletion, A::SignOut};
     EXPECT_EQ(shown(accountActions(role("worker"), false, true)), everyone);
     EXPECT_EQ(shown(accountActions(role("manager"), false, true)), everyone);
     EXPECT_EQ(shown(accountActions(role("manager", true), false, true)), team);
@@ -190,12 +190,18 @@ TEST(AccountSyncStatus, picksTextAndIconInOrder) {
     const Case cases[] = {
         {{true, 0, 0, err, at}, SyncStatusIcon::Error, QStringLiteral("Synchronizowanie danych…")},
         {{true, 2, 0, {}, {}}, SyncStatusIcon::Pending, QStringLiteral("Synchronizowanie danych…")},
-        {{false, 3, 0, err, at}, SyncStatusIcon::Pending,
+        {{false, 3, 0, err, at},
+         SyncStatusIcon::Pending,
          QStringLiteral("Tryb offline • 3 zmian oczekuje na wysłanie.")},
         {{false, 0, 0, err, at}, SyncStatusIcon::Error, *err},
-        {{false, 0, 0, {}, {}}, SyncStatusIcon::Done, QStringLiteral("Synchronizacja jest aktywna.")},
-        {{false, 0, 0, {}, at}, SyncStatusIcon::Done, QStringLiteral("Dane zsynchronizowane 14:05.")},
-        {{false, 0, 0, {}, at.toUTC()}, SyncStatusIcon::Done,
+        {{false, 0, 0, {}, {}},
+         SyncStatusIcon::Done,
+         QStringLiteral("Synchronizacja jest aktywna.")},
+        {{false, 0, 0, {}, at},
+         SyncStatusIcon::Done,
+         QStringLiteral("Dane zsynchronizowane 14:05.")},
+        {{false, 0, 0, {}, at.toUTC()},
+         SyncStatusIcon::Done,
          QStringLiteral("Dane zsynchronizowane 14:05.")},
     };
     for (const Case& c : cases) {

@@ -56,12 +56,13 @@ struct Program {
 class AccountBackendTest : public test::LocalBackendTest {
 protected:
     std::unique_ptr<Program> start() {
-        return std::make_unique<Program>(
-            backend.clientConfig(), m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128)),
-            m_clock);
+        return std::make_unique<Program>(backend.clientConfig(),
+                                         m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128)),
+                                         m_clock);
     }
     static QString uniqueEmail() {
-        return QStringLiteral("owner-%1@lakiernia.test").arg(QUuid::createUuid().toString(QUuid::Id128));
+        return QStringLiteral("owner-%1@lakiernia.test")
+            .arg(QUuid::createUuid().toString(QUuid::Id128));
     }
     // A signed-up owner with a shop.
     std::unique_ptr<Program> ownerWithShop() {
@@ -84,9 +85,9 @@ protected:
 TEST_F(AccountBackendTest, signUpRecordsTheAcceptanceAndTheOwnerSignsInAgain) {
     const QString email = uniqueEmail();
     auto first = start();
-    ASSERT_EQ(test::waitFor(first->ops.signUpOwner(email, QStringLiteral("haslo-123"), true, true,
-                                                   true)),
-              std::nullopt);
+    ASSERT_EQ(
+        test::waitFor(first->ops.signUpOwner(email, QStringLiteral("haslo-123"), true, true, true)),
+        std::nullopt);
     const QString userId = first->userId();
     ASSERT_FALSE(userId.isEmpty());
     EXPECT_EQ(backend.sql("select terms_version || '/' || privacy_version || '/' || "
@@ -138,10 +139,10 @@ TEST_F(AccountBackendTest, staffActivatesOnceAndSignsInWithCodeAndPin) {
     ASSERT_TRUE(isValidEmployeeCode(code));
 
     auto staff = start();
-    ASSERT_EQ(test::waitFor(staff->ops.activateStaffAccount(true, true, code.toLower(),
-                                                            QStringLiteral(" Jan Nowak "),
-                                                            QStringLiteral(" 123456 "))),
-              std::nullopt);
+    ASSERT_EQ(
+        test::waitFor(staff->ops.activateStaffAccount(
+            true, true, code.toLower(), QStringLiteral(" Jan Nowak "), QStringLiteral(" 123456 "))),
+        std::nullopt);
     EXPECT_TRUE(staff->state.data().login.savedLoginEmail.isEmpty());
     EXPECT_EQ(staff->client->auth().currentSession()->user.email, staffAccountEmail(code));
     EXPECT_TRUE(isStaffAccountMetadata(staff->client->auth().currentSession()->user.userMetadata));
@@ -158,9 +159,8 @@ TEST_F(AccountBackendTest, staffActivatesOnceAndSignsInWithCodeAndPin) {
               QStringLiteral("worker/Jan Nowak/") + code + QStringLiteral("/true"));
 
     auto second = start();
-    EXPECT_EQ(test::waitFor(second->ops.activateStaffAccount(true, true, code,
-                                                             QStringLiteral("Ktoś Inny"),
-                                                             QStringLiteral("654321"))),
+    EXPECT_EQ(test::waitFor(second->ops.activateStaffAccount(
+                  true, true, code, QStringLiteral("Ktoś Inny"), QStringLiteral("654321"))),
               QStringLiteral("Ten kod został już aktywowany. Wybierz logowanie pracownika."));
 
     auto later = start();
@@ -184,9 +184,9 @@ TEST_F(AccountBackendTest, repeatedWrongPinsLockTheStaffAccountOut) {
     const auto wrong = test::waitFor(guesser->ops.signInStaffWithPin(code, "000000", false));
     ASSERT_TRUE(wrong.has_value());
     for (const char* pin : {"111111", "222222", "333333", "444444", "555555"})
-        EXPECT_TRUE(test::waitFor(guesser->ops.signInStaffWithPin(
-                                      code, QString::fromLatin1(pin), false))
-                        .has_value());
+        EXPECT_TRUE(
+            test::waitFor(guesser->ops.signInStaffWithPin(code, QString::fromLatin1(pin), false))
+                .has_value());
     // The right PIN no longer helps within the window, and the refusal says something else
     // than a wrong PIN.
     const auto locked =
@@ -199,20 +199,21 @@ TEST_F(AccountBackendTest, repeatedWrongPinsLockTheStaffAccountOut) {
 TEST_F(AccountBackendTest, expiredOrUnknownInviteIsRefused) {
     auto owner = ownerWithShop();
     const QString code = invite(*owner);
-    backend.sql("update company_invites set expires_at = now() - interval '1 second' where "
-                "code = $1",
-                {code});
+    backend.sql(
+        "update company_invites set expires_at = now() - interval '1 second' where "
+        "code = $1",
+        {code});
     const QString expected = QStringLiteral("Kod jest nieprawidłowy, wykorzystany albo wygasł.");
     for (const QString& c : {code, QStringLiteral("ZZZZZZZZZZ")}) {
         auto staff = start();
-        EXPECT_EQ(test::waitFor(staff->ops.activateStaffAccount(true, true, c, QStringLiteral("Jan"),
-                                                                QStringLiteral("123456"))),
+        EXPECT_EQ(test::waitFor(staff->ops.activateStaffAccount(
+                      true, true, c, QStringLiteral("Jan"), QStringLiteral("123456"))),
                   expected);
         EXPECT_FALSE(staff->client->auth().hasSession());
     }
-    EXPECT_EQ(backend.sql("select count(*) from auth.users where email = $1",
-                          {staffAccountEmail(code)}),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        backend.sql("select count(*) from auth.users where email = $1", {staffAccountEmail(code)}),
+        QStringLiteral("0"));
 }
 
 TEST_F(AccountBackendTest, staffFunctionNamesWhatIsWrongAndCreatesNothing) {
@@ -250,9 +251,9 @@ TEST_F(AccountBackendTest, staffFunctionNamesWhatIsWrongAndCreatesNothing) {
                     json.at("error") == c.error)
             << c.body << " " << answer.body.toStdString();
     }
-    EXPECT_EQ(backend.sql("select count(*) from auth.users where email = $1",
-                          {staffAccountEmail(code)}),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        backend.sql("select count(*) from auth.users where email = $1", {staffAccountEmail(code)}),
+        QStringLiteral("0"));
     EXPECT_EQ(backend.sql("select used_at is null from company_invites where code = $1", {code}),
               QStringLiteral("t"));
 }
@@ -264,17 +265,16 @@ TEST_F(AccountBackendTest, teamManagerCannotRaiseOwnRightsOrTouchTheOwner) {
     access.canManageEmployees = true;
     const QString code = invite(*owner, access);
     auto manager = start();
-    ASSERT_EQ(test::waitFor(manager->ops.activateStaffAccount(true, true, code,
-                                                              QStringLiteral("Anna Kierownik"),
-                                                              QStringLiteral("123456"))),
+    ASSERT_EQ(test::waitFor(manager->ops.activateStaffAccount(
+                  true, true, code, QStringLiteral("Anna Kierownik"), QStringLiteral("123456"))),
               std::nullopt);
     ASSERT_EQ(manager->state.company().companyId, owner->state.company().companyId);
     EXPECT_TRUE(manager->state.member().canManageEmployees);
 
     core::MemberPermissions raised = access;
     raised.canViewPrices = true;
-    EXPECT_TRUE(test::waitFor(updateMemberAccess(manager->state, manager->userId(), raised))
-                    .has_value());
+    EXPECT_TRUE(
+        test::waitFor(updateMemberAccess(manager->state, manager->userId(), raised)).has_value());
     EXPECT_TRUE(test::waitFor(removeCompanyMember(manager->state, owner->userId())).has_value());
     EXPECT_TRUE(test::waitFor(removeCompanyMember(manager->state, manager->userId())).has_value());
     EXPECT_EQ(backend.sql("select can_view_prices from company_members where user_id = $1",
@@ -318,12 +318,14 @@ TEST_F(AccountBackendTest, signUpConsentsAreRecordedOnlyForTheirAccount) {
     const QString emailB = uniqueEmail();
     for (const QString& e : {emailA, emailB}) {
         auto p = start();
-        ASSERT_EQ(test::waitFor(p->ops.signUpOwner(e, QStringLiteral("haslo-123"), true, true, false)),
-                  std::nullopt);
+        ASSERT_EQ(
+            test::waitFor(p->ops.signUpOwner(e, QStringLiteral("haslo-123"), true, true, false)),
+            std::nullopt);
     }
-    backend.sql("delete from legal_acceptances where user_id in (select id from auth.users where "
-                "email = any(array[$1, $2]))",
-                {emailA.toLower(), emailB.toLower()});
+    backend.sql(
+        "delete from legal_acceptances where user_id in (select id from auth.users where "
+        "email = any(array[$1, $2]))",
+        {emailA.toLower(), emailB.toLower()});
 
     auto p = start();
     p->state.change([&](core::AppData& d) {
@@ -334,9 +336,9 @@ TEST_F(AccountBackendTest, signUpConsentsAreRecordedOnlyForTheirAccount) {
     });
     ASSERT_EQ(test::waitFor(p->ops.signInAccount(emailB, QStringLiteral("haslo-123"), true)),
               std::nullopt);
-    EXPECT_EQ(backend.sql("select count(*) from legal_acceptances where user_id = $1",
-                          {p->userId()}),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        backend.sql("select count(*) from legal_acceptances where user_id = $1", {p->userId()}),
+        QStringLiteral("0"));
     EXPECT_TRUE(p->state.data().login.pendingTermsAcceptance);
 
     test::waitFor(p->client->auth().signOut());
@@ -384,8 +386,8 @@ TEST_F(AccountBackendTest, shopSettingsRoundTripWithALogo) {
                           {company}),
               QStringLiteral("Lakiernia Kowalski|5260250274|ul. Polna 1|8|0.3|1.25|EUR|") +
                   company + QStringLiteral("/logo.png"));
-    EXPECT_EQ(test::waitFor(owner->client->storage().download("company-assets",
-                                                              company + QStringLiteral("/logo.png"))),
+    EXPECT_EQ(test::waitFor(owner->client->storage().download(
+                  "company-assets", company + QStringLiteral("/logo.png"))),
               logo);
 
     // The reload brings the settings back; saving without a new picture keeps the logo.

@@ -50,8 +50,8 @@ public:
     std::optional<SignOutQuestion> signOutQuestion() const override {
         if (unsent == 0) return std::nullopt;
         return SignOutQuestion{unsent, QStringLiteral("Niewysłane zmiany"),
-                                     QStringLiteral("%1 zmian").arg(unsent),
-                                     QStringLiteral("Wyloguj mimo to"), QStringLiteral("Anuluj")};
+                               QStringLiteral("%1 zmian").arg(unsent),
+                               QStringLiteral("Wyloguj mimo to"), QStringLiteral("Anuluj")};
     }
     std::optional<QString> dataFileMessage() const override { return dataFile; }
     bool dataFileWritesHeld() const override { return dataFileHeld; }

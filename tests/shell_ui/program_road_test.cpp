@@ -3,10 +3,10 @@
 // the main window in both layouts; an employee activates the owner's code and signs in with
 // the PIN. With KORVINA_SCREENSHOT_DIR set, the screens are saved there as PNG files.
 #include "app/app_main.h"
+#include "app/base/serial_task.h"
 #include "app/core/app_state.h"
 #include "app/core/app_state_task.h"
 #include "app/core/backend/backend_client.h"
-#include "app/base/serial_task.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
 #include "app/shell/access_screens.h"
@@ -222,8 +222,8 @@ TEST_F(ProgramRoadTest, signOutWithUnsentChangesAsksAndKeepsThemOnCancel) {
     auto* shell = run->mainShell();
     ASSERT_NE(shell, nullptr);
     run->state().change([](core::AppData& d) {
-        d.pendingOperations = core::JsonRecordList{json::object{{"kind", "patch"}},
-                                                   json::object{{"kind", "patch"}}};
+        d.pendingOperations =
+            core::JsonRecordList{json::object{{"kind", "patch"}}, json::object{{"kind", "patch"}}};
     });
     auto* side = child<QPushButton>(child<QWidget>(shell, "sideNavigation"), "sideSignOut");
     ASSERT_TRUE(shell->openNavigationSection(shell::SectionId::Account));

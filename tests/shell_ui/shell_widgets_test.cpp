@@ -1,13 +1,13 @@
 #include "app/shell/access_screens.h"
-#include "app/ui/error_banner.h"
 #include "app/shell/login_screen.h"
 #include "app/shell/main_shell_screen.h"
 #include "app/shell/main_shell_view_model.h"
 #include "app/shell/root_view.h"
-#include "app/ui/section_page.h"
 #include "app/shell/section_screens.h"
 #include "app/shell/side_navigation.h"
 #include "app/shell/update_banner.h"
+#include "app/ui/error_banner.h"
+#include "app/ui/section_page.h"
 
 #include "tests/shell_ui/fakes.h"
 
@@ -136,7 +136,8 @@ TEST_F(MainShellFixture, drawerEntryClosesDrawerThenSelects) {
 
 TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     state.signInWithCompany();
-    for (SectionId id : {SectionId::Start, SectionId::Orders, SectionId::Customers, SectionId::Help})
+    for (SectionId id :
+         {SectionId::Start, SectionId::Orders, SectionId::Customers, SectionId::Help})
         screens.setFactory(id, [this](const SectionContext&, QWidget* parent) {
             auto* w = new QWidget(parent);
             ++created;
@@ -153,7 +154,8 @@ TEST_F(MainShellFixture, leftSectionScreensAreDisposedOnceEach) {
     flushDeletes();
     EXPECT_EQ(created, 4);
     EXPECT_EQ(destroyed, 3);
-    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").value<SectionId>(), SectionId::Help);
+    EXPECT_EQ(window->currentSectionScreen()->property("sectionId").value<SectionId>(),
+              SectionId::Help);
     window.reset();
     EXPECT_EQ(destroyed, 4);
 }

@@ -36,14 +36,13 @@ protected:
                                                  core::makeBackendLink(*client));
         state->setBackendClient(client);
         state->setSyncBackend(core::makeSyncBackend(*client));
-        state->setCompanySync(
-            std::make_shared<core::BackendCompanySync>(core::CompanySyncHooks{}));
+        state->setCompanySync(std::make_shared<core::BackendCompanySync>(core::CompanySyncHooks{}));
         AccountOperations ops(*state);
-        const QString email =
-            QStringLiteral("owner-%1@lakiernia.test").arg(QUuid::createUuid().toString(QUuid::Id128));
-        ASSERT_EQ(test::waitFor(ops.signUpOwner(email, QStringLiteral("haslo-123"), true, true,
-                                                false)),
-                  std::nullopt);
+        const QString email = QStringLiteral("owner-%1@lakiernia.test")
+                                  .arg(QUuid::createUuid().toString(QUuid::Id128));
+        ASSERT_EQ(
+            test::waitFor(ops.signUpOwner(email, QStringLiteral("haslo-123"), true, true, false)),
+            std::nullopt);
         ASSERT_EQ(test::waitFor(ops.createCompany(QStringLiteral("Lakiernia Nowak"))),
                   std::nullopt);
         ASSERT_TRUE(state->company().companyId.has_value());
@@ -72,7 +71,8 @@ TEST_F(ShopSettingsBackendTest, savedSettingsReachTheCompanyRowAndComeBackWithTh
     set("shopPowder", QStringLiteral("0,3"));
     set("shopFuel", QStringLiteral("1.5"));
     set("shopVat", QString());
-    dialog.findChild<QComboBox*>(QStringLiteral("shopCurrency"))->setCurrentText(QStringLiteral("EUR"));
+    dialog.findChild<QComboBox*>(QStringLiteral("shopCurrency"))
+        ->setCurrentText(QStringLiteral("EUR"));
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("saveShopSettings")),
                       Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 20000))
@@ -80,8 +80,9 @@ TEST_F(ShopSettingsBackendTest, savedSettingsReachTheCompanyRowAndComeBackWithTh
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 
     const QString row = backend.sql(
-        QStringLiteral("select concat_ws('|', name, tax_id, vat_rate::float8, powder_kg_per_m2::float8, "
-                       "fuel_cost_per_m2::float8, currency) from companies where id = $1::uuid"),
+        QStringLiteral(
+            "select concat_ws('|', name, tax_id, vat_rate::float8, powder_kg_per_m2::float8, "
+            "fuel_cost_per_m2::float8, currency) from companies where id = $1::uuid"),
         {*state->company().companyId});
     EXPECT_EQ(row, QStringLiteral("Lakiernia Kowalski|5260250274|23|0.3|1.5|EUR"));
     EXPECT_EQ(state->company().companyName, QStringLiteral("Lakiernia Kowalski"));

@@ -25,8 +25,9 @@ TEST(ContactLinks, theEmailIsEncodedAndGoesToOneRecipientOnly) {
     // A stored address must not add recipients or fields of its own.
     for (const char* bad : {"", "a@b.pl,c@d.pl", "a@b.pl?bcc=x@y.pl", "a@b.pl&cc=x@y.pl",
                             "Jan <a@b.pl>", "a b@c.pl", "nie-adres", "a@b"})
-        EXPECT_EQ(emailComposerUrl(QStringLiteral("x"), QString::fromUtf8(bad), QStringLiteral("s")),
-                  std::nullopt)
+        EXPECT_EQ(
+            emailComposerUrl(QStringLiteral("x"), QString::fromUtf8(bad), QStringLiteral("s")),
+            std::nullopt)
             << bad;
 
     test::FakeUrlLauncher launcher;
@@ -61,13 +62,17 @@ TEST(ContactLinks, contactsOpenOnlyAsTheirOwnKindOfAddress) {
         {"jan@haki.pl", "ftp", nullptr},
     };
     for (const Case& c : cases) {
-        const auto url = supplierContactUrl(QString::fromUtf8(c.value), QString::fromUtf8(c.scheme));
-        EXPECT_EQ(text(url), c.url ? QString::fromUtf8(c.url) : QStringLiteral("<none>")) << c.value;
+        const auto url =
+            supplierContactUrl(QString::fromUtf8(c.value), QString::fromUtf8(c.scheme));
+        EXPECT_EQ(text(url), c.url ? QString::fromUtf8(c.url) : QStringLiteral("<none>"))
+            << c.value;
     }
 
     test::FakeUrlLauncher launcher;
-    EXPECT_EQ(openSupplierContact(launcher, QStringLiteral("  "), QStringLiteral("tel")), std::nullopt);
-    EXPECT_EQ(openSupplierContact(launcher, QStringLiteral("600"), QStringLiteral("tel")), std::nullopt);
+    EXPECT_EQ(openSupplierContact(launcher, QStringLiteral("  "), QStringLiteral("tel")),
+              std::nullopt);
+    EXPECT_EQ(openSupplierContact(launcher, QStringLiteral("600"), QStringLiteral("tel")),
+              std::nullopt);
     EXPECT_EQ(openSupplierContact(launcher, QStringLiteral("ftp://x.pl"), QStringLiteral("https")),
               kCannotOpenAppMessage);
     launcher.accept = false;

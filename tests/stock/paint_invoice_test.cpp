@@ -49,10 +49,13 @@ TEST(PaintInvoiceText, singleLinesAreRecognisedAsTheShopReadsThem) {
          {{"Proszek drobna struktura", "RAL 9005", "Drobna struktura", 20, 45}}},
         {"RAL:9010 połysk 10,5 kg 28,90 303,45",
          {{"Farba z faktury", "RAL 9010", "Gładka połysk", 10.5, 28.9}}},
-        {"RAL 7035 struktura gruba 25kg", {{"Farba z faktury", "RAL 7035", "Gruba struktura", 25, 0}}},
+        {"RAL 7035 struktura gruba 25kg",
+         {{"Farba z faktury", "RAL 7035", "Gruba struktura", 25, 0}}},
         {"RAL 7016 25 kg 31,5", {{"Farba z faktury", "RAL 7016", "Gładka matowa", 25, 0}}},
-        {"RAL 7016 25 kilogramy 31,50", {{"Farba z faktury", "RAL 7016", "Gładka matowa", 25, 31.5}}},
-        {"RAL 7016 25 kilogram 31,50", {{"Farba z faktury", "RAL 7016", "Gładka matowa", 25, 31.5}}},
+        {"RAL 7016 25 kilogramy 31,50",
+         {{"Farba z faktury", "RAL 7016", "Gładka matowa", 25, 31.5}}},
+        {"RAL 7016 25 kilogram 31,50",
+         {{"Farba z faktury", "RAL 7016", "Gładka matowa", 25, 31.5}}},
         {"25 kg RAL 7016 31,50", {{"25 kg", "RAL 7016", "Gładka matowa", 25, 31.5}}},
         {"Interpon RAL 7016 i RAL 9005 5 kg 40,00",
          {{"Interpon", "RAL 7016", "Gładka matowa", 5, 40}}},
@@ -148,7 +151,8 @@ TEST_F(PaintInvoiceFiles, whatIsNotAReadablePdfFailsWithItsReasonAndLeavesNoFile
     dialogs.answers.push_back(std::nullopt);
     const InvoiceReadOutcome missing = test::waitFor(pickPaintInvoiceText(dialogs, root()));
     ASSERT_TRUE(missing.error);
-    EXPECT_TRUE(missing.error->startsWith(kInvoiceReadFailedPrefix)) << missing.error->toStdString();
+    EXPECT_TRUE(missing.error->startsWith(kInvoiceReadFailedPrefix))
+        << missing.error->toStdString();
     EXPECT_EQ(dialogs.titles.front(), QStringLiteral("Wybierz fakturę za farbę"));
     const InvoiceReadOutcome cancelled = test::waitFor(pickPaintInvoiceText(dialogs, root()));
     EXPECT_FALSE(cancelled.invoice);
@@ -161,8 +165,9 @@ core::Powder stockPowder(const char* id, const char* ral, const char* finish, bo
 }
 
 TEST(PaintInvoiceReviewRows, theReviewShowsTheMatchOfTheSameKind) {
-    const QList<core::Powder> powders{stockPowder("nawierzchnia", "RAL 7035", "Gładka matowa", false),
-                                      stockPowder("podklad", "ral 7035", "gładka matowa ", true)};
+    const QList<core::Powder> powders{
+        stockPowder("nawierzchnia", "RAL 7035", "Gładka matowa", false),
+        stockPowder("podklad", "ral 7035", "gładka matowa ", true)};
     const PaintInvoiceText invoice{QStringLiteral("fv.pdf"), QString()};
     const PaintInvoiceReview review = paintInvoiceReviewFor(
         invoice,
@@ -176,7 +181,8 @@ TEST(PaintInvoiceReviewRows, theReviewShowsTheMatchOfTheSameKind) {
     EXPECT_EQ(matchingPowder(review.rows[1], powders)->id, QStringLiteral("nawierzchnia"));
     EXPECT_EQ(reviewMatchText(review.rows[1], powders),
               QStringLiteral("Dopisze do: RAL 7035 • nawierzchnia (Gładka matowa)"));
-    EXPECT_EQ(reviewMatchText(review.rows[2], powders), QStringLiteral("Nowa farba nawierzchniowa"));
+    EXPECT_EQ(reviewMatchText(review.rows[2], powders),
+              QStringLiteral("Nowa farba nawierzchniowa"));
 
     const PaintInvoiceReview hidden = paintInvoiceReviewFor(
         invoice, parsePaintInvoiceText(QStringLiteral("RAL 7035 10 kg 20,00")), false);
@@ -188,18 +194,18 @@ TEST(PaintInvoiceReviewRows, unreadableAndNegativeNumbersAreInputErrors) {
     PaintInvoiceReview review;
     review.pricesVisible = true;
     auto row = [](const char* kg, const char* price, const char* name = "Farba") {
-        return PaintInvoiceReviewRow{QString::fromUtf8(name), QStringLiteral("7016"),
+        return PaintInvoiceReviewRow{QString::fromUtf8(name),           QStringLiteral("7016"),
                                      QStringLiteral(" Gładka matowa "), QString::fromUtf8(kg),
-                                     QString::fromUtf8(price), false};
+                                     QString::fromUtf8(price),          false};
     };
-    review.rows = {row("25,000", "31,50"), row("10", ""),   row("0", "5"),
-                   row("5", "5", "  "),     row("2O", "5"), row("5", "3l,5"),
-                   row("5", "-2,00")};
+    review.rows = {row("25,000", "31,50"), row("10", ""),    row("0", "5"),    row("5", "5", "  "),
+                   row("2O", "5"),         row("5", "3l,5"), row("5", "-2,00")};
     const InvoiceReviewCheck check = checkPaintInvoiceReview(review);
     EXPECT_EQ(check.errors,
-              (QStringList{QStringLiteral("Pozycja 5: Nieprawidłowa wartość w polu „Ilość”: 2O"),
-                           QStringLiteral("Pozycja 6: Nieprawidłowa wartość w polu „Cena netto/kg”: 3l,5"),
-                           QStringLiteral("Pozycja 7: cena nie może być ujemna.")}));
+              (QStringList{
+                  QStringLiteral("Pozycja 5: Nieprawidłowa wartość w polu „Ilość”: 2O"),
+                  QStringLiteral("Pozycja 6: Nieprawidłowa wartość w polu „Cena netto/kg”: 3l,5"),
+                  QStringLiteral("Pozycja 7: cena nie może być ujemna.")}));
     ASSERT_EQ(check.rows.size(), 2);
     EXPECT_EQ(check.rows[0].ralColor, QStringLiteral("RAL 7016"));
     EXPECT_EQ(check.rows[0].finish, QStringLiteral("Gładka matowa"));
@@ -226,7 +232,8 @@ protected:
 };
 
 TEST_F(OfflineInvoiceImport, aRefusedRowStopsTheImportBeforeAnyPowderIsMade) {
-    PaintInvoiceReview review = reviewOf("Interpon RAL 9005 25 kg 38,50\nTiger RAL 7016 5 kg 41,20");
+    PaintInvoiceReview review =
+        reviewOf("Interpon RAL 9005 25 kg 38,50\nTiger RAL 7016 5 kg 41,20");
     review.rows[1].unitPrice = QStringLiteral("-41,20");
     const InvoiceImportResult result = test::waitFor(importPaintInvoiceReview(*state, review));
     EXPECT_EQ(result.errors, QStringList{QStringLiteral("Pozycja 2: cena nie może być ujemna.")});

@@ -72,8 +72,12 @@ TEST_F(OfflinePaintOrders, anSmsOrderRecordsEachLineAndCopiesTheText) {
     EXPECT_EQ(orders[0].powderId, QStringLiteral("p2"));
     EXPECT_DOUBLE_EQ(orders[0].quantityKg, 12.5);
     EXPECT_EQ(orders[1].status, QStringLiteral("sent"));
-    EXPECT_EQ(base::toQString(
-                  state->data().pendingOperations.front().at("payload").at("data").at("created_at").as_string()),
+    EXPECT_EQ(base::toQString(state->data()
+                                  .pendingOperations.front()
+                                  .at("payload")
+                                  .at("data")
+                                  .at("created_at")
+                                  .as_string()),
               base::formatIsoDateTime(clock.now()));
 }
 
@@ -92,7 +96,8 @@ TEST_F(OfflinePaintOrders, anEmailOrderOpensTheMailWithItsSubjectAndNotes) {
     const QUrl& mail = launcher.opened.front();
     EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(mail.path(), QStringLiteral("biuro@farby.pl"));
-    EXPECT_TRUE(mail.toEncoded().contains("subject=Zam%C3%B3wienie%20farby%20proszkowej%20%E2%80%93%20lakiernia&body="));
+    EXPECT_TRUE(mail.toEncoded().contains(
+        "subject=Zam%C3%B3wienie%20farby%20proszkowej%20%E2%80%93%20lakiernia&body="));
     EXPECT_FALSE(state->data().powderPurchaseOrders.back().powderId.has_value() &&
                  state->data().powderPurchaseOrders.front().powderId.has_value());
     EXPECT_EQ(paintOrderSubject(std::nullopt),
@@ -133,8 +138,8 @@ TEST_F(OfflinePaintOrders, aSinglePowderOrderCopiesOneLine) {
     EXPECT_FALSE(test::waitFor(orderSinglePowder(*state, black, QStringLiteral("s1"),
                                                  QStringLiteral("0"), {}))
                      .copiedText);
-    EXPECT_TRUE(test::waitFor(orderSinglePowder(*state, black, QStringLiteral("s1"),
-                                                QStringLiteral("x"), {}))
+    EXPECT_TRUE(test::waitFor(
+                    orderSinglePowder(*state, black, QStringLiteral("s1"), QStringLiteral("x"), {}))
                     .inputError);
     EXPECT_EQ(state->data().powderPurchaseOrders.size(), 1);
 }

@@ -39,15 +39,14 @@ protected:
         return test::waitFor(adjustPowderStock(*state, QString::fromUtf8(kind), QStringLiteral("n"),
                                                local(id), delta));
     }
-
 };
 
 TEST_F(OfflinePowderStock, movementsOfTheWrongKindSignOrSizeAreRefusedAndNothingIsQueued) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::tuple<const char*, double> refused[] = {
-        {"delivery", 0}, {"loss", 1}, {"delivery", -1}, {"return", -1}, {"usage", -1},
-        {"correction", nan}, {"delivery", inf}, {"loss", -2.5}, {"correction", -3}};
+        {"delivery", 0},     {"loss", 1},       {"delivery", -1}, {"return", -1},    {"usage", -1},
+        {"correction", nan}, {"delivery", inf}, {"loss", -2.5},   {"correction", -3}};
     for (const auto& [kind, delta] : refused)
         EXPECT_EQ(adjust(kind, "a", delta), kInvalidMovementMessage) << kind << " " << delta;
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
@@ -60,14 +59,15 @@ TEST_F(OfflinePowderStock, movementsOfTheWrongKindSignOrSizeAreRefusedAndNothing
 TEST_F(OfflinePowderStock, anOfflineDeliveryRaisesTheStockAndKeepsItsOperationId) {
     EXPECT_EQ(adjust("delivery", "b", 5), std::nullopt);
     EXPECT_DOUBLE_EQ(local("b").quantityKg, 25.0);
-    EXPECT_EQ(state->syncMessage(), QStringLiteral("Tryb offline — zmiany oczekują na synchronizację."));
+    EXPECT_EQ(state->syncMessage(),
+              QStringLiteral("Tryb offline — zmiany oczekują na synchronizację."));
     ASSERT_EQ(state->data().pendingOperations.size(), 1);
     EXPECT_EQ(lastType(), QStringLiteral("adjust_powder_stock_once"));
     const json::object& p = lastPayload();
     QStringList keys;
     for (const auto& kv : p) keys << QString::fromUtf8(kv.key().data(), kv.key().size());
-    EXPECT_EQ(keys, (QStringList{"operation_id", "target_company_id", "target_powder_id", "delta_kg",
-                                 "movement_kind", "movement_note"}));
+    EXPECT_EQ(keys, (QStringList{"operation_id", "target_company_id", "target_powder_id",
+                                 "delta_kg", "movement_kind", "movement_note"}));
     EXPECT_EQ(p.at("operation_id").as_string().size(), 36u);
     const json::string first = p.at("operation_id").as_string();
     // A second movement gets an id of its own.
@@ -77,8 +77,9 @@ TEST_F(OfflinePowderStock, anOfflineDeliveryRaisesTheStockAndKeepsItsOperationId
 
 TEST_F(OfflinePowderStock, purchasesAverageThePriceAndRefuseWhatIsNoDelivery) {
     auto buy = [&](const char* id, double kg, double cost) {
-        return test::waitFor(recordPowderPurchase(*state, local(id), kg, cost, QStringLiteral(" D "),
-                                                  QStringLiteral(" FV/1 "), QStringLiteral("fv.pdf")));
+        return test::waitFor(recordPowderPurchase(*state, local(id), kg, cost,
+                                                  QStringLiteral(" D "), QStringLiteral(" FV/1 "),
+                                                  QStringLiteral("fv.pdf")));
     };
     EXPECT_EQ(buy("b", 10, 30), std::nullopt);
     EXPECT_DOUBLE_EQ(local("b").quantityKg, 30.0);

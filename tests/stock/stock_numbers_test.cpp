@@ -1,5 +1,5 @@
-#include "app/core/ral_colors.h"
 #include "app/stock/stock_numbers.h"
+#include "app/core/ral_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,12 @@ TEST(StockNumbers, fixedAndShortestTexts) {
 
 TEST(StockNumbers, ralColoursAreNormalised) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ral 9005 mat", "RAL 9005"}, {"RAL-7016", "RAL 7016"}, {"7016", "RAL 7016"},
-        {"RAL7016", "RAL7016"},       {"12345", "12345"},       {"  antracyt ", "ANTRACYT"},
+        {"ral 9005 mat", "RAL 9005"},
+        {"RAL-7016", "RAL 7016"},
+        {"7016", "RAL 7016"},
+        {"RAL7016", "RAL7016"},
+        {"12345", "12345"},
+        {"  antracyt ", "ANTRACYT"},
         {"", ""},
     };
     for (const auto& [in, out] : cases)

@@ -31,9 +31,9 @@ TEST(WorkshopSupplierList, filterByCategoryAndSearchedFields) {
     const QList<core::WorkshopSupplier> all{reza, supplier("Tape", "Taśmy i maskowanie")};
     EXPECT_EQ(names(filterWorkshopSuppliers(all, QStringLiteral(" REZA "), kAllCategories)),
               QStringList{"Haki"});
-    EXPECT_TRUE(filterWorkshopSuppliers(all, QStringLiteral("reza"),
-                                        QStringLiteral("Taśmy i maskowanie"))
-                    .isEmpty());
+    EXPECT_TRUE(
+        filterWorkshopSuppliers(all, QStringLiteral("reza"), QStringLiteral("Taśmy i maskowanie"))
+            .isEmpty());
     EXPECT_TRUE(filterWorkshopSuppliers(all, QStringLiteral("tasmy.pl"), kAllCategories).isEmpty());
     EXPECT_TRUE(filterWorkshopSuppliers(all, QStringLiteral("polna"), kAllCategories).isEmpty());
     EXPECT_EQ(workshopSupplierCategories().size(), 8);
@@ -59,7 +59,8 @@ class OfflineWorkshopSuppliers : public test_support::OfflineStockTest {};
 
 TEST_F(OfflineWorkshopSuppliers, savedSuppliersGoPreferredFirstThenByName) {
     core::AppState& state = *this->state;
-    for (const auto& s : {supplier("alfa", "Inne"), supplier("Beta", "BHP", true), supplier("Alfa", "Inne")})
+    for (const auto& s :
+         {supplier("alfa", "Inne"), supplier("Beta", "BHP", true), supplier("Alfa", "Inne")})
         EXPECT_EQ(test::waitFor(saveWorkshopSupplier(state, s)), std::nullopt);
     EXPECT_EQ(names(state.data().workshopSuppliers), (QStringList{"Beta", "Alfa", "alfa"}));
     EXPECT_EQ(state.data().pendingOperations.back().at("payload").at("table").as_string(),

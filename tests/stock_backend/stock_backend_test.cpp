@@ -4,11 +4,11 @@
 #include "app/stock/paint_suppliers.h"
 #include "app/stock/powder_stock.h"
 
+#include "app/base/json.h"
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/offline_queue.h"
-#include "app/base/json.h"
-#include "app/base/uuid.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
@@ -73,8 +73,8 @@ protected:
     double kg(const QString& id) { return base::requireNumber(stored(id), "quantity_kg"); }
     double cost(const QString& id) { return base::requireNumber(stored(id), "unit_cost"); }
     QString sqlCount(const QString& table, const QString& id) {
-        return backend.sql(QStringLiteral("select count(*) from %1 where powder_id = $1::uuid").arg(table),
-                           {id});
+        return backend.sql(
+            QStringLiteral("select count(*) from %1 where powder_id = $1::uuid").arg(table), {id});
     }
 
     QTemporaryDir dir;
@@ -88,8 +88,9 @@ protected:
 
 TEST_F(StockBackend, aQueuedMovementIsAppliedOnceHoweverOftenItIsReplayed) {
     const core::Powder p = addPowder(10, 30);
-    auto offline = stateFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
-                            companyId, QStringLiteral("offline.json"));
+    auto offline =
+        stateFor(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+                 companyId, QStringLiteral("offline.json"));
     offline->change([&](core::AppData& d) { d.powders = {p}; });
     ASSERT_EQ(test::waitFor(adjustPowderStock(*offline, QStringLiteral("delivery"),
                                               QStringLiteral("Dostawa"), p, 5)),
@@ -104,9 +105,10 @@ TEST_F(StockBackend, aQueuedMovementIsAppliedOnceHoweverOftenItIsReplayed) {
     EXPECT_EQ(sqlCount(QStringLiteral("inventory_movements"), p.id), QStringLiteral("1"));
 
     // Sent at once it is applied once too, and the history shows it newest first.
-    ASSERT_EQ(test::waitFor(adjustPowderStock(*state, QStringLiteral("loss"), QStringLiteral("Rozsyp"),
-                                              *core::findPowderById(state->data().powders, p.id), -2)),
-              std::nullopt);
+    ASSERT_EQ(
+        test::waitFor(adjustPowderStock(*state, QStringLiteral("loss"), QStringLiteral("Rozsyp"),
+                                        *core::findPowderById(state->data().powders, p.id), -2)),
+        std::nullopt);
     EXPECT_DOUBLE_EQ(kg(p.id), 13.0);
     const QList<json::object> history = test::waitFor(fetchPowderMovements(*state, p.id));
     ASSERT_EQ(history.size(), 2);
@@ -150,7 +152,8 @@ TEST_F(StockBackend, theImportBooksEachRowAsAPurchaseOfTheRightKind) {
     const core::Powder primer = addPowder(10, 20, true);
     const QString text = QStringLiteral(
         "FAKTURA VAT FV/2026/117\n1. Podkład RAL 7035 10 kg 26,00 260,00\n"
-        "2. Interpon RAL 7035 20 kg 40,00 800,00\n3. Tiger RAL 9005 drobna struktura 5 kg 50,00 250,00\n");
+        "2. Interpon RAL 7035 20 kg 40,00 800,00\n3. Tiger RAL 9005 drobna struktura 5 kg 50,00 "
+        "250,00\n");
     PaintInvoiceReview review = paintInvoiceReviewFor({QStringLiteral("fv-117.pdf"), text},
                                                       parsePaintInvoiceText(text), true);
     review.supplier = QStringLiteral("Farby Proszkowe");
@@ -162,16 +165,19 @@ TEST_F(StockBackend, theImportBooksEachRowAsAPurchaseOfTheRightKind) {
 
     EXPECT_DOUBLE_EQ(kg(primer.id), 20.0);
     EXPECT_DOUBLE_EQ(cost(primer.id), 23.0);
-    EXPECT_EQ(backend.sql(QStringLiteral(
-                              "select string_agg(ral_color || ':' || is_primer || ':' || quantity_kg::float8 "
-                              "|| ':' || unit_cost::float8, ',' order by ral_color, is_primer) from powders "
-                              "where company_id = $1::uuid"),
-                          {companyId}),
-              QStringLiteral("RAL 7035:false:20:40,RAL 7035:true:20:23,RAL 9005:false:5:50"));
-    EXPECT_EQ(backend.sql(QStringLiteral("select string_agg(supplier_name || '|' || invoice_number || '|' "
-                                         "|| source_filename, ',') from powder_purchases where "
-                                         "powder_id = $1::uuid"),
-                          {primer.id}),
+    EXPECT_EQ(
+        backend.sql(
+            QStringLiteral(
+                "select string_agg(ral_color || ':' || is_primer || ':' || quantity_kg::float8 "
+                "|| ':' || unit_cost::float8, ',' order by ral_color, is_primer) from powders "
+                "where company_id = $1::uuid"),
+            {companyId}),
+        QStringLiteral("RAL 7035:false:20:40,RAL 7035:true:20:23,RAL 9005:false:5:50"));
+    EXPECT_EQ(backend.sql(
+                  QStringLiteral("select string_agg(supplier_name || '|' || invoice_number || '|' "
+                                 "|| source_filename, ',') from powder_purchases where "
+                                 "powder_id = $1::uuid"),
+                  {primer.id}),
               QStringLiteral("Farby Proszkowe|FV/2026/117|fv-117.pdf"));
 }
 
@@ -186,7 +192,8 @@ TEST_F(StockBackend, aMemberWithoutThePriceRightNeitherSetsNorMovesThePrice) {
     auto workerState = stateFor(workerClient, companyId, QStringLiteral("worker.json"), false);
     workerState->change([&](core::AppData& d) { d.powders = {p}; });
 
-    ASSERT_EQ(test::waitFor(recordPowderPurchase(*workerState, p, 10, 90, {}, {}, {})), std::nullopt);
+    ASSERT_EQ(test::waitFor(recordPowderPurchase(*workerState, p, 10, 90, {}, {}, {})),
+              std::nullopt);
     EXPECT_DOUBLE_EQ(kg(p.id), 20.0);
     EXPECT_DOUBLE_EQ(cost(p.id), 30.0);
     // A price sent anyway is ignored.
@@ -242,8 +249,9 @@ TEST_F(StockBackend, suppliersAndTheirOrdersReachTheBackend) {
     const SinglePowderOrderOutcome outcome = test::waitFor(
         orderSinglePowder(*state, p, s.id, QStringLiteral("12,5"), QStringLiteral("pilne")));
     ASSERT_TRUE(outcome.copiedText);
-    EXPECT_EQ(backend.sql(QStringLiteral("select name from paint_suppliers where id = $1::uuid"), {s.id}),
-              QStringLiteral("Farby Proszkowe"));
+    EXPECT_EQ(
+        backend.sql(QStringLiteral("select name from paint_suppliers where id = $1::uuid"), {s.id}),
+        QStringLiteral("Farby Proszkowe"));
     EXPECT_EQ(backend.sql(QStringLiteral("select status || ':' || quantity_kg::float8 from "
                                          "powder_purchase_orders where powder_id = $1::uuid"),
                           {p.id}),

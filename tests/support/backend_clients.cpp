@@ -1,8 +1,8 @@
 #include "tests/support/backend_clients.h"
 
+#include "app/base/json.h"
 #include "app/core/backend/session.h"
 #include "app/core/backend_link.h"
-#include "app/base/json.h"
 #include "app/platform/clock.h"
 #include "tests/support/wait.h"
 
@@ -39,14 +39,14 @@ void signInWithToken(backend::BackendClient& client, const TestUser& user, const
     session.user.id = user.id;
     session.user.email = user.email;
     session.user.raw = json::object{{"id", base::toJsonString(user.id)},
-                                          {"email", base::toJsonString(user.email)}};
+                                    {"email", base::toJsonString(user.email)}};
     (void)test::waitFor(client.auth().recoverSession(backend::sessionToJsonText(session)));
 }
 
 std::shared_ptr<backend::BackendClient> signedInClient(const LocalBackend& backend,
                                                        const TestUser& user,
-                                                       QNetworkAccessManager& network,
-                                                       Clock& clock, const QUrl& url) {
+                                                       QNetworkAccessManager& network, Clock& clock,
+                                                       const QUrl& url) {
     backend::BackendConfig config = backend.clientConfig();
     if (!url.isEmpty()) config.baseUrl = url;
     auto client = std::make_shared<backend::BackendClient>(config, network, clock);
@@ -55,8 +55,8 @@ std::shared_ptr<backend::BackendClient> signedInClient(const LocalBackend& backe
 }
 
 std::unique_ptr<core::AppState> stateWithClient(
-    const QString& dataFile, Clock& clock,
-    const std::shared_ptr<backend::BackendClient>& client, const QString& companyId) {
+    const QString& dataFile, Clock& clock, const std::shared_ptr<backend::BackendClient>& client,
+    const QString& companyId) {
     auto state = std::make_unique<core::AppState>(dataFile, clock, core::makeBackendLink(*client));
     state->setBackendClient(client);
     state->change([&companyId](core::AppData& d) { d.company.companyId = companyId; });

@@ -31,13 +31,13 @@ namespace korvina::test {
 // Hands `client` the session of `user` as a stored one (token signed like the auth service's,
 // valid for an hour from the clock's now), as after a sign-in. `token` replaces the user's
 // own access token when given.
-void signInWithToken(core::backend::BackendClient& client, const TestUser& user,
-                     const Clock& clock, const QByteArray& token = {});
+void signInWithToken(core::backend::BackendClient& client, const TestUser& user, const Clock& clock,
+                     const QByteArray& token = {});
 
 // A client of the local backend (or of `url`, when given) signed in as `user`.
 [[nodiscard]] std::shared_ptr<core::backend::BackendClient> signedInClient(
-    const LocalBackend& backend, const TestUser& user, QNetworkAccessManager& network,
-    Clock& clock, const QUrl& url = {});
+    const LocalBackend& backend, const TestUser& user, QNetworkAccessManager& network, Clock& clock,
+    const QUrl& url = {});
 
 // A state with its data file at `dataFile` that writes through `client`, as a member of
 // `companyId`.

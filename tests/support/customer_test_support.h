@@ -3,8 +3,8 @@
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
-#include "tests/support/fake_backend_link.h"
 #include "tests/support/backend_clients.h"
+#include "tests/support/fake_backend_link.h"
 #include "tests/support/temp_dir.h"
 
 #include <QNetworkAccessManager>

@@ -3,10 +3,10 @@
 // A signed-in shop on the local backend for the order tests: the owner's client, a state that
 // writes through it, and helpers to read back what the backend holds.
 
-#include "app/core/app_state.h"
-#include "app/core/backend/backend_client.h"
 #include "app/base/json.h"
 #include "app/base/uuid.h"
+#include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
 #include "app/orders/order_writes.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
@@ -50,8 +50,9 @@ protected:
 
     // A state signed in as the same user, whose backend cannot be reached.
     std::unique_ptr<core::AppState> offlineState() {
-        return makeState(test::signedInClient(backend, owner, network, clock, test::closedAddress()),
-                         QStringLiteral("offline.json"));
+        return makeState(
+            test::signedInClient(backend, owner, network, clock, test::closedAddress()),
+            QStringLiteral("offline.json"));
     }
 
     core::Powder addPowder(double kg, double unitCost, bool primer = false) {
@@ -63,7 +64,7 @@ protected:
         p.unitCost = unitCost;
         p.isPrimer = primer;
         json::object args{{"resource", "powders"},
-                                {"record_data", core::powderToRow(p, companyId)}};
+                          {"record_data", core::powderToRow(p, companyId)}};
         (void)test::waitFor(client->rpc("save_company_record", args));
         state->change([&](core::AppData& d) { d.powders.append(p); });
         return p;

@@ -1,3 +1,5 @@
+#include "app/core/sync_backend.h"
+#include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backend_link.h"
@@ -7,9 +9,7 @@
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/startup.h"
 #include "app/core/sync.h"
-#include "app/core/sync_backend.h"
 #include "app/core/sync_realtime.h"
-#include "app/base/uuid.h"
 #include "app/core/workspace.h"
 #include "app/core/workspace_sync.h"
 #include "app/platform/clock.h"
@@ -114,7 +114,8 @@ TEST_F(SyncBackendTest, aMemberSyncPullsWhatAnotherMemberSaved) {
     EXPECT_TRUE(device.state->lastSyncedAt());
 
     // The membership goes: the next sync leaves nothing of the company on the computer.
-    backend.sql(QStringLiteral("delete from public.company_members where user_id = $1"), {worker.id});
+    backend.sql(QStringLiteral("delete from public.company_members where user_id = $1"),
+                {worker.id});
     device.sync();
     EXPECT_FALSE(device.state->company().companyId);
     EXPECT_TRUE(device.state->data().customers.isEmpty());
@@ -164,22 +165,26 @@ TEST_F(SyncBackendTest, aFailedPeriodicSyncIsToldInPolishAndKeepsTheLocalData) {
     Device device(backend, owner, home, badToken);
     startPeriodicSync(*device.state);
     device.clock.advance(20s);  // the tick starts the sync
-    while (device.state->isSyncing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (device.state->isSyncing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(device.state->syncMessage(), QStringLiteral("Nie udało się zsynchronizować danych."));
     ASSERT_EQ(device.state->data().customers.size(), 1);
     EXPECT_EQ(device.state->data().customers[0].name, QStringLiteral("Dopisany offline"));
     EXPECT_EQ(device.state->data().pendingOperations.size(), 1);
-    EXPECT_EQ(backend.sql(QStringLiteral("select count(*) from public.customers where company_id = $1"),
-                          {company}),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        backend.sql(QStringLiteral("select count(*) from public.customers where company_id = $1"),
+                    {company}),
+        QStringLiteral("0"));
 }
 
 TEST_F(SyncBackendTest, workspaceChangesGoOutInFlightsAndARepeatedRequestIsAnsweredAsTheFirstTime) {
     Device device(backend, owner, folder(QStringLiteral("owner")));
     device.sync();
     for (int i = 0; i < 120; ++i)
-        storeLocalWorkspaceRecord(device.workspace(), company.left(8) + QStringLiteral("-%1").arg(i, 3, 10, QLatin1Char('0')),
-                                  QStringLiteral("batch"), json::object{{"code", i}});
+        storeLocalWorkspaceRecord(
+            device.workspace(),
+            company.left(8) + QStringLiteral("-%1").arg(i, 3, 10, QLatin1Char('0')),
+            QStringLiteral("batch"), json::object{{"code", i}});
     device.syncWorkspace();
     EXPECT_EQ(device.workspace().lastError(), std::nullopt);
     EXPECT_TRUE(device.workspace().data().pending.isEmpty());
@@ -187,11 +192,12 @@ TEST_F(SyncBackendTest, workspaceChangesGoOutInFlightsAndARepeatedRequestIsAnswe
                                          "where company_id = $1 and revision = 1"),
                           {company}),
               QStringLiteral("120"));
-    EXPECT_EQ(backend.sql(QStringLiteral("select string_agg(jsonb_array_length(result)::text, ',' "
-                                         "order by created_at) from "
-                                         "private.business_production_requests where company_id = $1"),
-                          {company}),
-              QStringLiteral("50,50,20"));
+    EXPECT_EQ(
+        backend.sql(QStringLiteral("select string_agg(jsonb_array_length(result)::text, ',' "
+                                   "order by created_at) from "
+                                   "private.business_production_requests where company_id = $1"),
+                    {company}),
+        QStringLiteral("50,50,20"));
 
     // A flight that reached the backend, and then the program stopped before it heard back.
     const QString requestId = base::generateUuidV4();
@@ -251,8 +257,7 @@ TEST_F(SyncBackendTest, everyRecordArrivesInPagesAndAStaleRevisionIsAConflict) {
     device.syncWorkspace();
     EXPECT_EQ(device.workspace().lastError(), ProductionWorkspace::kConflictMessage);
     EXPECT_EQ(device.workspace().data().pending, QStringList{id(7)});
-    EXPECT_EQ(device.workspace().data().records.find(id(7))->data().at("note"),
-              "moje");
+    EXPECT_EQ(device.workspace().data().records.find(id(7))->data().at("note"), "moje");
 }
 
 TEST_F(SyncBackendTest, anItemAnotherMemberWritesReachesThisDeviceThroughTheCompanyChannel) {
@@ -283,10 +288,14 @@ TEST_F(SyncBackendTest, anItemAnotherMemberWritesReachesThisDeviceThroughTheComp
     auto a = backend.call("POST", QStringLiteral("rest/v1/rpc/save_company_record"),
                           worker.accessToken, bodyOf(order));
     ASSERT_LT(a.status, 300) << a.body.toStdString();
-    const json::object item{{"id", base::toJsonString(base::generateUuidV4())}, {"company_id", base::toJsonString(company)},
-                            {"order_id", base::toJsonString(orderId)}, {"name", "Brama"},
-                            {"quantity", 1},                    {"area_m2", 4.5}};
-    a = backend.call("POST", QStringLiteral("rest/v1/order_items"), worker.accessToken, bodyOf(item));
+    const json::object item{{"id", base::toJsonString(base::generateUuidV4())},
+                            {"company_id", base::toJsonString(company)},
+                            {"order_id", base::toJsonString(orderId)},
+                            {"name", "Brama"},
+                            {"quantity", 1},
+                            {"area_m2", 4.5}};
+    a = backend.call("POST", QStringLiteral("rest/v1/order_items"), worker.accessToken,
+                     bodyOf(item));
     ASSERT_LT(a.status, 300) << a.body.toStdString();
 
     ASSERT_TRUE(QTest::qWaitFor(

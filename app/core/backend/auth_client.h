@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/base/serial_task.h"
 #include "app/core/backend/auth_requests.h"
 #include "app/core/backend/http_transport.h"
 #include "app/core/backend/session.h"
-#include "app/base/serial_task.h"
 #include "app/platform/clock.h"
 
 #include <QObject>

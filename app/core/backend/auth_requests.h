@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/backend/http_request.h"
 #include "app/base/json.h"
+#include "app/core/backend/http_request.h"
 
 #include <QString>
 

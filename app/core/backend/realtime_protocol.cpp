@@ -134,7 +134,8 @@ std::optional<PostgresChange> readPostgresChange(const json::value& payload) {
     c.table = textOr(d, "table");
     c.type = textOr(d, "type").toUpper();
     c.commitTimestamp = textOr(d, "commit_timestamp");
-    if (const auto* r = base::findValue(d, "record"); r && r->is_object()) c.record = r->get_object();
+    if (const auto* r = base::findValue(d, "record"); r && r->is_object())
+        c.record = r->get_object();
     if (const auto* r = base::findValue(d, "old_record"); r && r->is_object())
         c.oldRecord = r->get_object();
     if (const auto* e = base::findValue(d, "errors")) c.errors = *e;

@@ -30,7 +30,8 @@ QCoro::Task<QString> runUpload(const HttpTransport* transport, AuthClient* auth,
     }
     try {
         const auto v = base::parseJson(response.body);
-        if (const auto key = base::optionalString(base::asObject(v, "upload"), "Key")) co_return *key;
+        if (const auto key = base::optionalString(base::asObject(v, "upload"), "Key"))
+            co_return *key;
     } catch (const base::JsonError&) {
         // The object is stored; an odd answer only loses the echo of its key.
     }

@@ -276,7 +276,8 @@ Order readOrder(const json::object& o, Source source, ItemReader readItem, const
     readPass(true);
     const std::string_view itemsKey = source == Source::local ? "items" : kItemsColumn;
     if (const auto* items = base::optionalArray(o, itemsKey)) {
-        for (const auto& item : *items) order.items.append(readItem(base::asObject(item, itemWhat)));
+        for (const auto& item : *items)
+            order.items.append(readItem(base::asObject(item, itemWhat)));
     }
     readPass(false);
     return order;

@@ -1,7 +1,7 @@
 #include "app/core/records/order_item.h"
 
-#include "app/core/records/record_fields.h"
 #include "app/base/uuid.h"
+#include "app/core/records/record_fields.h"
 
 namespace korvina::core {
 

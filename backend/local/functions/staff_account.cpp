@@ -73,32 +73,32 @@ HttpResponse staffAccount(const FunctionCall& call) {
     try {
         PgTransaction tx(db);
         // The invite's row lock makes two activations of one code run one after the other.
-        db.exec("select 1 from public.company_invites where code = $1 for update",
-                {code.toUtf8()});
+        db.exec("select 1 from public.company_invites where code = $1 for update", {code.toUtf8()});
         if (db.exec("select 1 from auth.users where email = $1", {email.toUtf8()}).rows() > 0)
             return refusal(409, "staff_account_exists");
 
         NewAuthUser user;
         user.email = email;
         user.password = staffPasswordPrefix() + code + QLatin1Char(kSeparator) + pin;
-        user.userMetadata = json::object{{"staff_account", true},
-                                         {"display_name", name.toStdString()}};
+        user.userMetadata =
+            json::object{{"staff_account", true}, {"display_name", name.toStdString()}};
         const CreatedAuthUser created = createAuthUser(db, user);
         if (created.error) {
             if (created.error->code == "email_exists") return refusal(409, "staff_account_exists");
             return refusal(400, "invalid_request");
         }
-        const auto activated = db.exec(
-            "select private.activate_staff_invite($1, $2::uuid, $3, $4, $5)",
-            {code.toUtf8(), created.userId.toUtf8(), name.toUtf8(), QByteArray(kTermsVersion),
-             QByteArray(kPrivacyVersion)});
+        const auto activated =
+            db.exec("select private.activate_staff_invite($1, $2::uuid, $3, $4, $5)",
+                    {code.toUtf8(), created.userId.toUtf8(), name.toUtf8(),
+                     QByteArray(kTermsVersion), QByteArray(kPrivacyVersion)});
         tx.commit();
         return functionAnswer(200, json::object{{"user_id", created.userId.toStdString()},
                                                 {"company_id", activated.text(0, 0).toStdString()},
                                                 {"email", email.toStdString()}});
     } catch (const PgError& e) {
         // The transaction is rolled back, so no account is left without a membership.
-        if (e.detail == "invite_invalid_or_expired") return refusal(400, "invite_invalid_or_expired");
+        if (e.detail == "invite_invalid_or_expired")
+            return refusal(400, "invite_invalid_or_expired");
         throw;
     }
 }
