@@ -265,7 +265,7 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     r.sectionScreens.setFactory(shell::SectionId::CoatingDefects,
                                 [&r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
                                     const core::MemberPermissions& m = r.state->member();
-                                    const bool access = m.memberRole == QLatin1String("owner") ||
+                                    const bool access = m.memberRole == core::MemberRole::Owner ||
                                                         m.canManageInventory;
                                     return new knowledge::CoatingDefectsScreen(access, {}, parent);
                                 });

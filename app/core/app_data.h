@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/core/member_role.h"
 #include "app/core/records/applicator.h"
 #include "app/core/records/business_partner.h"
 #include "app/core/records/coating_record.h"
@@ -47,7 +48,7 @@ struct CompanySettings {
 
 // The current user's role in the company and the rights it grants.
 struct MemberPermissions {
-    QString memberRole = QStringLiteral("worker");
+    MemberRole memberRole = MemberRole::Worker;
     QString memberDisplayName;
     bool canViewStatistics = false;
     bool canViewPrices = false;

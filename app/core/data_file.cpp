@@ -190,8 +190,14 @@ const std::vector<DataFileKey>& dataFileKeys() {
             "companyFuelUnit", [](auto& d) -> auto& { return d.company.fuelUnit; }),
         textKey(
             "companyLogoPath", [](auto& d) -> auto& { return d.company.logoPath; }),
-        textKey(
-            "memberRole", [](auto& d) -> auto& { return d.member.memberRole; }),
+        {"memberRole",
+         [](const AppData& d) {
+             return json::value(base::toJsonString(memberRoleText(d.member.memberRole)));
+         },
+         [](const json::object& root, std::string_view k, AppData& d, QStringList&) {
+             if (auto v = base::optionalString(root, k))
+                 d.member.memberRole = memberRoleFromText(*v);
+         }},
         textKey(
             "memberDisplayName", [](auto& d) -> auto& { return d.member.memberDisplayName; }),
         boolKey(

@@ -11,7 +11,7 @@ QString flagText(bool v) {
 }  // namespace
 
 bool isOwner(const MemberPermissions& member) {
-    return member.memberRole == QLatin1String("owner");
+    return member.memberRole == MemberRole::Owner;
 }
 bool canEditOrdersOrOwner(const MemberPermissions& member) {
     return isOwner(member) || member.canEditOrders;
@@ -67,7 +67,7 @@ bool assistantAvailable(const AppState& state) {
 }
 
 QString accessSignature(const MemberPermissions& member) {
-    return QStringList{member.memberRole, flagText(canEditOrdersOrOwner(member)),
+    return QStringList{memberRoleText(member.memberRole), flagText(canEditOrdersOrOwner(member)),
                        flagText(canViewStatisticsOrOwner(member)),
                        flagText(canManageInventoryOrOwner(member)),
                        flagText(canManageInternalProductionOrOwner(member))}
@@ -80,7 +80,7 @@ QString accessSignature(const AppState& state) {
 
 MemberPermissions memberPermissionsFromRow(const json::object& row) {
     MemberPermissions m;
-    m.memberRole = base::optionalString(row, "role").value_or(QStringLiteral("worker"));
+    m.memberRole = memberRoleFromText(base::optionalString(row, "role").value_or(QString()));
     m.memberDisplayName = base::optionalString(row, "display_name").value_or(QString()).trimmed();
     const bool owner = isOwner(m);
     const auto flag = [&](std::string_view column, bool fallback) {

@@ -37,8 +37,8 @@ class AppState;
 [[nodiscard]] QString accessSignature(const MemberPermissions& member);
 [[nodiscard]] QString accessSignature(const AppState& state);
 
-// The member's role and rights from a `company_members` row: a missing role is "worker", a
-// missing flag its default, the display name trimmed, and the owner gets every flag.
+// The member's role and rights from a `company_members` row: a missing or unknown role is a
+// worker, a missing flag its default, the display name trimmed, and the owner gets every flag.
 // Throws JsonError when a column holds a value of the wrong type.
 [[nodiscard]] MemberPermissions memberPermissionsFromRow(const json::object& row);
 

@@ -63,7 +63,7 @@ QString signedInMemberLabel(const core::AppState& state) {
 NewOrderOpening checkNewOrderOpening(const core::AppState& state, bool withDraft,
                                      const std::optional<QString>& customerId) {
     const core::MemberPermissions& m = state.member();
-    if (withDraft && m.memberRole != QLatin1String("owner") && !m.canEditOrders) return {};
+    if (withDraft && m.memberRole != core::MemberRole::Owner && !m.canEditOrders) return {};
     const QList<core::Customer>& customers = state.data().customers;
     if (customers.isEmpty()) return {false, QString::fromUtf8(kAddCustomerFirst)};
     if (withDraft) {

@@ -98,7 +98,7 @@ OrderCardContent orderCardContent(const core::AppData& data, const core::Order& 
         !order.isInternal && core::canViewPricesOrOwner(data.member) && order.revenueGross > 0.0;
     if (showMoney) {
         c.priceLine = savedOrderPriceText(orderNetTotal(order), order.revenueGross, order.addVat);
-        c.paid = order.paymentStatus == QLatin1String("paid");
+        c.paid = order.paymentStatus == core::PaymentStatus::Paid;
         c.paymentBadge = c.paid ? QStringLiteral("✓ ZAPŁACONO")
                                 : QStringLiteral("DO ZAPŁATY: ") +
                                       core::formatDecimal(orderAmountDue(order), 2) +

@@ -32,7 +32,7 @@ struct OrderReplacements {
     std::optional<double> laborCost;
     std::optional<double> otherCost;
     std::optional<double> amountPaid;
-    std::optional<QString> paymentStatus;
+    std::optional<core::PaymentStatus> paymentStatus;
     std::optional<QDate> paymentDueAt;
     std::optional<bool> requiresSandblasting;
     std::optional<double> sandblastingPricePerM2;

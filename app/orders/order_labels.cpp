@@ -18,7 +18,7 @@ QString dueDateLabel(const QDateTime& dueAt, const QDate& today) {
     return dueDateLabel(localDay(dueAt), today);
 }
 
-QString memberRoleLabel(const QString& memberDisplayName, const QString& memberRole,
+QString memberRoleLabel(const QString& memberDisplayName, core::MemberRole memberRole,
                         const json::object& userMetadata) {
     if (!memberDisplayName.isEmpty()) return memberDisplayName;
     for (const char* key : {"display_name", "full_name", "name"}) {
@@ -27,8 +27,8 @@ QString memberRoleLabel(const QString& memberDisplayName, const QString& memberR
         const QString name = base::toQString(v->get_string()).trimmed();
         if (name.size() >= 2) return name;
     }
-    return memberRole == QLatin1String("owner") ? QStringLiteral("Właściciel lakierni")
-                                                : QStringLiteral("Pracownik");
+    return memberRole == core::MemberRole::Owner ? QStringLiteral("Właściciel lakierni")
+                                                 : QStringLiteral("Pracownik");
 }
 
 QString memberRoleLabel(const core::MemberPermissions& member, const json::object& userMetadata) {

@@ -20,7 +20,7 @@ namespace korvina::orders {
 // The name recorded as the person who took an order in: the member's display name; else the
 // first of the user metadata "display_name", "full_name", "name" (trimmed) with at least 2
 // characters; else "Właściciel lakierni" for the owner and "Pracownik" for anyone else.
-[[nodiscard]] QString memberRoleLabel(const QString& memberDisplayName, const QString& memberRole,
+[[nodiscard]] QString memberRoleLabel(const QString& memberDisplayName, core::MemberRole memberRole,
                                       const json::object& userMetadata);
 [[nodiscard]] QString memberRoleLabel(const core::MemberPermissions& member,
                                       const json::object& userMetadata);

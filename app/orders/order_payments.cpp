@@ -36,7 +36,7 @@ QCoro::Task<bool> hasIssuedInvoice(core::backend::BackendClient* client, QString
 
 QCoro::Task<void> savePaymentNow(core::AppState* state, core::Order order, double amount,
                                  std::optional<QDate> due) {
-    const QString status =
+    const core::PaymentStatus status =
         paymentStatusFor(amount, order.revenueGross, due, state->clock().now().date());
     QCoro::Task<bool> patch =
         queuePatchOrder(*state, order.id, paymentChanges(amount, due, status));
@@ -58,7 +58,7 @@ QCoro::Task<void> saveSettlementNow(core::AppState* state, core::Order order, Or
     const auto status = paymentStatusForNewGross(findOrder(*state, order.id).value_or(order),
                                                  s.revenueGross, state->clock().now().date());
     json::object changes = settlementChanges(s);
-    if (status) changes["payment_status"] = base::toJsonString(*status);
+    if (status) changes["payment_status"] = base::toJsonString(core::paymentStatusText(*status));
     QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, std::move(changes));
     co_await std::move(patch);
     if (const auto stored = findOrder(*state, order.id)) {
@@ -108,11 +108,11 @@ QDate paymentPickerInitialDay(const std::optional<QDate>& due, const QDateTime& 
 }
 
 json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
-                            const QString& status) {
+                            core::PaymentStatus status) {
     base::JsonWriter w;
     w.put("amount_paid", core::roundToGrosze(amountPaid))
         .put("payment_due_at", core::dateValue(due))
-        .put("payment_status", status);
+        .put("payment_status", core::paymentStatusText(status));
     return w.take();
 }
 

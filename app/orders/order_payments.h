@@ -42,7 +42,7 @@ inline const QDate kPaymentPickerLast{2100, 1, 1};
 
 // {amount_paid, payment_due_at ("yyyy-MM-dd" or null), payment_status}.
 [[nodiscard]] json::object paymentChanges(double amountPaid, const std::optional<QDate>& due,
-                                          const QString& status);
+                                          core::PaymentStatus status);
 
 // Saves the payment as a guarded task: computes the status, sends the patch, replaces the
 // order (its due date cleared when none is given) and saves. The message, or nothing.

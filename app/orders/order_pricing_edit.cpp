@@ -44,7 +44,7 @@ QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, Order
     if (const auto status =
             paymentStatusForNewGross(order, edited.revenueGross, state->clock().now().date())) {
         edited.paymentStatus = *status;
-        changes["payment_status"] = base::toJsonString(*status);
+        changes["payment_status"] = base::toJsonString(core::paymentStatusText(*status));
     }
     QCoro::Task<bool> patch = queuePatchOrder(*state, order.id, std::move(changes));
     co_await std::move(patch);

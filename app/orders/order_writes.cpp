@@ -195,7 +195,7 @@ QCoro::Task<CreatedOrder> createOrder(core::AppState& state, core::Order order) 
     stored.laborCost = 0.0;
     stored.otherCost = 0.0;
     stored.amountPaid = 0.0;
-    stored.paymentStatus = QStringLiteral("unpaid");
+    stored.paymentStatus = core::PaymentStatus::Unpaid;
     stored.paymentDueAt.reset();
     stored.collectedAt.reset();
     state.change([&](core::AppData& data) { data.orders.prepend(stored); });

@@ -16,7 +16,7 @@ namespace korvina::orders {
 
 bool mayEnterOwnProduction(const core::AppState& state) {
     const core::MemberPermissions& m = state.member();
-    return m.memberRole == QLatin1String("owner") ||
+    return m.memberRole == core::MemberRole::Owner ||
            (m.canEditOrders && m.canManageInternalProduction);
 }
 

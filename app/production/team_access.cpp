@@ -1,6 +1,7 @@
 #include "app/production/team_access.h"
 
 #include "app/core/app_state.h"
+#include "app/core/member_role.h"
 #include "app/core/sync_backend.h"
 #include "app/core/workspace.h"
 #include "app/platform/app_error.h"
@@ -52,7 +53,7 @@ QCoro::Task<QList<MemberAccess>> loadProductionAccess(core::ProductionWorkspace&
         if (!v.is_object()) continue;
         const json::object& m = v.get_object();
         const QString role = jsonText(m, "role");
-        if (role == QLatin1String("owner")) continue;
+        if (core::memberRoleFromText(role) == core::MemberRole::Owner) continue;
         MemberAccess row;
         row.userId = jsonText(m, "user_id");
         row.name = jsonText(m, "display_name");

@@ -22,10 +22,11 @@ AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Profil dostępu"), content));
     m_profile->setParent(content);
     m_profile->setObjectName(QStringLiteral("accessProfile"));
-    for (const AccessProfile& p : accessProfiles()) m_profile->addItem(p.label, p.role);
+    for (const AccessProfile& p : accessProfiles())
+        m_profile->addItem(p.label, QVariant::fromValue(p.role));
     layout->addWidget(m_profile);
     connect(m_profile, &QComboBox::activated, this, [this](int index) {
-        m_model.setRole(m_profile->itemData(index).toString());
+        m_model.setRole(m_profile->itemData(index).value<core::MemberRole>());
         refresh();
     });
 
@@ -63,7 +64,8 @@ AccessEditor::AccessEditor(AccessEditorModel model, QWidget* parent)
 void AccessEditor::refresh() {
     {
         const QSignalBlocker block(m_profile);
-        m_profile->setCurrentIndex(std::max(0, m_profile->findData(m_model.role())));
+        m_profile->setCurrentIndex(
+            std::max(0, m_profile->findData(QVariant::fromValue(m_model.role()))));
     }
     for (auto it = m_switches.cbegin(); it != m_switches.cend(); ++it) {
         const QSignalBlocker block(it.value());

@@ -6,8 +6,8 @@ namespace korvina::shell {
 
 namespace {
 
-const QString kWorker = QStringLiteral("worker");
-const QString kManager = QStringLiteral("manager");
+constexpr auto kWorker = core::MemberRole::Worker;
+constexpr auto kManager = core::MemberRole::Manager;
 
 // Works for the const and the mutable access set alike.
 template <typename Access>
@@ -59,7 +59,7 @@ const QList<AccessProfile>& accessProfiles() {
     return profiles;
 }
 
-core::MemberPermissions accessPreset(const QString& role) {
+core::MemberPermissions accessPreset(core::MemberRole role) {
     core::MemberPermissions a;
     const bool manager = role == kManager;
     a.memberRole = manager ? kManager : kWorker;
@@ -92,7 +92,7 @@ QString AccessEditorModel::confirmLabel() const {
     return m_editsMember ? QStringLiteral("Zapisz") : QStringLiteral("Utwórz zaproszenie");
 }
 
-void AccessEditorModel::setRole(const QString& role) {
+void AccessEditorModel::setRole(core::MemberRole role) {
     if (role != kWorker && role != kManager) return;
     const QString name = m_access.memberDisplayName;
     m_access = accessPreset(role);

@@ -33,7 +33,7 @@ struct AccessSwitch {
 // The role drop-down's choices: (label, role).
 struct AccessProfile {
     QString label;
-    QString role;
+    core::MemberRole role = core::MemberRole::Worker;
 };
 [[nodiscard]] const QList<AccessProfile>& accessProfiles();
 
@@ -41,18 +41,18 @@ struct AccessProfile {
 // presets and the seven flags with their one dependency (own production needs order editing).
 class AccessEditorModel {
 public:
-    // A new invite: role "worker" with customers and order editing.
+    // A new invite: a worker with customers and order editing.
     AccessEditorModel();
-    // An existing member: its role and flags (anything but "manager" edits as "worker").
+    // An existing member: its role and flags (anything but a manager edits as a worker).
     explicit AccessEditorModel(const TeamMember& member);
 
     [[nodiscard]] bool editsMember() const { return m_editsMember; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString confirmLabel() const;
 
-    [[nodiscard]] const QString& role() const { return m_access.memberRole; }
-    // Sets the role and applies its preset to all seven flags; an unknown role is ignored.
-    void setRole(const QString& role);
+    [[nodiscard]] core::MemberRole role() const { return m_access.memberRole; }
+    // Sets the role and applies its preset to all seven flags; the owner's role is ignored.
+    void setRole(core::MemberRole role);
 
     [[nodiscard]] bool flag(AccessFlag flag) const;
     // Switching order editing off also switches own production off; own production cannot be
@@ -69,6 +69,6 @@ private:
 };
 
 // The flags a role starts with.
-[[nodiscard]] core::MemberPermissions accessPreset(const QString& role);
+[[nodiscard]] core::MemberPermissions accessPreset(core::MemberRole role);
 
 }  // namespace korvina::shell

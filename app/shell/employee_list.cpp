@@ -6,8 +6,8 @@ namespace korvina::shell {
 
 MemberRow memberRow(const TeamMember& member, const QString& ownUserId) {
     MemberRow row;
-    const QString& role = member.access.memberRole;
-    if (role == QStringLiteral("owner")) {
+    const core::MemberRole role = member.access.memberRole;
+    if (role == core::MemberRole::Owner) {
         row.owner = true;
         row.title = QStringLiteral("Właściciel");
         row.subtitle = QStringLiteral("Właściciel • pełny dostęp");
@@ -21,7 +21,7 @@ MemberRow memberRow(const TeamMember& member, const QString& ownUserId) {
         row.title = QStringLiteral("Twoje konto");
     else
         row.title = QStringLiteral("Pracownik ") + member.userId.left(6);
-    row.subtitle = role == QStringLiteral("manager") ? QStringLiteral("Kierownik")
+    row.subtitle = role == core::MemberRole::Manager ? QStringLiteral("Kierownik")
                                                      : QStringLiteral("Pracownik");
     if (!member.staffLoginCode.isEmpty())
         row.subtitle += QStringLiteral("\nKod logowania: ") + member.staffLoginCode;

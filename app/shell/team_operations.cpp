@@ -41,7 +41,7 @@ QCoro::Task<void> changeMemberRow(core::AppState* state, QString userId,
 }  // namespace
 
 object accessColumns(const core::MemberPermissions& access) {
-    return object{{"role", base::toJsonString(access.memberRole)},
+    return object{{"role", base::toJsonString(core::memberRoleText(access.memberRole))},
                   {"can_view_statistics", access.canViewStatistics},
                   {"can_view_prices", access.canViewPrices},
                   {"can_manage_customers", access.canManageCustomers},

@@ -20,8 +20,8 @@ namespace korvina::shell {
 struct TeamMember {
     QString userId;
     QString staffLoginCode;  // trimmed; empty for accounts signed in by e-mail
-    // Role ("worker" when missing), trimmed display name and the seven flags (missing ones at
-    // their defaults; the owner holds all).
+    // Role (a worker when missing or unknown), trimmed display name and the seven flags (missing
+    // ones at their defaults; the owner holds all).
     core::MemberPermissions access;
 };
 

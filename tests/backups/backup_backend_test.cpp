@@ -81,7 +81,7 @@ protected:
         (void)test::waitFor(client->auth().recoverSession(base::serializeJson(session)));
         state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
                                       company);
-        state->change([](AppData& d) { d.member.memberRole = QStringLiteral("owner"); });
+        state->change([](AppData& d) { d.member.memberRole = core::MemberRole::Owner; });
     }
 
     // The owner's read of one record list, as the program's company sync reads it.

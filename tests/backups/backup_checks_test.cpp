@@ -47,7 +47,9 @@ void keep(json::object&) {}
 std::vector<CheckCase> checkCases() {
     return {
         {"worker",
-         [](AppState& s) { s.change([](AppData& d) { d.member.memberRole = "worker"; }); },
+         [](AppState& s) {
+             s.change([](AppData& d) { d.member.memberRole = core::MemberRole::Worker; });
+         },
          keep,
          {},
          QStringLiteral("Kopię może przywrócić tylko właściciel lakierni.")},
@@ -201,7 +203,7 @@ TEST_P(BackupChecks, givesTheMessageOfTheFirstFailedCheck) {
     AppState state(path(QStringLiteral("data.json")), clock);
     state.change([](AppData& d) {
         d.company.companyId = QStringLiteral("firma-1");
-        d.member.memberRole = QStringLiteral("owner");
+        d.member.memberRole = core::MemberRole::Owner;
     });
     c.state(state);
     json::object doc = shopDocument();

@@ -183,7 +183,7 @@ TEST_P(AutomaticBackupConditions, writeOnlyForTheSignedInOwnerWhenIdle) {
                    *platform.clock, backend);
     state.change([&](AppData& d) {
         if (c.company) d.company.companyId = QStringLiteral("firma-1");
-        d.member.memberRole = QString::fromUtf8(c.role);
+        d.member.memberRole = core::memberRoleFromText(QString::fromUtf8(c.role));
     });
     if (c.busy) state.beginGuardedTask();
     state.setSyncing(c.syncing);

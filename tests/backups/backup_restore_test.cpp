@@ -110,7 +110,7 @@ protected:
     BackupRestore() : state(path(QStringLiteral("data.json")), clock) {
         state.change([](AppData& d) {
             d.company.companyId = QStringLiteral("firma-1");
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
             d.customers = {Customer{QStringLiteral("c-1"), QStringLiteral("Stara nazwa")}};
         });
     }
@@ -209,7 +209,7 @@ TEST_F(BackupRestore, offlineTheWritesAreQueuedInOrderAndTheBackupIsMerged) {
     offline.setBackendClient(client);
     offline.change([](AppData& d) {
         d.company.companyId = QStringLiteral("firma-1");
-        d.member.memberRole = QStringLiteral("owner");
+        d.member.memberRole = core::MemberRole::Owner;
     });
     const BackupRestoreTarget program{root(), sendBackupWrite};
 

@@ -59,7 +59,7 @@ inline core::BackupContents sampleShop(
     order.paintingPricePerM2 = 45.0;
     order.addVat = true;
     order.amountPaid = 200.0;
-    order.paymentStatus = QStringLiteral("partial");
+    order.paymentStatus = core::PaymentStatus::Partial;
     order.paymentDueAt = QDate(2026, 2, 1);
     order.requiresPrimer = true;
     order.primerPowderId = QStringLiteral("p-2");

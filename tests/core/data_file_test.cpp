@@ -105,15 +105,8 @@ AppData everyFieldSet() {
     d.company.weightUnit = QStringLiteral("g");
     d.company.fuelUnit = QStringLiteral("l");
     d.company.logoPath = QStringLiteral("c-1/logo.png");
-    d.member = {QStringLiteral("manager"),
-                QStringLiteral("Ania"),
-                true,
-                true,
-                false,
-                true,
-                false,
-                true,
-                true};
+    d.member = {
+        MemberRole::Manager, QStringLiteral("Ania"), true, true, false, true, false, true, true};
     d.notificationsEnabled = false;
     d.sentNotificationKeys = {QStringLiteral("overdue:b,a"), QStringLiteral("low:p1")};
     d.pendingOperations = {json::object{{"id", "op-1"}, {"type", "upsert"}}};
@@ -275,7 +268,7 @@ TEST_F(DataFileTest, missingOrNullValuesReadAsTheirDefaults) {
     EXPECT_TRUE(d.member.canEditOrders);
     EXPECT_TRUE(d.member.canManageCustomers);
     EXPECT_FALSE(d.member.canViewPrices);
-    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(d.member.memberRole, core::MemberRole::Worker);
     EXPECT_EQ(d.company.laborCostPerM2, 0.0);
     EXPECT_EQ(d.company.powderKgPerM2, 1.0);
     EXPECT_EQ(d.company.vatRate, 23.0);
@@ -283,6 +276,15 @@ TEST_F(DataFileTest, missingOrNullValuesReadAsTheirDefaults) {
     EXPECT_EQ(d.readySmsTemplate, kDefaultReadySmsTemplate);
     EXPECT_EQ(d.productionWorkspace, WorkspaceData{});
     EXPECT_TRUE(copiesKeptAside().isEmpty());
+}
+
+// Nothing but "owner" ever gave a member the owner's rights, and only "manager" edits as one.
+TEST_F(DataFileTest, anUnknownRoleReadsAsAWorker) {
+    writeFile(path(QStringLiteral("korvina_data_v2.json")),
+              R"({"memberRole":"admin","canViewPrices":true})");
+    auto state = loadedState();
+    EXPECT_EQ(state->data().member.memberRole, MemberRole::Worker);
+    EXPECT_TRUE(state->data().member.canViewPrices);
 }
 
 TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) {
@@ -298,7 +300,7 @@ TEST_F(DataFileTest, aWronglyTypedValueLosesOnlyThatValueAndTheFileIsKeptAside) 
 
     auto state = loadedState();
     const AppData& d = state->data();
-    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(d.member.memberRole, core::MemberRole::Worker);
     EXPECT_EQ(d.member.memberDisplayName, QStringLiteral("Ania"));
     EXPECT_TRUE(d.member.canManageEmployees);
     EXPECT_EQ(d.customers.size(), 2);

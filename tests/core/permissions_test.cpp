@@ -23,7 +23,7 @@ protected:
 
 MemberPermissions noFlags(const char* role) {
     MemberPermissions m;
-    m.memberRole = QString::fromUtf8(role);
+    m.memberRole = memberRoleFromText(QString::fromUtf8(role));
     m.canManageCustomers = false;
     m.canEditOrders = false;
     return m;
@@ -69,6 +69,20 @@ TEST(AccessSignature, changesWithTheTrackedFlagsButNotTheDisplayName) {
     EXPECT_NE(accessSignature(m), before);
 }
 
+TEST(MemberRoleText, storesEachRoleAsItsNameAndReadsAnyOtherTextAsAWorker) {
+    const std::pair<MemberRole, const char*> cases[] = {
+        {MemberRole::Owner, "owner"},
+        {MemberRole::Manager, "manager"},
+        {MemberRole::Worker, "worker"},
+    };
+    for (const auto& [role, text] : cases) {
+        EXPECT_EQ(memberRoleText(role), QString::fromUtf8(text));
+        EXPECT_EQ(memberRoleFromText(QString::fromUtf8(text)), role) << text;
+    }
+    for (const char* text : {"", "Owner", "owner ", "admin"})
+        EXPECT_EQ(memberRoleFromText(QString::fromUtf8(text)), MemberRole::Worker) << text;
+}
+
 TEST(MemberRow, fillsDefaultsAndGivesTheOwnerEveryFlag) {
     const MemberPermissions worker = memberPermissionsFromRow(json::object{});
     EXPECT_EQ(worker, MemberPermissions{});
@@ -82,9 +96,15 @@ TEST(MemberRow, fillsDefaultsAndGivesTheOwnerEveryFlag) {
                                               {"can_view_prices", false},
                                               {"can_edit_orders", false}});
     EXPECT_EQ(owner.memberDisplayName, QStringLiteral("Jan"));
+    EXPECT_EQ(owner.memberRole, MemberRole::Owner);
     EXPECT_TRUE(owner.canViewPrices && owner.canEditOrders && owner.canManageEmployees &&
                 owner.canManageInventory && owner.canManageInternalProduction &&
                 owner.canViewStatistics && owner.canManageCustomers);
+
+    const MemberPermissions unknown =
+        memberPermissionsFromRow(json::object{{"role", "admin"}, {"can_view_prices", false}});
+    EXPECT_EQ(unknown.memberRole, MemberRole::Worker);
+    EXPECT_FALSE(unknown.canViewPrices);
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
         d.login.savedLoginEmail = QStringLiteral("jan@x.pl");
         d.login.rememberLogin = false;
         d.company.companyId = QStringLiteral("c-1");
-        d.member.memberRole = QStringLiteral("owner");
+        d.member.memberRole = core::MemberRole::Owner;
         d.orders = {Order{}};
         d.pendingOperations = {json::object{{"id", "op1"}}, json::object{{"id", "op2"}}};
         d.rejectedOperations = {json::object{{"id", "op0"}}};  // refused: never reached it either
@@ -263,7 +263,7 @@ TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
     EXPECT_EQ(d.login.savedLoginEmail, QStringLiteral("jan@x.pl"));
     EXPECT_FALSE(d.login.rememberLogin);
     EXPECT_FALSE(d.company.companyId);
-    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(d.member.memberRole, core::MemberRole::Worker);
     EXPECT_TRUE(d.orders.isEmpty());
     EXPECT_TRUE(d.pendingOperations.isEmpty());
     EXPECT_TRUE(d.login.legalAcceptedTermsVersion.isEmpty());

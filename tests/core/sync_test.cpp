@@ -259,7 +259,7 @@ TEST_F(CompanySyncTest, aMemberWithNullFlagsGetsTheDefaultsAndNoLogoMeansNoStora
                                        {"display_name", nullptr},    {"companies", json::object{}}};
     sync();
     const MemberPermissions& m = m_state->member();
-    EXPECT_EQ(m.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(m.memberRole, core::MemberRole::Worker);
     EXPECT_TRUE(m.canEditOrders);
     EXPECT_TRUE(m.canManageCustomers);
     EXPECT_FALSE(m.canViewPrices);

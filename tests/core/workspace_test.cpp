@@ -112,7 +112,7 @@ protected:
         state->setSyncBackend(m_backend);
         state->change([](AppData& d) {
             d.company.companyId = QStringLiteral("c1");
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
         });
         return state;
     }
@@ -231,7 +231,7 @@ TEST_F(WorkspaceSyncTest, allRecordsArriveInPagesOfFiveHundredByIdAndLocalChange
         m_rows[recordId(i)] = workspaceRecordToJson(record(recordId(i), 4, 1));
     editParked(recordId(7));  // unsent local change of a record the backend also has
     m_edit = false;           // so it is not pushed
-    m_state->change([](AppData& d) { d.member.memberRole = QStringLiteral("worker"); });
+    m_state->change([](AppData& d) { d.member.memberRole = core::MemberRole::Worker; });
     finishSyncs();
 
     const auto pages = m_backend->callsOf(QStringLiteral("business_production_records"));
@@ -317,7 +317,7 @@ TEST_F(WorkspaceSyncTest, aReplyAfterTheCompanyChangedIsIgnored) {
 }
 
 TEST_F(WorkspaceSyncTest, withoutTheReadRightTheLocalCopyIsDropped) {
-    m_state->change([](AppData& d) { d.member.memberRole = QStringLiteral("worker"); });
+    m_state->change([](AppData& d) { d.member.memberRole = core::MemberRole::Worker; });
     editParked(QStringLiteral("a"));
     m_read = false;
     m_edit = false;

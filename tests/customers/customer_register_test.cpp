@@ -124,7 +124,7 @@ TEST_F(CustomerDeletion, aMemberWithoutTheCustomerRightIsRefusedWithTheReason) {
     const core::Customer c = test::customer(QStringLiteral("c1"), QStringLiteral("Alfa"));
     setCustomers({c});
     state.change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
         d.member.canManageCustomers = false;
     });
     const QString refusal = QStringLiteral("Brak uprawnień do zarządzania klientami.");

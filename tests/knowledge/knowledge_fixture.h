@@ -32,7 +32,7 @@ protected:
         state->change([](core::AppData& d) {
             d.company.companyId = QStringLiteral("11111111-1111-4111-8111-111111111111");
             d.syncedUserId = QStringLiteral("u1");
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
         });
     }
     void setApplicators(QList<core::Applicator> list) {

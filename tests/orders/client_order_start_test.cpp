@@ -32,7 +32,7 @@ TEST_F(ClientOrderStartTest, startingAClientOrderAsksForACustomerFirst) {
     };
     for (const Case& c : cases) {
         state.change([&](core::AppData& d) {
-            d.member.memberRole = QStringLiteral("worker");
+            d.member.memberRole = core::MemberRole::Worker;
             d.member.canEditOrders = c.editOrders;
             d.member.canManageCustomers = c.manageCustomers;
             d.customers.clear();

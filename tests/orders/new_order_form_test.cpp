@@ -268,7 +268,7 @@ TEST_F(NewOrderOpeningTest, needsACustomerAndForADraftTheRightAndAListedCustomer
     ManualClock clock(kNow);
     core::AppState state(path(QStringLiteral("data.json")), clock);
     state.change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
         d.member.canEditOrders = false;
     });
     struct Case {

@@ -49,7 +49,7 @@ TEST(CopyOrderWith, replacesOnlyWhatIsGivenAndClearingWins) {
 
     OrderReplacements r;
     r.amountPaid = 50.0;
-    r.paymentStatus = QStringLiteral("partial");
+    r.paymentStatus = core::PaymentStatus::Partial;
     r.paymentDueAt = QDate(2026, 4, 1);
     r.reservedPowderId = QStringLiteral("p-new");
     r.clearReservedPowder = true;
@@ -64,7 +64,7 @@ TEST(CopyOrderWith, replacesOnlyWhatIsGivenAndClearingWins) {
 
     core::Order expected = base;
     expected.amountPaid = 50.0;
-    expected.paymentStatus = QStringLiteral("partial");
+    expected.paymentStatus = core::PaymentStatus::Partial;
     expected.paymentDueAt = QDate(2026, 4, 1);
     expected.reservedPowderId.reset();
     expected.reservedPowderKg = 1.5;

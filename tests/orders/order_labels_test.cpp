@@ -39,15 +39,15 @@ TEST(MemberRoleLabel, prefersDisplayNameThenMetadataThenRole) {
         {"", "worker", object{{"display_name", 42}, {"name", "Ewa"}}, "Ewa"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(memberRoleLabel(QString::fromUtf8(c.displayName), QString::fromUtf8(c.role),
-                                  c.metadata),
+        EXPECT_EQ(memberRoleLabel(QString::fromUtf8(c.displayName),
+                                  core::memberRoleFromText(QString::fromUtf8(c.role)), c.metadata),
                   QString::fromUtf8(c.expected));
     }
 }
 
 TEST(MemberRoleLabel, fromMemberPermissions) {
     core::MemberPermissions owner;
-    owner.memberRole = QStringLiteral("owner");
+    owner.memberRole = core::MemberRole::Owner;
     EXPECT_EQ(memberRoleLabel(owner, {}), QStringLiteral("Właściciel lakierni"));
     owner.memberDisplayName = QStringLiteral("Anna");
     EXPECT_EQ(memberRoleLabel(owner, {}), QStringLiteral("Anna"));

@@ -16,22 +16,22 @@ TEST(PaymentStatus, aroundTheDueDay) {
     struct Case {
         double paid, gross;
         std::optional<QDate> due;
-        const char* status;
+        core::PaymentStatus status;
     };
     const Case cases[] = {
-        {0, 0, std::nullopt, "unpaid"},
-        {0, 0, today.addDays(-1), "overdue"},
-        {0, 100, today, "unpaid"},  // due today is not late yet
-        {0, 100, today.addDays(1), "unpaid"},
-        {150, 150, std::nullopt, "paid"},
-        {150, 0, std::nullopt, "partial"},
-        {50, 150, today.addDays(-3), "partial"},
+        {0, 0, std::nullopt, core::PaymentStatus::Unpaid},
+        {0, 0, today.addDays(-1), core::PaymentStatus::Overdue},
+        {0, 100, today, core::PaymentStatus::Unpaid},  // due today is not late yet
+        {0, 100, today.addDays(1), core::PaymentStatus::Unpaid},
+        {150, 150, std::nullopt, core::PaymentStatus::Paid},
+        {150, 0, std::nullopt, core::PaymentStatus::Partial},
+        {50, 150, today.addDays(-3), core::PaymentStatus::Partial},
         // A gross of 12.3123 typed back as 12.31 counts as paid.
-        {12.31, 12.3123, std::nullopt, "paid"},
-        {12.30, 12.31, std::nullopt, "partial"},
+        {12.31, 12.3123, std::nullopt, core::PaymentStatus::Paid},
+        {12.30, 12.31, std::nullopt, core::PaymentStatus::Partial},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(paymentStatusFor(c.paid, c.gross, c.due, today), QString::fromUtf8(c.status))
+        EXPECT_EQ(paymentStatusFor(c.paid, c.gross, c.due, today), c.status)
             << c.paid << " / " << c.gross;
     }
 }

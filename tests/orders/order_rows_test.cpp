@@ -125,10 +125,11 @@ TEST(Settlement, emptyFieldsReadAsZeroAndNegativeValuesAreRefused) {
 }
 
 TEST(Payment, sendsTheDayAsTextAndTheStatus) {
-    const auto changes = paymentChanges(12.5, QDate(2026, 3, 9), QStringLiteral("partial"));
+    const auto changes = paymentChanges(12.5, QDate(2026, 3, 9), core::PaymentStatus::Partial);
     EXPECT_EQ(changes.at("payment_due_at").as_string(), "2026-03-09");
-    EXPECT_TRUE(
-        paymentChanges(0, std::nullopt, QStringLiteral("unpaid")).at("payment_due_at").is_null());
+    EXPECT_TRUE(paymentChanges(0, std::nullopt, core::PaymentStatus::Unpaid)
+                    .at("payment_due_at")
+                    .is_null());
     const QDateTime now(QDate(2026, 3, 1), QTime(23, 30));
     EXPECT_EQ(paymentPickerInitialDay(std::nullopt, now), QDate(2026, 3, 8));
     EXPECT_EQ(paymentPickerInitialDay(QDate(2026, 5, 1), now), QDate(2026, 5, 1));

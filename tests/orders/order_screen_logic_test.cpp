@@ -83,7 +83,7 @@ TEST(OrderListModel, ModesFiltersSummaryAndLateChip) {
 core::AppData shop(const QString& role, bool editOrders, bool viewPrices, bool ownProduction) {
     core::AppData d;
     d.company.companyId = QStringLiteral("company-1");
-    d.member.memberRole = role;
+    d.member.memberRole = core::memberRoleFromText(role);
     d.member.canEditOrders = editOrders;
     d.member.canViewPrices = viewPrices;
     d.member.canManageInternalProduction = ownProduction;
@@ -174,7 +174,7 @@ TEST(OrderCardContent, MoneyLinesAndButtonsFollowTheRights) {
     EXPECT_TRUE(c.dueLine->startsWith(QStringLiteral("OPÓŹNIONE • Po terminie o 1 dni • ")));
 
     o.status = core::OrderStatus::collected;
-    o.paymentStatus = QStringLiteral("paid");
+    o.paymentStatus = core::PaymentStatus::Paid;
     c = orderCardContent(owner, o, kToday);
     EXPECT_FALSE(c.overdue);
     EXPECT_EQ(c.paymentBadge.value_or(QString()), QStringLiteral("✓ ZAPŁACONO"));

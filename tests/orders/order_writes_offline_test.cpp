@@ -33,7 +33,7 @@ protected:
             d.syncedUserId = QStringLiteral("u1");
             d.company.powderKgPerM2 = 0.25;
             d.company.fuelCostPerM2 = 2.0;
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
             d.powders = {powder("top", 10.0, 60.0, false), powder("primer", 10.0, 20.0, true)};
         });
     }
@@ -88,7 +88,7 @@ protected:
     }
     void setMember(bool editOrders, bool internalProduction) {
         state->change([&](core::AppData& d) {
-            d.member.memberRole = QStringLiteral("worker");
+            d.member.memberRole = core::MemberRole::Worker;
             d.member.canEditOrders = editOrders;
             d.member.canManageInternalProduction = internalProduction;
         });
@@ -274,13 +274,13 @@ TEST_F(OfflineOrderWrites, aFullPaymentMarksTheOrderPaid) {
     clearQueue();
     EXPECT_EQ(test::waitFor(saveOrderPayment(*state, order, 150.0, QDate(2026, 3, 20))),
               std::nullopt);
-    EXPECT_EQ(stored().paymentStatus, QStringLiteral("paid"));
+    EXPECT_EQ(stored().paymentStatus, core::PaymentStatus::Paid);
     EXPECT_EQ(stored().paymentDueAt, QDate(2026, 3, 20));
     const object& changes = queuedPayload(0).at("changes").as_object();
     EXPECT_EQ(changes.at("payment_status").as_string(), "paid");
 
     EXPECT_EQ(test::waitFor(saveOrderPayment(*state, stored(), 0.0, std::nullopt)), std::nullopt);
-    EXPECT_EQ(stored().paymentStatus, QStringLiteral("unpaid"));
+    EXPECT_EQ(stored().paymentStatus, core::PaymentStatus::Unpaid);
     EXPECT_FALSE(stored().paymentDueAt);
 
     OrderSettlement s;
@@ -302,19 +302,19 @@ TEST_F(OfflineOrderWrites, aNewGrossKeepsThePaymentStatusTrue) {
     form.paintingPrice = QStringLiteral("25");  // 4 m² × 25 = 100 zł
     ASSERT_EQ(test::waitFor(saveOrderPricing(*state, order, form)), std::nullopt);
     ASSERT_EQ(test::waitFor(saveOrderPayment(*state, stored(), 100.0, std::nullopt)), std::nullopt);
-    ASSERT_EQ(stored().paymentStatus, QStringLiteral("paid"));
+    ASSERT_EQ(stored().paymentStatus, core::PaymentStatus::Paid);
     clearQueue();
 
     form.paintingPrice = QStringLiteral("30");
     EXPECT_EQ(test::waitFor(saveOrderPricing(*state, stored(), form)), std::nullopt);
     EXPECT_DOUBLE_EQ(stored().revenueGross, 120.0);
-    EXPECT_EQ(stored().paymentStatus, QStringLiteral("partial"));
+    EXPECT_EQ(stored().paymentStatus, core::PaymentStatus::Partial);
     EXPECT_EQ(queuedPayload(0).at("changes").at("payment_status").as_string(), "partial");
 
     OrderSettlement s;
     s.revenueGross = 100;
     EXPECT_EQ(test::waitFor(saveOrderSettlement(*state, stored(), s)), std::nullopt);
-    EXPECT_EQ(stored().paymentStatus, QStringLiteral("paid"));
+    EXPECT_EQ(stored().paymentStatus, core::PaymentStatus::Paid);
     EXPECT_EQ(queuedPayload(1).at("changes").at("payment_status").as_string(), "paid");
 
     // An edit that leaves the gross as it is sends no payment status.

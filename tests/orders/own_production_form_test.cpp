@@ -30,7 +30,7 @@ protected:
             d.company.companyId = QStringLiteral("company-1");
             d.syncedUserId = QStringLiteral("u1");
             d.company.powderKgPerM2 = 0.25;
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
             d.powders = {powder("primer", true), powder("top", false, 12.5)};
         });
     }
@@ -103,7 +103,7 @@ TEST_F(OwnProduction, storesAnInternalOrderReservingThePlannedPowder) {
 TEST_F(OwnProduction, needsBothRightsUnlessOwner) {
     EXPECT_TRUE(mayEnterOwnProduction(*state));
     state->change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
         d.member.canEditOrders = true;
         d.member.canManageInternalProduction = false;
     });

@@ -55,7 +55,7 @@ TEST_F(OrderPaymentBackend, aPaidOrderWhosePriceRisesIsPartlyPaid) {
     const json::object row = backendOrder(order.id);
     EXPECT_DOUBLE_EQ(number(row, "revenue_gross"), 120.0);
     EXPECT_EQ(base::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
-    EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("partial"));
+    EXPECT_EQ(stored(order.id).paymentStatus, core::PaymentStatus::Partial);
 }
 
 }  // namespace

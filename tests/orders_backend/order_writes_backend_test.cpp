@@ -91,7 +91,7 @@ TEST_F(OrderWritesBackend, aFullPaymentIsPaidOnTheBackend) {
     const object row = backendOrder(order.id);
     EXPECT_EQ(row.at("payment_status").as_string(), "paid");
     EXPECT_EQ(row.at("payment_due_at").as_string(), "2026-03-20");
-    EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("paid"));
+    EXPECT_EQ(stored(order.id).paymentStatus, core::PaymentStatus::Paid);
 }
 
 TEST_F(OrderWritesBackend, theOrdersHistoryAndTheShopsActivityComeNewestFirst) {
@@ -168,13 +168,13 @@ TEST_F(OrderWritesBackend, deletingTakesTheOrdersItemsAlongAndNeedsTheRight) {
     const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
 
     state->change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
         d.member.canEditOrders = false;
     });
     EXPECT_EQ(test::waitFor(deleteOrder(*state, order)), QString::fromUtf8(kNoEditOrdersRight));
     EXPECT_FALSE(backendOrder(order.id).empty());
 
-    state->change([](core::AppData& d) { d.member.memberRole = QStringLiteral("owner"); });
+    state->change([](core::AppData& d) { d.member.memberRole = core::MemberRole::Owner; });
     EXPECT_EQ(test::waitFor(deleteOrder(*state, order)), std::nullopt);
     EXPECT_TRUE(backendOrder(order.id).empty());
     EXPECT_EQ(count("order_items", "order_id", order.id), 0);

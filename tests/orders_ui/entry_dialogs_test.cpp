@@ -147,7 +147,7 @@ protected:
         state.change([&](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
             d.syncedUserId = QStringLiteral("u1");
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
             if (more) more(d);
         });
     }
@@ -217,7 +217,7 @@ TEST_F(OrderSectionTest, theAddButtonsFollowTheMembersRights) {
     test::FakePlatform platform;
     const auto rights = [&](bool editOrders, bool internalProduction) {
         shop([&](core::AppData& d) {
-            d.member.memberRole = QStringLiteral("worker");
+            d.member.memberRole = core::MemberRole::Worker;
             d.member.canEditOrders = editOrders;
             d.member.canManageInternalProduction = internalProduction;
         });

@@ -66,7 +66,7 @@ protected:
     // issued invoice).
     void signInAsWorkerWithPrices() {
         state->change([](core::AppData& d) {
-            d.member.memberRole = QStringLiteral("worker");
+            d.member.memberRole = core::MemberRole::Worker;
             d.member.canEditOrders = true;
             d.member.canViewPrices = true;
         });
@@ -130,7 +130,7 @@ TEST_F(OrderCardWidget, aCardChangesTheStageAndRecordsThePayment) {
     const json::object row = backendOrder(order.id);
     EXPECT_DOUBLE_EQ(number(row, "amount_paid"), 30.5);
     EXPECT_EQ(base::toQString(row.at("payment_status").as_string()), QStringLiteral("partial"));
-    EXPECT_EQ(stored(order.id).paymentStatus, QStringLiteral("partial"));
+    EXPECT_EQ(stored(order.id).paymentStatus, core::PaymentStatus::Partial);
 }
 
 TEST_F(OrderCardWidget, theElementFormAddsAnElementAndStaysOpenOnANegativeArea) {
@@ -194,7 +194,7 @@ TEST_F(OrderCardWidget, anElementChangeWithoutTheOrderRightIsRefusedWithTheReaso
     ASSERT_FALSE(created.items.isEmpty());
     const int rowsBefore = count("order_items", "order_id", order.id);
     state->change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
         d.member.canEditOrders = false;
     });
     QWidget window;
@@ -230,7 +230,7 @@ TEST_F(OrderCardWidget, cardsAlreadyShownFollowARightTakenAway) {
     const core::Powder top = addPowder(10.0, 60.0);
     (void)test::waitFor(createOrder(*state, newOrder(top)));
     state->change([](core::AppData& d) {
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
         d.member.canViewPrices = true;
     });
     QWidget window;

@@ -36,7 +36,7 @@ protected:
         state = std::make_unique<core::AppState>(dataFile, clock);
         state->change([](core::AppData& d) {
             d.company.companyId = kCompany;
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
             d.member.memberDisplayName = QStringLiteral("Anna Nowak");
             core::Order order;
             order.id = QStringLiteral("order-1");
@@ -50,7 +50,7 @@ protected:
     // A member other than the owner, with the backend's grants and the two order rights.
     void member(bool read, bool edit, bool editOrders, bool viewPrices) {
         state->change([&](core::AppData& d) {
-            d.member.memberRole = QStringLiteral("worker");
+            d.member.memberRole = core::MemberRole::Worker;
             d.member.canEditOrders = editOrders;
             d.member.canViewPrices = viewPrices;
         });

@@ -1,6 +1,7 @@
 #include "app/base/uuid.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
+#include "app/core/member_role.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/core/sync_backend.h"
 #include "app/core/workspace.h"
@@ -40,7 +41,7 @@ struct Device {
                                       clock, client, company);
         state->setSyncBackend(core::makeSyncBackend(*client));
         state->change([&](core::AppData& d) {
-            d.member.memberRole = role;
+            d.member.memberRole = core::memberRoleFromText(role);
             d.member.memberDisplayName = QStringLiteral("Jan");
             d.member.canEditOrders = editOrders;
             d.member.canViewPrices = viewPrices;

@@ -73,7 +73,7 @@ Order fullOrder() {
         .laborCost = 150.0,
         .otherCost = 5.5,
         .amountPaid = 600.0,
-        .paymentStatus = "partial",
+        .paymentStatus = core::PaymentStatus::Partial,
         .paymentDueAt = QDate(2025, 3, 31),
         .requiresSandblasting = true,
         .sandblastingPricePerM2 = 30.0,
@@ -225,7 +225,7 @@ TEST(OrderJson, missingOptionalKeysTakeTheirDefaults) {
     const Order order = orderFromJson(objectFrom(kMinimalLocal));
     EXPECT_EQ(order.quantity, 3);  // a real in an integer field is truncated
     EXPECT_EQ(order.areaM2, 2.0);
-    EXPECT_EQ(order.paymentStatus, "unpaid");
+    EXPECT_EQ(order.paymentStatus, core::PaymentStatus::Unpaid);
     EXPECT_EQ(order.fuelUnit, "m³");
     EXPECT_EQ(order.paintingBillingMode, "m2");
     EXPECT_EQ(order.sandblastingBillingMode, "m2");
@@ -283,7 +283,7 @@ TEST(OrderRow, readsWithDerivedSummaryAndDefaults) {
     EXPECT_EQ(order.quantity, 0);
     EXPECT_EQ(order.areaM2, 0.0);
     EXPECT_EQ(order.ralColor, "");
-    EXPECT_EQ(order.paymentStatus, "unpaid");
+    EXPECT_EQ(order.paymentStatus, core::PaymentStatus::Unpaid);
     EXPECT_EQ(order.fuelUnit, "m³");
 }
 

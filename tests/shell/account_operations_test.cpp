@@ -219,7 +219,7 @@ TEST(TeamMember, rowReadsWithDefaultsAndTheOwnerHoldsEveryRight) {
                                                        {"can_view_prices", true}});
     EXPECT_EQ(worker.userId, QStringLiteral("u1"));
     EXPECT_EQ(worker.staffLoginCode, QStringLiteral("ABCDEFGH23"));
-    EXPECT_EQ(worker.access.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(worker.access.memberRole, core::MemberRole::Worker);
     EXPECT_TRUE(worker.access.canViewPrices);
     EXPECT_TRUE(worker.access.canManageCustomers);
     EXPECT_TRUE(worker.access.canEditOrders);

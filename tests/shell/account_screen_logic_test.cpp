@@ -18,7 +18,7 @@ namespace {
 
 core::MemberPermissions role(const char* name, bool team = false) {
     core::MemberPermissions m;
-    m.memberRole = QString::fromLatin1(name);
+    m.memberRole = core::memberRoleFromText(QString::fromLatin1(name));
     m.canManageEmployees = team;
     return m;
 }
@@ -259,13 +259,13 @@ TEST(AccessEditor, rolePresetsAndTheOwnProductionDependency) {
     };
     const QList<AccessFlag> workerFlags{AccessFlag::EditOrders, AccessFlag::Customers};
     EXPECT_EQ(on(), workerFlags);
-    m.setRole(QStringLiteral("manager"));
+    m.setRole(core::MemberRole::Manager);
     EXPECT_EQ(on().size(), 7);
-    EXPECT_EQ(m.result().memberRole, QStringLiteral("manager"));
-    m.setRole(QStringLiteral("worker"));
+    EXPECT_EQ(m.result().memberRole, core::MemberRole::Manager);
+    m.setRole(core::MemberRole::Worker);
     EXPECT_EQ(on(), workerFlags);
 
-    m.setRole(QStringLiteral("manager"));
+    m.setRole(core::MemberRole::Manager);
     m.setFlag(AccessFlag::EditOrders, false);
     EXPECT_FALSE(m.flag(AccessFlag::InternalProduction));
     EXPECT_FALSE(m.isFlagEnabled(AccessFlag::InternalProduction));
@@ -274,12 +274,12 @@ TEST(AccessEditor, rolePresetsAndTheOwnProductionDependency) {
     m.setFlag(AccessFlag::EditOrders, true);
     EXPECT_TRUE(m.isFlagEnabled(AccessFlag::InternalProduction));
     EXPECT_FALSE(m.flag(AccessFlag::InternalProduction)) << "switching back on restores nothing";
-    m.setRole(QStringLiteral("owner"));
-    EXPECT_EQ(m.role(), QStringLiteral("manager")) << "the editor never hands out ownership";
+    m.setRole(core::MemberRole::Owner);
+    EXPECT_EQ(m.role(), core::MemberRole::Manager) << "the editor never hands out ownership";
 
     TeamMember member;
     member.userId = QStringLiteral("u2");
-    member.access.memberRole = QStringLiteral("worker");
+    member.access.memberRole = core::MemberRole::Worker;
     member.access.canViewStatistics = true;
     member.access.canEditOrders = false;
     member.access.canManageInternalProduction = true;
@@ -295,7 +295,7 @@ TEST(EmployeeList, rowsByRoleNameAndOwnAccount) {
                            const char* code) {
         TeamMember m;
         m.userId = QString::fromLatin1(id);
-        m.access.memberRole = QString::fromLatin1(roleName);
+        m.access.memberRole = core::memberRoleFromText(QString::fromLatin1(roleName));
         m.access.memberDisplayName = QString::fromUtf8(name);
         m.staffLoginCode = QString::fromLatin1(code);
         return m;

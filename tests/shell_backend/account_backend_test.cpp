@@ -261,7 +261,7 @@ TEST_F(AccountBackendTest, staffFunctionNamesWhatIsWrongAndCreatesNothing) {
 TEST_F(AccountBackendTest, teamManagerCannotRaiseOwnRightsOrTouchTheOwner) {
     auto owner = ownerWithShop();
     core::MemberPermissions access;
-    access.memberRole = QStringLiteral("manager");
+    access.memberRole = core::MemberRole::Manager;
     access.canManageEmployees = true;
     const QString code = invite(*owner, access);
     auto manager = start();
@@ -291,7 +291,7 @@ TEST_F(AccountBackendTest, teamManagerCannotRaiseOwnRightsOrTouchTheOwner) {
 TEST_F(AccountBackendTest, refusedInviteSaysWhyItWasRefused) {
     auto owner = ownerWithShop();
     core::MemberPermissions access;
-    access.memberRole = QStringLiteral("manager");
+    access.memberRole = core::MemberRole::Manager;
     access.canManageEmployees = true;
     auto manager = start();
     ASSERT_EQ(test::waitFor(manager->ops.activateStaffAccount(true, true, invite(*owner, access),
@@ -304,7 +304,7 @@ TEST_F(AccountBackendTest, refusedInviteSaysWhyItWasRefused) {
     std::optional<QString> reason;
     QObject::connect(&team, &EmployeesViewModel::inviteFailed,
                      [&](const QString& text) { reason = text; });
-    team.createInvite(accessPreset(QStringLiteral("manager")));
+    team.createInvite(accessPreset(core::MemberRole::Manager));
     ASSERT_TRUE(test::waitUntil([&] { return reason.has_value(); }));
     EXPECT_EQ(*reason, QStringLiteral("Nie możesz nadać uprawnienia, którego sam nie masz."));
     EXPECT_EQ(backend.sql("select count(*) from company_invites where company_id = $1 and "

@@ -63,7 +63,7 @@ protected:
     void setRole(const char* role, bool team = false) {
         state.change([&](core::AppData& d) {
             d.company.companyId = QStringLiteral("c1");
-            d.member.memberRole = QString::fromLatin1(role);
+            d.member.memberRole = core::memberRoleFromText(QString::fromLatin1(role));
             d.member.canManageEmployees = team;
         });
     }
@@ -170,7 +170,7 @@ TEST_F(AccountScreensTest, accessEditorSwitchesFollowTheProfileAndOrderEditing) 
     EXPECT_EQ(checked(), 2);
     EXPECT_TRUE(orders->isChecked());
     EXPECT_TRUE(editor.switchFor(AccessFlag::Customers)->isChecked());
-    EXPECT_EQ(editor.result().memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(editor.result().memberRole, core::MemberRole::Worker);
 }
 
 TEST_F(AccountScreensTest, accountButtonsFollowRoleRightsAndSwitches) {
@@ -406,7 +406,7 @@ TEST_F(AccountScreensTest, employeeRowsOfferOnlyTheAllowedActions) {
     const auto member = [](const char* id, const char* role, const char* code) {
         TeamMember m;
         m.userId = QString::fromLatin1(id);
-        m.access.memberRole = QString::fromLatin1(role);
+        m.access.memberRole = core::memberRoleFromText(QString::fromLatin1(role));
         m.staffLoginCode = QString::fromLatin1(code);
         return m;
     };

@@ -45,7 +45,7 @@ TEST_F(AppStateShellStateTest, rootScreenFollowsSessionStaffFlagAndCompany) {
     m_state.change([](core::AppData& d) {
         d.company.companyId = QStringLiteral("c1");
         d.company.companyName = QStringLiteral("Lakiernia Nowak");
-        d.member.memberRole = QStringLiteral("owner");
+        d.member.memberRole = core::MemberRole::Owner;
     });
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(chooseRootScreen(m_shell), RootScreen::Main);
@@ -59,7 +59,7 @@ TEST_F(AppStateShellStateTest, rootScreenFollowsSessionStaffFlagAndCompany) {
 TEST_F(AppStateShellStateTest, aMemberReadsTheProductionCentreOnceTheBackendGrantsIt) {
     m_state.change([](core::AppData& d) {
         d.company.companyId = QStringLiteral("c1");
-        d.member.memberRole = QStringLiteral("worker");
+        d.member.memberRole = core::MemberRole::Worker;
     });
     EXPECT_FALSE(m_shell.access().canReadProductionWorkspace);
     m_state.productionWorkspace().edit([](core::WorkspaceData& d) { d.readable = true; });

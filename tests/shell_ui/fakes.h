@@ -142,7 +142,7 @@ private:
 
 inline MemberAccess ownerAccess() {
     MemberAccess a;
-    a.member.memberRole = QStringLiteral("owner");
+    a.member.memberRole = core::MemberRole::Owner;
     a.companySet = true;
     core::MemberPermissions& m = a.member;
     m.canViewStatistics = m.canViewPrices = m.canManageCustomers = m.canManageInventory =

@@ -34,7 +34,7 @@ TEST(NavigationTest, accessComparesRightsButNotTheDisplayName) {
     named.member.memberDisplayName = QStringLiteral("Ola");
     EXPECT_EQ(named, worker());
     const std::function<void(MemberAccess&)> changes[] = {
-        [](MemberAccess& a) { a.member.memberRole = QStringLiteral("owner"); },
+        [](MemberAccess& a) { a.member.memberRole = core::MemberRole::Owner; },
         [](MemberAccess& a) { a.member.canViewPrices = true; },
         [](MemberAccess& a) { a.member.canManageEmployees = true; },
         [](MemberAccess& a) { a.companySet = false; },
@@ -59,7 +59,7 @@ TEST(NavigationTest, showsSectionsByRoleAndFlags) {
     workspaceReader.canReadProductionWorkspace = true;
     workspaceReader.member.canManageInternalProduction = true;
     MemberAccess ownerWithoutFlags;
-    ownerWithoutFlags.member.memberRole = QStringLiteral("owner");
+    ownerWithoutFlags.member.memberRole = core::MemberRole::Owner;
     ownerWithoutFlags.companySet = true;
     ownerWithoutFlags.member.canEditOrders = ownerWithoutFlags.member.canManageCustomers = false;
 

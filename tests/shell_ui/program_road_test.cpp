@@ -184,7 +184,7 @@ TEST_F(ProgramRoadTest, ownerSignsUpCreatesAShopAndWorksInBothLayouts) {
     auto* shell = run->mainShell();
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(run->state().company().companyName, QStringLiteral("Lakiernia Proszkowa Nowak"));
-    EXPECT_EQ(run->state().member().memberRole, QStringLiteral("owner"));
+    EXPECT_EQ(run->state().member().memberRole, core::MemberRole::Owner);
 
     // Wide: the side panel with every section of an owner, no bottom bar.
     EXPECT_TRUE(shell->isWideLayout());
@@ -292,7 +292,7 @@ TEST_F(ProgramRoadTest, employeeActivatesTheOwnersCodeAndSignsInWithThePin) {
         << staff.state().lastError().value_or(QString()).toStdString();
     ASSERT_TRUE(staff.idle());
     EXPECT_EQ(staff.state().company().companyId, owner->state().company().companyId);
-    EXPECT_EQ(staff.state().member().memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(staff.state().member().memberRole, core::MemberRole::Worker);
     EXPECT_LT(staff.mainShell()->viewModel().visibleSections().size(), 14);
 
     // Nothing waits: the sign-out asks nothing.
@@ -308,7 +308,7 @@ TEST_F(ProgramRoadTest, employeeActivatesTheOwnersCodeAndSignsInWithThePin) {
     ASSERT_TRUE(staff.reaches(RootScreen::Main))
         << staff.state().lastError().value_or(QString()).toStdString();
     EXPECT_TRUE(staff.idle());
-    EXPECT_EQ(staff.state().member().memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(staff.state().member().memberRole, core::MemberRole::Worker);
     staff.resize(720, 900);
     EXPECT_FALSE(staff.mainShell()->isWideLayout());
     staff.snap(QStringLiteral("employee-narrow"));

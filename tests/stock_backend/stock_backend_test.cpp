@@ -42,7 +42,7 @@ protected:
                                              bool prices = true) {
         auto s = test::stateWithClient(dir.filePath(file), clock, c, company);
         s->change([prices](core::AppData& d) {
-            d.member.memberRole = prices ? QStringLiteral("owner") : QStringLiteral("worker");
+            d.member.memberRole = prices ? core::MemberRole::Owner : core::MemberRole::Worker;
             d.member.canViewPrices = prices;
             d.member.canManageInventory = true;
         });

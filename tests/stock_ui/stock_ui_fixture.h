@@ -53,7 +53,7 @@ protected:
     }
     void asMember(bool inventory, bool prices) {
         state->change([=](core::AppData& d) {
-            d.member.memberRole = QStringLiteral("member");
+            d.member.memberRole = core::MemberRole::Worker;
             d.member.canManageInventory = inventory;
             d.member.canViewPrices = prices;
         });

@@ -43,7 +43,7 @@ protected:
         s->change([](core::AppData& d) {
             d.company.powderKgPerM2 = 0.25;
             d.company.fuelCostPerM2 = 2.0;
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
         });
         return s;
     }

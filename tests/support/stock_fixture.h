@@ -34,7 +34,7 @@ protected:
         state->change([](core::AppData& d) {
             d.company.companyId = QStringLiteral("company-1");
             d.syncedUserId = QStringLiteral("u1");
-            d.member.memberRole = QStringLiteral("owner");
+            d.member.memberRole = core::MemberRole::Owner;
             d.member.canViewPrices = true;
         });
     }

@@ -108,7 +108,7 @@ TEST_F(SyncBackendTest, aMemberSyncPullsWhatAnotherMemberSaved) {
     EXPECT_EQ(device.state->syncMessage(), std::nullopt);
     EXPECT_EQ(d.company.companyId, company);
     EXPECT_EQ(d.company.companyName, QStringLiteral("Lakiernia testowa"));
-    EXPECT_EQ(d.member.memberRole, QStringLiteral("worker"));
+    EXPECT_EQ(d.member.memberRole, core::MemberRole::Worker);
     ASSERT_EQ(d.customers.size(), 1);
     EXPECT_EQ(d.customers[0].name, QStringLiteral("Huta Łabędy"));
     EXPECT_TRUE(device.state->lastSyncedAt());

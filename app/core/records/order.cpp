@@ -197,6 +197,8 @@ json::value jsonValue(const Field<T>& f, const T& v) {
         return f.form == Form::money ? roundToGrosze(v) : v;
     } else if constexpr (std::is_same_v<T, OrderStatus>) {
         return base::toJsonString(orderStatusName(v));
+    } else if constexpr (std::is_same_v<T, PaymentStatus>) {
+        return base::toJsonString(paymentStatusText(v));
     } else if constexpr (std::is_same_v<T, QList<OrderItem>>) {
         return itemsToJson(v);
     } else if constexpr (std::is_same_v<T, std::optional<QDateTime>>) {
@@ -239,6 +241,9 @@ T readValue(const Field<T>& f, const json::object& o, std::string_view key, bool
         return readLocalDateTime(o, key);
     } else if constexpr (std::is_same_v<T, OrderStatus>) {
         return orderStatusFromText(readText(o, key));
+    } else if constexpr (std::is_same_v<T, PaymentStatus>) {
+        return paymentStatusFromText(required ? readText(o, key)
+                                              : readText(o, key, paymentStatusText(fallback)));
     } else if constexpr (std::is_same_v<T, std::optional<QDateTime>>) {
         return readOptionalLocalDateTime(o, key);
     } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {

@@ -3,6 +3,7 @@
 #include "app/base/json.h"
 #include "app/core/records/order_item.h"
 #include "app/core/records/order_status.h"
+#include "app/core/records/payment_status.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,7 +45,7 @@ struct Order {
     double laborCost = 0.0;
     double otherCost = 0.0;
     double amountPaid = 0.0;
-    QString paymentStatus = QStringLiteral("unpaid");
+    PaymentStatus paymentStatus = PaymentStatus::Unpaid;
     std::optional<QDate> paymentDueAt{};
     bool requiresSandblasting = false;
     double sandblastingPricePerM2 = 0.0;
