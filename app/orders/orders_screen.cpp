@@ -256,10 +256,13 @@ void OrdersScreen::showAttention() {
     if (rows.isEmpty())
         layout->addWidget(new QLabel(QString::fromUtf8(kNoAttentionOrders), dialog));
     for (const AttentionRow& r : rows) {
-        layout->addWidget(new QLabel((r.late ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) +
-                                         r.number + QStringLiteral(" • ") + r.client +
-                                         QStringLiteral(" • ") + r.state,
-                                     dialog));
+        auto* row =
+            new QLabel((r.late ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + r.number +
+                           QStringLiteral(" • ") + r.client + QStringLiteral(" • ") + r.state,
+                       dialog);
+        row->setObjectName(QStringLiteral("attentionRow"));
+        row->setTextFormat(Qt::PlainText);  // a client's name is shown as typed, never as markup
+        layout->addWidget(row);
     }
     auto* buttons = new QDialogButtonBox(dialog);
     auto* close = buttons->addButton(QStringLiteral("Zamknij"), QDialogButtonBox::RejectRole);

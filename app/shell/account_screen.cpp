@@ -126,6 +126,9 @@ AccountScreen::AccountScreen(const SectionContext& context, core::AppState& stat
     m_companyTitle->setStyleSheet(QStringLiteral("font-size: 20px;"));
     m_companyDetails = new QLabel(first);
     m_companyDetails->setObjectName(QStringLiteral("companyDetails"));
+    // Names, addresses and e-mails are shown as typed, never as markup.
+    m_companyTitle->setTextFormat(Qt::PlainText);
+    m_companyDetails->setTextFormat(Qt::PlainText);
     ui::setStyleRole(m_companyDetails, "secondary");
     companyTexts->addWidget(m_companyTitle);
     companyTexts->addWidget(m_companyDetails);

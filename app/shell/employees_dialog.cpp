@@ -76,9 +76,11 @@ void EmployeesDialog::rebuild() {
         auto* texts = new QVBoxLayout;
         auto* title = new QLabel(r.title, row);
         title->setObjectName(QStringLiteral("memberTitle"));
+        title->setTextFormat(Qt::PlainText);  // members name themselves: never markup
         title->setStyleSheet(QStringLiteral("font-weight: 700;"));
         auto* subtitle = new QLabel(r.subtitle, row);
         subtitle->setObjectName(QStringLiteral("memberSubtitle"));
+        subtitle->setTextFormat(Qt::PlainText);
         ui::setStyleRole(subtitle, "secondary");
         texts->addWidget(title);
         texts->addWidget(subtitle);

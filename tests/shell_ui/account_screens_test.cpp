@@ -401,6 +401,30 @@ TEST(StatTileGridTest, tilesPerRowFollowTheGridWidth) {
     }
 }
 
+// Names come from other people's typing: a name that looks like markup is shown as it is.
+TEST_F(AccountScreensTest, companyAndMemberNamesAreShownAsTextNotMarkup) {
+    const QString hostile = QStringLiteral("<img src=x><a href=\"https://x\">Jan</a>");
+    setRole("owner", true);
+    state.change([&](core::AppData& d) { d.company.companyName = hostile; });
+    auto screen = accountScreen();
+    auto* title = child<QLabel>(screen.get(), "companyTitle");
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->text(), hostile);
+    EXPECT_EQ(child<QLabel>(screen.get(), "companyDetails")->textFormat(), Qt::PlainText);
+
+    EmployeesViewModel team(state);
+    TeamMember m;
+    m.userId = QStringLiteral("w2abcdefg");
+    m.access.memberRole = core::MemberRole::Worker;
+    m.access.memberDisplayName = hostile;
+    team.setMembers({m});
+    EmployeesDialog dialog(team);
+    dialog.show();
+    for (const char* name : {"memberTitle", "memberSubtitle"})
+        EXPECT_EQ(child<QLabel>(&dialog, name)->textFormat(), Qt::PlainText) << name;
+    EXPECT_TRUE(child<QLabel>(&dialog, "memberTitle")->text().contains(QStringLiteral("<img")));
+}
+
 TEST_F(AccountScreensTest, employeeRowsOfferOnlyTheAllowedActions) {
     EmployeesViewModel team(state);
     const auto member = [](const char* id, const char* role, const char* code) {
