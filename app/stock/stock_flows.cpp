@@ -1,6 +1,5 @@
 #include "app/stock/stock_flows.h"
 
-#include "app/stock/dialog_wait.h"
 #include "app/stock/invoice_import_dialogs.h"
 #include "app/stock/order_dialogs.h"
 #include "app/stock/paint_invoice.h"
@@ -9,6 +8,7 @@
 #include "app/stock/powder_dialogs.h"
 #include "app/stock/powder_stock.h"
 #include "app/stock/supplier_dialogs.h"
+#include "app/ui/modal_dialog.h"
 
 #include "app/core/app_state.h"
 #include "app/core/permissions.h"
@@ -27,7 +27,7 @@ void dispose(const QPointer<Dialog>& dialog) {
 
 QCoro::Task<void> pickRalColour(QPointer<PowderFormDialog> dialog) {
     QPointer<ui::RalPickerPage> page = new ui::RalPickerPage(dialog);
-    co_await openAndWait(page);
+    co_await ui::showDialog(page);
     if (page && dialog && page->chosen()) dialog->setRalColour(*page->chosen());
     dispose(page);
 }
@@ -78,7 +78,7 @@ QCoro::Task<void> showPowderForm(Screen screen, core::AppState& state,
     QObject::connect(dialog, &PowderFormDialog::paletteRequested, dialog, [dialog] {
         launchDetached(pickRalColour(dialog), QStringLiteral("RAL picker: "));
     });
-    co_await openAndWait(dialog);
+    co_await ui::showDialog(dialog);
     dispose(dialog);
 }
 
@@ -92,7 +92,7 @@ QCoro::Task<void> showStockMovementDialog(Screen screen, core::AppState& state, 
                          launchDetached(bookFromDialog(dialog, *s, powder, delivery),
                                         QStringLiteral("Stock movement: "));
                      });
-    co_await openAndWait(dialog);
+    co_await ui::showDialog(dialog);
     dispose(dialog);
 }
 
@@ -110,7 +110,7 @@ QCoro::Task<void> showPowderHistoryDialog(Screen screen, core::AppState& state,
     for (const json::object& row : rows) shown.append(movementHistoryRow(row));
     QPointer<PowderHistoryDialog> dialog =
         new PowderHistoryDialog(powderHistoryTitle(powder), shown, screen);
-    co_await openAndWait(dialog);
+    co_await ui::showDialog(dialog);
     dispose(dialog);
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<void> showPaintSupplierEditor(Screen screen, core::AppState& state,
                            }),
                        QStringLiteral("Supplier lookup: "));
     });
-    const int answer = co_await openAndWait(dialog);
+    const int answer = co_await ui::showDialog(dialog);
     if (!dialog || answer != QDialog::Accepted) {
         dispose(dialog);
         co_return;
@@ -180,7 +180,7 @@ QCoro::Task<void> showPaintSuppliersDialog(Screen screen, core::AppState& state,
                              }(*s, supplier),
                              QStringLiteral("Supplier delete: "));
                      });
-    co_await openAndWait(dialog);
+    co_await ui::showDialog(dialog);
     dispose(dialog);
 }
 
@@ -195,13 +195,13 @@ QCoro::Task<void> orderPaintFromSupplierFlow(Screen screen, core::AppState& stat
         launchDetached(
             [](QPointer<PaintOrderDialog> order) -> QCoro::Task<void> {
                 QPointer<CustomRalColourDialog> custom = new CustomRalColourDialog(order);
-                co_await openAndWait(custom);
+                co_await ui::showDialog(custom);
                 if (custom && order && custom->result()) order->addExtraColour(*custom->result());
                 dispose(custom);
             }(dialog),
             QStringLiteral("Custom colour: "));
     });
-    const int answer = co_await openAndWait(dialog);
+    const int answer = co_await ui::showDialog(dialog);
     if (!dialog || answer != QDialog::Accepted) {
         dispose(dialog);
         co_return;
@@ -224,7 +224,7 @@ QCoro::Task<void> orderSinglePowderFlow(Screen screen, core::AppState& state, co
     }
     QPointer<SinglePowderOrderDialog> dialog =
         new SinglePowderOrderDialog(powder, state.data().paintSuppliers, screen);
-    const int answer = co_await openAndWait(dialog);
+    const int answer = co_await ui::showDialog(dialog);
     if (!dialog || answer != QDialog::Accepted) {
         dispose(dialog);
         co_return;
@@ -254,7 +254,7 @@ QCoro::Task<void> importPaintInvoice(Screen screen, core::AppState& state, FileD
     if (lines.isEmpty()) {
         QPointer<InvoiceTextCorrectionDialog> correction =
             new InvoiceTextCorrectionDialog(invoice.text, screen);
-        const int answer = co_await openAndWait(correction);
+        const int answer = co_await ui::showDialog(correction);
         if (!correction || answer != QDialog::Accepted) {
             dispose(correction);
             co_return;
@@ -271,7 +271,7 @@ QCoro::Task<void> importPaintInvoice(Screen screen, core::AppState& state, FileD
     QPointer<PaintInvoiceReviewDialog> dialog = new PaintInvoiceReviewDialog(
         paintInvoiceReviewFor(invoice, lines, core::canViewPricesOrOwner(state)),
         state.data().powders, screen);
-    const int answer = co_await openAndWait(dialog);
+    const int answer = co_await ui::showDialog(dialog);
     if (!dialog || answer != QDialog::Accepted) {
         dispose(dialog);
         co_return;
@@ -290,7 +290,7 @@ QCoro::Task<void> showWorkshopSupplierEditor(Screen screen, core::AppState& stat
     if (!screen) co_return;
     QPointer<WorkshopSupplierEditorDialog> dialog =
         new WorkshopSupplierEditorDialog(std::move(supplier), screen);
-    const int answer = co_await openAndWait(dialog);
+    const int answer = co_await ui::showDialog(dialog);
     if (!dialog || answer != QDialog::Accepted) {
         dispose(dialog);
         co_return;

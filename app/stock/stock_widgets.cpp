@@ -1,7 +1,7 @@
 #include "app/stock/stock_widgets.h"
 
-#include "app/stock/dialog_wait.h"
 #include "app/stock/powder_makers.h"
+#include "app/ui/modal_dialog.h"
 
 #include "app/ui/plain_label.h"
 #include "app/ui/snack_bar.h"
@@ -206,7 +206,7 @@ QCoro::Task<bool> confirmDeletion(QWidget* parent, QString title, QString text) 
     QPushButton* remove = box->addButton(QStringLiteral("Usuń"), QMessageBox::AcceptRole);
     remove->setObjectName(QStringLiteral("confirmRemove"));
     box->setDefaultButton(remove);
-    co_await openAndWait(box);
+    co_await ui::showDialog(box);
     if (!box) co_return false;
     const bool yes = box->clickedButton() == remove;
     box->deleteLater();
