@@ -1,5 +1,7 @@
 #include "app/services/bounded_get.h"
 
+#include "app/core/backend/reply_awaiter.h"
+
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 
@@ -14,21 +16,8 @@ namespace korvina::services {
 
 namespace {
 
-struct ReplyFinished {
-    QNetworkReply* reply;
-    bool await_ready() const noexcept { return reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> h) const {
-        QObject::connect(
-            reply, &QNetworkReply::finished, reply, [h] { h.resume(); }, Qt::SingleShotConnection);
-    }
-    void await_resume() const noexcept {}
-};
-
-struct DeleteLater {
-    void operator()(QObject* o) const {
-        if (o) o->deleteLater();
-    }
-};
+using core::backend::DeleteLater;
+using core::backend::ReplyFinished;
 
 [[noreturn]] void fail(const QString& reason) {
     throw AppError(QStringLiteral("Nie udało się pobrać danych."), reason);

@@ -1,5 +1,7 @@
 #include "app/core/backend/http_transport.h"
 
+#include "app/core/backend/reply_awaiter.h"
+
 #include <QBuffer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -9,27 +11,7 @@
 
 namespace korvina::core::backend {
 
-namespace {
-
-// Resumes the awaiting coroutine when the reply has finished. Holds only a plain pointer so it
-// stays trivially destructible inside co_await (docs/coroutines.md).
-struct ReplyFinished {
-    QNetworkReply* reply;
-    bool await_ready() const noexcept { return reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> h) const {
-        QObject::connect(
-            reply, &QNetworkReply::finished, reply, [h] { h.resume(); }, Qt::SingleShotConnection);
-    }
-    void await_resume() const noexcept {}
-};
-
-struct DeleteLater {
-    void operator()(QObject* o) const {
-        if (o) o->deleteLater();
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 HttpTransport::HttpTransport(QNetworkAccessManager& network, QUrl baseUrl, Clock& clock,
                              std::chrono::milliseconds timeout)
