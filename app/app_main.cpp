@@ -43,6 +43,7 @@
 #include "app/stock/paint_stock_screen.h"
 #include "app/stock/workshop_suppliers_screen.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -200,6 +201,7 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
 
 QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRuntime& r) {
     PlatformRegistry* platform = &registry;
+    ui::showLabelsAsPlainTextUnlessRich();
     r.network = std::make_unique<QNetworkAccessManager>();
     r.client = std::make_shared<core::backend::BackendClient>(
         core::backend::backendConfigFromBuildSettings(), *r.network, platform->clock());

@@ -55,6 +55,7 @@ QWidget* consentRow(QCheckBox* box, const QString& prefix, const QString& link,
         QStringLiteral("<a href='doc' style='color:#1656E8'>%1</a> *").arg(link.toHtmlEscaped()),
         row);
     anchor->setObjectName(box->objectName() + QStringLiteral("Link"));
+    anchor->setTextFormat(Qt::RichText);
     anchor->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     // The link works whatever the busy state: only the box is disabled.
     QObject::connect(anchor, &QLabel::linkActivated, row,

@@ -95,6 +95,7 @@ MainShellScreen::MainShellScreen(ShellState& state, const SectionScreens& screen
     topRow->setContentsMargins(32, 8, 32, 0);
     m_brandLine = new QLabel(m_wideTopRow);
     m_brandLine->setObjectName(QStringLiteral("brandLine"));
+    m_brandLine->setTextFormat(Qt::RichText);  // the company name inside is escaped
     topRow->addWidget(m_brandLine, 1);
     topRow->addWidget(new BrandHeader(88, m_wideTopRow));
     column->addWidget(m_wideTopRow);

@@ -17,6 +17,7 @@ UpdateBannerFrame::UpdateBannerFrame(UpdateNotice* notice, QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_bar->setObjectName(QStringLiteral("updateBar"));
+    m_text->setTextFormat(Qt::RichText);  // the version inside is escaped
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
     m_bar->setStyleSheet(QStringLiteral("#updateBar { background: #E8EEFD; }"));
     auto* row = new QHBoxLayout(m_bar);

@@ -11,6 +11,7 @@
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_photos.h"
 #include "app/orders/photo_gallery.h"
+#include "app/ui/plain_label.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -378,6 +379,39 @@ TEST(OrderPhotoGalleryTest, tilesAreCaptionedByKindAndAnEmptyGallerySaysSo) {
     EXPECT_EQ(captions,
               (QStringList{QStringLiteral("Po malowaniu"), QStringLiteral("Przed malowaniem"),
                            QStringLiteral("Przed malowaniem")}));
+}
+
+// Names and notes come from people: under the program's label rule the cards, the detail sheet
+// and the element form show them as typed, never as markup.
+TEST_F(OrderCardWidget, namesAndNotesFromTheDataAreShownAsTextNotMarkup) {
+    ui::showLabelsAsPlainTextUnlessRich();
+    const QString hostile = QStringLiteral("<img src=\"x\"><a href=\"y\">Brama</a>");
+    const core::Powder top = addPowder(10.0, 60.0);
+    core::Order draft = newOrder(top);
+    draft.itemName = hostile;
+    draft.notes = hostile;
+    const core::Order order = test::waitFor(createOrder(*state, draft)).order;
+    signInAsWorkerWithPrices();
+
+    QWidget window;
+    OrdersScreen* screen = showOrders(window);
+    ASSERT_EQ(screen->cards().size(), 1);
+    showOrderDetailSheet(*state, platform.registry, &window, stored(order.id));
+    auto* detail = openDialog<OrderDetailDialog>();
+    ASSERT_NE(detail, nullptr);
+    QCoreApplication::processEvents();
+
+    int shown = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (const QLabel* label : top->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !label->text().contains(QStringLiteral("<img"))) continue;
+            ++shown;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+    EXPECT_GE(shown, 2);  // the card's name and the sheet's notes at least
+    detail->close();
 }
 
 }  // namespace
