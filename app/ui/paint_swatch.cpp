@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -65,7 +66,8 @@ ColourSwatch::ColourSwatch(std::optional<QColor> colour, const QString& colourNa
     setFixedSize(size);
     QString tip = colourName;
     if (!finish.isEmpty()) tip += QStringLiteral(" • ") + finish;
-    setToolTip(tip);
+    // A colour name is typed by people: the tip shows it as text, never as markup.
+    setToolTip(Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
     setAccessibleName(tip);
 }
 
