@@ -23,6 +23,7 @@
 #include "app/orders/orders_screen.h"
 #include "app/platform/app_error.h"
 #include "app/platform/diagnostic_log.h"
+#include "app/platform/file_dialogs.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
 #include "app/production/production_centre_screen.h"
@@ -30,6 +31,8 @@
 #include "app/production/production_lines.h"
 #include "app/services/date_weather_header.h"
 #include "app/services/notification_check.h"
+#include "app/services/partner_widgets.h"
+#include "app/services/support_screen.h"
 #include "app/services/update_checker.h"
 #include "app/services/update_dialog.h"
 #include "app/services/weather.h"
@@ -54,6 +57,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
+#include <QVBoxLayout>
 
 namespace korvina {
 
@@ -308,8 +312,6 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
             });
         return new services::DateWeatherHeader(*r.state, model, parent);
     };
-    shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
-                                   std::move(dashboardHooks));
     StandardDirectories* directories = nullptr;
     try {
         directories = &platform->directories();
@@ -320,6 +322,34 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
         launcher = &platform->urlLauncher();
     } catch (const AppError&) {
     }
+    dashboardHooks.partners = [platform, &r, launcher](QWidget* parent) -> QWidget* {
+        Clock* clock = &platform->clock();
+        const services::PartnerImageLoader images = [clock](QUrl url) {
+            return services::fetchPartnerImage(*clock, std::move(url));
+        };
+        auto* box = new QWidget(parent);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        column->addWidget(new services::PartnerAdsCarousel(*r.state, launcher, images, box));
+        column->addWidget(new services::PartnerStrip(*r.state, launcher, images, box));
+        return box;
+    };
+    shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
+                                   std::move(dashboardHooks));
+    r.sectionScreens.setFactory(
+        shell::SectionId::Help,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            FileDialogs* dialogs = nullptr;
+            try {
+                dialogs = &platform->fileDialogs();
+            } catch (const AppError&) {
+            }
+            services::PhotoPicker pick;
+            if (dialogs) pick = [dialogs] { return services::pickPhotoFile(*dialogs); };
+            return new services::SupportScreen(*r.state, new services::SupportScreenModel(*r.state),
+                                               std::move(pick), parent);
+        });
     r.updates = std::make_unique<services::UpdateChecker>(
         updateCheckerSettings(), platform->clock(), *r.network,
         [platform] {

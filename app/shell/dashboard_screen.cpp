@@ -238,6 +238,8 @@ DashboardScreen::DashboardScreen(const SectionContext& context, core::AppState& 
     // their places here once the program has them.
     if (m_hooks.header)
         if (QWidget* header = m_hooks.header(body)) column->addWidget(header);
+    if (m_hooks.partners)
+        if (QWidget* partners = m_hooks.partners(body)) column->addWidget(partners);
     m_checklist = new SetupChecklistCard(m_openSection, body);
     column->addWidget(m_checklist);
 

@@ -34,6 +34,8 @@ struct DashboardHooks {
         orderCard;
     // The date and weather header above the dashboard, when given.
     std::function<QWidget*(QWidget* parent)> header;
+    // The partners' advertisements and logos under the header, when given.
+    std::function<QWidget*(QWidget* parent)> partners;
 };
 
 // The counter tiles, laid out by the available width.

@@ -15,6 +15,11 @@ inline const QString personOff = QStringLiteral("⊘");
 inline const QString update = QStringLiteral("⟳");
 inline const QString inbox = QStringLiteral("▢");
 inline const QString truck = QStringLiteral("➔");
+inline const QString support = QStringLiteral("✉");
+inline const QString setup = QStringLiteral("⚙");
+inline const QString announcement = QStringLiteral("❢");
+inline const QString refresh = QStringLiteral("↻");
+inline const QString missingImage = QStringLiteral("▧");
 }  // namespace glyph
 
 }  // namespace korvina::ui

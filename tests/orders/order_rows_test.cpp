@@ -1,10 +1,10 @@
 // The pure parts of the order writes: rows and payloads, the duplicate-number test, the element,
 // settlement and photo forms and the photo cover cache.
 #include "app/orders/order_elements.h"
-#include "app/orders/order_links.h"
 #include "app/orders/order_payments.h"
 #include "app/orders/order_photos.h"
 #include "app/orders/order_writes.h"
+#include "app/ui/https_link.h"
 
 #include "tests/support/fake_platform.h"
 
@@ -196,10 +196,11 @@ TEST(OpenHttpsLink, opensOnlyHttpsAddresses) {
         {"https://", false},
         {"javascript:alert(1)", false},
         {"nie link", false},
+        {"https://ktos:haslo@korvina.example/", false},  // no credentials in a link
     };
     for (const Case& c : cases) {
         test::FakeUrlLauncher launcher;
-        EXPECT_EQ(openHttpsLink(launcher, QString::fromUtf8(c.text)), c.opened) << c.text;
+        EXPECT_EQ(ui::openHttpsLink(launcher, QString::fromUtf8(c.text)), c.opened) << c.text;
         EXPECT_EQ(launcher.opened.size(), c.opened ? 1 : 0) << c.text;
     }
 }
