@@ -113,6 +113,16 @@ QCoro::Task<void> fetchNbpRateForTool(std::shared_ptr<NbpRateTool> tool,
     tool->busy = false;
 }
 
+QString nbpRateResultText(const NbpRate& rate) {
+    return QStringLiteral("1 ") + rate.currency + QStringLiteral(" = ") + rate.rate +
+           QStringLiteral(" PLN\nTabela ") + rate.table + QStringLiteral(" z ") + rate.date;
+}
+
+QString nbpToolMessage(const NbpRateTool& tool) {
+    if (!tool.message.isEmpty()) return tool.message;
+    return tool.rate ? nbpRateResultText(*tool.rate) : QString();
+}
+
 NbpDayRange nbpDayRange(const Clock& clock) {
     return {QDate(2020, 1, 1), clock.now().date()};
 }

@@ -53,6 +53,11 @@ struct NbpRateTool {
 
 [[nodiscard]] std::shared_ptr<NbpRateTool> openNbpRateTool(const Clock& clock);
 
+// "1 EUR = 4.364 PLN\nTabela 004/A/NBP/2024 z 2024-01-05": what the tool shows for a rate.
+[[nodiscard]] QString nbpRateResultText(const NbpRate& rate);
+// What the tool shows now: its message, else the result of its last lookup, else nothing.
+[[nodiscard]] QString nbpToolMessage(const NbpRateTool& tool);
+
 // "Pobierz kurs": one lookup with a new client; ignored while one runs. An answer after the
 // dialog closed is dropped.
 QCoro::Task<void> fetchNbpRateForTool(std::shared_ptr<NbpRateTool> tool,

@@ -13,6 +13,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
+#include "app/ui/day_picker.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/priced_service_section.h"
 #include "app/ui/ral_picker.h"
@@ -483,13 +484,14 @@ void NewOrderDialog::refresh() {
 void NewOrderDialog::pickDueDay() {
     const QDate today = m_state.clock().now().toLocalTime().date();
     const DayRange range = newOrderDueDateRange(m_model.dueAt(), today);
-    ui::whenDone(ui::showModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                               [](DayPickerDialog& p) { return p.day(); }),
-                 this, [this](const std::optional<QDate>& day) {
-                     if (!day) return;
-                     m_model.setDueDay(*day);
-                     refresh();
-                 });
+    ui::whenDone(
+        ui::showModal(new ui::DayPickerDialog(range.first, range.last, range.initial, this),
+                      [](ui::DayPickerDialog& p) { return p.day(); }),
+        this, [this](const std::optional<QDate>& day) {
+            if (!day) return;
+            m_model.setDueDay(*day);
+            refresh();
+        });
 }
 
 void NewOrderDialog::submit() {

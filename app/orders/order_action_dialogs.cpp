@@ -1,9 +1,9 @@
 #include "app/orders/order_action_dialogs.h"
 
 #include "app/core/typed_numbers.h"
+#include "app/ui/day_picker.h"
 #include "app/ui/theme.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleValidator>
@@ -79,8 +79,8 @@ OrderPaymentDialog::OrderPaymentDialog(const core::Order& order, const QDateTime
     m_dueButton = new QPushButton(this);
     m_dueButton->setObjectName(QStringLiteral("paymentDueButton"));
     connect(m_dueButton, &QPushButton::clicked, this, [this, now] {
-        auto* picker = new DayPickerDialog(kPaymentPickerFirst, kPaymentPickerLast,
-                                           paymentPickerInitialDay(m_due, now), this);
+        auto* picker = new ui::DayPickerDialog(kPaymentPickerFirst, kPaymentPickerLast,
+                                               paymentPickerInitialDay(m_due, now), this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] { setDueDay(picker->day()); });
         picker->open();
@@ -217,27 +217,6 @@ QDialog* createOrderDeletionDialog(const core::Order& order, QWidget* parent) {
     layout->addWidget(saveCancel(dialog, QStringLiteral("Usuń"), &remove));
     QObject::connect(remove, &QPushButton::clicked, dialog, &QDialog::accept);
     return dialog;
-}
-
-DayPickerDialog::DayPickerDialog(const QDate& first, const QDate& last, const QDate& initial,
-                                 QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(QStringLiteral("dayPicker"));
-    auto* layout = new QVBoxLayout(this);
-    m_calendar = new QCalendarWidget(this);
-    m_calendar->setDateRange(first, last);
-    m_calendar->setSelectedDate(initial);
-    layout->addWidget(m_calendar);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    auto* ok = buttons->addButton(QStringLiteral("Wybierz"), QDialogButtonBox::AcceptRole);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(buttons);
-}
-
-QDate DayPickerDialog::day() const {
-    return m_calendar->selectedDate();
 }
 
 }  // namespace korvina::orders

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-class QCalendarWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -90,17 +89,5 @@ private:
 
 // "Usunąć zlecenie?": accepted for "Usuń", rejected for "Anuluj".
 [[nodiscard]] QDialog* createOrderDeletionDialog(const core::Order& order, QWidget* parent);
-
-// A day picker between two days; accepted with the picked day.
-class DayPickerDialog : public QDialog {
-    Q_OBJECT
-public:
-    DayPickerDialog(const QDate& first, const QDate& last, const QDate& initial,
-                    QWidget* parent = nullptr);
-    [[nodiscard]] QDate day() const;
-
-private:
-    QCalendarWidget* m_calendar;
-};
 
 }  // namespace korvina::orders

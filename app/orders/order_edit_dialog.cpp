@@ -15,6 +15,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
+#include "app/ui/day_picker.h"
 #include "app/ui/priced_service_section.h"
 #include "app/ui/theme.h"
 
@@ -80,7 +81,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
     connect(m_due, &QPushButton::clicked, this, [this] {
         const DayRange range =
             orderDueDateRange(m_order, m_form, m_state.clock().now().toLocalTime());
-        auto* picker = new DayPickerDialog(range.first, range.last, range.initial, this);
+        auto* picker = new ui::DayPickerDialog(range.first, range.last, range.initial, this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] {
             const QTime time = m_form.dueAt ? m_form.dueAt->time() : QTime(12, 0);

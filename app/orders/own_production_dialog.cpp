@@ -8,6 +8,7 @@
 #include "app/orders/new_order.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
+#include "app/ui/day_picker.h"
 #include "app/ui/theme.h"
 
 #include <QComboBox>
@@ -125,13 +126,14 @@ void OwnProductionDialog::setSaving(bool saving) {
 
 void OwnProductionDialog::pickDueDay() {
     const DayRange range = m_form.dueDateRange(m_state.clock().now());
-    ui::whenDone(ui::showModal(new DayPickerDialog(range.first, range.last, range.initial, this),
-                               [](DayPickerDialog& p) { return p.day(); }),
-                 this, [this](const std::optional<QDate>& day) {
-                     if (!day) return;
-                     m_form.setDueDay(*day);
-                     m_due->setText(m_form.dueButtonText());
-                 });
+    ui::whenDone(
+        ui::showModal(new ui::DayPickerDialog(range.first, range.last, range.initial, this),
+                      [](ui::DayPickerDialog& p) { return p.day(); }),
+        this, [this](const std::optional<QDate>& day) {
+            if (!day) return;
+            m_form.setDueDay(*day);
+            m_due->setText(m_form.dueButtonText());
+        });
 }
 
 void OwnProductionDialog::submit() {

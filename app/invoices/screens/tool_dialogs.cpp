@@ -1,0 +1,240 @@
+#include "app/invoices/screens/tool_dialogs.h"
+
+#include "app/invoices/fa3_purchase_preview.h"
+#include "app/invoices/invoice_error_messages.h"
+#include "app/invoices/invoice_formats.h"
+#include "app/platform/clock.h"
+#include "app/ui/day_picker.h"
+#include "app/ui/dialog_frame.h"
+#include "app/ui/modal_dialog.h"
+#include "app/ui/theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvina::invoices {
+
+namespace {
+
+QLabel* wrapped(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QProgressBar* busyBar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumHeight(6);
+    return bar;
+}
+
+// Lets a widget wait for a tool action (which returns nothing) through whenDone.
+QCoro::Task<bool> untilDone(QCoro::Task<void> action) {
+    co_await std::move(action);
+    co_return true;
+}
+
+}  // namespace
+
+NbpRateDialog::NbpRateDialog(std::shared_ptr<NbpRateTool> tool, const Clock& clock,
+                             FinanceLookupClientFactory makeClient, QWidget* parent)
+    : QDialog(parent),
+      m_tool(std::move(tool)),
+      m_clock(clock),
+      m_makeClient(std::move(makeClient)) {
+    QVBoxLayout* outer =
+        ui::beginDialog(this, "nbpRateDialog", QStringLiteral("Kursy NBP — informacja"));
+    auto* body = new QWidget(this);
+    body->setMaximumWidth(470);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_currency = new QComboBox(body);
+    m_currency->setAccessibleName(QStringLiteral("Waluta"));
+    for (const QString& code : nbpCurrencies()) m_currency->addItem(code, code);
+    column->addWidget(m_currency);
+    m_day = new QPushButton(body);
+    m_day->setFlat(true);
+    column->addWidget(m_day, 0, Qt::AlignLeft);
+    column->addWidget(wrapped(
+        QStringLiteral("Ostatnia tabela A przed wybranym dniem. To informacja pomocnicza. Walutę "
+                       "zwykłej krajowej faktury VAT wybierzesz w formularzu, w „Więcej opcji”. "
+                       "Dokument musi mieć własny sprawdzony kurs z datą i tabelą NBP."),
+        body));
+    m_message = wrapped(QString(), body);
+    m_message->setObjectName(QStringLiteral("nbpRateMessage"));
+    column->addWidget(m_message);
+    m_progress = busyBar(body);
+    column->addWidget(m_progress);
+    outer->addWidget(body);
+    outer->addStretch(1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
+    ui::setStyleRole(close, "secondary");
+    m_fetch = new QPushButton(QStringLiteral("Pobierz kurs"), this);
+    ui::setStyleRole(m_fetch, "primary");
+    actions->addWidget(close);
+    actions->addWidget(m_fetch);
+    outer->addLayout(actions);
+    ui::keepEnterFromButtons(*this);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_fetch, &QPushButton::clicked, this, &NbpRateDialog::fetch);
+    connect(m_day, &QPushButton::clicked, this, &NbpRateDialog::pickDay);
+    connect(m_currency, &QComboBox::activated, this, [this](int index) {
+        m_tool->currency = m_currency->itemData(index).toString();
+        redraw();
+    });
+    redraw();
+}
+
+NbpRateDialog::~NbpRateDialog() {
+    // A lookup still running drops its answer.
+    m_tool->shown = false;
+}
+
+void NbpRateDialog::redraw() {
+    const bool busy = m_tool->busy;
+    m_currency->setCurrentIndex(m_currency->findData(m_tool->currency));
+    m_currency->setEnabled(!busy);
+    m_day->setText(QStringLiteral("Dzień transakcji: ") + formatIsoDate(m_tool->day));
+    m_day->setEnabled(!busy);
+    const QString message = nbpToolMessage(*m_tool);
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+    m_progress->setVisible(busy);
+    m_fetch->setEnabled(!busy);
+}
+
+void NbpRateDialog::fetch() {
+    QCoro::Task<void> lookup = fetchNbpRateForTool(m_tool, m_makeClient);
+    redraw();
+    ui::whenDone(untilDone(std::move(lookup)), this, [this](bool) { redraw(); });
+}
+
+void NbpRateDialog::pickDay() {
+    const NbpDayRange range = nbpDayRange(m_clock);
+    ui::whenDone(ui::pickDay(this, range.first, range.last, m_tool->day), this,
+                 [this](std::optional<QDate> picked) {
+                     pickNbpDay(*m_tool, picked, m_clock);
+                     redraw();
+                 });
+}
+
+WhiteListDialog::WhiteListDialog(std::shared_ptr<VatWhiteListTool> tool, const Clock& clock,
+                                 FinanceLookupClientFactory makeClient, VatCheckLog log,
+                                 QWidget* parent)
+    : QDialog(parent),
+      m_tool(std::move(tool)),
+      m_clock(clock),
+      m_makeClient(std::move(makeClient)),
+      m_log(std::move(log)) {
+    QVBoxLayout* outer =
+        ui::beginDialog(this, "whiteListDialog", QStringLiteral("Sprawdź wykaz VAT"));
+    QVBoxLayout* column = ui::addScrollingColumn(outer, 530, 10);
+    QWidget* body = column->parentWidget();
+    column->addWidget(wrapped(QStringLiteral("NIP kontrahenta"), body));
+    m_nip = new QLineEdit(m_tool->nip, body);
+    m_nip->setAccessibleName(QStringLiteral("NIP kontrahenta"));
+    column->addWidget(m_nip);
+    column->addWidget(wrapped(QStringLiteral("Rachunek do sprawdzenia (opcjonalnie)"), body));
+    m_account = new QLineEdit(m_tool->account, body);
+    m_account->setAccessibleName(QStringLiteral("Rachunek do sprawdzenia (opcjonalnie)"));
+    column->addWidget(m_account);
+    column->addWidget(wrapped(QStringLiteral("Sprawdzenie na dzisiaj. NIP i data zapytania "
+                                             "zostaną przekazane do publicznego API "
+                                             "Ministerstwa Finansów."),
+                              body));
+    m_message = wrapped(QString(), body);
+    m_message->setObjectName(QStringLiteral("whiteListMessage"));
+    column->addWidget(m_message);
+    m_progress = busyBar(body);
+    column->addWidget(m_progress);
+    column->addStretch(1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    ui::setStyleRole(m_close, "secondary");
+    m_check = new QPushButton(QStringLiteral("Sprawdź"), this);
+    ui::setStyleRole(m_check, "primary");
+    actions->addWidget(m_close);
+    actions->addWidget(m_check);
+    outer->addLayout(actions);
+    ui::keepEnterFromButtons(*this);
+
+    connect(m_nip, &QLineEdit::textChanged, this, [this](const QString& t) { m_tool->nip = t; });
+    connect(m_account, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_tool->account = t; });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_check, &QPushButton::clicked, this, &WhiteListDialog::check);
+    redraw();
+}
+
+WhiteListDialog::~WhiteListDialog() {
+    m_tool->shown = false;
+}
+
+void WhiteListDialog::redraw() {
+    const bool busy = m_tool->busy;
+    const QString message = m_tool->message.value_or(QString());
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+    m_progress->setVisible(busy);
+    m_close->setEnabled(!busy);
+    m_check->setEnabled(!busy);
+}
+
+void WhiteListDialog::check() {
+    QCoro::Task<void> run = runVatWhiteListCheck(m_tool, m_makeClient, m_clock, m_log);
+    redraw();
+    ui::whenDone(untilDone(std::move(run)), this, [this](bool) { redraw(); });
+}
+
+QDialog* createPurchasePreviewDialog(const QString& text, QWidget* parent) {
+    auto* dialog = new QDialog(parent);
+    QVBoxLayout* outer = ui::beginDialog(dialog, "purchasePreviewDialog",
+                                         QStringLiteral("Podgląd faktury zakupowej"));
+    QVBoxLayout* column = ui::addScrollingColumn(outer, 480, 8);
+    column->addWidget(wrapped(text, column->parentWidget()));
+    column->addStretch(1);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Zamknij"), dialog);
+    ui::setStyleRole(close, "primary");
+    actions->addWidget(close);
+    outer->addLayout(actions);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    return dialog;
+}
+
+QCoro::Task<void> previewPurchaseXmlFile(QWidget* screen, XmlFilePicker pick,
+                                         std::function<void(const QString&)> showSnack) {
+    const QPointer<QWidget> guard(screen);
+    QString text;
+    try {
+        QCoro::Task<std::optional<QByteArray>> picking = pick();
+        const std::optional<QByteArray> bytes = co_await std::move(picking);
+        if (!bytes) co_return;
+        text = fa3PurchasePreviewText(readFa3PurchasePreviewBytes(*bytes));
+    } catch (...) {
+        if (guard) showSnack(mapInvoiceErrorMessage(std::current_exception()));
+        co_return;
+    }
+    if (!guard) co_return;
+    QCoro::Task<int> shown = ui::showDialog(createPurchasePreviewDialog(text, guard));
+    (void)co_await std::move(shown);
+}
+
+}  // namespace korvina::invoices

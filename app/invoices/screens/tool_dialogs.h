@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/invoices/finance_lookup_client.h"
+#include "app/invoices/nbp_rates.h"
+#include "app/invoices/vat_white_list.h"
+
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace korvina {
+class Clock;
+}
+
+namespace korvina::invoices {
+
+// "Kursy NBP — informacja": the currency, the day and the rate before it, for information.
+class NbpRateDialog : public QDialog {
+    Q_OBJECT
+public:
+    NbpRateDialog(std::shared_ptr<NbpRateTool> tool, const Clock& clock,
+                  FinanceLookupClientFactory makeClient, QWidget* parent = nullptr);
+    ~NbpRateDialog() override;
+
+    [[nodiscard]] NbpRateTool& tool() const { return *m_tool; }
+    [[nodiscard]] QPushButton* fetchButton() const { return m_fetch; }
+    [[nodiscard]] QComboBox* currencyBox() const { return m_currency; }
+    [[nodiscard]] QLabel* messageLabel() const { return m_message; }
+    // Redraws from the tool state.
+    void redraw();
+
+private:
+    void fetch();
+    void pickDay();
+
+    std::shared_ptr<NbpRateTool> m_tool;
+    const Clock& m_clock;
+    FinanceLookupClientFactory m_makeClient;
+    QComboBox* m_currency;
+    QPushButton* m_day;
+    QLabel* m_message;
+    QProgressBar* m_progress;
+    QPushButton* m_fetch;
+};
+
+// "Sprawdź wykaz VAT": a counterparty's NIP and, optionally, an account in the VAT white list.
+class WhiteListDialog : public QDialog {
+    Q_OBJECT
+public:
+    WhiteListDialog(std::shared_ptr<VatWhiteListTool> tool, const Clock& clock,
+                    FinanceLookupClientFactory makeClient, VatCheckLog log,
+                    QWidget* parent = nullptr);
+    ~WhiteListDialog() override;
+
+    [[nodiscard]] VatWhiteListTool& tool() const { return *m_tool; }
+    [[nodiscard]] QLineEdit* nipField() const { return m_nip; }
+    [[nodiscard]] QLineEdit* accountField() const { return m_account; }
+    [[nodiscard]] QPushButton* checkButton() const { return m_check; }
+    [[nodiscard]] QPushButton* closeButton() const { return m_close; }
+    [[nodiscard]] QLabel* messageLabel() const { return m_message; }
+    void redraw();
+
+private:
+    void check();
+
+    std::shared_ptr<VatWhiteListTool> m_tool;
+    const Clock& m_clock;
+    FinanceLookupClientFactory m_makeClient;
+    VatCheckLog m_log;
+    QLineEdit* m_nip;
+    QLineEdit* m_account;
+    QLabel* m_message;
+    QProgressBar* m_progress;
+    QPushButton* m_close;
+    QPushButton* m_check;
+};
+
+// "Podgląd faktury zakupowej": the preview text of a picked FA(3) file and "Zamknij".
+[[nodiscard]] QDialog* createPurchasePreviewDialog(const QString& text, QWidget* parent);
+
+// Picks an XML file's bytes; none when cancelled.
+using XmlFilePicker = std::function<QCoro::Task<std::optional<QByteArray>>()>;
+
+// "Podgląd faktury zakupowej XML": picks a file, reads its preview and shows it over `screen`;
+// a failure goes to `showSnack` in the invoice screens' words. Nothing happens after the
+// screen is gone.
+QCoro::Task<void> previewPurchaseXmlFile(QWidget* screen, XmlFilePicker pick,
+                                         std::function<void(const QString&)> showSnack);
+
+}  // namespace korvina::invoices

@@ -1,0 +1,98 @@
+// The exchange-rate and white-list dialogs over their tool states, against a local server.
+#include "app/invoices/screens/tool_dialogs.h"
+#include "app/platform/clock.h"
+#include "tests/support/test_http_server.h"
+#include "tests/support/wait.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace korvina::invoices {
+namespace {
+
+using core::backend::test::CannedResponse;
+using core::backend::test::TestHttpServer;
+
+struct ToolDialogs : ::testing::Test {
+    FinanceLookupClientFactory factory() {
+        return [this] {
+            return std::make_unique<FinanceLookupClient>(
+                clock, FinanceLookupAddresses{server.baseUrl(), server.baseUrl()});
+        };
+    }
+    TestHttpServer server;
+    ManualClock clock{QDateTime(QDate(2024, 1, 8), QTime(9, 0))};
+};
+
+CannedResponse rate(const char* mid) {
+    return CannedResponse::json(
+        200, QByteArray(R"({"rates":[{"no":"004/A/NBP/2024","effectiveDate":"2024-01-05","mid":)") +
+                 mid + "}]}");
+}
+
+TEST_F(ToolDialogs, aRateShowsItsResultAnErrorGoesWithTheNextSuccess) {
+    NbpRateDialog dialog(openNbpRateTool(clock), clock, factory());
+    server.enqueue(rate("4.3640"));
+    dialog.fetchButton()->click();
+    EXPECT_FALSE(dialog.fetchButton()->isEnabled()) << "one lookup at a time";
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.fetchButton()->isEnabled(); }));
+    EXPECT_EQ(dialog.messageLabel()->text(),
+              QStringLiteral("1 EUR = 4.364 PLN\nTabela 004/A/NBP/2024 z 2024-01-05"));
+
+    // Another currency leaves the last result until the next lookup.
+    dialog.currencyBox()->setCurrentIndex(dialog.currencyBox()->findText(QStringLiteral("USD")));
+    emit dialog.currencyBox()->activated(dialog.currencyBox()->currentIndex());
+    EXPECT_EQ(dialog.tool().currency, QStringLiteral("USD"));
+    EXPECT_TRUE(dialog.messageLabel()->text().startsWith(QStringLiteral("1 EUR = ")));
+
+    server.enqueue(CannedResponse::json(404, "{}"));
+    dialog.fetchButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.fetchButton()->isEnabled(); }));
+    EXPECT_EQ(dialog.messageLabel()->text(), QStringLiteral("Nie udało się pobrać kursu NBP."));
+
+    server.enqueue(rate("3.9800"));
+    dialog.fetchButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.fetchButton()->isEnabled(); }));
+    EXPECT_EQ(dialog.messageLabel()->text(),
+              QStringLiteral("1 USD = 3.98 PLN\nTabela 004/A/NBP/2024 z 2024-01-05"));
+}
+
+TEST_F(ToolDialogs, theWhiteListCheckHoldsBothButtonsWhileItRunsAndShowsItsMessage) {
+    int logged = 0;
+    VatCheckLog log{[]() -> QCoro::Task<json::object> { co_return json::object{}; },
+                    [&logged](json::object) -> QCoro::Task<void> {
+                        ++logged;
+                        co_return;
+                    }};
+    WhiteListDialog dialog(openVatWhiteListTool(), clock, factory(), log);
+    dialog.nipField()->setText(QStringLiteral("526-025-02-74"));
+    server.enqueue(CannedResponse::json(500, "{}"));
+    dialog.checkButton()->click();
+    EXPECT_FALSE(dialog.checkButton()->isEnabled());
+    EXPECT_FALSE(dialog.closeButton()->isEnabled());
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.checkButton()->isEnabled(); }));
+    EXPECT_TRUE(dialog.closeButton()->isEnabled());
+    EXPECT_FALSE(dialog.messageLabel()->text().isEmpty());
+    EXPECT_EQ(logged, 0) << "a failed check is not logged";
+}
+
+TEST(PurchasePreviewDialog, showsTheTextAndClosesWithItsOneButton) {
+    QDialog* dialog = createPurchasePreviewDialog(QStringLiteral("Farby\nFZ/1"), nullptr);
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Zamknij"));
+    bool shown = false;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        shown = shown || l->text() == QStringLiteral("Farby\nFZ/1");
+    EXPECT_TRUE(shown);
+    buttons[0]->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    delete dialog;
+}
+
+}  // namespace
+}  // namespace korvina::invoices
