@@ -66,7 +66,8 @@ void ProductionCentre::setBatchSearch(const QString& typed) {
 }
 
 void ProductionCentre::applyScannedCode(const std::optional<QString>& scanned) {
-    if (!scanned) return;
+    // The scan page may outlive the section: a late answer changes nothing.
+    if (!scanned || m_section != section::Batches || !showsSections()) return;
     const std::optional<QString> search =
         searchForScannedCode(productionRecordContext(m_ws), *scanned);
     if (!search) {
