@@ -4,10 +4,15 @@
 #include "app/platform/app_error.h"
 #include "app/production/batch_codes.h"
 #include "app/production/production_centre.h"
+#include "app/production/production_centre_screen.h"
 #include "tests/production/production_fixture.h"
 #include "tests/support/wait.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +161,30 @@ TEST_F(BatchesTest, aScanLeavesTheShopsBatchAloneOrSaysTheCodeLeadsNowhere) {
     EXPECT_EQ(centre.batchSearch(), QStringLiteral("zl/2026/0001"));
     centre.applyScannedCode(std::nullopt);
     EXPECT_EQ(centre.batchSearch(), QStringLiteral("zl/2026/0001"));
+}
+
+TEST_F(BatchesTest, typingInTheSearchFieldNarrowsTheListAndTheFieldKeepsTheTyping) {
+    ProductionCentreScreen screen(ws(), nullptr);
+    screen.resize(1200, 800);
+    screen.show();
+    screen.centre().setSection(section::Batches);
+    QApplication::processEvents();
+    auto* field = screen.findChild<QLineEdit*>(QStringLiteral("batchSearch"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Q-"));
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page replaced
+    field = screen.findChild<QLineEdit*>(QStringLiteral("batchSearch"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Q-"));
+    EXPECT_EQ(screen.centre().batchSearch(), QStringLiteral("q-"));
+    EXPECT_EQ(idsOf(screen.centre().content(section::Batches)), QStringList{kBatchC});
+    QStringList titles;
+    for (const QLabel* label : screen.findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral(" • Zlecenie")) ||
+            label->text().contains(QStringLiteral(" • ZL/")))
+            titles << label->text();
+    EXPECT_EQ(titles, QStringList{"Q-9 • Zlecenie"});
 }
 
 TEST(BatchRecipe, showsTheSnapshotAndAMalformedOneAsUnreadable) {
