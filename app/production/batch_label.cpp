@@ -33,7 +33,7 @@ QByteArray buildBatchLabelPdf(const QString& companyId, const QString& batchId, 
         const double width = ui::kLabelContentPoints;
         double top = 0;
         top += ui::drawFittedLabelLine(painter, QStringLiteral("Korvina / ") + code,
-                                       ui::labelFont(9), top, width);
+                                       ui::shippedLabelFont(9), top, width);
         const double box = ui::kLabelQrPoints + 2 * ui::kLabelQrPaddingPoints;
         const QRectF boxRect((width - box) / 2, top, box, box);
         painter.fillRect(boxRect, Qt::white);
@@ -45,10 +45,10 @@ QByteArray buildBatchLabelPdf(const QString& companyId, const QString& batchId, 
         top += ui::drawFittedLabelLine(
             painter,
             orderLabel + QStringLiteral(" / ") + QString::number(pieces) + QStringLiteral(" szt."),
-            ui::labelFont(8), top, width);
+            ui::shippedLabelFont(8), top, width);
         top += kGapPoints;
         ui::drawFittedLabelLine(painter, QStringLiteral("Centrum produkcji / Partie i QR"),
-                                ui::labelFont(6), top, width);
+                                ui::shippedLabelFont(6), top, width);
         painter.end();
     }
     return bytes;

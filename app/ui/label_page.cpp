@@ -1,5 +1,9 @@
 #include "app/ui/label_page.h"
 
+#include "app/platform/app_error.h"
+
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -22,10 +26,34 @@ void setUpLabelWriter(QPdfWriter& writer, const QString& title) {
                                      QPageLayout::Millimeter));
 }
 
+QString labelFontFamily() {
+    // Registered once; a failed attempt is tried again on the next label.
+    static const QString family = [] {
+        const QString path = QStringLiteral(":/assets/fonts/NotoSans.ttf");
+        QFile file(path);
+        const int id = file.open(QIODevice::ReadOnly)
+                           ? QFontDatabase::addApplicationFontFromData(file.readAll())
+                           : -1;
+        const QStringList families =
+            id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            throw AppError(QStringLiteral("Nie udało się wczytać czcionki etykiety."),
+                           QStringLiteral("label font: ") + path);
+        return families.first();
+    }();
+    return family;
+}
+
 QFont labelFont(double points) {
     QFont font;
     font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
     font.setBold(true);
+    font.setPointSizeF(points);
+    return font;
+}
+
+QFont shippedLabelFont(double points) {
+    QFont font(labelFontFamily());
     font.setPointSizeF(points);
     return font;
 }

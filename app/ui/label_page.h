@@ -24,8 +24,15 @@ inline constexpr double kLabelContentPoints = kLabelPagePoints - 2 * kLabelMargi
 // Sets up a PDF writer for one label page: points as units, 50 × 50 mm with 2 mm margins.
 void setUpLabelWriter(QPdfWriter& writer, const QString& title);
 
-// The labels' bold font; DejaVu (always installed) stands in where Noto Sans is missing.
+// The family of the font the program ships ("assets/fonts/NotoSans.ttf"); throws AppError when
+// it cannot be loaded.
+[[nodiscard]] QString labelFontFamily();
+// The order label's bold font, from the installed fonts: the shipped file has no bold face, and
+// a bold drawn over it would double every letter of the PDF's text. DejaVu (always installed)
+// stands in where Noto Sans is missing.
 [[nodiscard]] QFont labelFont(double points);
+// The shipped font at its regular weight.
+[[nodiscard]] QFont shippedLabelFont(double points);
 
 // Draws one line centred in `width` at `top`, scaled down as a whole when it is wider than
 // `width`; returns the height it took.

@@ -30,6 +30,7 @@ TEST(BatchLabel, isOne50mmPageWithItsLinesAndAQrThatReadsBackAsTheBatch) {
     for (const char* line :
          {"Korvina / P-12345678", "ZL/2026/0001 / 12 szt.", "Centrum produkcji / Partie i QR"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << text.toStdString();
+    EXPECT_TRUE(pdf.contains("NotoSans"));  // the shipped font, whatever is installed
     const auto decoded = decodeBarcodeImage(reader.renderPage(0, 300));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(parseBatchQrPayload(*decoded, test::kCompany), kBatch);
