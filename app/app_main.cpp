@@ -19,6 +19,7 @@
 #include "app/knowledge/coating_defects_screen.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card.h"
+#include "app/orders/order_code_dialog.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/orders_screen.h"
 #include "app/platform/app_error.h"
@@ -254,8 +255,18 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     r.sectionScreens.setFactory(
         shell::SectionId::ProductionCentre,
         [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
-            return new production::ProductionCentreScreen(
+            auto* screen = new production::ProductionCentreScreen(
                 r.state->productionWorkspace(), accountServices(*platform).fileDialogs, parent);
+            production::WorkServices services;
+            try {
+                services.printer = &platform->printer();
+            } catch (const AppError&) {
+            }
+            services.scanCode = [platform](QWidget* over) {
+                return orders::openCodeDialog(over, *platform, orders::CodeDialogMode::batch);
+            };
+            screen->setWorkServices(std::move(services));
+            return screen;
         });
     r.sectionScreens.setFactory(
         shell::SectionId::Applicators,

@@ -4,6 +4,7 @@
 #include "app/orders/order_label_pdf.h"
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
+#include "app/ui/label_page.h"
 
 #include <QDir>
 
@@ -20,7 +21,7 @@ QCoro::Task<void> exportOrderLabel(const PlatformRegistry& platform, core::Order
     const QString title = QString::fromUtf8(kOrderLabelTitle);
     if (mode == LabelExport::print) {
         QCoro::Task<bool> printing =
-            platform.printer().printPdf(pdf, title, orderLabelPageLayout());
+            platform.printer().printPdf(pdf, title, ui::labelPrintPageLayout());
         co_await std::move(printing);
         co_return;
     }

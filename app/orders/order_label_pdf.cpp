@@ -6,8 +6,6 @@
 #include "app/platform/qr_code.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -17,34 +15,7 @@ namespace {
 
 constexpr double kGapPoints = 2.0;
 
-QFont labelFont(double points) {
-    QFont font;
-    // The label's font; DejaVu (always installed) stands in where Noto Sans is missing.
-    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
-    font.setBold(true);
-    font.setPointSizeF(points);
-    return font;
-}
-
-// Draws one centred line at `top` and returns the height it took.
-double centredLine(QPainter& painter, const QString& text, QFont font, double top, double width) {
-    const QFontMetricsF natural(font, painter.device());
-    if (natural.horizontalAdvance(text) > width) {
-        font.setPointSizeF(font.pointSizeF() * width / natural.horizontalAdvance(text));
-    }
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    painter.drawText(QRectF(0, top, width, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                     text);
-    return metrics.height();
-}
-
 }  // namespace
-
-QPageLayout orderLabelPageLayout() {
-    return QPageLayout(QPageSize(QSizeF(50, 50), QPageSize::Millimeter), QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
 
 QByteArray buildOrderLabelPdf(const core::Order& order, const QString& companyId) {
     const QrCode code = encodeQrCode(buildOrderQrPayload(companyId, order.id));
@@ -53,24 +24,19 @@ QByteArray buildOrderLabelPdf(const core::Order& order, const QString& companyId
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("Korvina"));
-        writer.setTitle(order.number);
-        // One unit is one point.
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(50, 50), QPageSize::Millimeter),
-                                         QPageLayout::Portrait, QMarginsF(2, 2, 2, 2),
-                                         QPageLayout::Millimeter));
+        ui::setUpLabelWriter(writer, order.number);
         QPainter painter;
         if (!painter.begin(&writer)) {
             throw AppError(QStringLiteral("Nie udało się przygotować etykiety."),
                            QStringLiteral("label pdf painter"));
         }
         painter.setPen(Qt::black);
-        const double width = kLabelPagePoints - 2 * kLabelMarginPoints;
+        const double width = ui::kLabelContentPoints;
         double top = 0;
-        top += centredLine(painter, QStringLiteral("Korvina"), labelFont(7), top, width);
+        top += ui::drawFittedLabelLine(painter, QStringLiteral("Korvina"), ui::labelFont(7), top,
+                                       width);
         top += kGapPoints;
-        top += centredLine(painter, order.number, labelFont(9), top, width);
+        top += ui::drawFittedLabelLine(painter, order.number, ui::labelFont(9), top, width);
         top += kGapPoints;
         const double box = kLabelQrPoints + 2 * kLabelQrPaddingPoints;
         const QRectF boxRect((width - box) / 2, top, box, box);
@@ -80,7 +46,8 @@ QByteArray buildOrderLabelPdf(const core::Order& order, const QString& companyId
                                      -kLabelQrPaddingPoints, -kLabelQrPaddingPoints),
                     code);
         top += box;
-        centredLine(painter, QStringLiteral("Zlecenia / Skanuj QR"), labelFont(6), top, width);
+        ui::drawFittedLabelLine(painter, QStringLiteral("Zlecenia / Skanuj QR"), ui::labelFont(6),
+                                top, width);
         painter.end();
     }
     return bytes;

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "app/core/records/order.h"
+#include "app/ui/label_page.h"
 
 #include <QByteArray>
-#include <QPageLayout>
 #include <QString>
 
 namespace korvina::orders {
 
 // The label page: 50 × 50 mm in points, with 2 mm margins.
-inline constexpr double kLabelPagePoints = 141.73228346456693;
-inline constexpr double kLabelMarginPoints = 5.669291338582678;
-inline constexpr double kLabelQrPoints = 68.03149606299213;  // 24 mm
-inline constexpr double kLabelQrPaddingPoints = 12.0;
+using ui::kLabelMarginPoints;
+using ui::kLabelPagePoints;
+using ui::kLabelQrPaddingPoints;
+using ui::kLabelQrPoints;
 // PNG labels for mini printers: fine enough that every QR module spans several pixels.
 inline constexpr int kLabelPngDpi = 300;
 
@@ -24,8 +24,5 @@ inline constexpr int kLabelPngDpi = 300;
 // The first page of a PDF rendered at `dpi` and encoded as PNG. Throws AppError when the bytes
 // are no PDF.
 [[nodiscard]] QByteArray renderPdfPagePng(const QByteArray& pdf, int dpi = kLabelPngDpi);
-
-// The paper a label is printed on: 50 × 50 mm without margins.
-[[nodiscard]] QPageLayout orderLabelPageLayout();
 
 }  // namespace korvina::orders

@@ -10,6 +10,7 @@
 #include "app/production/production_lines.h"
 #include "app/production/production_records.h"
 #include "app/production/record_kinds.h"
+#include "app/production/work_sections.h"
 
 #include "app/platform/file_dialogs.h"
 
@@ -17,68 +18,6 @@
 #include <QPointer>
 
 namespace korvina::production {
-
-namespace {
-
-QString choiceLabel(const QList<ChoiceOption>& options, const QString& value) {
-    for (const ChoiceOption& o : options)
-        if (o.value == value) return o.label;
-    return value;
-}
-
-QString line(const QString& key, const QString& value) {
-    return productionFieldLabel(key) + QStringLiteral(": ") + value;
-}
-
-RecordCard cardOf(const ProductionRecordContext& c, const core::WorkspaceRecord& r) {
-    const auto t = [&](const char* key) {
-        return productionRecordText(r, QString::fromLatin1(key));
-    };
-    const auto day = [&](const char* key) {
-        return productionDayText(productionRecordDate(r, QString::fromLatin1(key)));
-    };
-    const auto nameOf = [&](const QString& id, const char* key) {
-        const core::WorkspaceRecord* other = productionRecordById(c, id);
-        return other ? productionRecordText(*other, QString::fromLatin1(key)) : QStringLiteral("—");
-    };
-    RecordCard card{r.id(), r.kind(), {}, {}, c.access.canEdit(), true, {}};
-    QStringList body;
-    const QString& k = r.kind();
-    if (k == kind::resource) {
-        card.title = t("name");
-        body << choiceLabel(stationTypes(), t("type"))
-             << line("capacityMinutes", t("capacityMinutes"));
-    } else if (k == kind::batch) {
-        card.title = t("code");
-        body << choiceLabel(batchStages(), t("status")) << line("quantity", t("quantity"))
-             << line("plannedStart", day("plannedStart"))
-             << line("resourceId", nameOf(t("resourceId"), "name"));
-    } else if (k == kind::quality) {
-        card.title = QStringLiteral("Kontrola ") + nameOf(t("batchId"), "code");
-        body << choiceLabel(checkOutcomes(), t("outcome")) << line("checkedAt", day("checkedAt"))
-             << line("inspector", t("inspector"));
-    } else if (k == kind::downtime) {
-        card.title = t("reason").isEmpty() ? QStringLiteral("Przestój") : t("reason");
-        body << line("resourceId", nameOf(t("resourceId"), "name")) << line("start", day("start"));
-    } else if (k == kind::shift) {
-        card.title = t("name");
-        body << line("day", day("day")) << line("author", t("author"));
-    } else if (k == kind::recipe) {
-        card.title = t("name") + QStringLiteral(" / ") + t("version");
-        body << line("color", t("color")) << line("approvedBy", t("approvedBy"));
-    } else if (k == kind::maintenance) {
-        card.title = t("name");
-        body << line("resourceId", nameOf(t("resourceId"), "name")) << line("dueAt", day("dueAt"));
-    } else if (k == kind::cost) {
-        card.title = QStringLiteral("Koszt ") + nameOf(t("batchId"), "code");
-        body << line("plannedCost", t("plannedCost")) << line("actualCost", t("actualCost"));
-    }
-    if (card.title.trimmed().isEmpty()) card.title = productionKindTitleWord(k);
-    card.body = body.join(QLatin1Char('\n'));
-    return card;
-}
-
-}  // namespace
 
 const QStringList& productionSectionNames() {
     static const QStringList names = {QStringLiteral("Plan pracy"),
@@ -138,43 +77,18 @@ SectionContent ProductionCentre::content(int index) const {
     const bool edit = c.access.canEdit();
     const QDateTime now = m_ws.state().clock().now();
     SectionContent s;
-    const auto cards = [&](const QString& k) {
-        for (const core::WorkspaceRecord& r : productionRecordsOfKind(c, k))
-            s.cards << cardOf(c, r);
-    };
     const auto add = [&](const QString& k, const char* label) {
         s.adds << SectionAdd{k, QString::fromUtf8(label), edit, {}};
     };
     switch (index) {
         case section::Plan:
-            s.title = QStringLiteral("Plan pracy");
-            s.description = QStringLiteral("Partie zaplanowane na stanowiskach.");
-            cards(kind::batch);
-            s.notice = QStringLiteral("Brak zaplanowanych partii.");
-            break;
+            return planningSection(c, m_day.date());
         case section::Batches:
-            s.title = QStringLiteral("Partie i QR");
-            s.description = QStringLiteral("Partie zleceń z etapem, ilością i terminem.");
-            add(kind::batch, "Dodaj partię");
-            cards(kind::batch);
-            s.notice = QStringLiteral("Brak partii.");
-            break;
+            return batchesSection(c, m_batchSearch);
         case section::Quality:
-            s.title = QStringLiteral("Jakość");
-            s.description = QStringLiteral("Kontrole jakości partii z pomiarami grubości.");
-            add(kind::quality, "Dodaj kontrolę");
-            cards(kind::quality);
-            s.notice = QStringLiteral("Brak kontroli jakości.");
-            break;
+            return qualitySection(c);
         case section::Shifts:
-            s.title = QStringLiteral("Zmiany i przestoje");
-            s.description = QStringLiteral("Raporty zmianowe i przestoje linii.");
-            add(kind::shift, "Dodaj raport zmiany");
-            add(kind::downtime, "Dodaj przestój");
-            cards(kind::shift);
-            cards(kind::downtime);
-            s.notice = QStringLiteral("Brak raportów i przestojów.");
-            break;
+            return shiftsSection(c);
         case section::Lines: {
             s.title = QStringLiteral("Przygotuj linie do późniejszego podłączenia");
             s.description = QStringLiteral(

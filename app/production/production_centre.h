@@ -18,7 +18,8 @@
 
 namespace korvina {
 class FileDialogs;
-}
+class PdfPrinter;
+}  // namespace korvina
 namespace korvina::core {
 class ProductionWorkspace;
 }
@@ -64,6 +65,11 @@ inline const QString gatewayKey = QStringLiteral("gatewayKey");
 inline const QString createLink = QStringLiteral("createLink");
 inline const QString revokeLinks = QStringLiteral("revokeLinks");
 inline const QString teamAccess = QStringLiteral("teamAccess");
+inline const QString scanBatch = QStringLiteral("scanBatch");
+inline const QString batchRecipe = QStringLiteral("batchRecipe");
+inline const QString batchQr = QStringLiteral("batchQr");
+inline const QString batchQuality = QStringLiteral("batchQuality");
+inline const QString qualityPhoto = QStringLiteral("qualityPhoto");
 }  // namespace action
 // A button of a card besides "Edytuj": the centre's action for the card's record.
 struct CardAction {
@@ -81,6 +87,13 @@ struct RecordCard {
     bool showsEdit = true;
     QList<CardAction> actions;
 };
+// One station's planned load on the chosen day.
+struct StationLoad {
+    QString name;
+    QString line;     // "500 / 480 min • przekroczony plan"
+    double fraction;  // of the bar, 0 to 1
+    bool over;
+};
 struct SectionContent {
     QString title;
     QString description;
@@ -96,6 +109,23 @@ struct SectionContent {
     std::optional<QString> dayButton;
     // "Rozwiąż konflikt: pobierz wersję zespołu" at the end of "Ustawienia".
     bool offersConflictResolution = false;
+    // Buttons under the header without the add mark ("Skanuj partię", "Zapisz przestój").
+    QList<SectionAdd> tools;
+    // The label of the section's search field, when it has one.
+    std::optional<QString> searchLabel;
+    // The planning section: station loads, then a second header, its notice and chips.
+    QList<StationLoad> loads;
+    QString secondTitle;
+    QString secondDescription;
+    QString secondNotice;
+    QStringList chips;
+};
+
+// What the batch QR dialog shows.
+struct BatchQrView {
+    QString title;    // "Partia <code>"
+    QString payload;  // the QR text
+    QString line;     // "<order label> • <n> szt."
 };
 
 // The production centre's screen state and what it shows, from the workspace and the app
@@ -118,6 +148,13 @@ public:
     void setPublicAddress(const QString& address) { m_publicAddress = address; }
     [[nodiscard]] const QString& publicAddress() const { return m_publicAddress; }
     [[nodiscard]] bool isBusy() const { return m_busy; }
+    // The batch section's search, held in lower case, and the field's own text.
+    [[nodiscard]] const QString& batchSearch() const { return m_batchSearch; }
+    [[nodiscard]] const QString& batchSearchField() const { return m_batchSearchField; }
+    void setBatchSearch(const QString& typed);
+    // scanBatchCode's answer: a label of a readable batch leaves that batch alone in the
+    // list, another "KB1:" code shows a snack, any other text becomes the search.
+    void applyScannedCode(const std::optional<QString>& scanned);
 
     // "Lokalnie: n zmian" while changes are pending.
     [[nodiscard]] std::optional<QString> pendingChip() const;
@@ -146,11 +183,27 @@ public:
     QCoro::Task<void> createShareLink(QString orderId);
     QCoro::Task<void> revokeShareLinks(QString orderId);
 
+    // openBatchQrDialog's content; none (with a snack) when the batch or the ids are not
+    // readable.
+    [[nodiscard]] std::optional<BatchQrView> batchQrView(const QString& batchId);
+    // "Drukuj / PDF": builds the batch's label and opens the print dialog, through the runner.
+    QCoro::Task<void> printBatchLabel(QString batchId, PdfPrinter* printer);
+    // "Receptura partii": the dialog's text.
+    [[nodiscard]] QString batchRecipe(const QString& batchId) const;
+    // "Zdjęcie": a 60-second signed address of the photo, then its bytes (photoReady; empty
+    // when the picture could not be fetched), through the runner.
+    QCoro::Task<void> showQualityPhoto(QString recordId);
+    // "Eksport danych": `choose` answers "csv", "json" or none; the file goes where the save
+    // dialog says, written whole or not at all. Through the runner.
+    QCoro::Task<void> exportData(std::function<QCoro::Task<std::optional<QString>>()> choose,
+                                 FileDialogs* files);
+
 signals:
     void changed();
     void snack(const QString& text);
     void shareLinkReady(const QString& link);
     void teamAccessReady(const QList<korvina::production::MemberAccess>& rows);
+    void photoReady(const QByteArray& image);
 
 private:
     core::ProductionWorkspace& m_ws;
@@ -158,6 +211,8 @@ private:
     QDateTime m_day;
     bool m_busy = false;
     QString m_publicAddress;
+    QString m_batchSearch;
+    QString m_batchSearchField;
 };
 
 }  // namespace korvina::production

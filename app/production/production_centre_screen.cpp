@@ -7,7 +7,11 @@
 #include "app/production/production_lines.h"
 #include "app/production/production_records.h"
 #include "app/production/record_editor_dialog.h"
+#include "app/production/record_kinds.h"
+#include "app/production/work_dialogs.h"
+#include "app/production/work_sections.h"
 #include "app/ui/dialog_frame.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/section_page.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
@@ -17,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -88,6 +93,11 @@ ProductionCentreScreen::ProductionCentreScreen(core::ProductionWorkspace& worksp
     connect(m_centre, &ProductionCentre::shareLinkReady, this, [this](const QString& link) {
         openCopyableTextDialog(message::linkTitle, link, true, this);
     });
+    connect(m_centre, &ProductionCentre::photoReady, this, [this](const QByteArray& picture) {
+        auto* dialog = new QualityPhotoDialog(picture, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
     connect(m_centre, &ProductionCentre::teamAccessReady, this,
             [this](const QList<MemberAccess>& rows) {
                 auto* dialog = new TeamAccessDialog(new TeamAccessEditor(m_ws, rows), this);
@@ -114,6 +124,12 @@ void ProductionCentreScreen::scheduleRebuild() {
 
 void ProductionCentreScreen::rebuild() {
     m_builtWide = width() >= kSectionChipsMinWidth;
+    // Typing into the search rebuilds the page: the new field takes over focus and cursor.
+    const auto* oldSearch =
+        m_page ? m_page->findChild<QLineEdit*>(QStringLiteral("batchSearch")) : nullptr;
+    const std::optional<int> cursor = oldSearch && oldSearch->hasFocus()
+                                          ? std::optional<int>(oldSearch->cursorPosition())
+                                          : std::nullopt;
     QWidget* next = m_centre->showsSections() ? buildSections() : buildClosed();
     if (m_page) {
         m_layout->removeWidget(m_page);
@@ -122,6 +138,11 @@ void ProductionCentreScreen::rebuild() {
     }
     m_page = next;
     m_layout->addWidget(m_page);
+    if (auto* search = m_page->findChild<QLineEdit*>(QStringLiteral("batchSearch"));
+        search && cursor) {
+        search->setFocus();
+        search->setCursorPosition(*cursor);
+    }
     m_snack->raise();
 }
 
@@ -184,6 +205,10 @@ QWidget* ProductionCentreScreen::buildSections() {
     refresh->setEnabled(!syncing);
     connect(refresh, &QPushButton::clicked, m_centre, &ProductionCentre::refresh);
     row->addWidget(refresh);
+    auto* exporting = new QPushButton(QStringLiteral("⤓ Eksport danych"), actions);
+    exporting->setObjectName(QStringLiteral("exportData"));
+    connect(exporting, &QPushButton::clicked, this, &ProductionCentreScreen::startExport);
+    row->addWidget(exporting);
 
     return new ui::SectionPage(QStringLiteral("Centrum produkcji"),
                                QStringLiteral("Plan → partia → kontrola → wydanie"), body, actions,
@@ -260,7 +285,66 @@ QWidget* ProductionCentreScreen::buildSection(QWidget* parent) {
         column->addWidget(day, 0, Qt::AlignLeft);
     }
     if (!s.banner.isEmpty()) column->addWidget(noticePanel(s.banner, holder));
+    for (const SectionAdd& tool : s.tools) {
+        auto* button = new QPushButton(tool.label, holder);
+        button->setEnabled(tool.enabled);
+        const QString k = tool.kind;
+        const QString act = tool.action;
+        connect(button, &QPushButton::clicked, this, [this, k, act] {
+            if (!k.isEmpty())
+                openEditor(k, std::nullopt);
+            else
+                perform(act, {});
+        });
+        column->addWidget(button, 0, Qt::AlignLeft);
+    }
+    if (s.searchLabel) {
+        auto* search = new QLineEdit(m_centre->batchSearchField(), holder);
+        search->setObjectName(QStringLiteral("batchSearch"));
+        search->setPlaceholderText(QStringLiteral("🔍 ") + *s.searchLabel);
+        search->setToolTip(*s.searchLabel);
+        connect(search, &QLineEdit::textEdited, m_centre, &ProductionCentre::setBatchSearch);
+        column->addWidget(search);
+    }
     for (const RecordCard& rc : s.summaries) column->addWidget(card(rc.title, rc.body, {}, holder));
+    for (const StationLoad& load : s.loads) {
+        auto* frame = new QFrame(holder);
+        ui::setStyleRole(frame, "card");
+        auto* layout = new QVBoxLayout(frame);
+        QLabel* name = wrapped(load.name, frame);
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        layout->addWidget(name);
+        layout->addWidget(wrapped(load.line, frame, "secondary"));
+        auto* bar = new QProgressBar(frame);
+        bar->setRange(0, 1000);
+        bar->setValue(static_cast<int>(load.fraction * 1000));
+        bar->setTextVisible(false);
+        bar->setFixedHeight(8);
+        if (load.over)
+            bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #D32F2F; }"));
+        layout->addWidget(bar);
+        column->addWidget(frame);
+    }
+    if (!s.secondTitle.isEmpty()) {
+        QLabel* second = wrapped(s.secondTitle, holder, "heading");
+        second->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+        column->addWidget(second);
+        column->addWidget(wrapped(s.secondDescription, holder, "secondary"));
+    }
+    if (!s.secondNotice.isEmpty()) column->addWidget(noticePanel(s.secondNotice, holder));
+    if (!s.chips.isEmpty()) {
+        auto* chips = new QWidget(holder);
+        auto* grid = new QGridLayout(chips);
+        grid->setContentsMargins(0, 0, 0, 0);
+        const int perRow = m_builtWide ? 4 : 1;
+        for (int i = 0; i < s.chips.size(); ++i) {
+            QLabel* chip = wrapped(s.chips[i], chips, "notice");
+            grid->addWidget(chip, i / perRow, i % perRow);
+        }
+        column->addWidget(chips);
+    }
 
     for (const RecordCard& rc : s.cards) {
         QList<QPushButton*> buttons;
@@ -320,6 +404,40 @@ void ProductionCentreScreen::perform(const QString& act, const QString& id) {
         launchDetached(m_centre->revokeShareLinks(id), prefix);
     else if (act == action::teamAccess)
         launchDetached(m_centre->loadTeamAccess(), prefix);
+    else if (act == action::batchQr)
+        openBatchQr(id);
+    else if (act == action::batchRecipe)
+        openCopyableTextDialog(message::recipeTitle, m_centre->batchRecipe(id), false, this);
+    else if (act == action::batchQuality)
+        openEditor(kind::quality, std::nullopt, json::object{{"batchId", base::toJsonString(id)}});
+    else if (act == action::qualityPhoto)
+        launchDetached(m_centre->showQualityPhoto(id), prefix);
+    else if (act == action::scanBatch && m_services.scanCode)
+        ui::whenDone(m_services.scanCode(this), m_centre,
+                     [centre = m_centre](const std::optional<QString>& code) {
+                         centre->applyScannedCode(code);
+                     });
+}
+
+void ProductionCentreScreen::openBatchQr(const QString& batchId) {
+    const std::optional<BatchQrView> view = m_centre->batchQrView(batchId);
+    if (!view) return;
+    auto* dialog = new BatchQrDialog(*view, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &BatchQrDialog::printRequested, m_centre,
+            [centre = m_centre, batchId, printer = m_services.printer] {
+                launchDetached(centre->printBatchLabel(batchId, printer),
+                               QStringLiteral("Production action error: "));
+            });
+    dialog->open();
+}
+
+void ProductionCentreScreen::startExport() {
+    launchDetached(
+        m_centre->exportData(
+            [this]() -> QCoro::Task<std::optional<QString>> { return askExportChoice(this); },
+            m_files),
+        QStringLiteral("Production export error: "));
 }
 
 void ProductionCentreScreen::pickDay() {

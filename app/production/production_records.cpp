@@ -7,6 +7,7 @@
 #include "app/core/workspace_sync.h"
 #include "app/platform/app_error.h"
 #include "app/platform/safe_launch.h"
+#include "app/production/quality_checks.h"
 #include "app/production/record_kinds.h"
 
 #include <QRegularExpression>
@@ -138,16 +139,7 @@ void validateBatch(const ProductionRecordContext& c, const json::object& data,
     const double storedReleased =
         stored ? productionRecordNumber(*stored, QStringLiteral("releasedQty")) : 0;
     if (isReleased || released > storedReleased) {
-        const QList<core::WorkspaceRecord> checks = allOfKind(c, kind::quality);
-        const core::WorkspaceRecord* latest = nullptr;
-        for (const core::WorkspaceRecord& check : checks) {
-            if (!id || productionRecordText(check, QStringLiteral("batchId")) != *id) continue;
-            if (!latest || productionRecordText(check, QStringLiteral("checkedAt")) >
-                               productionRecordText(*latest, QStringLiteral("checkedAt")))
-                latest = &check;
-        }
-        const bool accepted = latest && productionRecordText(*latest, QStringLiteral("outcome")) ==
-                                            QLatin1String("accepted");
+        const bool accepted = id && batchCheckAccepted(allOfKind(c, kind::quality), *id);
         if (!accepted) refuse(QStringLiteral("Przed wydaniem zapisz pozytywną kontrolę jakości."));
     }
     // Compared as values: the backend's copy keeps the values, not the key order.

@@ -192,6 +192,12 @@ bool hasChoice(const QList<ChoiceOption>& options, const QString& value) {
     return false;
 }
 
+QString choiceLabel(const QList<ChoiceOption>& options, const QString& value) {
+    for (const ChoiceOption& o : options)
+        if (o.value == value) return o.label;
+    return value;
+}
+
 QString productionDateTimeText(const QDateTime& local) {
     return local.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }

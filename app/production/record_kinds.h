@@ -46,6 +46,8 @@ struct ChoiceOption {
 [[nodiscard]] const QList<ChoiceOption>& checkOutcomes();
 [[nodiscard]] const QList<ChoiceOption>& stationTypes();
 [[nodiscard]] bool hasChoice(const QList<ChoiceOption>& options, const QString& value);
+// The label of a stored value; the value itself when it is not among the options.
+[[nodiscard]] QString choiceLabel(const QList<ChoiceOption>& options, const QString& value);
 
 // The local date-time text records hold: "yyyy-MM-ddTHH:mm:ss.zzz" without a zone (three more
 // microsecond digits never arise, since QDateTime keeps milliseconds).

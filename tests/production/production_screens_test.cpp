@@ -4,6 +4,7 @@
 #include "app/production/production_lines.h"
 #include "app/production/record_editor_dialog.h"
 #include "app/production/team_access.h"
+#include "app/production/work_dialogs.h"
 #include "tests/production/production_fixture.h"
 
 #include <QApplication>
@@ -95,7 +96,13 @@ TEST_F(ScreensTest, theKeyLinkAccessAndDayDialogsFitTheirTextsAtTheDefaultAndACo
                                                    QString(64, QLatin1Char('f'))),
                                     true)},
             {"access", new TeamAccessDialog(new TeamAccessEditor(ws(), rows))},
-            {"day", new DayPickerDialog(QDate(2026, 3, 3))}};
+            {"day", new DayPickerDialog(QDate(2026, 3, 3))},
+            {"batch QR", new BatchQrDialog({QStringLiteral("Partia P-2026-0001-A"),
+                                            QStringLiteral("KB1:") + test::kCompany +
+                                                QStringLiteral(":") + test::kCompany,
+                                            QStringLiteral("ZL/2026/0001 • 12 szt.")})},
+            {"export choice", new ExportChoiceDialog},
+            {"photo", new QualityPhotoDialog(QByteArray("no picture"))}};
         for (auto& [name, dialog] : dialogs) {
             dialog->show();
             if (width) dialog->resize(width, 700);
