@@ -172,6 +172,8 @@ PartnerAdsCarousel::PartnerAdsCarousel(core::AppState& state, UrlLauncher* launc
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_row);
+    // Pages are as wide as the visible area, which settles after this widget's own resize.
+    m_scroll->viewport()->installEventFilter(this);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(0);
     auto* column = new QVBoxLayout(this);
@@ -217,6 +219,11 @@ void PartnerAdsCarousel::resizeEvent(QResizeEvent* event) {
         return;
     }
     placePages();
+}
+
+bool PartnerAdsCarousel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) placePages();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PartnerAdsCarousel::rebuild() {
