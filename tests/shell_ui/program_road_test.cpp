@@ -19,6 +19,7 @@
 #include "app/shell/team_operations.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/local_backend.h"
+#include "tests/support/program_run.h"
 #include "tests/support/wait.h"
 
 #include <QAbstractButton>
@@ -44,134 +45,15 @@ namespace korvina {
 namespace {
 
 using shell::RootScreen;
+using test::answerNextQuestion;
+using test::child;
+using test::click;
+using test::ProgramRun;
+using test::type;
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = test::kProgramWaitMs;
 
-template <typename T>
-T* child(QWidget* parent, const char* name) {
-    auto* w = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void type(QWidget* screen, const char* field, const QString& text) {
-    auto* edit = child<QLineEdit>(screen, field);
-    if (!edit) return;
-    edit->clear();
-    // Key by key, as typed; QTest's own key clicks know only Latin-1 keys.
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
-void click(QWidget* screen, const char* button) {
-    auto* b = child<QAbstractButton>(screen, button);
-    if (!b) return;
-    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Answers the next sign-out question with `button` and keeps its text in `asked`.
-void answerNextQuestion(const QString& button, QString* asked) {
-    QTimer::singleShot(0, [button, asked] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        *asked = box->text();
-        for (auto* b : box->buttons())
-            if (b->text() == button) return b->click();
-        ADD_FAILURE() << "no button " << button.toStdString();
-        box->reject();
-    });
-}
-
-// One run of the program on its own folders, secure storage and data file.
-class ProgramRun {
-public:
-    explicit ProgramRun(const test::LocalBackendInfo& info) {
-        qputenv("KORVINA_BACKEND_URL", info.url.toUtf8());
-        qputenv("KORVINA_BACKEND_KEY", info.anonKey);
-        // The tokens are the backend's, with real times.
-        platform.registry.registerClock(std::make_shared<SystemClock>());
-        root.reset(test::waitFor(startProgram(platform.registry, runtime)));
-        root->resize(1200, 800);
-        root->show();
-        QCoreApplication::processEvents();
-    }
-    ~ProgramRun() {
-        // A sign-out's reset may still be saving: its task ends with that write.
-        if (runtime.state) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.state->dataFile().idle(); }, kWaitMs));
-        }
-        QCoreApplication::processEvents();
-        root.reset();
-        runtime.shutDown();
-    }
-
-    [[nodiscard]] QWidget* screen() const { return root->currentScreen(); }
-    bool reaches(RootScreen wanted) {
-        return QTest::qWaitFor([&] { return root->screen() == wanted; }, kWaitMs);
-    }
-    bool idle() {
-        return QTest::qWaitFor([&] { return !runtime.state->isBusy(); }, kWaitMs);
-    }
-    void resize(int width, int height) {
-        root->resize(width, height);
-        QCoreApplication::processEvents();
-    }
-    // Saves what the window shows now, when screenshots were asked for.
-    void snap(const QString& name) const {
-        const QString dir = qEnvironmentVariable("KORVINA_SCREENSHOT_DIR");
-        if (dir.isEmpty()) return;
-        QCoreApplication::processEvents();
-        QDir().mkpath(dir);
-        EXPECT_TRUE(root->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
-    }
-    [[nodiscard]] core::AppState& state() const { return *runtime.state; }
-    [[nodiscard]] shell::MainShellScreen* mainShell() const {
-        return qobject_cast<shell::MainShellScreen*>(screen());
-    }
-
-    test::FakePlatform platform;
-    ProgramRuntime runtime;
-    std::unique_ptr<shell::RootView> root;
-};
-
-class ProgramRoadTest : public test::LocalBackendTest {
-protected:
-    // An owner signed up through the owner form, with a shop made in the creation form.
-    std::unique_ptr<ProgramRun> ownerWithShop(const QString& shopName) {
-        auto run = std::make_unique<ProgramRun>(backend.info());
-        EXPECT_EQ(run->root->screen(), RootScreen::SignIn);
-        QWidget* login = run->screen();
-        click(login, "ownerSegment");
-        click(login, "loginToggle");
-        EXPECT_EQ(child<QLabel>(login, "loginTitle")->text(),
-                  QStringLiteral("Utwórz konto właściciela"));
-        type(login, "email",
-             QStringLiteral("wlasciciel-%1@lakiernia.test")
-                 .arg(QUuid::createUuid().toString(QUuid::Id128)));
-        type(login, "password", QStringLiteral("haslo-wlasciciela"));
-        EXPECT_FALSE(child<QPushButton>(login, "loginPrimary")->isEnabled());
-        click(login, "acceptTerms");
-        click(login, "acceptPrivacy");
-        click(login, "loginPrimary");
-        EXPECT_TRUE(run->reaches(RootScreen::CreateShop))
-            << run->state().lastError().value_or(QString()).toStdString();
-        EXPECT_TRUE(run->idle());
-        run->snap(QStringLiteral("create-shop"));
-
-        QWidget* form = run->screen();
-        type(form, "shopName", shopName);
-        click(form, "createShopButton");
-        EXPECT_TRUE(run->reaches(RootScreen::Main))
-            << run->state().lastError().value_or(QString()).toStdString();
-        EXPECT_TRUE(run->idle());
-        return run;
-    }
-};
+using ProgramRoadTest = test::ProgramTest;
 
 TEST_F(ProgramRoadTest, ownerSignsUpCreatesAShopAndWorksInBothLayouts) {
     {
