@@ -25,6 +25,9 @@
 #include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/production/monthly_statistics_screen.h"
+#include "app/production/owner_report_card.h"
+#include "app/production/owner_report_model.h"
 #include "app/production/production_centre_screen.h"
 #include "app/production/production_dialogs.h"
 #include "app/production/production_lines.h"
@@ -306,6 +309,28 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
             });
         return new services::DateWeatherHeader(*r.state, model, parent);
     };
+    dashboardHooks.ownerReport = [&r](std::function<bool(shell::SectionId)> openSection,
+                                      QWidget* parent) -> QWidget* {
+        core::AppState* state = r.state.get();
+        auto* model = new production::OwnerDailyReportModel(*state, [state](QDateTime since) {
+            return production::fetchOrderActivitySince(*state, std::move(since));
+        });
+        return new production::OwnerDailyReportCard(
+            model,
+            [openSection](production::ReportDestination to) {
+                if (openSection)
+                    openSection(to == production::ReportDestination::Paints
+                                    ? shell::SectionId::Paints
+                                    : shell::SectionId::Orders);
+            },
+            parent);
+    };
+    r.sectionScreens.setFactory(
+        shell::SectionId::Statistics,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            return new production::MonthlyStatisticsScreen(*r.state, &platform->directories(),
+                                                           parent);
+        });
     shell::registerAccountSections(r.sectionScreens, *r.state, std::move(accountHooks),
                                    std::move(dashboardHooks));
     StandardDirectories* directories = nullptr;

@@ -34,6 +34,10 @@ struct DashboardHooks {
         orderCard;
     // The date and weather header above the dashboard, when given.
     std::function<QWidget*(QWidget* parent)> header;
+    // The owner's daily report card, shown to the owner only; `openSection` is the main
+    // window's section switch.
+    std::function<QWidget*(std::function<bool(SectionId)> openSection, QWidget* parent)>
+        ownerReport;
 };
 
 // The counter tiles, laid out by the available width.
@@ -102,6 +106,7 @@ private:
     DashboardHooks m_hooks;
     std::function<bool(SectionId)> m_openSection;
     ui::SectionPage* m_page;
+    QWidget* m_ownerReport = nullptr;
     SetupChecklistCard* m_checklist;
     StatTileGrid* m_tiles;
     QVBoxLayout* m_recent;
