@@ -19,6 +19,7 @@
 #include "app/knowledge/coating_defects_screen.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card.h"
+#include "app/orders/order_elements.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/orders_screen.h"
 #include "app/platform/app_error.h"
@@ -140,6 +141,15 @@ SecureStorage* optionalSecureStorage(const PlatformRegistry& platform) {
 }
 
 // The services the account screen uses; a missing one leaves its action without effect.
+// The shop's order changes for the owner's daily report, which may not reach into the orders.
+QCoro::Task<production::OrderActivityAnswer> shopActivitySince(core::AppState* state,
+                                                               QDateTime since) {
+    QCoro::Task<orders::CompanyOrderActivity> read =
+        orders::fetchCompanyOrderActivity(*state, std::move(since));
+    orders::CompanyOrderActivity activity = co_await std::move(read);
+    co_return production::OrderActivityAnswer{std::move(activity.rows), activity.total};
+}
+
 shell::AccountServices accountServices(const PlatformRegistry& platform) {
     shell::AccountServices services;
     try {
@@ -313,7 +323,7 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                       QWidget* parent) -> QWidget* {
         core::AppState* state = r.state.get();
         auto* model = new production::OwnerDailyReportModel(*state, [state](QDateTime since) {
-            return production::fetchOrderActivitySince(*state, std::move(since));
+            return shopActivitySince(state, std::move(since));
         });
         return new production::OwnerDailyReportCard(
             model,

@@ -221,7 +221,7 @@ LineMonitorPreviewScreen::LineMonitorPreviewScreen(QWidget* parent) : QDialog(pa
             refresh();
         });
         m_optionChips << c;
-        options->addWidget(c, 0, i);
+        options->addWidget(c, i / 2, i % 2);
     }
     column->addLayout(options);
     m_flowBox = new QWidget(page);

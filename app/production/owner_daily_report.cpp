@@ -98,10 +98,9 @@ QString unpaidChip(const OwnerDailyFigures& f) {
     return QStringLiteral("Niezapłacone: %1 zleceń").arg(f.unpaidOrders);
 }
 
-StaffActivitySummary summarizeStaffActivity(const QList<json::object>& rows,
-                                            std::optional<std::int64_t> total) {
+StaffActivitySummary summarizeStaffActivity(const QList<json::object>& rows, std::int64_t total) {
     StaffActivitySummary s;
-    s.changes = std::max<std::int64_t>(total.value_or(0), rows.size());
+    s.changes = std::max<std::int64_t>(total, rows.size());
     QList<ActorCount> actors;
     for (const json::object& row : rows) {
         const json::value* type = row.if_contains("event_type");

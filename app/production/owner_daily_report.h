@@ -10,7 +10,6 @@
 #include <QTimeZone>
 
 #include <cstdint>
-#include <optional>
 
 namespace korvina::production {
 
@@ -79,9 +78,9 @@ struct StaffActivitySummary {
     friend bool operator==(const StaffActivitySummary&, const StaffActivitySummary&) = default;
 };
 // Rows newest first; `total` is the backend's exact count of today's rows (the rows may be
-// fewer, as they are limited). Without a count, the rows are counted.
+// fewer, as they are limited).
 [[nodiscard]] StaffActivitySummary summarizeStaffActivity(const QList<json::object>& rows,
-                                                          std::optional<std::int64_t> total);
+                                                          std::int64_t total);
 inline constexpr int kShownActors = 6;
 // "Anna: 1 zmiana", "Jan: 5 zmian"
 [[nodiscard]] QString actorChipText(const ActorCount& actor);

@@ -5,15 +5,24 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvina::production {
 
 namespace {
+
+// 0: narrow (one chip a row), 1: chips side by side, 2: also four tiles a row.
+int widthClass(int width) {
+    if (width >= 900) return 2;
+    return width >= 600 ? 1 : 0;
+}
 
 struct TileLook {
     QString glyph;
@@ -70,12 +79,18 @@ OwnerDailyReportCard::OwnerDailyReportCard(OwnerDailyReportModel* model,
 
 void OwnerDailyReportCard::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    m_model->setShown(true);
+    // A window restored from the task bar is no new appearance of the card.
+    if (!event->spontaneous()) m_model->setShown(true);
 }
 
 void OwnerDailyReportCard::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
-    m_model->setShown(false);
+    if (!event->spontaneous()) m_model->setShown(false);
+}
+
+void OwnerDailyReportCard::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (widthClass(width()) != m_widthClass) scheduleRebuild();
 }
 
 void OwnerDailyReportCard::scheduleRebuild() {
@@ -90,6 +105,8 @@ void OwnerDailyReportCard::scheduleRebuild() {
 
 void OwnerDailyReportCard::rebuild() {
     const OwnerDailyFigures f = m_model->figures();
+    // Before its first showing the width is only a default: start narrow, never too wide.
+    m_widthClass = isVisible() ? widthClass(width()) : 0;
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +132,7 @@ void OwnerDailyReportCard::rebuild() {
     auto* tiles = new QGridLayout;
     tiles->setSpacing(10);
     const QList<DailyReportTile> shown = ownerDailyTiles(f);
-    const int perRow = width() >= 900 ? 4 : 2;
+    const int perRow = m_widthClass == 2 ? 4 : 2;
     for (int i = 0; i < shown.size(); ++i) {
         const TileLook look = tileLook(shown[i].kind);
         auto* tile = new QFrame(body);
@@ -152,7 +169,10 @@ void OwnerDailyReportCard::rebuild() {
         connect(button, &QPushButton::clicked, this, [this, to] {
             if (m_open) m_open(to);
         });
-        chips->addWidget(button, 0, c++);
+        if (m_widthClass == 0)
+            chips->addWidget(button, c++, 0);
+        else
+            chips->addWidget(button, 0, c++);
     }
     column->addLayout(chips);
     column->addWidget(buildActivity(body));
@@ -197,8 +217,9 @@ QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
                                box, "secondary"));
     } else {
         auto* actors = new QGridLayout;
+        const int perRow = m_widthClass == 0 ? 1 : 3;
         for (int i = 0; i < s.actors.size(); ++i)
-            actors->addWidget(chipLabel(actorChipText(s.actors[i]), box), i / 3, i % 3);
+            actors->addWidget(chipLabel(actorChipText(s.actors[i]), box), i / perRow, i % perRow);
         column->addLayout(actors);
     }
     return box;

@@ -27,6 +27,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -39,6 +40,7 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_body = nullptr;
     bool m_rebuildQueued = false;
+    int m_widthClass = -1;  // the arrangement the last build chose for its width
 };
 
 }  // namespace korvina::production

@@ -1,32 +1,10 @@
 #include "app/production/owner_report_model.h"
 
 #include "app/core/app_state.h"
-#include "app/core/backend/backend_client.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 
 namespace korvina::production {
-
-QCoro::Task<OrderActivityAnswer> fetchOrderActivitySince(core::AppState& state, QDateTime since) {
-    const auto& company = state.company().companyId;
-    if (!state.isSignedIn() || !state.backendClient() || !company || company->isEmpty())
-        co_return OrderActivityAnswer{{}, 0};
-    core::backend::Query query = core::backend::Query::from("order_activity_history");
-    query.select("order_id, event_type, actor_name, summary, details, created_at")
-        .eq("company_id", *company)
-        .gte("created_at", base::formatIsoDateTime(since))
-        .order("created_at", core::backend::Direction::Descending)
-        .limit(kOrderActivityRowLimit)
-        .count(core::backend::CountMode::Exact);
-    QCoro::Task<core::backend::RestResult> read = state.backendClient()->execute(query);
-    const core::backend::RestResult result = co_await std::move(read);
-    OrderActivityAnswer answer;
-    answer.total = result.count;
-    if (result.data.is_array())
-        for (const json::value& row : result.data.as_array())
-            if (row.is_object()) answer.rows.append(row.as_object());
-    co_return answer;
-}
 
 OwnerDailyReportModel::OwnerDailyReportModel(core::AppState& state, OrderActivityFetch fetch,
                                              QTimeZone zone, QObject* parent)

@@ -25,18 +25,15 @@ class AppState;
 
 namespace korvina::production {
 
-// The backend's answer about the shop's order changes since a moment.
+// The backend's answer about the shop's order changes since a moment: the rows (newest first,
+// limited) and the exact count of all of them.
 struct OrderActivityAnswer {
-    QList<json::object> rows;           // newest first, at most 250
-    std::optional<std::int64_t> total;  // every matching row, counted by the backend
+    QList<json::object> rows;
+    std::int64_t total = 0;
 };
-inline constexpr int kOrderActivityRowLimit = 250;
 
-// Reads order_activity_history of the state's company from `since` on (newest first, at most
-// 250 rows, with the exact count of all). Without a signed-in user or a company: an empty
-// answer at once. A backend or network failure throws.
-QCoro::Task<OrderActivityAnswer> fetchOrderActivitySince(core::AppState& state, QDateTime since);
-
+// Asks the backend; a backend or network failure throws. Given by the program, so that the
+// report does not reach into the orders.
 using OrderActivityFetch = std::function<QCoro::Task<OrderActivityAnswer>(QDateTime since)>;
 
 // The owner's daily report: the figures follow the state at once; the staff activity is asked
