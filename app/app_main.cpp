@@ -20,6 +20,7 @@
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_code_dialog.h"
+#include "app/orders/order_elements.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/orders_screen.h"
 #include "app/platform/app_error.h"
@@ -27,6 +28,9 @@
 #include "app/platform/file_dialogs.h"
 #include "app/platform/platform_registry.h"
 #include "app/platform/safe_launch.h"
+#include "app/production/monthly_statistics_screen.h"
+#include "app/production/owner_report_card.h"
+#include "app/production/owner_report_model.h"
 #include "app/production/production_centre_screen.h"
 #include "app/production/production_dialogs.h"
 #include "app/production/production_lines.h"
@@ -143,6 +147,15 @@ SecureStorage* optionalSecureStorage(const PlatformRegistry& platform) {
 }
 
 // The services the account screen uses; a missing one leaves its action without effect.
+// The shop's order changes for the owner's daily report, which may not reach into the orders.
+QCoro::Task<production::OrderActivityAnswer> shopActivitySince(core::AppState* state,
+                                                               QDateTime since) {
+    QCoro::Task<orders::CompanyOrderActivity> read =
+        orders::fetchCompanyOrderActivity(*state, std::move(since));
+    orders::CompanyOrderActivity activity = co_await std::move(read);
+    co_return production::OrderActivityAnswer{std::move(activity.rows), activity.total};
+}
+
 shell::AccountServices accountServices(const PlatformRegistry& platform) {
     shell::AccountServices services;
     try {
@@ -323,6 +336,28 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
             });
         return new services::DateWeatherHeader(*r.state, model, parent);
     };
+    dashboardHooks.ownerReport = [&r](std::function<bool(shell::SectionId)> openSection,
+                                      QWidget* parent) -> QWidget* {
+        core::AppState* state = r.state.get();
+        auto* model = new production::OwnerDailyReportModel(*state, [state](QDateTime since) {
+            return shopActivitySince(state, std::move(since));
+        });
+        return new production::OwnerDailyReportCard(
+            model,
+            [openSection](production::ReportDestination to) {
+                if (openSection)
+                    openSection(to == production::ReportDestination::Paints
+                                    ? shell::SectionId::Paints
+                                    : shell::SectionId::Orders);
+            },
+            parent);
+    };
+    r.sectionScreens.setFactory(
+        shell::SectionId::Statistics,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            return new production::MonthlyStatisticsScreen(*r.state, &platform->directories(),
+                                                           parent);
+        });
     StandardDirectories* directories = nullptr;
     try {
         directories = &platform->directories();

@@ -62,8 +62,17 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     }
     const QString tmp = path + QStringLiteral(".tmp");
     const QByteArray tmpName = QFile::encodeName(tmp);
-    writeAll(tmpName, tmp, bytes);
+    // A failed write leaves neither a half file nor its temporary behind.
+    try {
+        writeAll(tmpName, tmp, bytes);
+    } catch (...) {
+        ::unlink(tmpName.constData());
+        throw;
+    }
     if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(tmpName.constData());
+        errno = error;
         fail(path, "rename");
     }
     syncDirectory(info.absolutePath());

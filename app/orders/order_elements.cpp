@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace korvina::orders {
@@ -152,16 +153,25 @@ QCoro::Task<QList<object>> fetchOrderActivity(core::AppState& state, QString ord
     co_return co_await std::move(read);
 }
 
-QCoro::Task<QList<object>> fetchCompanyOrderActivity(core::AppState& state, QDateTime since) {
-    if (!canReadActivity(state)) co_return QList<object>{};
+QCoro::Task<CompanyOrderActivity> fetchCompanyOrderActivity(core::AppState& state,
+                                                            QDateTime since) {
+    if (!canReadActivity(state)) co_return CompanyOrderActivity{};
     core::backend::Query query = core::backend::Query::from("order_activity_history");
     query.select("order_id, event_type, actor_name, summary, details, created_at")
         .eq("company_id", *state.company().companyId)
         .gte("created_at", base::formatIsoDateTime(since))
         .order("created_at", core::backend::Direction::Descending)
-        .limit(kCompanyActivityLimit);
-    QCoro::Task<QList<object>> read = readActivity(state.backendClient(), query);
-    co_return co_await std::move(read);
+        .limit(kCompanyActivityLimit)
+        .count(core::backend::CountMode::Exact);
+    QCoro::Task<core::backend::RestResult> read = state.backendClient()->execute(query);
+    const core::backend::RestResult result = co_await std::move(read);
+    CompanyOrderActivity activity;
+    if (result.data.is_array())
+        for (const auto& row : result.data.as_array())
+            if (row.is_object()) activity.rows.append(row.as_object());
+    // Without a count the rows are all there is to count.
+    activity.total = std::max<std::int64_t>(result.count.value_or(0), activity.rows.size());
+    co_return activity;
 }
 
 }  // namespace korvina::orders

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace korvina::core {
@@ -51,8 +52,13 @@ QCoro::Task<void> deleteOrderElement(core::AppState& state, core::Order order,
 // created_at. Empty without a session or a company (the backend is not asked).
 QCoro::Task<QList<json::object>> fetchOrderActivity(core::AppState& state, QString orderId);
 
-// The shop's activity since `since`, newest first, at most 250 rows (with order_id).
+// The shop's activity since `since`: newest first, at most 250 rows (with order_id), and the
+// backend's exact count of every matching row, which the limit does not cap.
 inline constexpr int kCompanyActivityLimit = 250;
-QCoro::Task<QList<json::object>> fetchCompanyOrderActivity(core::AppState& state, QDateTime since);
+struct CompanyOrderActivity {
+    QList<json::object> rows;
+    std::int64_t total = 0;
+};
+QCoro::Task<CompanyOrderActivity> fetchCompanyOrderActivity(core::AppState& state, QDateTime since);
 
 }  // namespace korvina::orders

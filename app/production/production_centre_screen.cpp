@@ -2,6 +2,7 @@
 
 #include "app/core/workspace.h"
 #include "app/platform/safe_launch.h"
+#include "app/production/line_preview_screen.h"
 #include "app/production/production_centre.h"
 #include "app/production/production_dialogs.h"
 #include "app/production/production_lines.h"
@@ -191,6 +192,14 @@ QWidget* ProductionCentreScreen::buildSections() {
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
+    auto* demo = new QPushButton(QStringLiteral("♡ Przykładowe wykresy"), actions);
+    demo->setObjectName(QStringLiteral("production-demo-open"));
+    connect(demo, &QPushButton::clicked, this, [this] {
+        auto* preview = new LineMonitorPreviewScreen(this);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->open();
+    });
+    row->addWidget(demo);
     if (const auto chip = m_centre->pendingChip()) {
         QLabel* label = new QLabel(*chip, actions);
         label->setObjectName(QStringLiteral("pendingChip"));

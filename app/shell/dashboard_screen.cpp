@@ -234,12 +234,16 @@ DashboardScreen::DashboardScreen(const SectionContext& context, core::AppState& 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    // The date and weather strip, the partners' material and the owner's daily report keep
-    // their places here once the program has them.
+    // The date and weather strip and the partners' material keep their places here once the
+    // program has them.
     if (m_hooks.header)
         if (QWidget* header = m_hooks.header(body)) column->addWidget(header);
     if (m_hooks.partners)
         if (QWidget* partners = m_hooks.partners(body)) column->addWidget(partners);
+    if (m_hooks.ownerReport) {
+        m_ownerReport = m_hooks.ownerReport(m_openSection, body);
+        if (m_ownerReport) column->addWidget(m_ownerReport);
+    }
     m_checklist = new SetupChecklistCard(m_openSection, body);
     column->addWidget(m_checklist);
 
@@ -291,6 +295,7 @@ void DashboardScreen::refresh() {
     refreshGreeting();
     const bool owner = dashboardShowsOwnerCards(data.member);
     m_checklist->setVisible(owner);
+    if (m_ownerReport) m_ownerReport->setVisible(owner);
     if (owner) m_checklist->setSteps(setupSteps(data));
     m_tiles->setTiles(dashboardCounters(data.orders, data.powders));
 

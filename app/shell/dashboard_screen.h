@@ -36,6 +36,10 @@ struct DashboardHooks {
     std::function<QWidget*(QWidget* parent)> header;
     // The partners' advertisements and logos under the header, when given.
     std::function<QWidget*(QWidget* parent)> partners;
+    // The owner's daily report card, shown to the owner only; `openSection` is the main
+    // window's section switch.
+    std::function<QWidget*(std::function<bool(SectionId)> openSection, QWidget* parent)>
+        ownerReport;
 };
 
 // The counter tiles, laid out by the available width.
@@ -104,6 +108,7 @@ private:
     DashboardHooks m_hooks;
     std::function<bool(SectionId)> m_openSection;
     ui::SectionPage* m_page;
+    QWidget* m_ownerReport = nullptr;
     SetupChecklistCard* m_checklist;
     StatTileGrid* m_tiles;
     QVBoxLayout* m_recent;

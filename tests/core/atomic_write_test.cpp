@@ -3,6 +3,7 @@
 #include "app/platform/app_error.h"
 #include "tests/support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,14 @@ TEST_F(AtomicWrite, unwritablePlaceFailsWithPolishMessage) {
         EXPECT_EQ(e.userMessage(), QStringLiteral("Nie udało się zapisać pliku."));
     }
     EXPECT_EQ(readAll(blocker), "x");
+}
+
+TEST_F(AtomicWrite, aFailedRenameLeavesNoTemporaryBehind) {
+    const QString target = path("taken");
+    ASSERT_TRUE(QDir().mkpath(target + "/inside"));  // a folder holds the name
+    EXPECT_THROW(writeFileAtomically(target, "y"), AppError);
+    EXPECT_FALSE(QFile::exists(target + ".tmp"));
+    EXPECT_TRUE(QFile::exists(target + "/inside"));
 }
 
 }  // namespace korvina::core

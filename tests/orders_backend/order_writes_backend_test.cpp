@@ -105,13 +105,31 @@ TEST_F(OrderWritesBackend, theOrdersHistoryAndTheShopsActivityComeNewestFirst) {
     EXPECT_EQ(history.back().at("event_type").as_string(), "accepted");
     EXPECT_FALSE(history.front().contains("order_id"));
 
-    const QList<object> shop = test::waitFor(
+    const CompanyOrderActivity shop = test::waitFor(
         fetchCompanyOrderActivity(*state, QDateTime::currentDateTimeUtc().addSecs(-600)));
-    ASSERT_EQ(shop.size(), history.size());
-    EXPECT_EQ(base::toQString(shop.front().at("order_id").as_string()), order.id);
+    ASSERT_EQ(shop.rows.size(), history.size());
+    EXPECT_EQ(shop.total, history.size());
+    EXPECT_EQ(base::toQString(shop.rows.front().at("order_id").as_string()), order.id);
     EXPECT_TRUE(test::waitFor(
                     fetchCompanyOrderActivity(*state, QDateTime::currentDateTimeUtc().addSecs(600)))
-                    .isEmpty());
+                    .rows.isEmpty());
+}
+
+TEST_F(OrderWritesBackend, theShopsActivityCountsEveryChangeBeyondTheRowLimit) {
+    const core::Powder top = addPowder(10.0, 60.0);
+    const core::Order order = test::waitFor(createOrder(*state, newOrder(top))).order;
+    const QDateTime since = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const std::int64_t before = test::waitFor(fetchCompanyOrderActivity(*state, since)).total;
+    ASSERT_GE(before, 1);
+    backend.sql(QStringLiteral("insert into public.order_activity_history "
+                               "(company_id, order_id, event_type, actor_name) "
+                               "select $1::uuid, $2::uuid, 'payment_changed', 'Jan' "
+                               "from generate_series(1, 300)"),
+                {companyId, order.id});
+
+    const CompanyOrderActivity shop = test::waitFor(fetchCompanyOrderActivity(*state, since));
+    EXPECT_EQ(shop.rows.size(), kCompanyActivityLimit);
+    EXPECT_EQ(shop.total, before + 300);
 }
 
 TEST_F(OrderWritesBackend, aDefectIsRecordedAndAMessageHandedToThePhone) {

@@ -1,3 +1,8 @@
+#include "app/production/day_chart.h"
+#include "app/production/line_preview_screen.h"
+#include "app/production/monthly_statistics_screen.h"
+#include "app/production/owner_report_card.h"
+#include "app/production/owner_report_model.h"
 #include "app/production/production_centre.h"
 #include "app/production/production_centre_screen.h"
 #include "app/production/production_dialogs.h"
@@ -6,11 +11,13 @@
 #include "app/production/team_access.h"
 #include "app/production/work_dialogs.h"
 #include "tests/production/production_fixture.h"
+#include "tests/support/fake_platform.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 namespace korvina::production {
@@ -111,6 +118,117 @@ TEST_F(ScreensTest, theKeyLinkAccessAndDayDialogsFitTheirTextsAtTheDefaultAndACo
             delete dialog;
         }
     }
+}
+
+QCoro::Task<OrderActivityAnswer> busyDay(QDateTime) {
+    OrderActivityAnswer answer;
+    for (const char* name : {"Katarzyna Wiśniewska-Zawadzka", "Jan", "Grzegorz Brzęczyszczykiewicz",
+                             "Ola", "Piotr", "Zofia", "Tomek"})
+        answer.rows.append(json::object{{"event_type", "payment_changed"}, {"actor_name", name}});
+    answer.total = 1234;
+    co_return answer;
+}
+
+TEST_F(ScreensTest, thePreviewStatisticsAndDailyReportFitTheirTextsAtTheDefaultAndACompactWidth) {
+    state->change([](core::AppData& d) {
+        core::Customer c;
+        c.id = QStringLiteral("c1");
+        c.name = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Stalmet Wielkopolska");
+        d.customers = {c};
+        core::Order o = d.orders.front();
+        o.customerId = c.id;
+        o.status = core::OrderStatus::collected;
+        o.collectedAt = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+        o.revenueGross = 123456.78;
+        d.orders = {o};
+    });
+    korvina::test::FakeDirectories directories;
+    for (const int width : {0, 400}) {
+        const std::string at = width ? " at 400" : " at its default size";
+        {
+            LineMonitorPreviewScreen preview;
+            preview.show();
+            if (width) preview.resize(width, 800);
+            for (LineScenario s : allLineScenarios()) {
+                preview.findChild<QPushButton*>(QStringLiteral("demo-") + lineScenarioKey(s))
+                    ->click();
+                QApplication::processEvents();
+                expectNoClippedLabel(&preview, "preview " + lineScenarioKey(s).toStdString() + at);
+            }
+            preview.findChild<QPushButton*>(QStringLiteral("connection-vendorApi"))->click();
+            QApplication::processEvents();
+            expectNoClippedLabel(&preview, "preview connection" + at);
+            if (width) {
+                EXPECT_EQ(preview.width(), width);
+            }
+        }
+        {
+            MonthlyStatisticsScreen statistics(*state, &directories);
+            statistics.resize(width ? width : 1100, 800);
+            statistics.show();
+            QApplication::processEvents();
+            expectNoClippedLabel(&statistics, "statistics" + at);
+            EXPECT_EQ(statistics.width(), width ? width : 1100);
+        }
+        {
+            OwnerDailyReportCard card(new OwnerDailyReportModel(*state, busyDay), {});
+            card.show();
+            QApplication::processEvents();
+            card.resize(width ? width : 1100, 700);  // rearranged for the width it is given
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(card.width(), width ? width : 1100);
+            EXPECT_EQ(card.model().activity(), OwnerDailyReportModel::Activity::Loaded);
+            expectNoClippedLabel(&card, "daily report" + at);
+        }
+    }
+}
+
+TEST_F(ScreensTest, thePreviewPageStartsAtTwoPmAndItsControlsOnlyChangeItsOwnState) {
+    ProductionCentreScreen centre(ws(), nullptr);
+    centre.show();
+    QApplication::processEvents();
+    QPushButton* open = centre.findChild<QPushButton*>(QStringLiteral("production-demo-open"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("♡ Przykładowe wykresy"));
+    open->click();
+    QApplication::processEvents();
+    auto* preview = centre.findChild<LineMonitorPreviewScreen*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    const auto badge = [&] { return preview->findChild<QLabel*>(QStringLiteral("demoBadge")); };
+    EXPECT_EQ(badge()->text(), QStringLiteral("Przykład: Produkcja"));
+    auto* slider = preview->findChild<QSlider*>(QStringLiteral("demo-time"));
+    EXPECT_EQ(slider->value(), 16);
+    preview->findChild<QPushButton*>(QStringLiteral("demo-colorChange"))->click();
+    EXPECT_EQ(slider->value(), 8);
+    EXPECT_EQ(badge()->text(), QStringLiteral("Przykład: Zmiana koloru"));
+    ASSERT_EQ(preview->charts().size(), 3);
+    for (ProductionDayChart* chart : preview->charts()) {
+        // Each chart follows the new time: its last line is the time marker at 10:00.
+        QList<ChartPrimitive> drawn = chart->primitives();
+        drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
+                                   [](const ChartPrimitive& p) {
+                                       return p.kind != ChartPrimitive::Kind::Line;
+                                   }),
+                    drawn.end());
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_DOUBLE_EQ(drawn.last().from.x(), 45 + (chart->width() - 55) * 8 / 16.0);
+    }
+    slider->setValue(0);
+    EXPECT_EQ(preview->state().time(), 0);
+    EXPECT_EQ(badge()->text(), QStringLiteral("Przykład: Rozgrzewanie"));
+    const QString note = QStringLiteral("connectionNote");
+    preview->findChild<QPushButton*>(QStringLiteral("connection-json"))->click();
+    EXPECT_EQ(preview->findChild<QLabel*>(note)->text(),
+              connectionNote(LineConnectionOption::Json));
+    EXPECT_EQ(preview->state().time(), 0);
+    EXPECT_EQ(preview->state().scenario(), LineScenario::ColorChange);
+    EXPECT_NE(preview->findChild<QWidget*>(QStringLiteral("demo-hmi")), nullptr);
+    preview->reject();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(centre.findChild<LineMonitorPreviewScreen*>(), nullptr);
 }
 
 TEST_F(ScreensTest, aMemberWithoutReadAccessSeesOnlyTheClosedBlockAndNoEditor) {

@@ -351,6 +351,32 @@ TEST_F(AccountScreensTest, dashboardShowsTheChecklistToTheOwnerAndFitsTilesToThe
     EXPECT_EQ(opened, QList<SectionId>{SectionId::Customers});
 }
 
+TEST_F(AccountScreensTest, dashboardShowsTheOwnersDailyReportToTheOwnerOnly) {
+    setRole("manager", true);
+    std::function<bool(SectionId)> switchSection;
+    int built = 0;
+    DashboardHooks hooks;
+    hooks.ownerReport = [&](std::function<bool(SectionId)> openSection, QWidget* parent) {
+        ++built;
+        switchSection = std::move(openSection);
+        auto* report = new QLabel(QStringLiteral("Raport"), parent);
+        report->setObjectName(QStringLiteral("ownerReport"));
+        return report;
+    };
+    DashboardScreen dashboard(context, state, hooks);
+    dashboard.show();
+    QCoreApplication::processEvents();
+    QLabel* report = child<QLabel>(&dashboard, "ownerReport");
+    EXPECT_FALSE(report->isVisible());
+    setRole("owner");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(built, 1);  // refreshes show and hide the one card, never build another
+    ASSERT_TRUE(switchSection);
+    switchSection(SectionId::Orders);
+    EXPECT_EQ(opened, QList<SectionId>{SectionId::Orders});
+}
+
 TEST_F(AccountScreensTest, dashboardListsTheFourNewestOrdersAsCards) {
     state.change([](core::AppData& d) {
         for (int i = 0; i < 6; ++i) {
