@@ -7,6 +7,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 
+#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
@@ -18,19 +19,24 @@ namespace {
 const char* const kGeneralFailure = "Nie udało się wykonać operacji. Spróbuj ponownie.";
 constexpr int kMaxRecordSeconds = 60;
 
-// A reply value as it arrived: text as it is, anything else (a missing one too) as JSON.
+// A value as it arrived: text as it is, a decimal in its shortest form (2.5, not 2.5E0),
+// anything else as JSON.
+QString arrivedText(const json::value& v) {
+    if (v.is_string()) return base::toQString(v.get_string());
+    if (v.is_double()) return QString::number(v.get_double(), 'f', QLocale::FloatingPointShortest);
+    return QString::fromUtf8(base::serializeJson(v));
+}
+
+// A reply value as it arrived; a missing one reads "null".
 QString valueText(const json::object& o, std::string_view key) {
     const json::value* v = base::findValue(o, key);
-    if (!v) return QStringLiteral("null");
-    if (v->is_string()) return base::toQString(v->get_string());
-    return QString::fromUtf8(base::serializeJson(*v));
+    return v ? arrivedText(*v) : QStringLiteral("null");
 }
 
 std::optional<QString> presentText(const json::object& o, std::string_view key) {
     const json::value* v = base::findValue(o, key);
     if (!v || v->is_null()) return std::nullopt;
-    if (v->is_string()) return base::toQString(v->get_string());
-    return QString::fromUtf8(base::serializeJson(*v));
+    return arrivedText(*v);
 }
 
 bool flag(const std::optional<json::object>& o, std::string_view key) {
@@ -209,8 +215,7 @@ std::optional<QString> AssistantModel::usageLine() const {
     const auto number = [&](std::string_view key, const QString& absent) {
         const json::value* v = base::findValue(*m_status, key);
         if (!v || v->is_null()) return absent;
-        return v->is_string() ? base::toQString(v->get_string())
-                              : QString::fromUtf8(base::serializeJson(*v));
+        return arrivedText(*v);
     };
     return QStringLiteral("Użycie dziś: ") + number("used_today", QStringLiteral("0")) +
            QStringLiteral("/") + number("daily_limit", QStringLiteral("100")) +
