@@ -1,5 +1,7 @@
 #include "app/app_main.h"
 
+#include "app/assistant/ai_consent_dialog.h"
+#include "app/assistant/assistant_screen.h"
 #include "app/base/build_settings.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
@@ -17,6 +19,7 @@
 #include "app/customers/customers_screen.h"
 #include "app/knowledge/applicators_page.h"
 #include "app/knowledge/coating_defects_screen.h"
+#include "app/orders/new_order_dialog.h"
 #include "app/orders/order_actions.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_code_dialog.h"
@@ -52,6 +55,7 @@
 #include "app/stock/workshop_suppliers_screen.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/plain_label.h"
+#include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -299,6 +303,38 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                                                         m.canManageInventory;
                                     return new knowledge::CoatingDefectsScreen(access, {}, parent);
                                 });
+    r.sectionScreens.setFactory(
+        shell::SectionId::Assistant,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            assistant::AssistantScreenServices services;
+            try {
+                services.recorder = &platform->audioRecorder();
+            } catch (const AppError&) {
+            }
+            try {
+                services.temporaryDirectory = platform->directories().temporary();
+            } catch (const AppError&) {
+            }
+            try {
+                services.launcher = &platform->urlLauncher();
+            } catch (const AppError&) {
+            }
+            services.privacyPage =
+                assistant::aiPrivacyPageUrl(base::buildSettings().productWebHost);
+            services.openOrderForm = [platform, &r](QWidget* screen,
+                                                    const core::AiOrderDraft& draft,
+                                                    const QString& customerId) {
+                QPointer<QWidget> guard(screen);
+                auto showMessage = [guard](const QString& text) {
+                    if (auto* s = qobject_cast<assistant::AssistantScreen*>(guard.data()))
+                        s->snackBar()->showMessage(text);
+                };
+                ui::whenDone(orders::showNewOrderDialog(screen, *r.state, *platform, draft,
+                                                        customerId, std::move(showMessage)),
+                             screen, [](const std::optional<core::Order>&) {});
+            };
+            return new assistant::AssistantScreen(*r.state, std::move(services), parent);
+        });
     const auto stockServices = [platform, &r] {
         return stock::StockServices{&platform->urlLauncher(), &platform->fileDialogs(),
                                     platform->directories().temporary(),

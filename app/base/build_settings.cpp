@@ -27,6 +27,7 @@ BuildSettings buildSettings() {
     s.forecastBaseUrl = fromEnvironment("KORVINA_FORECAST_URL", "https://api.open-meteo.com");
     s.nbpUrl = fromEnvironment("KORVINA_NBP_URL", "https://api.nbp.pl");
     s.vatWhiteListUrl = fromEnvironment("KORVINA_VAT_WHITE_LIST_URL", "https://wl-api.mf.gov.pl");
+    s.productWebHost = fromEnvironment("KORVINA_PRODUCT_WEB_HOST", "korvina.pl");
     return s;
 }
 

@@ -25,6 +25,8 @@ struct BuildSettings {
     // white list; KORVINA_NBP_URL and KORVINA_VAT_WHITE_LIST_URL point them elsewhere.
     QString nbpUrl;
     QString vatWhiteListUrl;
+    // The product's public web site (its privacy page among others).
+    QString productWebHost;
 };
 
 [[nodiscard]] BuildSettings buildSettings();

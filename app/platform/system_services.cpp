@@ -188,6 +188,11 @@ QCoro::Task<void> QtAudioRecorder::start(QString path) {
     QMediaFormat format(QMediaFormat::MPEG4);
     format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
     m_recorder->setMediaFormat(format);
+    // The fixed voice-note settings: AAC-LC, 128 kbit/s, 44.1 kHz, mono.
+    m_recorder->setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
+    m_recorder->setAudioBitRate(128000);
+    m_recorder->setAudioSampleRate(44100);
+    m_recorder->setAudioChannelCount(1);
     m_recorder->setOutputLocation(QUrl::fromLocalFile(path));
     m_path = path;
     m_recorder->record();

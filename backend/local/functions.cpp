@@ -8,6 +8,7 @@ namespace {
 
 // Name → handler; a new function adds its line here and its file under functions/.
 constexpr FunctionEntry kFunctions[] = {
+    {u"business-ai", &businessAi},
     {u"ksef-test", &ksefTest},
     {u"lookup-company", &lookupCompany},
     {u"staff-account", &staffAccount},

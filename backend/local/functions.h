@@ -30,6 +30,7 @@ struct FunctionEntry {
 // The edge functions, one file each under functions/.
 HttpResponse lookupCompany(const FunctionCall& call);
 HttpResponse ksefTest(const FunctionCall& call);
+HttpResponse businessAi(const FunctionCall& call);
 
 // A JSON answer of a function.
 HttpResponse functionAnswer(int status, const boost::json::object& body);

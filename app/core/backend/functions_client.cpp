@@ -64,4 +64,12 @@ QCoro::Task<FunctionResult> FunctionsClient::invoke(std::string_view name, const
     return runFunction(m_transport, m_auth, buildFunctionRequest(name, body, method));
 }
 
+QCoro::Task<FunctionResult> FunctionsClient::invokeWithin(std::string_view name,
+                                                          const json::value& body,
+                                                          std::chrono::milliseconds timeout) {
+    HttpRequest request = buildFunctionRequest(name, body);
+    request.timeout = timeout;
+    return runFunction(m_transport, m_auth, std::move(request));
+}
+
 }  // namespace korvina::core::backend

@@ -34,6 +34,10 @@ public:
     [[nodiscard]] QCoro::Task<FunctionResult> invoke(std::string_view name,
                                                      const json::value& body = json::object(),
                                                      const QByteArray& method = "POST");
+    // invoke() whose whole exchange may take up to `timeout` instead of the usual limit.
+    [[nodiscard]] QCoro::Task<FunctionResult> invokeWithin(std::string_view name,
+                                                           const json::value& body,
+                                                           std::chrono::milliseconds timeout);
 
 private:
     const HttpTransport* m_transport;

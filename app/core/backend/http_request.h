@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +36,8 @@ struct HttpRequest {
     QByteArray query;    // encoded query string without "?", empty for none
     HeaderList headers;  // in the order added
     QByteArray body;
+    // Replaces the transport's time-out for this request (a long-running function).
+    std::optional<std::chrono::milliseconds> timeout;
 
     void setHeader(const QByteArray& name, const QByteArray& value);
     // The value of a header (names compare case-insensitively), or nothing.

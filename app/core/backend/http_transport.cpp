@@ -41,7 +41,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request, Service servi
         QMetaObject::invokeMethod(
             raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
     });
-    timer->start(m_timeout, false);
+    timer->start(request.timeout.value_or(m_timeout), false);
 
     co_await ReplyFinished{raw};
     timer->stop();

@@ -1,0 +1,153 @@
+// The relay's request and its reading of answers, against a recording HTTP server.
+#include "app/assistant/business_ai.h"
+#include "app/core/app_state.h"
+#include "app/core/backend/backend_client.h"
+#include "app/platform/clock.h"
+#include "tests/support/backend_clients.h"
+#include "tests/support/test_http_server.h"
+#include "tests/support/wait.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace korvina::assistant {
+namespace {
+
+namespace be = core::backend;
+using be::test::CannedResponse;
+
+const QString kCompany = QStringLiteral("2f1a7c5e-1111-4c3b-9a55-0d6b0e7a1c01");
+
+// Awaits `call` and notes the code it failed with.
+QCoro::Task<void> noteFailure(QCoro::Task<json::object> call, QString* code, bool* done) {
+    try {
+        (void)co_await std::move(call);
+    } catch (const AiServiceError& e) {
+        *code = e.code();
+    }
+    *done = true;
+}
+
+class RelayWireTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        be::BackendConfig config;
+        config.baseUrl = server.baseUrl();
+        config.apiKey = QStringLiteral("anon-key");
+        config.requestTimeout = std::chrono::seconds(10);
+        client = std::make_shared<be::BackendClient>(config, network, clock);
+        test::TestUser user{QStringLiteral("9d3c1b8e-2222-4f6a-8b77-1e2d3c4b5a60"),
+                            QStringLiteral("wlasciciel@lakiernia.test"), QString(), "token"};
+        test::signInWithToken(*client, user, clock);
+        state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
+                                      kCompany);
+        state->change([](core::AppData& d) { d.member.memberRole = core::MemberRole::Owner; });
+    }
+    void TearDown() override { state->dispose(); }
+
+    // The code the call fails with, or "" when it answers.
+    QString failureOf(const json::object& payload = {}) {
+        BusinessAiRelay relay(*state);
+        try {
+            (void)test::waitFor(callBusinessAi(relay, QStringLiteral("status"), payload));
+            return {};
+        } catch (const AiServiceError& e) {
+            return e.code();
+        }
+    }
+
+    ManualClock clock;
+    QNetworkAccessManager network;
+    be::test::TestHttpServer server;
+    QTemporaryDir dir;
+    std::shared_ptr<be::BackendClient> client;
+    std::unique_ptr<core::AppState> state;
+};
+
+TEST_F(RelayWireTest, theBodyIsThePayloadThenActionCompanyAndAFreshRequestId) {
+    server.enqueue(CannedResponse::json(200, R"({"configured":true})"));
+    server.enqueue(CannedResponse::json(200, R"({"configured":true})"));
+    BusinessAiRelay relay(*state);
+    const json::object payload{{"report", "today"}, {"action", "other"}, {"request_id", "mine"}};
+    (void)test::waitFor(callBusinessAi(relay, QStringLiteral("manager"), payload));
+    (void)test::waitFor(callBusinessAi(relay, QStringLiteral("manager"), payload));
+    ASSERT_EQ(server.requests().size(), 2);
+    const be::test::RecordedRequest& first = server.requests()[0];
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.path, "/functions/v1/business-ai");
+    EXPECT_EQ(first.header("authorization"), "Bearer token");
+    QStringList ids;
+    for (const auto& request : server.requests()) {
+        const json::object body = json::parse(request.body.toStdString()).as_object();
+        QStringList keys;
+        for (const auto& entry : body) keys << QString::fromUtf8(entry.key().data(), entry.key().size());
+        EXPECT_EQ(keys.first(), QStringLiteral("report"));
+        EXPECT_EQ(body.at("action"), json::value("manager"));
+        EXPECT_EQ(body.at("company_id"), json::value(kCompany.toStdString()));
+        const QString id = QString::fromUtf8(body.at("request_id").as_string().c_str());
+        const QUuid uuid = QUuid::fromString(id);
+        EXPECT_EQ(uuid.version(), QUuid::Random) << id.toStdString();
+        ids << id;
+    }
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+TEST_F(RelayWireTest, answersAndFailuresBecomeCodes) {
+    const struct {
+        CannedResponse answer;
+        const char* code;
+    } cases[] = {
+        {CannedResponse::json(200, R"({"error":null,"configured":true})"), ""},
+        {CannedResponse::json(200, R"({"error":"daily_limit"})"), "daily_limit"},
+        {CannedResponse::json(403, R"({"error":"company_ai_disabled"})"), "company_ai_disabled"},
+        {CannedResponse::json(400, R"({"error":null})"), "temporarily_unavailable"},
+        {CannedResponse::json(502, R"(["company_ai_disabled"])"), "temporarily_unavailable"},
+        {{500, {{"Content-Type", "text/plain"}}, "upstream failed"}, "temporarily_unavailable"},
+        {CannedResponse::json(200, R"([])"), "temporarily_unavailable"},
+    };
+    for (const auto& c : cases) {
+        server.enqueue(c.answer);
+        EXPECT_EQ(failureOf(), QString::fromLatin1(c.code)) << c.answer.body.toStdString();
+    }
+}
+
+TEST_F(RelayWireTest, theCallWaitsUpTo55SecondsInsteadOfTheUsualLimit) {
+    server.enqueue({200, {}, {}, CannedResponse::Mode::NeverAnswer});
+    BusinessAiRelay relay(*state);
+    auto call = callBusinessAi(relay, QStringLiteral("status"));
+    ASSERT_TRUE(server.waitForRequests(1));
+    clock.advance(std::chrono::seconds(54));  // past the client's own 10 s
+    QCoreApplication::processEvents();
+    bool failed = false;
+    QString code;
+    auto watch = noteFailure(std::move(call), &code, &failed);
+    QTest::qWait(50);
+    EXPECT_FALSE(failed);
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(test::waitUntil([&] { return failed; }));
+    EXPECT_EQ(code, QStringLiteral("temporarily_unavailable"));
+    EXPECT_EQ(aiErrorMessage(code),
+              QStringLiteral("Nie udało się połączyć z asystentem. Sprawdź internet i spróbuj "
+                             "ponownie."));
+}
+
+TEST_F(RelayWireTest, nothingIsSentWithoutTheAssistantOrASession) {
+    state->change([](core::AppData& d) {
+        d.member.memberRole = core::MemberRole::Worker;
+        d.member.canEditOrders = false;
+        d.member.canViewStatistics = false;
+    });
+    EXPECT_EQ(failureOf(), QStringLiteral("access_changed"));
+    state->change([](core::AppData& d) { d.member.memberRole = core::MemberRole::Owner; });
+    server.enqueue(CannedResponse::json(204, {}));  // the sign-out
+    (void)test::waitFor(client->auth().signOut());
+    const qsizetype sent = server.requests().size();
+    EXPECT_EQ(failureOf(), QStringLiteral("unauthorized"));
+    EXPECT_EQ(server.requests().size(), sent);
+}
+
+}  // namespace
+}  // namespace korvina::assistant
