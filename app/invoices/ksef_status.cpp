@@ -2,13 +2,11 @@
 
 #include "app/core/backend/backend_client.h"
 #include "app/invoices/finance_lookup_client.h"
+#include "app/invoices/ksef_client.h"
 #include "app/platform/app_error.h"
 
 #include <QNetworkAccessManager>
 #include <QSet>
-#include <QStringDecoder>
-
-#include <optional>
 
 namespace korvina::invoices {
 
@@ -43,21 +41,6 @@ AppError invalidAnswer(const char* detail) {
                     QString::fromLatin1(detail));
 }
 
-// The body as text in its declared character set (UTF-8 when none is named).
-std::optional<QByteArray> bodyAsUtf8(const backend::HttpResponse& response) {
-    QByteArray charset = "utf-8";
-    const QByteArray type = response.header("Content-Type").value_or(QByteArray());
-    for (const QByteArray& part : type.split(';')) {
-        const QByteArray p = part.trimmed();
-        if (p.toLower().startsWith("charset=")) charset = p.mid(8).trimmed().replace('"', "");
-    }
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid()) return std::nullopt;
-    const QString text = decoder.decode(response.body);
-    if (decoder.hasError()) return std::nullopt;
-    return text.toUtf8();
-}
-
 }  // namespace
 
 void readKsefStatusAnswer(const backend::HttpResponse& response, const QStringList& batch,
@@ -66,15 +49,13 @@ void readKsefStatusAnswer(const backend::HttpResponse& response, const QStringLi
         throw AppError(QStringLiteral("Nie pobrano statusów KSeF TEST."),
                        QStringLiteral("ksef-test status %1").arg(response.status));
     }
-    const std::optional<QByteArray> text = bodyAsUtf8(response);
-    if (!text) throw invalidAnswer("undecodable body");
-    json::value answer;
+    json::object answer;
     try {
-        answer = base::parseJson(*text);
+        answer = ksefAnswerObject(response);
     } catch (const base::JsonError&) {
-        throw invalidAnswer("malformed JSON");
+        throw invalidAnswer("not a JSON object");
     }
-    const json::object* top = answer.if_object();
+    const json::object* top = &answer;
     const json::value* environment = top ? top->if_contains("environment") : nullptr;
     const json::value* documents = top ? top->if_contains("documents") : nullptr;
     if (!environment || !environment->is_string() || environment->as_string() != "TEST" ||
@@ -103,8 +84,11 @@ QCoro::Task<QHash<QString, json::object>> fetchKsefTestStatuses(backend::Backend
     const QList<QStringList> batches = ksefStatusBatches(ids);
     if (batches.isEmpty()) co_return statuses;
 
+    // The token goes only over https and never after a redirect.
+    requireHttpsForToken(client.config().baseUrl);
     // A client of its own for this query, closed with it.
     QNetworkAccessManager network;
+    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     const backend::HttpTransport transport(network, client.config().baseUrl,
                                            client.transport().clock(), kKsefStatusTimeout);
     for (const QStringList& batch : batches) {

@@ -12,8 +12,9 @@
 namespace korvina::localbackend {
 
 struct HttpRequest {
-    QByteArray method;                                       // upper case
-    QString path;                                            // decoded, without the query
+    QByteArray method;    // upper case
+    QString path;         // decoded, without the query
+    QString encodedPath;  // as sent: a "%2F" inside a segment stays apart from a "/"
     std::vector<std::pair<QString, QString>> query;          // decoded in order, '+' as space
     std::vector<std::pair<QByteArray, QByteArray>> headers;  // names lower case
     QByteArray body;

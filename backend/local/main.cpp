@@ -4,10 +4,13 @@
 //   --storage-dir DIR   where storage objects are kept
 //   --port-file FILE    also write the chosen port there
 //   --print-key ROLE    print the API key of anon or service_role and exit
+//   --tls-cert FILE --tls-key FILE   also serve https on a port of its own (PEM files)
+//   --tls-port-file FILE             write that port there
 // The token signing secret is the setting KORVINA_LOCAL_JWT_SECRET (environment) or
 // --jwt-secret; the local default is documented in scripts/backend.
 #include "caller.h"
 #include "server.h"
+#include "tls_front.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -25,6 +28,17 @@ QByteArray connInfo(const QString& host, const QString& port, const QString& db,
     return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 application_name=korvina-local")
         .arg(quote(host), quote(port), quote(db), quote(user))
         .toUtf8();
+}
+
+bool writePort(const QString& path, quint16 port) {
+    if (path.isEmpty()) return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(port)) < 0 ||
+        !file.commit()) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,13 +84,21 @@ int main(int argc, char** argv) {
         }
         std::printf("listening on http://127.0.0.1:%u\n", unsigned(port));
         std::fflush(stdout);
-        if (const QString portFile = option("--port-file"); !portFile.isEmpty()) {
-            QSaveFile file(portFile);
-            if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(port)) < 0 ||
-                !file.commit()) {
-                std::fprintf(stderr, "Cannot write %s\n", qPrintable(portFile));
+        TlsFront tls;
+        quint16 tlsPort = 0;
+        if (const QString cert = option("--tls-cert"); !cert.isEmpty()) {
+            QString error;
+            tlsPort = tls.start(cert, option("--tls-key"), port, &error);
+            if (!tlsPort) {
+                std::fprintf(stderr, "Cannot serve https: %s\n", qPrintable(error));
                 return 1;
             }
+            std::printf("listening on https://127.0.0.1:%u\n", unsigned(tlsPort));
+            std::fflush(stdout);
+        }
+        if (!writePort(option("--port-file"), port) ||
+            (tlsPort && !writePort(option("--tls-port-file"), tlsPort))) {
+            return 1;
         }
         return app.exec();
     } catch (const PgError& e) {

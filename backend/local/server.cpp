@@ -46,6 +46,7 @@ HttpRequest toRequest(const QHttpServerRequest& in) {
     HttpRequest out;
     out.method = methodName(in.method());
     out.path = in.url().path(QUrl::FullyDecoded);
+    out.encodedPath = in.url().path(QUrl::FullyEncoded);
     out.query = parseQuery(in.url().query(QUrl::FullyEncoded).toUtf8());
     for (const auto& [name, value] : in.headers()) out.headers.emplace_back(name.toLower(), value);
     out.body = in.body();

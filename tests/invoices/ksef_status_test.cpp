@@ -46,7 +46,7 @@ struct KsefStatuses : ::testing::Test {
         return ids;
     }
 
-    TestHttpServer server;
+    TestHttpServer server{true};  // the token goes over https only
     QNetworkAccessManager network;
     ManualClock clock;
     backend::BackendClient client{backend::BackendConfig{server.baseUrl(), "anon-key", 5s}, network,
@@ -152,6 +152,25 @@ TEST_F(KsefStatuses, aBatchThatNeverAnswersTimesOut) {
     EXPECT_FALSE(task.isReady());
     clock.advance(1s);
     EXPECT_THROW((void)test::waitFor(std::move(task)), backend::BackendError);
+}
+
+TEST_F(KsefStatuses, theTokenGoesOnlyOverHttpsAndNeverAfterARedirect) {
+    signIn();
+    CannedResponse moved;
+    moved.status = 307;
+    moved.headers.append({"Location", server.baseUrl().toEncoded() + "/elsewhere"});
+    server.enqueue(moved);
+    EXPECT_EQ(failure({"a"}), QStringLiteral("Nie pobrano statusów KSeF TEST."));
+    EXPECT_EQ(server.requests().size(), 1);
+
+    TestHttpServer plain;
+    backend::BackendClient inClear{backend::BackendConfig{plain.baseUrl(), "anon-key", 5s}, network,
+                                   clock};
+    (void)test::waitFor(inClear.auth().recoverSession(backend::test::sessionAnswer(
+        QStringLiteral("user-token"), QStringLiteral("r"), clock.now().toSecsSinceEpoch())));
+    EXPECT_THROW((void)test::waitFor(fetchKsefTestStatuses(inClear, QStringLiteral("c-1"), {"a"})),
+                 AppError);
+    EXPECT_TRUE(plain.requests().isEmpty());
 }
 
 }  // namespace

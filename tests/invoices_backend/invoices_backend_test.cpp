@@ -360,13 +360,16 @@ TEST_F(InvoicesBackend, onlyTheOwnerReachesTheInvoices) {
 TEST_F(InvoicesBackend, theKsefTestFunctionAnswersTheOwnersStatusQuery) {
     QStringList ids;
     for (int i = 0; i < 150; ++i) ids.append(base::generateUuidV4());
+    // The token goes over https only.
+    const QUrl https = backend.trustedHttpsUrl();
+    client = test::signedInClient(backend, owner, network, clock, https);
     const auto statuses = test::waitFor(fetchKsefTestStatuses(*client, company, ids));
     ASSERT_EQ(statuses.size(), 150);
     for (const QString& id : ids)
         EXPECT_EQ(statuses.value(id), (json::object{{"state", "not_sent"}}));
 
     const test::TestUser stranger = backend.createUser();
-    auto theirs = test::signedInClient(backend, stranger, network, clock);
+    auto theirs = test::signedInClient(backend, stranger, network, clock, https);
     EXPECT_EQ(codeOf([&] { (void)test::waitFor(fetchKsefTestStatuses(*theirs, company, ids)); }),
               QStringLiteral("Nie pobrano statusów KSeF TEST."));
     // The function takes at most one batch.

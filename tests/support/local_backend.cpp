@@ -2,6 +2,7 @@
 
 #include "app/base/json.h"
 #include "app/base/uuid.h"
+#include "tests/support/test_tls.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -90,6 +91,8 @@ std::optional<LocalBackendInfo> readLocalBackendInfo(QString* error) {
         const auto& db = base::requireObject(o, "db");
         LocalBackendInfo info;
         info.url = base::requireString(o, "url");
+        info.httpsUrl = base::optionalString(o, "httpsUrl").value_or(QString());
+        info.caFile = base::optionalString(o, "caFile").value_or(QString());
         info.anonKey = base::requireString(o, "anonKey").toUtf8();
         info.serviceKey = base::requireString(o, "serviceKey").toUtf8();
         info.jwtSecret = base::requireString(o, "jwtSecret").toUtf8();
@@ -121,6 +124,14 @@ core::backend::BackendConfig LocalBackend::clientConfig() const {
     config.baseUrl = QUrl(m_info->url);
     config.apiKey = QString::fromUtf8(m_info->anonKey);
     return config;
+}
+
+QUrl LocalBackend::trustedHttpsUrl() const {
+    if (m_info->httpsUrl.isEmpty() || !trustCertificateFile(m_info->caFile)) {
+        ADD_FAILURE() << "the local backend serves no https";
+        return {};
+    }
+    return QUrl(m_info->httpsUrl);
 }
 
 QString LocalBackend::sql(const QString& statement, const QStringList& params) {

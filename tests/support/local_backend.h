@@ -31,7 +31,9 @@ namespace korvina::test {
 
 // What scripts/backend wrote about the running backend.
 struct LocalBackendInfo {
-    QString url;  // http://127.0.0.1:<port>
+    QString url;       // http://127.0.0.1:<port>
+    QString httpsUrl;  // https://127.0.0.1:<port>, the same services behind TLS
+    QString caFile;    // the certificate of that listener, made when the backend started
     QByteArray anonKey;
     QByteArray serviceKey;
     QByteArray jwtSecret;
@@ -78,6 +80,9 @@ public:
     [[nodiscard]] const LocalBackendInfo& info() const { return *m_info; }
     // Address and anon key for the program's backend client.
     [[nodiscard]] core::backend::BackendConfig clientConfig() const;
+    // The https address, its certificate trusted by this process from now on; empty (and the
+    // test failed) when the backend has no https listener.
+    [[nodiscard]] QUrl trustedHttpsUrl() const;
 
     // One statement as the database owner (no row-level security), with $1.. bound as text;
     // the first column of the first row as text (empty without rows). Fails the test on error.

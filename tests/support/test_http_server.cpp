@@ -1,5 +1,9 @@
 #include "tests/support/test_http_server.h"
 
+#include "tests/support/test_tls.h"
+
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTest>
 
 namespace korvina::core::backend::test {
@@ -26,10 +30,24 @@ CannedResponse CannedResponse::json(int status, const QByteArray& body) {
     return r;
 }
 
-TestHttpServer::TestHttpServer() {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+TestHttpServer::TestHttpServer(bool https) : m_https(https) {
+    if (https) {
+        const auto& identity = korvina::test::testTlsIdentity();
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(identity.certificate);
+        config.setPrivateKey(identity.key);
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(config);
+        m_server = std::move(server);
+        korvina::test::trustCertificate(identity.certificate);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    // After the TLS handshake when there is one.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             m_buffers.insert(socket, {});
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -47,7 +65,9 @@ TestHttpServer::~TestHttpServer() {
 }
 
 QUrl TestHttpServer::baseUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(m_https ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_server->serverPort()));
 }
 
 bool TestHttpServer::waitForRequests(int count) {

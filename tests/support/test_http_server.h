@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace korvina::core::backend::test {
 
@@ -40,7 +41,8 @@ struct CannedResponse {
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
-    TestHttpServer();
+    // With `https`, it serves TLS with the test certificate (test_tls.h) and trusts it.
+    explicit TestHttpServer(bool https = false);
     ~TestHttpServer() override;
 
     [[nodiscard]] QUrl baseUrl() const;
@@ -53,7 +55,8 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const CannedResponse& response);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_https = false;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<CannedResponse> m_responses;
     QList<RecordedRequest> m_requests;

@@ -1,0 +1,68 @@
+// The KSeF TEST client's addresses and its reading of answers.
+#include "app/invoices/ksef_client.h"
+
+#include "app/base/json.h"
+
+#include <gtest/gtest.h>
+
+namespace korvina::invoices {
+namespace {
+
+TEST(KsefClientAddresses, idsAndCursorsArePercentEncodedAndOneTrailingSlashIsDropped) {
+    const QUrl service = ksefTestServiceAddress(QUrl(QStringLiteral("https://api.example.pl/")));
+    EXPECT_EQ(service.toString(), QStringLiteral("https://api.example.pl/functions/v1/ksef-test"));
+    EXPECT_TRUE(isKsefTestServiceAvailable(service));
+    EXPECT_FALSE(isKsefTestServiceAvailable(QUrl(QStringLiteral("http://api.example.pl/f"))));
+    EXPECT_FALSE(isKsefTestServiceAvailable(QUrl(QStringLiteral("not a url"))));
+
+    const QUrl withSlash(service.toString() + QLatin1Char('/'));
+    EXPECT_EQ(ksefCompanyRoot(withSlash, QStringLiteral("c-1")),
+              ksefCompanyRoot(service, QStringLiteral("c-1")));
+    EXPECT_EQ(ksefCompanyRoot(service, QStringLiteral("a b/c?d")).toEncoded(),
+              "https://api.example.pl/functions/v1/ksef-test/companies/a%20b%2Fc%3Fd/");
+
+    EXPECT_EQ(ksefDocumentPath(QStringLiteral("x/../y")), "invoices/x%2F..%2Fy");
+    EXPECT_EQ(ksefUpoPath(QStringLiteral("a?b")), "invoices/a%3Fb/upo");
+    EXPECT_EQ(ksefHistoryPath(std::nullopt, std::nullopt), "history");
+    EXPECT_EQ(ksefHistoryPath(std::nullopt, QStringLiteral("t|1&x=2")),
+              "history?before=t%7C1%26x%3D2");
+    EXPECT_EQ(ksefHistoryPath(QStringLiteral("id#1"), QStringLiteral("c")),
+              "history?invoiceId=id%231&before=c");
+    EXPECT_EQ(ksefDemoDocumentId(QStringLiteral("demo-partial")),
+              QStringLiteral("00000000-0000-4000-8000-000000000003"));
+    EXPECT_EQ(ksefDemoDocumentId(QStringLiteral("other")),
+              QStringLiteral("00000000-0000-4000-8000-000000000001"));
+}
+
+TEST(KsefClientAnswers, settingsAreReadStrictlyAndTextsInTheirCharacterSet) {
+    const KsefTestSettings s = readKsefTestSettings(
+        json::object{{"configured", "true"}, {"isDemo", true}, {"revision", 3.9}, {"nip", 5}});
+    EXPECT_FALSE(s.configured);
+    EXPECT_TRUE(s.isDemo);
+    EXPECT_EQ(s.revision, 3);
+    EXPECT_FALSE(s.nip.has_value());
+    EXPECT_FALSE(readKsefTestSettings(json::object{}).revision.has_value());
+
+    const auto answer = [](const QByteArray& type, const QByteArray& body) {
+        core::backend::HttpResponse r;
+        r.status = 200;
+        if (!type.isEmpty()) r.headers.append({"Content-Type", type});
+        r.body = body;
+        return r;
+    };
+    EXPECT_EQ(ksefAnswerObject(answer("application/json", "{\"nip\":\"\xc5\x81\"}")).at("nip"),
+              json::value("\xc5\x81"));
+    // Without a character set, only JSON is read as UTF-8.
+    EXPECT_EQ(ksefAnswerObject(answer("text/plain", "{\"nip\":\"\xa3\"}")).at("nip"),
+              json::value("\xc2\xa3"));
+    EXPECT_EQ(
+        ksefAnswerObject(answer("text/plain; charset=ISO-8859-2", "{\"nip\":\"\xa3\"}")).at("nip"),
+        json::value("\xc5\x81"));
+    EXPECT_THROW((void)ksefAnswerObject(answer("application/json", "{\"a\":\"\xff\"}")),
+                 base::JsonError);
+    EXPECT_THROW((void)ksefAnswerObject(answer("application/json", "[]")), base::JsonError);
+    EXPECT_THROW((void)ksefAnswerObject(answer("application/json", "")), base::JsonError);
+}
+
+}  // namespace
+}  // namespace korvina::invoices
