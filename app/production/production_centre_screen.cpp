@@ -11,6 +11,7 @@
 #include "app/production/record_kinds.h"
 #include "app/production/work_dialogs.h"
 #include "app/production/work_sections.h"
+#include "app/ui/day_picker.h"
 #include "app/ui/dialog_frame.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/section_page.h"
@@ -450,7 +451,8 @@ void ProductionCentreScreen::startExport() {
 }
 
 void ProductionCentreScreen::pickDay() {
-    auto* dialog = new DayPickerDialog(m_centre->day().date(), this);
+    auto* dialog = new ui::DayPickerDialog(kProductionFirstDay, kProductionLastDay,
+                                           m_centre->day().date(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, m_centre, [centre = m_centre, dialog](int result) {
         if (result == QDialog::Accepted) centre->setDay(dialog->day());

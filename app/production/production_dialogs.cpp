@@ -5,7 +5,6 @@
 #include "app/ui/dialog_frame.h"
 #include "app/ui/snack_bar.h"
 
-#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
@@ -111,25 +110,6 @@ TeamAccessDialog::TeamAccessDialog(TeamAccessEditor* editor, QWidget* parent)
     close->setObjectName(QStringLiteral("close"));
     buttonRow(outer)->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-DayPickerDialog::DayPickerDialog(const QDate& day, QWidget* parent) : QDialog(parent), m_day(day) {
-    QVBoxLayout* outer =
-        ui::beginDialog(this, "productionDayPicker", QStringLiteral("Wybierz dzień"));
-    auto* calendar = new QCalendarWidget(this);
-    calendar->setDateRange(QDate(2020, 1, 1), QDate(2100, 1, 1));
-    calendar->setSelectedDate(day);
-    outer->addWidget(calendar);
-    QHBoxLayout* row = buttonRow(outer);
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    auto* choose = new QPushButton(QStringLiteral("Wybierz"), this);
-    row->addWidget(cancel);
-    row->addWidget(choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(choose, &QPushButton::clicked, this, [this, calendar] {
-        m_day = calendar->selectedDate();
-        accept();
-    });
 }
 
 }  // namespace korvina::production

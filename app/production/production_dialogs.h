@@ -38,15 +38,8 @@ private:
     ui::SnackBar* m_snack;
 };
 
-// The analysis' day, between 1 January 2020 and 1 January 2100.
-class DayPickerDialog final : public QDialog {
-    Q_OBJECT
-public:
-    DayPickerDialog(const QDate& day, QWidget* parent = nullptr);
-    [[nodiscard]] QDate day() const { return m_day; }
-
-private:
-    QDate m_day;
-};
+// The analysis' days: from 1 January 2020 to 1 January 2100.
+inline const QDate kProductionFirstDay{2020, 1, 1};
+inline const QDate kProductionLastDay{2100, 1, 1};
 
 }  // namespace korvina::production

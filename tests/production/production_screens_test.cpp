@@ -10,6 +10,7 @@
 #include "app/production/record_editor_dialog.h"
 #include "app/production/team_access.h"
 #include "app/production/work_dialogs.h"
+#include "app/ui/day_picker.h"
 #include "tests/production/production_fixture.h"
 #include "tests/support/fake_platform.h"
 
@@ -103,7 +104,8 @@ TEST_F(ScreensTest, theKeyLinkAccessAndDayDialogsFitTheirTextsAtTheDefaultAndACo
                                                    QString(64, QLatin1Char('f'))),
                                     true)},
             {"access", new TeamAccessDialog(new TeamAccessEditor(ws(), rows))},
-            {"day", new DayPickerDialog(QDate(2026, 3, 3))},
+            {"day",
+             new ui::DayPickerDialog(kProductionFirstDay, kProductionLastDay, QDate(2026, 3, 3))},
             {"batch QR", new BatchQrDialog({QStringLiteral("Partia P-2026-0001-A"),
                                             QStringLiteral("KB1:") + test::kCompany +
                                                 QStringLiteral(":") + test::kCompany,
