@@ -166,7 +166,10 @@ struct FakeScreen {
         s.settings = kSettings;
         s.today = kToday;
         s.companyId = QStringLiteral("company-1");
-        s.chooseDocument = [this]() -> QCoro::Task<std::optional<QString>> { co_return choice; };
+        s.chooseDocument = [this]() -> QCoro::Task<std::optional<QString>> {
+            std::optional<QString> copy = choice;  // QCoro moves from an lvalue co_returned
+            co_return copy;
+        };
         s.pickOrder =
             [this](QList<core::Order> offered) -> QCoro::Task<std::optional<core::Order>> {
             offeredCount = offered.size();

@@ -4,12 +4,16 @@
 
 #include "app/base/json.h"
 #include "app/core/backend/backend_client.h"
+#include "app/invoices/invoice_error_messages.h"
 #include "app/invoices/invoice_registry.h"
+#include "app/invoices/invoice_settings.h"
+#include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
 #include "tests/support/local_backend.h"
 #include "tests/support/wait.h"
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
@@ -101,6 +105,110 @@ TEST_F(InvoiceToolsBackend, aBundleOpensOnlyWhenTheServerConfirmsIt) {
     EXPECT_EQ(opened.size(), 1);
     EXPECT_FALSE(test::waitFor(backendSupportsOrderBundles(stranger.get(), company)));
     EXPECT_TRUE(test::waitFor(backendSupportsOrderBundles(client.get(), company)));
+}
+
+const QString kChangedElsewhere = QStringLiteral(
+    "Te ustawienia zmieniono na innym urządzeniu. Zamknij okno i odśwież dane przed ponowną "
+    "edycją.");
+
+QString failureOf(QCoro::Task<json::object> task) {
+    try {
+        (void)test::waitFor(std::move(task));
+    } catch (...) {
+        return mapInvoiceErrorMessage(std::current_exception());
+    }
+    return {};
+}
+
+json::object vatCheck(const char* requestId) {
+    return json::object{{"nip", "5260250274"}, {"date", "2026-01-20"}, {"requestId", requestId}};
+}
+
+TEST_F(InvoiceToolsBackend, twoDevicesChangingDifferentSettingsKeepBoth) {
+    auto deviceA = registryFor(client, QStringLiteral("a"));
+    auto deviceB = registryFor(client, QStringLiteral("b"));
+    json::object copyA = test::waitFor(loadInvoiceSettings(*deviceA));
+    const json::object copyB = test::waitFor(loadInvoiceSettings(*deviceB));
+    const json::array catalog{json::object{{"name", "Malowanie"},
+                                           {"quantity", 1000},
+                                           {"unit", "m²"},
+                                           {"price", 12000},
+                                           {"vat", "23"}}};
+    copyA = test::waitFor(
+        updateInvoiceSettings(*deviceA, copyA, json::object{{"serviceCatalog", catalog}}));
+
+    // B loaded before A's change: its other key goes through, A's stays.
+    const json::array cycles{};
+    json::object afterB = test::waitFor(
+        updateInvoiceSettings(*deviceB, copyB, json::object{{"recurringInvoices", cycles}}));
+    EXPECT_EQ(afterB.at("serviceCatalog"), json::value(catalog));
+    EXPECT_EQ(afterB.at("recurringInvoices"), json::value(cycles));
+
+    // The same key changed from the stale copy is refused and stores nothing.
+    EXPECT_EQ(failureOf(updateInvoiceSettings(*deviceB, copyB,
+                                              json::object{{"serviceCatalog", json::array{}}})),
+              kChangedElsewhere);
+    EXPECT_EQ(test::waitFor(fetchInvoiceSettings(*deviceA)).at("serviceCatalog"),
+              json::value(catalog));
+
+    // Two devices logging white-list checks from their own copies: both entries stay.
+    copyA = test::waitFor(updateInvoiceSettings(
+        *deviceA, copyA, json::object{{"vatChecks", json::array{vatCheck("r1")}}}));
+    afterB = test::waitFor(updateInvoiceSettings(
+        *deviceB, copyB, json::object{{"vatChecks", json::array{vatCheck("r2")}}}));
+    EXPECT_EQ(afterB.at("vatChecks"), json::value(json::array{vatCheck("r1"), vatCheck("r2")}));
+}
+
+TEST_F(InvoiceToolsBackend, theSettingsFormKeepsWhatAnotherDeviceChangedAndRefusesItsOwnKeys) {
+    auto deviceA = registryFor(client, QStringLiteral("a"));
+    auto deviceB = registryFor(client, QStringLiteral("b"));
+    core::CompanySettings shop;
+    shop.companyName = QStringLiteral("Lakiernia Korvina");
+    shop.address = QStringLiteral("ul. Polna 1, Warszawa");
+    shop.taxId = QStringLiteral("1234563218");
+    const json::object copyB = test::waitFor(loadInvoiceSettings(*deviceB));
+    json::object copyA = test::waitFor(loadInvoiceSettings(*deviceA));
+    const json::object logo{{"invoiceLogo", "iVBORw0KGgo="}};
+    copyA = test::waitFor(updateInvoiceSettings(*deviceA, copyA, logo));
+
+    auto form = openInvoiceSettingsForm(copyB, shop);
+    form->texts[QStringLiteral("days")] = QStringLiteral(" 30 ");
+    std::optional<json::object> saved =
+        test::waitFor(saveInvoiceSettingsForm(form, *deviceB, copyB));
+    ASSERT_TRUE(saved) << form->error.value_or(QString()).toStdString();
+    EXPECT_EQ(saved->at("days"), json::value(30));
+    EXPECT_EQ(saved->at("sellerName"), json::value("Lakiernia Korvina"));
+    EXPECT_EQ(saved->at("invoiceLogo"), json::value("iVBORw0KGgo="));
+    EXPECT_FALSE(form->saving);
+
+    // A changes a key the form shows; B's form from its old copy is refused and stays open.
+    copyA = test::waitFor(
+        updateInvoiceSettings(*deviceA, *saved, json::object{{"account", "PL61 1090 1014"}}));
+    form = openInvoiceSettingsForm(*saved, shop);
+    form->texts[QStringLiteral("days")] = QStringLiteral("21");
+    EXPECT_FALSE(test::waitFor(saveInvoiceSettingsForm(form, *deviceB, *saved)));
+    EXPECT_EQ(form->error, kChangedElsewhere);
+    EXPECT_EQ(test::waitFor(fetchInvoiceSettings(*deviceA)).at("days"), json::value(30));
+}
+
+TEST_F(InvoiceToolsBackend, anUpdateNeedsAConfirmedReadNotTheLocalCopy) {
+    auto online = registryFor(client, QStringLiteral("a"));
+    const json::object copy = test::waitFor(loadInvoiceSettings(*online));
+    // Another device's key, then a device that cannot reach the backend but holds an old copy.
+    (void)test::waitFor(
+        updateInvoiceSettings(*online, copy, json::object{{"account", "PL61 1090 1014"}}));
+    auto offline = registryFor(test::offlineClient(network, clock), QStringLiteral("a"));
+    EXPECT_EQ(test::waitFor(loadInvoiceSettings(*offline)).at("account"),
+              json::value("PL61 1090 1014"));
+    test::waitFor(storeInvoiceSettingsLocally(*offline, copy));
+    const QString failure =
+        failureOf(updateInvoiceSettings(*offline, copy, json::object{{"account", "PL27 1140"}}));
+    EXPECT_NE(failure, QString());
+    EXPECT_NE(failure, kChangedElsewhere);
+    // Refused before anything was sent: no action waits in the journal to be replayed later.
+    EXPECT_FALSE(QFileInfo::exists(pendingActionFile(*offline)));
+    EXPECT_EQ(test::waitFor(fetchInvoiceSettings(*online)).at("account"),
+              json::value("PL61 1090 1014"));
 }
 
 }  // namespace
