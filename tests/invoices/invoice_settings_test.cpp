@@ -104,6 +104,14 @@ TEST(InvoiceSettingsForm, savesTrimmedTextsWholeNumbersAndTheChoices) {
     // Only the form's own keys: the tools' keys are never part of a form save.
     EXPECT_EQ(values.size(), 14u);
     EXPECT_FALSE(values.contains("serviceCatalog"));
+
+    // Opened again from what it saved, the form shows the same values.
+    const auto reopened = openInvoiceSettingsForm(values, core::CompanySettings{});
+    for (const InvoiceSettingsField& field : invoiceSettingsFields())
+        EXPECT_EQ(reopened->texts.value(field.key), form->texts.value(field.key).trimmed())
+            << field.key.toStdString();
+    EXPECT_EQ(reopened->numberingMode, QStringLiteral("monthly"));
+    EXPECT_EQ(reopened->method, QStringLiteral("Gotówka"));
 }
 
 TEST(InvoiceSettingsUpdate, aWhiteListEntryLoggedElsewhereMeanwhileStays) {

@@ -3,10 +3,14 @@
 #include "app/invoices/new_invoice_documents.h"
 
 #include "app/base/json.h"
+#include "app/base/uuid.h"
 #include "app/core/backend/backend_client.h"
 #include "app/invoices/invoice_error_messages.h"
 #include "app/invoices/invoice_registry.h"
+#include "app/invoices/invoice_registry_sync.h"
+#include "app/invoices/invoice_saving.h"
 #include "app/invoices/invoice_settings.h"
+#include "app/invoices/recurring_invoices.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/support/backend_clients.h"
@@ -209,6 +213,79 @@ TEST_F(InvoiceToolsBackend, anUpdateNeedsAConfirmedReadNotTheLocalCopy) {
     EXPECT_FALSE(QFileInfo::exists(pendingActionFile(*offline)));
     EXPECT_EQ(test::waitFor(fetchInvoiceSettings(*online)).at("account"),
               json::value("PL61 1090 1014"));
+}
+
+// One device's register screen: its registry and its copy of the settings.
+struct Device {
+    InvoiceRegistry& registry;
+    json::object settings;
+    QStringList snacks;
+
+    RecurringInvoicesScreen recurringScreen(QDate today) {
+        RecurringInvoicesScreen s;
+        s.today = today;
+        s.syncRegistry = [this] { return syncInvoiceRegistry(registry); };
+        s.saveDraft = [this](InvoiceDocument d) { return saveInvoiceDocument(registry, d); };
+        s.updateSettings = [this](json::object changes) -> QCoro::Task<void> {
+            QCoro::Task<json::object> updating =
+                updateInvoiceSettings(registry, settings, std::move(changes));
+            settings = co_await std::move(updating);
+        };
+        s.reloadRegistry = []() -> QCoro::Task<void> { co_return; };
+        s.showSnack = [this](QString text) { snacks.append(text); };
+        return s;
+    }
+};
+
+TEST_F(InvoiceToolsBackend, aRecurringDraftPreparedOnTwoDevicesIsMadeOnce) {
+    auto registryA = registryFor(client, QStringLiteral("a"));
+    auto registryB = registryFor(client, QStringLiteral("b"));
+    InvoiceDocument source;
+    source.id = base::generateUuidV4();
+    source.companyId = company;
+    source.issueDate = source.saleDate = source.dueDate = QStringLiteral("2026-01-31");
+    source.seller = json::object{
+        {"name", "Lakiernia Korvina"}, {"address", "ul. Polna 1, Warszawa"}, {"nip", "1234563218"}};
+    source.buyer = json::object{{"name", "Stal-Bud"}, {"address", "Kraków"}, {"nip", ""}};
+    source.lines = {InvoiceLine{.name = QStringLiteral("Abonament serwisowy"),
+                                .quantity = 1000,
+                                .unit = QStringLiteral("usł."),
+                                .price = 10000,
+                                .vat = QStringLiteral("23")}};
+    source = test::waitFor(saveInvoiceDocument(*registryA, source, true));
+    ASSERT_TRUE(isRecurringSource(source));
+
+    Device a{*registryA, test::waitFor(loadInvoiceSettings(*registryA)), {}};
+    auto toolA = openRecurringInvoices(test::waitFor(syncInvoiceRegistry(*registryA)), a.settings);
+    addRecurringCycle(*toolA, source);
+    test::waitFor(saveRecurringCycles(toolA, a.recurringScreen(QDate(2026, 3, 1))));
+    ASSERT_TRUE(a.snacks.isEmpty()) << a.snacks.join('\n').toStdString();
+
+    // B opens the tool with the stored cycle; A then prepares the draft first.
+    Device b{*registryB, test::waitFor(loadInvoiceSettings(*registryB)), {}};
+    auto toolB = openRecurringInvoices(test::waitFor(syncInvoiceRegistry(*registryB)), b.settings);
+    ASSERT_EQ(toolB->cycles, toolA->cycles);
+    const QString draftId = toolA->cycles.at(0).draftId;
+    test::waitFor(prepareRecurringDraft(toolA, 0, a.recurringScreen(QDate(2026, 3, 1))));
+    EXPECT_EQ(a.snacks.last(),
+              QStringLiteral("Szkic gotowy na liście faktur. Sprawdź dane przed wystawieniem."));
+    EXPECT_EQ(toolA->cycles.at(0).next, QStringLiteral("2026-03-31"));
+
+    // B finds A's draft under the cycle's id, makes none, and is told the cycle moved on.
+    test::waitFor(prepareRecurringDraft(toolB, 0, b.recurringScreen(QDate(2026, 3, 1))));
+    EXPECT_EQ(b.snacks.last(), kChangedElsewhere);
+    const QList<InvoiceDocument> documents = test::waitFor(syncInvoiceRegistry(*registryB));
+    const auto drafts = std::count_if(documents.begin(), documents.end(), [](const auto& d) {
+        return d.extras.contains("recurringSource");
+    });
+    EXPECT_EQ(drafts, 1);
+    const auto made = std::find_if(documents.begin(), documents.end(),
+                                   [&](const InvoiceDocument& d) { return d.id == draftId; });
+    ASSERT_NE(made, documents.end());
+    EXPECT_EQ(made->state, QStringLiteral("draft"));
+    EXPECT_EQ(made->issueDate, QStringLiteral("2026-02-28"));
+    EXPECT_EQ(made->dueDate, QStringLiteral("2026-03-14"));
+    EXPECT_EQ(recurringCyclesOf(test::waitFor(fetchInvoiceSettings(*registryB))), toolA->cycles);
 }
 
 }  // namespace
