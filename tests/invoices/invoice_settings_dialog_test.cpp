@@ -1,0 +1,104 @@
+// The "Ustawienia faktur" form on screen: built from the form state, it writes the edits back,
+// follows the numbering choice at once, shows the field messages and locks while saving.
+#include "app/invoices/screens/invoice_settings_dialog.h"
+
+#include "app/invoices/invoice_settings.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvina::invoices {
+namespace {
+
+core::CompanySettings shop() {
+    core::CompanySettings company;
+    company.companyName = QStringLiteral("Lakiernia Proszkowa Korvina Spółka z o.o. w Warszawie");
+    company.address = QStringLiteral("ul. Przemysłowa 128/4, 02-232 Warszawa");
+    company.taxId = QStringLiteral("1234563218");
+    return company;
+}
+
+// Labels whose text does not fit the room they were given.
+QStringList clippedLabels(QWidget* root) {
+    QStringList clipped;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
+        const QRect room = label->contentsRect();
+        bool fits = true;
+        if (label->wordWrap()) {
+            fits = label->heightForWidth(label->width()) <= label->height() + 1;
+            for (const QString& word :
+                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+                fits = fits && label->fontMetrics().horizontalAdvance(word) <= room.width() + 1;
+        } else {
+            const QSize needed = label->fontMetrics().size(0, label->text());
+            fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
+        }
+        if (!fits) clipped << label->objectName() + QStringLiteral(": ") + label->text();
+    }
+    return clipped;
+}
+
+TEST(InvoiceSettingsDialog, writesEditsAndChoicesIntoTheForm) {
+    auto form = openInvoiceSettingsForm({}, shop());
+    InvoiceSettingsDialog dialog(*form, nullptr);
+    auto* days = dialog.findChild<QLineEdit*>(QStringLiteral("days"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->text(), QStringLiteral("14"));
+    days->selectAll();
+    QTest::keyClicks(days, QStringLiteral("30"));
+    EXPECT_EQ(form->texts.value("days"), QStringLiteral("30"));
+
+    auto* example = dialog.findChild<QLabel*>(QStringLiteral("numberingExample"));
+    EXPECT_EQ(example->text(), QStringLiteral("Przykład: FV/0001/2026"));
+    dialog.findChild<QComboBox*>(QStringLiteral("numberingMode"))->setCurrentIndex(1);
+    EXPECT_EQ(form->numberingMode, QStringLiteral("monthly"));
+    EXPECT_EQ(example->text(), QStringLiteral("Przykład: FV/0001/10/2026"));
+    dialog.findChild<QComboBox*>(QStringLiteral("vat"))->setCurrentIndex(2);
+    EXPECT_EQ(form->vat, QStringLiteral("5"));
+    dialog.findChild<QComboBox*>(QStringLiteral("method"))->setCurrentIndex(2);
+    EXPECT_EQ(form->method, QStringLiteral("Karta"));
+
+    bool asked = false;
+    QObject::connect(&dialog, &InvoiceSettingsDialog::saveRequested, [&] { asked = true; });
+    dialog.findChild<QPushButton*>(QStringLiteral("main"))->click();
+    EXPECT_TRUE(asked);
+}
+
+TEST(InvoiceSettingsDialog, showsMessagesLocksWhileSavingAndFitsItsTexts) {
+    auto form = openInvoiceSettingsForm({}, shop());
+    InvoiceSettingsDialog dialog(*form, nullptr);
+    form->fieldErrors.insert(QStringLiteral("days"), QStringLiteral("Podaj od 0 do 365 dni."));
+    form->error = QStringLiteral(
+        "Te ustawienia zmieniono na innym urządzeniu. Zamknij okno i odśwież dane przed ponowną "
+        "edycją.");
+    form->saving = true;
+    dialog.refresh();
+    dialog.resize(640, 900);
+    dialog.show();
+    QCoreApplication::processEvents();
+
+    auto* save = dialog.findChild<QPushButton*>(QStringLiteral("main"));
+    EXPECT_EQ(save->text(), QStringLiteral("Zapisywanie…"));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>(QStringLiteral("sellerName"))->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("daysError"))->isVisibleTo(&dialog));
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());  // no closing while the save runs
+    EXPECT_EQ(clippedLabels(&dialog), QStringList{});
+
+    form->saving = false;
+    dialog.refresh();
+    EXPECT_EQ(save->text(), QStringLiteral("Zapisz ustawienia"));
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace korvina::invoices
