@@ -3,12 +3,12 @@
 #include "app/invoices/screens/invoice_settings_dialog.h"
 
 #include "app/invoices/invoice_settings.h"
+#include "tests/invoices/clipped_labels.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,27 +22,6 @@ core::CompanySettings shop() {
     company.address = QStringLiteral("ul. Przemysłowa 128/4, 02-232 Warszawa");
     company.taxId = QStringLiteral("1234563218");
     return company;
-}
-
-// Labels whose text does not fit the room they were given.
-QStringList clippedLabels(QWidget* root) {
-    QStringList clipped;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
-        const QRect room = label->contentsRect();
-        bool fits = true;
-        if (label->wordWrap()) {
-            fits = label->heightForWidth(label->width()) <= label->height() + 1;
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
-                fits = fits && label->fontMetrics().horizontalAdvance(word) <= room.width() + 1;
-        } else {
-            const QSize needed = label->fontMetrics().size(0, label->text());
-            fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
-        }
-        if (!fits) clipped << label->objectName() + QStringLiteral(": ") + label->text();
-    }
-    return clipped;
 }
 
 TEST(InvoiceSettingsDialog, writesEditsAndChoicesIntoTheForm) {
