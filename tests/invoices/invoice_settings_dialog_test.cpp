@@ -2,13 +2,21 @@
 // follows the numbering choice at once, shows the field messages and locks while saving.
 #include "app/invoices/screens/invoice_settings_dialog.h"
 
+#include "app/invoices/invoice_registry.h"
 #include "app/invoices/invoice_settings.h"
+#include "app/platform/clock.h"
+#include "app/platform/safe_launch.h"
 #include "tests/invoices/clipped_labels.h"
+#include "tests/support/backend_clients.h"
+#include "tests/support/wait.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +85,49 @@ TEST(InvoiceSettingsDialog, showsMessagesLocksWhileSavingAndFitsItsTexts) {
     EXPECT_EQ(save->text(), QStringLiteral("Zapisz ustawienia"));
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(InvoiceSettingsDialog, aSaveThatFailsKeepsTheFormOpenWithItsMessage) {
+    QTemporaryDir dir;
+    ManualClock clock;
+    QNetworkAccessManager network;
+    InvoiceRegistry registry(invoiceRegistryPath(dir.path(), QStringLiteral("company-1")),
+                             QStringLiteral("company-1"), test::offlineClient(network, clock),
+                             clock);
+    QWidget screen;
+    bool closed = false;
+    const auto run = [&]() -> QCoro::Task<void> {
+        QCoro::Task<void> showing = showInvoiceSettingsForm(&screen, registry, {}, shop());
+        co_await std::move(showing);
+        closed = true;
+    };
+    launchDetached(run(), QStringLiteral("Settings form: "));
+    auto* dialog = screen.findChild<InvoiceSettingsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* save = dialog->findChild<QPushButton*>(QStringLiteral("main"));
+
+    // A field with a message: nothing is sent, the message shows under the field.
+    dialog->findChild<QLineEdit*>(QStringLiteral("days"))->setText(QString());
+    QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("days")), QStringLiteral("400"));
+    save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("daysError"))->text(),
+              QStringLiteral("Podaj od 0 do 365 dni."));
+
+    // The backend cannot confirm the stored settings: the form stays open and says so.
+    QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("days")), Qt::Key_Backspace);
+    QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("days")), Qt::Key_Backspace);
+    save->click();
+    auto* error = dialog->findChild<QLabel*>(QStringLiteral("error"));
+    ASSERT_TRUE(test::waitUntil([&] { return !error->text().isEmpty(); }));
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Brak połączenia.")))
+        << error->text().toStdString();
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("daysError"))->text().isEmpty());
+
+    dialog->reject();
+    ASSERT_TRUE(test::waitUntil([&] { return closed; }));
 }
 
 }  // namespace

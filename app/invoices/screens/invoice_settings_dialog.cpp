@@ -3,11 +3,13 @@
 #include "app/invoices/invoice_settings.h"
 #include "app/invoices/screens/dialog_actions.h"
 #include "app/ui/dialog_frame.h"
+#include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -132,6 +134,29 @@ void InvoiceSettingsDialog::refresh() {
 
 void InvoiceSettingsDialog::reject() {
     if (!m_form.saving) QDialog::reject();
+}
+
+QCoro::Task<void> showInvoiceSettingsForm(QWidget* parent, InvoiceRegistry& registry,
+                                          json::object settings, core::CompanySettings company) {
+    // The form outlives its dialog: a save still running reads and writes it.
+    const std::shared_ptr<InvoiceSettingsForm> form = openInvoiceSettingsForm(settings, company);
+    const QPointer<InvoiceSettingsDialog> dialog = new InvoiceSettingsDialog(*form, parent);
+    QObject::connect(dialog, &InvoiceSettingsDialog::saveRequested, dialog,
+                     [form, &registry, settings, dialog] {
+                         if (form->saving) return;
+                         ui::whenDone(saveInvoiceSettingsForm(form, registry, settings), dialog,
+                                      [dialog](const std::optional<json::object>& saved) {
+                                          if (saved)
+                                              dialog->accept();
+                                          else
+                                              dialog->refresh();
+                                      });
+                         dialog->refresh();
+                     });
+    QCoro::Task<int> shown = ui::showDialog(dialog);
+    co_await std::move(shown);
+    form->shown = false;
+    delete dialog.data();
 }
 
 }  // namespace korvina::invoices

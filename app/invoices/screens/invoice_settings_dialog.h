@@ -1,8 +1,13 @@
 #pragma once
 
+#include "app/base/json.h"
+#include "app/core/app_data.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 class QComboBox;
 class QLabel;
@@ -11,6 +16,7 @@ class QPushButton;
 
 namespace korvina::invoices {
 
+struct InvoiceRegistry;
 struct InvoiceSettingsForm;
 
 // "Ustawienia faktur": draws an InvoiceSettingsForm and writes the user's edits into it; the
@@ -41,5 +47,12 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_save;
 };
+
+// Opens the form over `parent` from the screen's copy of the settings and completes when it
+// closes, saved or cancelled; "Zapisz ustawienia" runs saveInvoiceSettingsForm and closes the
+// form only on success. The caller reloads the register afterwards.
+[[nodiscard]] QCoro::Task<void> showInvoiceSettingsForm(QWidget* parent, InvoiceRegistry& registry,
+                                                        json::object settings,
+                                                        core::CompanySettings company);
 
 }  // namespace korvina::invoices
