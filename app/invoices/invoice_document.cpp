@@ -177,6 +177,14 @@ InvoiceDocument invoiceDocumentFromJson(const json::object& o) {
     };
 }
 
+json::array invoiceLinesToJson(const QList<InvoiceLine>& lines) {
+    return linesToJson(lines);
+}
+
+QList<InvoiceLine> invoiceLinesFromJson(const json::array& items) {
+    return linesFromArray(items, "lines");
+}
+
 InvoiceDocument copyInvoiceWithPatch(const InvoiceDocument& document, const json::object& patch) {
     json::object merged = invoiceDocumentToJson(document);
     for (const auto& entry : patch) merged[entry.key()] = entry.value();

@@ -76,6 +76,9 @@ struct InvoiceDocument {
 // Requires name, quantity, unit, price and vat; discountBps 0 and priceMode "net" when
 // missing or null. Throws base::JsonError naming the field.
 [[nodiscard]] InvoiceLine invoiceLineFromJson(const json::object& o);
+// A list of line maps, and back; throws base::JsonError for an entry that is not a line.
+[[nodiscard]] json::array invoiceLinesToJson(const QList<InvoiceLine>& lines);
+[[nodiscard]] QList<InvoiceLine> invoiceLinesFromJson(const json::array& items);
 
 // The 33 keys in their fixed order, from `id` to `extras`.
 [[nodiscard]] json::object invoiceDocumentToJson(const InvoiceDocument& document);

@@ -19,6 +19,10 @@ namespace {
 
 const QString kOtherCompanyFile = QStringLiteral("Niezgodna lakiernia w rejestrze faktur.");
 const QString kOtherCompany = QStringLiteral("Niezgodna lakiernia.");
+// The wording of a lost connection (mapInvoiceErrorMessage).
+const QString kNoBackendForSettings = QStringLiteral(
+    "Brak połączenia. Szkice pozostają zapisane lokalnie. Odśwież dane po połączeniu z "
+    "internetem, aby sprawdzić wynik operacji.");
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
@@ -262,21 +266,27 @@ QCoro::Task<json::object> sendInvoiceAction(const InvoiceRegistry& registry, jso
     co_return json::object(base::asObject(answer, "invoice action answer"));
 }
 
+QCoro::Task<json::object> fetchInvoiceSettings(const InvoiceRegistry& registry) {
+    if (!registry.client) throw AppError(kNoBackendForSettings);
+    backend::Query q = backend::Query::from("invoice_settings");
+    q.select("payload").eq("company_id", registry.companyId).maybeSingle();
+    QCoro::Task<json::value> reading = registry.client->fetch(q);
+    const json::value row = co_await std::move(reading);
+    json::object payload;
+    if (row.is_object()) {
+        if (const auto* p = base::findValue(row.as_object(), "payload"))
+            payload = base::asObject(*p, "invoice settings");
+    }
+    QCoro::Task<void> storing = storeInvoiceSettingsLocally(registry, payload);
+    co_await std::move(storing);
+    co_return payload;
+}
+
 QCoro::Task<json::object> loadInvoiceSettings(const InvoiceRegistry& registry) {
     std::optional<json::object> settings;
     try {
-        backend::Query q = backend::Query::from("invoice_settings");
-        q.select("payload").eq("company_id", registry.companyId).maybeSingle();
-        QCoro::Task<json::value> reading = registry.client->fetch(q);
-        const json::value row = co_await std::move(reading);
-        json::object payload;
-        if (row.is_object()) {
-            if (const auto* p = base::findValue(row.as_object(), "payload"))
-                payload = base::asObject(*p, "invoice settings");
-        }
-        QCoro::Task<void> storing = storeInvoiceSettingsLocally(registry, payload);
-        co_await std::move(storing);
-        settings = std::move(payload);
+        QCoro::Task<json::object> fetching = fetchInvoiceSettings(registry);
+        settings = co_await std::move(fetching);
     } catch (...) {
         settings.reset();
     }

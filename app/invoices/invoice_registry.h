@@ -118,8 +118,10 @@ QCoro::Task<bool> replayPendingInvoiceAction(InvoiceRegistry& registry);
 [[nodiscard]] QCoro::Task<json::object> sendInvoiceAction(const InvoiceRegistry& registry,
                                                           json::object request);
 
-// The backend's settings row (an empty map without one), stored locally; on any failure the
-// local copy instead.
+// The backend's settings row (an empty map without one), stored locally. Failures pass on;
+// without a backend client: AppError with the wording of a lost connection.
+[[nodiscard]] QCoro::Task<json::object> fetchInvoiceSettings(const InvoiceRegistry& registry);
+// fetchInvoiceSettings; on any failure the local copy instead.
 [[nodiscard]] QCoro::Task<json::object> loadInvoiceSettings(const InvoiceRegistry& registry);
 // P.settings as a map; empty when missing. Throws for an unreadable file.
 [[nodiscard]] json::object readLocalInvoiceSettings(const InvoiceRegistry& registry);
