@@ -1,10 +1,12 @@
 // The exchange-rate and white-list dialogs over their tool states, against a local server.
 #include "app/invoices/screens/tool_dialogs.h"
 #include "app/platform/clock.h"
+#include "tests/invoices/invoice_test_support.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/wait.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +94,51 @@ TEST(PurchasePreviewDialog, showsTheTextAndClosesWithItsOneButton) {
     buttons[0]->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     delete dialog;
+}
+
+QStringList texts(const QList<QPushButton*>& buttons) {
+    QStringList t;
+    for (QPushButton* b : buttons) t << (b->toolTip().isEmpty() ? b->text() : b->toolTip());
+    return t;
+}
+
+TEST(RecurringInvoicesDialog, aTemplateInACycleIsNotOfferedAgainUntilTheCycleGoes) {
+    InvoiceDocument plain = issuedInvoice({netLine(1000, 10000, "23")});
+    InvoiceDocument second = plain;
+    second.id = QStringLiteral("second");
+    second.number = QStringLiteral("FV/0002/2026");
+    auto tool = openRecurringInvoices({plain, second}, json::object{});
+    RecurringInvoicesDialog dialog(tool, RecurringInvoicesScreen{});
+    EXPECT_EQ(texts(dialog.listButtons()), (QStringList{"Co miesiąc", "Co miesiąc"}));
+    dialog.listButtons()[0]->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tool->cycles.size(), 1);
+    EXPECT_EQ(texts(dialog.listButtons()),
+              (QStringList{"Usuń cykl", "Przygotuj szkic", "Co miesiąc"}));
+    dialog.listButtons()[0]->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tool->cycles.isEmpty());
+    EXPECT_EQ(texts(dialog.listButtons()), (QStringList{"Co miesiąc", "Co miesiąc"}))
+        << "a removed cycle's template is offered at once, before any save";
+    // It can always be left without saving.
+    EXPECT_TRUE(dialog.closeButton()->isEnabled());
+    dialog.closeButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(RecurringInvoicesDialog, withoutATemplateOnlyTheNoteAndSaveAreThere) {
+    InvoiceDocument ofOrder = issuedInvoice({netLine(1000, 10000, "23")});
+    ofOrder.orderId = QStringLiteral("o1");
+    RecurringInvoicesDialog dialog(openRecurringInvoices({ofOrder}, json::object{}),
+                                   RecurringInvoicesScreen{});
+    EXPECT_TRUE(dialog.listButtons().isEmpty());
+    bool note = false;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        note = note || l->text() == QStringLiteral(
+                                        "Najpierw wystaw zwykłą fakturę bez zlecenia, "
+                                        "którą chcesz powtarzać.");
+    EXPECT_TRUE(note);
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
 }
 
 }  // namespace

@@ -202,6 +202,122 @@ void WhiteListDialog::check() {
     ui::whenDone(untilDone(std::move(run)), this, [this](bool) { redraw(); });
 }
 
+RecurringInvoicesDialog::RecurringInvoicesDialog(std::shared_ptr<RecurringInvoicesTool> tool,
+                                                 RecurringInvoicesScreen screen, QWidget* parent)
+    : QDialog(parent), m_tool(std::move(tool)), m_screen(std::move(screen)) {
+    QVBoxLayout* outer =
+        ui::beginDialog(this, "recurringInvoicesDialog",
+                        QStringLiteral("Faktury cykliczne — szkice do sprawdzenia"));
+    outer->addWidget(wrapped(
+        QStringLiteral("Cykl miesięczny zachowuje dzień początkowy, a w krótszym miesiącu wybiera "
+                       "ostatni dzień. Tworzymy wyłącznie szkice — bez wystawiania, wysyłki KSeF "
+                       "i wiadomości."),
+        this));
+    QVBoxLayout* column = ui::addScrollingColumn(outer, 580, 8);
+    m_list = column->parentWidget();
+    m_list->parentWidget()->parentWidget()->setMinimumHeight(380);
+    m_rows = column;
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    ui::setStyleRole(m_close, "secondary");
+    m_save = new QPushButton(QStringLiteral("Zapisz cykle"), this);
+    ui::setStyleRole(m_save, "primary");
+    actions->addWidget(m_close);
+    actions->addWidget(m_save);
+    outer->addLayout(actions);
+    ui::keepEnterFromButtons(*this);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { run(saveRecurringCycles(m_tool, m_screen)); });
+    // The tool closes the dialog after a save and asks for redraws from its actions.
+    const QPointer<RecurringInvoicesDialog> self(this);
+    m_screen.closeDialog = [self] {
+        if (self) self->accept();
+    };
+    m_tool->onRedraw = [self] {
+        if (self) self->redraw();
+    };
+    redraw();
+}
+
+RecurringInvoicesDialog::~RecurringInvoicesDialog() {
+    m_tool->shown = false;
+    m_tool->onRedraw = nullptr;
+}
+
+QList<QPushButton*> RecurringInvoicesDialog::listButtons() const {
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < m_rows->count(); ++i) {
+        QWidget* row = m_rows->itemAt(i)->widget();
+        if (!row) continue;
+        for (QPushButton* b : row->findChildren<QPushButton*>()) buttons << b;
+    }
+    return buttons;
+}
+
+void RecurringInvoicesDialog::run(QCoro::Task<void> action) {
+    redraw();
+    ui::whenDone(untilDone(std::move(action)), this, [this](bool) { redraw(); });
+}
+
+void RecurringInvoicesDialog::redraw() {
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const bool busy = m_tool->busy;
+    auto addRow = [this](const QString& title) {
+        auto* row = new QWidget(m_list);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(wrapped(title, row), 1);
+        m_rows->addWidget(row);
+        return line;
+    };
+    for (qsizetype i = 0; i < m_tool->cycles.size(); ++i) {
+        const RecurringCycle& cycle = m_tool->cycles[i];
+        QHBoxLayout* line = addRow(cycle.number + QStringLiteral(" · kolejna: ") + cycle.next);
+        auto* remove = new QPushButton(QStringLiteral("✕"), m_list);
+        remove->setToolTip(QStringLiteral("Usuń cykl"));
+        remove->setAccessibleName(QStringLiteral("Usuń cykl"));
+        remove->setEnabled(!busy);
+        auto* prepare = new QPushButton(QStringLiteral("Przygotuj szkic"), m_list);
+        prepare->setFlat(true);
+        prepare->setEnabled(!busy);
+        line->addWidget(remove);
+        line->addWidget(prepare);
+        connect(remove, &QPushButton::clicked, this, [this, i] {
+            removeRecurringCycle(*m_tool, i);
+            redraw();
+        });
+        connect(prepare, &QPushButton::clicked, this,
+                [this, i] { run(prepareRecurringDraft(m_tool, i, m_screen)); });
+    }
+    for (const InvoiceDocument& source : templatesWithoutCycle(*m_tool)) {
+        const json::value* name = source.buyer.if_contains("name");
+        const QString buyer =
+            name && name->is_string() ? base::toQString(name->get_string()) : QString();
+        QHBoxLayout* line = addRow(source.number + QStringLiteral(" · ") + buyer);
+        auto* monthly = new QPushButton(QStringLiteral("Co miesiąc"), m_list);
+        monthly->setFlat(true);
+        monthly->setEnabled(!busy);
+        line->addWidget(monthly);
+        connect(monthly, &QPushButton::clicked, this, [this, source] {
+            addRecurringCycle(*m_tool, source);
+            redraw();
+        });
+    }
+    if (m_tool->templates.isEmpty()) {
+        m_rows->addWidget(wrapped(QStringLiteral("Najpierw wystaw zwykłą fakturę bez zlecenia, "
+                                                 "którą chcesz powtarzać."),
+                                  m_list));
+    }
+    m_rows->addStretch(1);
+    m_save->setEnabled(!busy);
+}
+
 QDialog* createPurchasePreviewDialog(const QString& text, QWidget* parent) {
     auto* dialog = new QDialog(parent);
     QVBoxLayout* outer = ui::beginDialog(dialog, "purchasePreviewDialog",

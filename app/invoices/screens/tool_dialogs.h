@@ -2,6 +2,7 @@
 
 #include "app/invoices/finance_lookup_client.h"
 #include "app/invoices/nbp_rates.h"
+#include "app/invoices/recurring_invoices.h"
 #include "app/invoices/vat_white_list.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace korvina {
 class Clock;
@@ -83,6 +85,34 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_close;
     QPushButton* m_check;
+};
+
+// "Faktury cykliczne — szkice do sprawdzenia": the cycles with their next dates, the templates
+// still without one, and "Zapisz cykle". Unlike the bare layout it also offers "Zamknij", so
+// the dialog can always be left without saving.
+class RecurringInvoicesDialog : public QDialog {
+    Q_OBJECT
+public:
+    RecurringInvoicesDialog(std::shared_ptr<RecurringInvoicesTool> tool,
+                            RecurringInvoicesScreen screen, QWidget* parent = nullptr);
+    ~RecurringInvoicesDialog() override;
+
+    [[nodiscard]] RecurringInvoicesTool& tool() const { return *m_tool; }
+    [[nodiscard]] QPushButton* saveButton() const { return m_save; }
+    [[nodiscard]] QPushButton* closeButton() const { return m_close; }
+    // The buttons of the list as drawn now, top to bottom.
+    [[nodiscard]] QList<QPushButton*> listButtons() const;
+    void redraw();
+
+private:
+    void run(QCoro::Task<void> action);
+
+    std::shared_ptr<RecurringInvoicesTool> m_tool;
+    RecurringInvoicesScreen m_screen;
+    QWidget* m_list;
+    QVBoxLayout* m_rows;
+    QPushButton* m_save;
+    QPushButton* m_close;
 };
 
 // "Podgląd faktury zakupowej": the preview text of a picked FA(3) file and "Zamknij".
