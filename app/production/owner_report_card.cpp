@@ -81,6 +81,7 @@ void OwnerDailyReportCard::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     // A window restored from the task bar is no new appearance of the card.
     if (!event->spontaneous()) m_model->setShown(true);
+    if (widthClass(width()) != m_widthClass) scheduleRebuild();
 }
 
 void OwnerDailyReportCard::hideEvent(QHideEvent* event) {
@@ -121,7 +122,7 @@ void OwnerDailyReportCard::rebuild() {
     date->setObjectName(QStringLiteral("reportDate"));
     titles->addWidget(date);
     top->addLayout(titles, 1);
-    auto* toOrders = new QPushButton(QStringLiteral("🧾 Przejdź do zleceń"), body);
+    auto* toOrders = new QPushButton(QStringLiteral("▤ Przejdź do zleceń"), body);
     toOrders->setObjectName(QStringLiteral("reportOpenOrders"));
     connect(toOrders, &QPushButton::clicked, this, [this] {
         if (m_open) m_open(ReportDestination::Orders);
