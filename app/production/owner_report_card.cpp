@@ -184,7 +184,7 @@ void OwnerDailyReportCard::rebuild() {
         m_body->deleteLater();
     }
     m_body = body;
-    m_layout->addWidget(m_body);
+    m_layout->addWidget(m_body, 0, Qt::AlignTop);
 }
 
 QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
@@ -205,10 +205,10 @@ QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
     QLabel* heading = text(QStringLiteral("Aktywność zespołu dzisiaj"), box);
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(heading);
-    auto* counts = new QHBoxLayout;
-    counts->addWidget(chipLabel(paymentsChipText(s), box));
-    counts->addWidget(chipLabel(changesChipText(s), box));
-    counts->addStretch(1);
+    auto* counts = new QGridLayout;
+    const bool narrow = m_widthClass == 0;
+    counts->addWidget(chipLabel(paymentsChipText(s), box), 0, 0);
+    counts->addWidget(chipLabel(changesChipText(s), box), narrow ? 1 : 0, narrow ? 0 : 1);
     column->addLayout(counts);
     if (m_model->activity() == OwnerDailyReportModel::Activity::Failed) {
         column->addWidget(text(QStringLiteral("Aktywność pojawi się po ponownej synchronizacji."),
@@ -218,7 +218,7 @@ QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
                                box, "secondary"));
     } else {
         auto* actors = new QGridLayout;
-        const int perRow = m_widthClass == 0 ? 1 : 3;
+        const int perRow = narrow ? 1 : 3;
         for (int i = 0; i < s.actors.size(); ++i)
             actors->addWidget(chipLabel(actorChipText(s.actors[i]), box), i / perRow, i % perRow);
         column->addLayout(actors);
