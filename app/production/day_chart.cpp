@@ -165,7 +165,7 @@ QString dayChartAccessibleName(DaySeries series) {
 
 ProductionDayChart::ProductionDayChart(DemoLineData data, int t, DaySeries series, QWidget* parent)
     : QWidget(parent), m_data(data), m_t(t), m_series(series) {
-    setFixedHeight(kDayChartHeight);
+    setFixedHeight(kDayChartHeight + kDayChartFootRoom);
     setMinimumWidth(120);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(dayChartAccessibleName(series));
@@ -178,14 +178,14 @@ void ProductionDayChart::setData(DemoLineData data, int t) {
 }
 
 QList<ChartPrimitive> ProductionDayChart::primitives() const {
-    return dayChartPrimitives(m_data, m_t, m_series, width(), height());
+    return dayChartPrimitives(m_data, m_t, m_series, width(), kDayChartHeight);
 }
 
 void ProductionDayChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = this->font();
-    font.setPointSize(kDayChartFontSize);
+    font.setPixelSize(kDayChartFontSize);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     for (const ChartPrimitive& p : primitives()) {

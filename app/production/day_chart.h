@@ -39,7 +39,10 @@ struct ChartPrimitive {
 };
 
 inline constexpr int kDayChartHeight = 230;
-// Chart texts are drawn in the theme's font at this size, in #515B64.
+// "Czas zmiany" stands 9 pixels above the chart's foot, so its letters reach a little below it;
+// the widget keeps that room under the 230 the chart is laid out in.
+inline constexpr int kDayChartFootRoom = 6;
+// Chart texts are drawn in the theme's font at this pixel size, in #515B64.
 inline constexpr int kDayChartFontSize = 11;
 
 // The top of the chart's value scale.
@@ -54,7 +57,8 @@ inline constexpr int kDayChartFontSize = 11;
 // demonstracyjne." and its pieces and energy twins.
 [[nodiscard]] QString dayChartAccessibleName(DaySeries series);
 
-// The chart as a widget: as wide as its space, 230 high; it paints dayChartPrimitives.
+// The chart as a widget: as wide as its space, laid out 230 high (with the foot room below);
+// it paints dayChartPrimitives.
 class ProductionDayChart final : public QWidget {
     Q_OBJECT
 public:

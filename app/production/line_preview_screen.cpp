@@ -50,6 +50,7 @@ QWidget* previewCard(const QString& title, const QString& subtitle, QWidget* con
     layout->addWidget(wrapped(subtitle, frame, QStringLiteral("color: #515B64; font-size: 12px;")));
     content->setParent(frame);
     layout->addWidget(content);
+    layout->addStretch(1);  // a card taller than its content, beside a taller one, keeps it on top
     return frame;
 }
 
@@ -403,7 +404,10 @@ void LineMonitorPreviewScreen::refresh() {
         holder->property("scenario").toInt() != static_cast<int>(m_state.scenario()) + 1) {
         holder->setProperty("scenario", static_cast<int>(m_state.scenario()) + 1);
         while (QLayoutItem* item = holder->layout()->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
         holder->layout()->addWidget(buildComposition(holder));
@@ -442,7 +446,10 @@ void LineMonitorPreviewScreen::relayout() {
         if (!m_flowBox->layout()) new QVBoxLayout(m_flowBox);
         m_flowBox->layout()->setContentsMargins(0, 0, 0, 0);
         while (QLayoutItem* item = m_flowBox->layout()->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
         m_flowBox->layout()->addWidget(buildConnection(m_flowBox));

@@ -142,10 +142,16 @@ void MonthlyStatisticsScreen::rebuild() {
     column->addWidget(heading);
     const QList<ReleasedOrderRow> rows = releasedOrderRows(data.customers, f.released);
     if (rows.isEmpty()) {
+        auto* emptyRow = new QHBoxLayout;
+        QLabel* icon = text(QStringLiteral("▥"), body, "secondary");
+        icon->setWordWrap(false);
+        icon->setStyleSheet(QStringLiteral("font-size: 22px;"));
         QLabel* empty =
-            text(QStringLiteral("📊  Brak wydanych zleceń w wybranym miesiącu."), body, "secondary");
+            text(QStringLiteral("Brak wydanych zleceń w wybranym miesiącu."), body, "secondary");
         empty->setObjectName(QStringLiteral("noReleasedOrders"));
-        column->addWidget(empty);
+        emptyRow->addWidget(icon);
+        emptyRow->addWidget(empty, 1);
+        column->addLayout(emptyRow);
     }
     for (const ReleasedOrderRow& r : rows) {
         auto* line = new QFrame(body);

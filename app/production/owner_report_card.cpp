@@ -81,6 +81,7 @@ void OwnerDailyReportCard::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     // A window restored from the task bar is no new appearance of the card.
     if (!event->spontaneous()) m_model->setShown(true);
+    if (widthClass(width()) != m_widthClass) scheduleRebuild();
 }
 
 void OwnerDailyReportCard::hideEvent(QHideEvent* event) {
@@ -121,7 +122,7 @@ void OwnerDailyReportCard::rebuild() {
     date->setObjectName(QStringLiteral("reportDate"));
     titles->addWidget(date);
     top->addLayout(titles, 1);
-    auto* toOrders = new QPushButton(QStringLiteral("🧾 Przejdź do zleceń"), body);
+    auto* toOrders = new QPushButton(QStringLiteral("▤ Przejdź do zleceń"), body);
     toOrders->setObjectName(QStringLiteral("reportOpenOrders"));
     connect(toOrders, &QPushButton::clicked, this, [this] {
         if (m_open) m_open(ReportDestination::Orders);
@@ -183,7 +184,7 @@ void OwnerDailyReportCard::rebuild() {
         m_body->deleteLater();
     }
     m_body = body;
-    m_layout->addWidget(m_body);
+    m_layout->addWidget(m_body, 0, Qt::AlignTop);
 }
 
 QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
@@ -204,10 +205,10 @@ QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
     QLabel* heading = text(QStringLiteral("Aktywność zespołu dzisiaj"), box);
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(heading);
-    auto* counts = new QHBoxLayout;
-    counts->addWidget(chipLabel(paymentsChipText(s), box));
-    counts->addWidget(chipLabel(changesChipText(s), box));
-    counts->addStretch(1);
+    auto* counts = new QGridLayout;
+    const bool narrow = m_widthClass == 0;
+    counts->addWidget(chipLabel(paymentsChipText(s), box), 0, 0);
+    counts->addWidget(chipLabel(changesChipText(s), box), narrow ? 1 : 0, narrow ? 0 : 1);
     column->addLayout(counts);
     if (m_model->activity() == OwnerDailyReportModel::Activity::Failed) {
         column->addWidget(text(QStringLiteral("Aktywność pojawi się po ponownej synchronizacji."),
@@ -217,7 +218,7 @@ QWidget* OwnerDailyReportCard::buildActivity(QWidget* parent) {
                                box, "secondary"));
     } else {
         auto* actors = new QGridLayout;
-        const int perRow = m_widthClass == 0 ? 1 : 3;
+        const int perRow = narrow ? 1 : 3;
         for (int i = 0; i < s.actors.size(); ++i)
             actors->addWidget(chipLabel(actorChipText(s.actors[i]), box), i / perRow, i % perRow);
         column->addLayout(actors);

@@ -24,7 +24,7 @@ QStringList texts(const QList<ChartPrimitive>& all) {
     return out;
 }
 
-TEST(DemoLineData, theShiftTotalsOfEachScenarioAgreeWithTheWorkedExamples) {
+TEST(DemoLineData, theShiftTotalsOfEachScenarioFollowFromTheSlotTables) {
     struct Case {
         LineScenario scenario;
         int point;
@@ -55,8 +55,7 @@ TEST(DemoLineData, theShiftTotalsOfEachScenarioAgreeWithTheWorkedExamples) {
     }
     EXPECT_EQ(stoppage.productionEventLabel(12), QStringLiteral("Produkcja"));
     const DemoLineData offline(LineScenario::Offline);
-    // The worked example says 183 at 12:30, but the table it rests on has 183 at 12:00 and
-    // 182 at 12:30; the table decides.
+    // The last reading before the link is lost: 182 at 12:30 (183 is the reading at 12:00).
     EXPECT_EQ(offline.demoAirTemperature(12), 183.0);
     EXPECT_EQ(offline.demoAirTemperature(13), 182.0);
     EXPECT_EQ(offline.demoAirTemperature(14), std::nullopt);

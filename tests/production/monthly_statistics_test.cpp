@@ -235,7 +235,11 @@ TEST_F(MonthlyScreenTest, theNextMonthButtonIsOffInTheCurrentMonthAndTheFiguresF
     screen.findChild<QPushButton*>(QStringLiteral("monthPrevious"))->click();
     settle();
     EXPECT_TRUE(next()->isEnabled());
-    EXPECT_NE(screen.findChild<QLabel*>(QStringLiteral("noReleasedOrders")), nullptr);
+    QLabel* empty = screen.findChild<QLabel*>(QStringLiteral("noReleasedOrders"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("Brak wydanych zleceń w wybranym miesiącu."));
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("monthTitle"))->text(),
+              QStringLiteral("luty 2026"));
     next()->click();
     settle();
     state->change([](core::AppData& d) { d.orders.removeLast(); });

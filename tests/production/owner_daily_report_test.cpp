@@ -1,8 +1,11 @@
 #include "app/production/owner_daily_report.h"
+#include "app/production/owner_report_card.h"
 #include "app/production/owner_report_model.h"
 #include "tests/production/production_fixture.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -267,6 +270,56 @@ TEST_F(OwnerReportModelTest, anOlderAnswerArrivingLateIsDroppedAndAFailureIsShow
     EXPECT_EQ(model->activity(), OwnerDailyReportModel::Activity::Loading);
     answer(4, 3);
     EXPECT_EQ(model->staffActivity().changes, 3);
+}
+
+QCoro::Task<OrderActivityAnswer> noChanges(QDateTime) {
+    co_return OrderActivityAnswer{};
+}
+
+QCoro::Task<OrderActivityAnswer> unreachable(QDateTime) {
+    throw std::runtime_error("offline");
+    co_return OrderActivityAnswer{};
+}
+
+QCoro::Task<OrderActivityAnswer> oneChange(QDateTime) {
+    co_return OrderActivityAnswer{
+        {json::object{{"event_type", "status_changed"}, {"actor_name", "Ewa"}}}, 1};
+}
+
+TEST_F(OwnerReportModelTest, theCardShowsTheActivityItGotAndForwardsItsButtons) {
+    struct Case {
+        OrderActivityFetch fetch;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {noChanges,
+         {"Zarejestrowane wpłaty: 0", "Zmiany w zleceniach: 0",
+          "Nie zarejestrowano jeszcze dzisiejszych zmian."}},
+        {unreachable,
+         {"Zarejestrowane wpłaty: 0", "Zmiany w zleceniach: 0",
+          "Aktywność pojawi się po ponownej synchronizacji."}},
+        {oneChange, {"Zarejestrowane wpłaty: 0", "Zmiany w zleceniach: 1", "Ewa: 1 zmiana"}},
+    };
+    for (const Case& c : cases) {
+        QList<ReportDestination> opened;
+        OwnerDailyReportCard card(new OwnerDailyReportModel(*state, c.fetch, kWarsaw),
+                                  [&](ReportDestination to) { opened << to; });
+        card.show();
+        for (int n = 0; n < 3; ++n) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* activity = card.findChild<QWidget*>(QStringLiteral("staffActivity"));
+        ASSERT_NE(activity, nullptr);
+        QStringList shown;
+        for (QLabel* label : activity->findChildren<QLabel*>()) shown << label->text();
+        EXPECT_EQ(shown, QStringList{"Aktywność zespołu dzisiaj"} + c.texts);
+        EXPECT_EQ(card.findChild<QLabel*>(QStringLiteral("reportDate"))->text(),
+                  QStringLiteral("Dzisiaj • 28.03.2026"));
+        for (const char* button : {"reportOpenOrders", "reportLowStock", "reportUnpaid"})
+            card.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        EXPECT_EQ(opened,
+                  (QList<ReportDestination>{ReportDestination::Orders, ReportDestination::Paints,
+                                            ReportDestination::Orders}));
+    }
 }
 
 }  // namespace
