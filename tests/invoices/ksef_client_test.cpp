@@ -2,6 +2,11 @@
 #include "app/invoices/ksef_client.h"
 
 #include "app/base/json.h"
+#include "app/invoices/ksef_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,35 @@ TEST(KsefClientAnswers, settingsAreReadStrictlyAndTextsInTheirCharacterSet) {
                  base::JsonError);
     EXPECT_THROW((void)ksefAnswerObject(answer("application/json", "[]")), base::JsonError);
     EXPECT_THROW((void)ksefAnswerObject(answer("application/json", "")), base::JsonError);
+}
+
+TEST(KsefFiles, eachReceiptGoesIntoAFreshFolderOfItsOwnUnderItsCleanedName) {
+    EXPECT_EQ(ksefUpoFileName(QStringLiteral("a/b.c_d-E9")),
+              QStringLiteral("upo-test-a_b_c_d-E9.xml"));
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString name = ksefUpoFileName(QStringLiteral("x"));
+    // A file planted under the name beforehand is neither used nor replaced.
+    QFile planted(root.filePath(name));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("obcy");
+    planted.close();
+    const QString first = writePrivateTempFile(root.path(), name, "<a/>");
+    const QString second = writePrivateTempFile(root.path(), name, "<b/>");
+    EXPECT_NE(QFileInfo(first).absolutePath(), QFileInfo(second).absolutePath());
+    EXPECT_EQ(QFileInfo(first).fileName(), name);
+    QFile a(first), b(second), p(planted.fileName());
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
+                p.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), "<a/>");
+    EXPECT_EQ(b.readAll(), "<b/>");
+    EXPECT_EQ(p.readAll(), "obcy");
+    EXPECT_EQ(QFile::permissions(QFileInfo(first).absolutePath()) &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(QFile::exists(first + QStringLiteral(".tmp")));
+    EXPECT_THROW((void)writePrivateTempFile(root.filePath(QStringLiteral("brak")), name, "x"),
+                 std::runtime_error);
 }
 
 }  // namespace
