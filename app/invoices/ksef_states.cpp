@@ -77,4 +77,44 @@ QString ksefLocalTime(const QString& iso) {
     return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+InvoiceKsefBlock buildInvoiceKsefBlock(const InvoiceDocument& document,
+                                       const std::optional<json::object>& status, bool loadFailed,
+                                       bool registerIdle) {
+    InvoiceKsefBlock block;
+    if (document.state != QLatin1String("issued")) {
+        block.lines.append({QStringLiteral("KSeF TEST · najpierw wystaw dokument")});
+        return block;
+    }
+    if (document.kind == QLatin1String("proforma")) {
+        block.lines.append({QStringLiteral("Proforma · poza KSeF")});
+        return block;
+    }
+    if (loadFailed) {
+        block.lines.append({QStringLiteral("KSeF TEST · status nieodświeżony")});
+    } else if (!status) {
+        block.lines.append({QStringLiteral("KSeF TEST · status niedostępny")});
+    } else {
+        block.lines.append({QStringLiteral("KSeF TEST · ") +
+                            ksefStateShortLabel(ksefStatusText(*status, "state"))});
+    }
+    if (loadFailed && status) {
+        block.lines.append({QStringLiteral("Ostatni zapis: ") +
+                            ksefStateShortLabel(ksefStatusText(*status, "state"))});
+    }
+    if (status) {
+        if (const json::value* n = status->if_contains("ksefNumber"); n && n->is_string())
+            block.lines.append(
+                {QStringLiteral("Numer TEST: ") + base::toQString(n->as_string()), true});
+        if (const json::value* at = status->if_contains("updatedAt"); at && at->is_string()) {
+            block.lines.append({QStringLiteral("Stan zapisany: ") +
+                                ksefLocalTime(base::toQString(at->as_string()))});
+        }
+        const json::value* upo = status->if_contains("upoAvailable");
+        block.offersUpo = upo && upo->is_bool() && upo->as_bool();
+    }
+    block.offersCheck = true;
+    block.buttonsEnabled = registerIdle;
+    return block;
+}
+
 }  // namespace korvina::invoices

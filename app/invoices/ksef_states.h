@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/invoices/invoice_document.h"
+
+#include <QList>
+#include <optional>
 
 #include <QString>
 
@@ -19,5 +23,23 @@ namespace korvina::invoices {
 [[nodiscard]] QString ksefStatusText(const json::object& status, const char* key);
 // An ISO-8601 time as local "yyyy-MM-dd HH:mm:ss"; "" when unreadable.
 [[nodiscard]] QString ksefLocalTime(const QString& iso);
+
+struct KsefBlockLine {
+    QString text;
+    bool selectable = false;
+    friend bool operator==(const KsefBlockLine&, const KsefBlockLine&) = default;
+};
+// The KSeF TEST lines and buttons under one document of the invoice register.
+struct InvoiceKsefBlock {
+    QList<KsefBlockLine> lines;
+    bool offersCheck = false;  // "Sprawdź / KSeF TEST"
+    bool offersUpo = false;    // "UPO", opening the receipt at once
+    bool buttonsEnabled = false;
+};
+// `status` is the document's status from the last load that had one; `loadFailed` whether the
+// last load of the statuses failed; `registerIdle` whether the register neither loads nor acts.
+[[nodiscard]] InvoiceKsefBlock buildInvoiceKsefBlock(const InvoiceDocument& document,
+                                                     const std::optional<json::object>& status,
+                                                     bool loadFailed, bool registerIdle);
 
 }  // namespace korvina::invoices

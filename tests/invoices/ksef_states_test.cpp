@@ -61,5 +61,40 @@ TEST(KsefStates, timesAreShownInLocalTimeOrNotAtAll) {
     EXPECT_EQ(ksefLocalTime(QStringLiteral("wczoraj")), QString());
 }
 
+TEST(KsefStates, theRegisterBlockOfADocument) {
+    InvoiceDocument d;
+    d.state = QStringLiteral("draft");
+    const auto texts = [](const InvoiceKsefBlock& b) {
+        QStringList out;
+        for (const KsefBlockLine& l : b.lines) out.append(l.text);
+        return out;
+    };
+    EXPECT_EQ(texts(buildInvoiceKsefBlock(d, std::nullopt, false, true)),
+              QStringList{"KSeF TEST · najpierw wystaw dokument"});
+    d.state = QStringLiteral("issued");
+    d.kind = QStringLiteral("proforma");
+    EXPECT_EQ(texts(buildInvoiceKsefBlock(d, std::nullopt, false, true)),
+              QStringList{"Proforma · poza KSeF"});
+    d.kind = QStringLiteral("invoice");
+    InvoiceKsefBlock none = buildInvoiceKsefBlock(d, std::nullopt, false, false);
+    EXPECT_EQ(texts(none), QStringList{"KSeF TEST · status niedostępny"});
+    EXPECT_TRUE(none.offersCheck);
+    EXPECT_FALSE(none.buttonsEnabled);
+    EXPECT_FALSE(none.offersUpo);
+
+    const json::object accepted{{"state", "accepted"},
+                                {"ksefNumber", "N-1"},
+                                {"upoAvailable", true},
+                                {"updatedAt", "nie czas"}};
+    const InvoiceKsefBlock stale = buildInvoiceKsefBlock(d, accepted, true, true);
+    EXPECT_EQ(texts(stale),
+              (QStringList{"KSeF TEST · status nieodświeżony", "Ostatni zapis: Przyjęta",
+                           "Numer TEST: N-1", "Stan zapisany: "}));
+    EXPECT_TRUE(stale.lines.at(2).selectable);
+    EXPECT_TRUE(stale.offersUpo);
+    EXPECT_EQ(texts(buildInvoiceKsefBlock(d, json::object{{"state", "review"}}, false, true)),
+              QStringList{"KSeF TEST · Wymaga sprawdzenia"});
+}
+
 }  // namespace
 }  // namespace korvina::invoices

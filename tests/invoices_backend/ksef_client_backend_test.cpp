@@ -195,6 +195,26 @@ TEST_F(KsefClientBackend, theProgramsXmlIsAcceptedAndABrokenOneRefusedWithTheSer
     EXPECT_EQ(text(history.events.first(), "event"), QStringLiteral("rejected"));
 }
 
+TEST_F(KsefClientBackend, olderHistoryPagesFollowTheCursorAsSent) {
+    (void)test::waitFor(ksef->createDemoIdentity());
+    for (const char* key : {"demo-invoice", "demo-partial", "demo-correction"})
+        (void)test::waitFor(ksef->send(key));
+    advance(10);
+    for (const char* key : {"demo-invoice", "demo-partial", "demo-correction"})
+        EXPECT_EQ(text(test::waitFor(ksef->readStatus(key)), "state"), QStringLiteral("accepted"));
+
+    // 15 steps: registered, submitted, processing, accepted and upo_ready of each.
+    const KsefHistoryPage first = test::waitFor(ksef->history(std::nullopt, std::nullopt));
+    ASSERT_EQ(first.events.size(), 10);
+    ASSERT_TRUE(first.nextCursor.has_value());
+    // The cursor holds "+" and "|", which reach the service only when encoded.
+    EXPECT_TRUE(first.nextCursor->contains(QLatin1Char('+')));
+    const KsefHistoryPage older = test::waitFor(ksef->history(std::nullopt, first.nextCursor));
+    EXPECT_EQ(older.events.size(), 5);
+    EXPECT_FALSE(older.nextCursor.has_value());
+    EXPECT_EQ(text(older.events.last(), "event"), QStringLiteral("registered"));
+}
+
 TEST_F(KsefClientBackend, aRedirectIsRefusedAndItsTargetNeverSeesTheToken) {
     backend::test::TestHttpServer elsewhere{true};
     for (int status : {301, 302, 307, 308}) {

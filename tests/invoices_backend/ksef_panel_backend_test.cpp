@@ -137,6 +137,12 @@ TEST_F(KsefPanelBackend, aDemoIdentitySendsChecksByItselfUntilAcceptedAndSharesI
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), *m->upoBytes());
 
+    // Opened from the register's "UPO" button: the receipt is opened at once.
+    auto again = panel(std::nullopt, true);
+    test::waitFor(again->open());
+    ASSERT_TRUE(again->upoSummary().has_value()) << again->errorMessage().toStdString();
+    EXPECT_EQ(*again->upoBytes(), *m->upoBytes());
+
     // The token is replaced for the same connection and the history says so.
     m->setTokenField(QStringLiteral("nowy-token"));
     test::waitFor(m->rotateToken([]() -> QCoro::Task<bool> { co_return true; }));

@@ -436,4 +436,16 @@ void KsefTestPanel::syncHistory() {
     }
 }
 
+QCoro::Task<bool> confirmDemoAmendment(QWidget* parent) {
+    return ui::askToConfirm(
+        parent, ui::ConfirmQuestion{
+                    .title = QStringLiteral("Poprawić wersję przed KSeF TEST?"),
+                    .text = QStringLiteral(
+                        "Numer, powiązania i wpłaty zostaną zachowane, a poprzednia wersja "
+                        "zarchiwizowana. Dotyczy wyłącznie dokumentów demonstracyjnych "
+                        "niewysłanych lub odrzuconych z błędem danych. Zapis nie wysyła faktury."),
+                    .confirmLabel = QStringLiteral("Potwierdzam dane DEMO"),
+                    .cancelLabel = QStringLiteral("Anuluj")});
+}
+
 }  // namespace korvina::invoices

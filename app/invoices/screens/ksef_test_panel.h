@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 class QCheckBox;
@@ -65,5 +67,9 @@ private:
     QVBoxLayout* m_historyColumn = nullptr;
     bool m_settingsTouched = false;
 };
+
+// The register's question before it opens an issued demonstration invoice for correction
+// at the step the panel returned; true only for "Potwierdzam dane DEMO".
+[[nodiscard]] QCoro::Task<bool> confirmDemoAmendment(QWidget* parent);
 
 }  // namespace korvina::invoices
