@@ -133,6 +133,28 @@ void KsefTestClient::close() {
 QCoro::Task<backend::HttpResponse> KsefTestClient::request(QByteArray method, QByteArray path,
                                                            std::optional<json::object> body,
                                                            qsizetype maxBytes, QString tooLarge) {
+    QCoro::Task<backend::HttpResponse> exchanging =
+        exchange(std::move(method), std::move(path), std::move(body), maxBytes, tooLarge, {});
+    backend::HttpResponse response = co_await std::move(exchanging);
+    const int status = response.status;
+    if (status == 403) throw AppError(QStringLiteral("Dostęp tylko dla właściciela lakierni."));
+    if (status < 200 || status > 299) {
+        throw AppError(QStringLiteral("Nie potwierdzono operacji (%1). Sprawdź konfigurację i "
+                                      "odśwież status przed kolejną próbą.")
+                           .arg(status));
+    }
+    co_return response;
+}
+
+QCoro::Task<backend::HttpResponse> KsefTestClient::purchases(json::object body) {
+    QCoro::Task<backend::HttpResponse> exchanging =
+        exchange("POST", "/purchases", std::move(body), kMaxKsefAnswerBytes, {}, kPurchasesTimeout);
+    co_return co_await std::move(exchanging);
+}
+
+QCoro::Task<backend::HttpResponse> KsefTestClient::exchange(
+    QByteArray method, QByteArray path, std::optional<json::object> body, qsizetype maxBytes,
+    QString tooLarge, std::optional<std::chrono::milliseconds> total) {
     const auto& session = m_backend->auth().currentSession();
     if (!session) throw AppError(QStringLiteral("Zaloguj się ponownie."));
     if (!m_network) throw AppError(QStringLiteral("Panel KSeF TEST został zamknięty."));
@@ -170,6 +192,15 @@ QCoro::Task<backend::HttpResponse> KsefTestClient::request(QByteArray method, QB
         abortLater();
     });
     headersTimer->start(kKsefHeadersTimeout, false);
+    // A call with a limit of its own ends then, whatever stage it is in.
+    const auto totalTimer = m_clock->createTimer();
+    if (total) {
+        totalTimer->setCallback([&timedOut, abortLater] {
+            timedOut = true;
+            abortLater();
+        });
+        totalTimer->start(*total, false);
+    }
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&, raw] {
         if (!headersTimer->isActive()) return;
         headersTimer->stop();
@@ -190,6 +221,7 @@ QCoro::Task<backend::HttpResponse> KsefTestClient::request(QByteArray method, QB
     co_await backend::ReplyFinished{raw};
     headersTimer->stop();
     bodyTimer->stop();
+    totalTimer->stop();
     // The handlers above use this frame; the reply outlives it until its deferred delete.
     QObject::disconnect(raw, nullptr, raw, nullptr);
 
@@ -218,12 +250,6 @@ QCoro::Task<backend::HttpResponse> KsefTestClient::request(QByteArray method, QB
         throw AppError(tooLarge.isEmpty()
                            ? QStringLiteral("Odpowiedź usługi KSeF TEST jest za duża.")
                            : tooLarge);
-    }
-    if (status == 403) throw AppError(QStringLiteral("Dostęp tylko dla właściciela lakierni."));
-    if (status < 200 || status > 299) {
-        throw AppError(QStringLiteral("Nie potwierdzono operacji (%1). Sprawdź konfigurację i "
-                                      "odśwież status przed kolejną próbą.")
-                           .arg(status));
     }
     co_return response;
 }

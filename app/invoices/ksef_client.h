@@ -27,6 +27,7 @@ inline constexpr qsizetype kMaxUpoBytes = 2'000'000;
 // Any other answer of the service is JSON of a few kilobytes.
 inline constexpr qsizetype kMaxKsefAnswerBytes = 4 * 1024 * 1024;
 inline constexpr std::chrono::milliseconds kKsefHeadersTimeout{std::chrono::seconds(60)};
+inline constexpr std::chrono::milliseconds kPurchasesTimeout{std::chrono::seconds(50)};
 inline constexpr std::chrono::milliseconds kKsefBodyTimeout{std::chrono::seconds(60)};
 
 // The backend's address followed by "/functions/v1/ksef-test".
@@ -83,6 +84,10 @@ public:
         QByteArray method, QByteArray path, std::optional<json::object> body = std::nullopt,
         qsizetype maxBytes = kMaxKsefAnswerBytes, QString tooLarge = {});
 
+    // One request of the purchase list ("query" or "download"), within 50 s; the answer is
+    // returned whatever its status, for the caller to read its "detail".
+    [[nodiscard]] QCoro::Task<core::backend::HttpResponse> purchases(json::object body);
+
     [[nodiscard]] QCoro::Task<KsefTestSettings> readSettings();
     [[nodiscard]] QCoro::Task<KsefTestSettings> saveConnection(QString nip, QString token);
     [[nodiscard]] QCoro::Task<KsefTestSettings> createDemoIdentity();
@@ -100,6 +105,10 @@ public:
     void close();
 
 private:
+    [[nodiscard]] QCoro::Task<core::backend::HttpResponse> exchange(
+        QByteArray method, QByteArray path, std::optional<json::object> body, qsizetype maxBytes,
+        QString tooLarge, std::optional<std::chrono::milliseconds> total);
+
     core::backend::BackendClient* m_backend;
     QUrl m_root;
     Clock* m_clock;

@@ -141,5 +141,25 @@ TEST(RecurringInvoicesDialog, withoutATemplateOnlyTheNoteAndSaveAreThere) {
     EXPECT_TRUE(dialog.saveButton()->isEnabled());
 }
 
+TEST(PurchaseListDialog, aPageOfRowsEachWithItsPreviewAndTheNextPageButton) {
+    ManualClock clock{QDateTime(QDate(2026, 3, 10), QTime(9, 30))};
+    core::backend::HttpResponse answer;
+    answer.status = 200;
+    answer.body =
+        R"({"environment":"TEST","hasMore":true,"invoices":[)"
+        R"({"invoiceNumber":"FZ/1","grossAmount":"1","currency":"PLN","seller":"A","ksefNumber":"1"},)"
+        R"({"invoiceNumber":"FZ/2","grossAmount":"2","currency":"PLN","seller":"B","ksefNumber":"2"}]})";
+    PurchaseListDialog dialog(
+        openPurchaseListState(clock),
+        [&answer](json::object) -> QCoro::Task<core::backend::HttpResponse> { co_return answer; },
+        clock, {});
+    EXPECT_EQ(dialog.queryButton()->text(), QStringLiteral("Pobierz listę"));
+    EXPECT_TRUE(dialog.previewButtons().isEmpty());
+    dialog.queryButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog.previewButtons().size() == 2; }));
+    EXPECT_EQ(dialog.queryButton()->text(), QStringLiteral("Następna strona"));
+    EXPECT_TRUE(dialog.closeButton()->isEnabled());
+}
+
 }  // namespace
 }  // namespace korvina::invoices

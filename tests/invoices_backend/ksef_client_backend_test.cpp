@@ -3,6 +3,7 @@
 #include "app/invoices/ksef_client.h"
 #include "app/invoices/ksef_upo.h"
 #include "app/invoices/output/fa3_xml_writer.h"
+#include "app/invoices/purchase_list.h"
 
 #include "app/base/json.h"
 #include "app/base/uuid.h"
@@ -270,6 +271,59 @@ TEST_F(KsefClientBackend, aMalformedOrOversizedReceiptIsRefusedWithItsMessage) {
     EXPECT_EQ(failure(ksef->downloadUpo(id)),
               QStringLiteral("Nie potwierdzono operacji (404). Sprawdź konfigurację i odśwież "
                              "status przed kolejną próbą."));
+}
+
+TEST_F(KsefClientBackend, purchasesArePagedAndAPickedOneIsSavedOnlyWhenAsked) {
+    auto state = openPurchaseListState(clock);
+    const PurchaseRequester send = [this](json::object body) { return ksef->purchases(body); };
+    // Not connected yet: the service's own words.
+    test::waitFor(queryPurchases(state, send, clock));
+    EXPECT_EQ(state->errorText, QStringLiteral("Najpierw podłącz uprawnienia TEST."));
+
+    (void)test::waitFor(ksef->createDemoIdentity());
+    test::waitFor(queryPurchases(state, send, clock));
+    EXPECT_FALSE(state->errorText);
+    ASSERT_EQ(state->invoices.size(), 2);
+    EXPECT_TRUE(state->hasMore);
+    EXPECT_EQ(state->page, 1);
+    EXPECT_TRUE(purchaseRowTitle(state->invoices[0]).endsWith(QStringLiteral(" · 123.00 PLN")));
+    test::waitFor(queryPurchases(state, send, clock));
+    ASSERT_EQ(state->invoices.size(), 1) << "the next page replaces the rows";
+    EXPECT_FALSE(state->hasMore);
+    EXPECT_EQ(state->page, 0);
+
+    QString asked;
+    QList<QPair<QString, QByteArray>> saved;
+    PurchaseDownloadSteps steps;
+    bool answer = false;
+    steps.confirm = [&](QString text) -> QCoro::Task<bool> {
+        asked = text;
+        co_return answer;
+    };
+    steps.save = [&](QString name, QByteArray bytes) -> QCoro::Task<QString> {
+        saved.append({name, bytes});
+        co_return QStringLiteral("/tmp/") + name;
+    };
+    QString snack;
+    steps.showSnack = [&](QString s) { snack = s; };
+    const json::object row = state->invoices[0];
+    test::waitFor(downloadPurchaseXml(state, send, row, steps));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Hurtownia Proszków TEST Sp. z o.o.\nFZ/")))
+        << asked.toStdString();
+    EXPECT_TRUE(saved.isEmpty()) << "\"Zamknij\" saves nothing";
+    answer = true;
+    test::waitFor(downloadPurchaseXml(state, send, row, steps));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].first.startsWith(QStringLiteral("zakup_TEST_5260250274-")));
+    EXPECT_TRUE(saved[0].second.startsWith("<?xml"));
+    EXPECT_EQ(snack, QStringLiteral("Zapisano: /tmp/") + saved[0].first);
+
+    json::object unknown = row;
+    unknown["ksefNumber"] = "nie-ma";
+    test::waitFor(downloadPurchaseXml(state, send, unknown, steps));
+    EXPECT_EQ(state->errorText,
+              QStringLiteral("Nie pobrano XML TEST. Sprawdź uprawnienia odczytu firmy."));
+    EXPECT_FALSE(state->busy);
 }
 
 }  // namespace

@@ -318,6 +318,138 @@ void RecurringInvoicesDialog::redraw() {
     m_save->setEnabled(!busy);
 }
 
+PurchaseListDialog::PurchaseListDialog(std::shared_ptr<PurchaseListState> state,
+                                       PurchaseRequester send, const Clock& clock,
+                                       PurchaseDownloadSteps steps, QWidget* parent)
+    : QDialog(parent),
+      m_state(std::move(state)),
+      m_send(std::move(send)),
+      m_clock(clock),
+      m_steps(std::move(steps)) {
+    QVBoxLayout* outer =
+        ui::beginDialog(this, "purchaseListDialog", QStringLiteral("Faktury zakupowe — KSeF TEST"));
+    outer->addWidget(wrapped(QStringLiteral("Wyłącznie TEST. Pobranie XML nie księguje kosztu "
+                                            "ani nie zmienia magazynu. Potrzebne uprawnienie "
+                                            "InvoiceRead."),
+                             this));
+    auto* days = new QHBoxLayout;
+    m_from = new QPushButton(this);
+    m_from->setFlat(true);
+    m_to = new QPushButton(this);
+    m_to->setFlat(true);
+    days->addWidget(m_from);
+    days->addWidget(m_to);
+    days->addStretch(1);
+    outer->addLayout(days);
+    m_error = wrapped(QString(), this);
+    ui::setStyleRole(m_error, "error");
+    outer->addWidget(m_error);
+    m_progress = busyBar(this);
+    outer->addWidget(m_progress);
+    QVBoxLayout* column = ui::addScrollingColumn(outer, 630, 8);
+    column->parentWidget()->parentWidget()->parentWidget()->setMinimumHeight(450);
+    m_rows = column;
+    m_empty = wrapped(QStringLiteral("Wybierz okres do 31 dni i pobierz listę. Brak dokumentów "
+                                     "na liście nie oznacza błędu."),
+                      column->parentWidget());
+    column->addWidget(m_empty);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    ui::setStyleRole(m_close, "secondary");
+    m_query = new QPushButton(this);
+    ui::setStyleRole(m_query, "primary");
+    actions->addWidget(m_close);
+    actions->addWidget(m_query);
+    outer->addLayout(actions);
+    ui::keepEnterFromButtons(*this);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_query, &QPushButton::clicked, this,
+            [this] { run(queryPurchases(m_state, m_send, m_clock)); });
+    connect(m_from, &QPushButton::clicked, this, [this] { pickDay(true); });
+    connect(m_to, &QPushButton::clicked, this, [this] { pickDay(false); });
+    redraw();
+}
+
+PurchaseListDialog::~PurchaseListDialog() {
+    m_state->shown = false;
+}
+
+QList<QPushButton*> PurchaseListDialog::previewButtons() const {
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (QWidget* row = m_rows->itemAt(i)->widget())
+            buttons << row->findChildren<QPushButton*>();
+    return buttons;
+}
+
+void PurchaseListDialog::run(QCoro::Task<void> action) {
+    redraw();
+    ui::whenDone(untilDone(std::move(action)), this, [this](bool) { redraw(); });
+}
+
+void PurchaseListDialog::pickDay(bool fromDay) {
+    const QDate current = (fromDay ? m_state->from : m_state->to).date();
+    ui::whenDone(ui::pickDay(this, QDate(2020, 1, 1), m_clock.now().date(), current), this,
+                 [this, fromDay](std::optional<QDate> picked) {
+                     pickPurchasePeriodDay(*m_state, fromDay, picked);
+                     redraw();
+                 });
+}
+
+void PurchaseListDialog::redraw() {
+    const bool busy = m_state->busy;
+    m_from->setText(QStringLiteral("Od: ") + m_state->from.date().toString(Qt::ISODate));
+    m_to->setText(QStringLiteral("Do: ") + m_state->to.date().toString(Qt::ISODate));
+    m_from->setEnabled(!busy);
+    m_to->setEnabled(!busy);
+    m_error->setText(m_state->errorText.value_or(QString()));
+    m_error->setVisible(m_state->errorText.has_value());
+    m_progress->setVisible(busy);
+    m_empty->setVisible(!busy && m_state->invoices.isEmpty() && !m_state->errorText);
+    // Rows after the empty note are the list's own.
+    while (m_rows->count() > 1) {
+        QLayoutItem* item = m_rows->takeAt(1);
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    for (const json::object& invoice : m_state->invoices) {
+        auto* row = new QWidget(m_empty->parentWidget());
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        QLabel* title = wrapped(purchaseRowTitle(invoice), row);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        texts->addWidget(title);
+        texts->addWidget(wrapped(purchaseRowSubtitle(invoice), row));
+        line->addLayout(texts, 1);
+        auto* preview = new QPushButton(QStringLiteral("Podgląd XML"), row);
+        preview->setFlat(true);
+        preview->setEnabled(!busy);
+        line->addWidget(preview);
+        connect(preview, &QPushButton::clicked, this,
+                [this, invoice] { run(downloadPurchaseXml(m_state, m_send, invoice, m_steps)); });
+        m_rows->addWidget(row);
+    }
+    m_close->setEnabled(!busy);
+    m_query->setText(m_state->hasMore ? QStringLiteral("Następna strona")
+                                      : QStringLiteral("Pobierz listę"));
+    m_query->setEnabled(!busy);
+}
+
+QCoro::Task<bool> askToSavePurchase(QWidget* parent, QString text) {
+    ui::ConfirmQuestion q;
+    q.title = QStringLiteral("Sprawdź pobrany zakup");
+    q.text = std::move(text);
+    q.confirmLabel = QStringLiteral("Zapisz XML TEST");
+    q.cancelLabel = QStringLiteral("Zamknij");
+    QCoro::Task<bool> asked = ui::askToConfirm(parent, std::move(q));
+    co_return co_await std::move(asked);
+}
+
 QDialog* createPurchasePreviewDialog(const QString& text, QWidget* parent) {
     auto* dialog = new QDialog(parent);
     QVBoxLayout* outer = ui::beginDialog(dialog, "purchasePreviewDialog",

@@ -2,6 +2,7 @@
 
 #include "app/invoices/finance_lookup_client.h"
 #include "app/invoices/nbp_rates.h"
+#include "app/invoices/purchase_list.h"
 #include "app/invoices/recurring_invoices.h"
 #include "app/invoices/vat_white_list.h"
 
@@ -114,6 +115,42 @@ private:
     QPushButton* m_save;
     QPushButton* m_close;
 };
+
+// "Faktury zakupowe — KSeF TEST": one period's purchase invoices, a page at a time, each with
+// "Podgląd XML".
+class PurchaseListDialog : public QDialog {
+    Q_OBJECT
+public:
+    PurchaseListDialog(std::shared_ptr<PurchaseListState> state, PurchaseRequester send,
+                       const Clock& clock, PurchaseDownloadSteps steps, QWidget* parent = nullptr);
+    ~PurchaseListDialog() override;
+
+    [[nodiscard]] PurchaseListState& state() const { return *m_state; }
+    [[nodiscard]] QPushButton* queryButton() const { return m_query; }
+    [[nodiscard]] QPushButton* closeButton() const { return m_close; }
+    [[nodiscard]] QList<QPushButton*> previewButtons() const;
+    void redraw();
+
+private:
+    void run(QCoro::Task<void> action);
+    void pickDay(bool fromDay);
+
+    std::shared_ptr<PurchaseListState> m_state;
+    PurchaseRequester m_send;
+    const Clock& m_clock;
+    PurchaseDownloadSteps m_steps;
+    QPushButton* m_from;
+    QPushButton* m_to;
+    QLabel* m_error;
+    QProgressBar* m_progress;
+    QLabel* m_empty;
+    QVBoxLayout* m_rows;
+    QPushButton* m_close;
+    QPushButton* m_query;
+};
+
+// The "Sprawdź pobrany zakup" question over `parent`: true for "Zapisz XML TEST".
+QCoro::Task<bool> askToSavePurchase(QWidget* parent, QString text);
 
 // "Podgląd faktury zakupowej": the preview text of a picked FA(3) file and "Zamknij".
 [[nodiscard]] QDialog* createPurchasePreviewDialog(const QString& text, QWidget* parent);

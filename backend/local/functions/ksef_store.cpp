@@ -170,6 +170,41 @@ QString demoDocumentId(const QString& key) {
     return QStringLiteral("00000000-0000-4000-8000-000000000001");
 }
 
+namespace {
+
+// One FA(3) document of the test environment, valid against the official schema.
+QByteArray testInvoiceXml(const QString& sellerNip, const QString& sellerName,
+                          const QString& buyerNip, const QString& buyerName, const QString& number,
+                          const QString& kind, const QDateTime& at) {
+    const QString day = at.toUTC().date().toString(Qt::ISODate);
+    const QString xml =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<Faktura xmlns=\"http://crd.gov.pl/wzor/2025/06/25/13775/\"><Naglowek>"
+            "<KodFormularza kodSystemowy=\"FA (3)\" wersjaSchemy=\"1-0E\">FA</KodFormularza>"
+            "<WariantFormularza>3</WariantFormularza><DataWytworzeniaFa>%1</DataWytworzeniaFa>"
+            "<SystemInfo>Korvina KSeF TEST</SystemInfo></Naglowek>"
+            "<Podmiot1><DaneIdentyfikacyjne><NIP>%2</NIP><Nazwa>%6</Nazwa>"
+            "</DaneIdentyfikacyjne><Adres><KodKraju>PL</KodKraju><AdresL1>ul. Testowa 1, 00-001 "
+            "Warszawa</AdresL1></Adres></Podmiot1>"
+            "<Podmiot2><DaneIdentyfikacyjne><NIP>%7</NIP><Nazwa>%8</Nazwa>"
+            "</DaneIdentyfikacyjne><Adres><KodKraju>PL</KodKraju><AdresL1>ul. Próbna 2, 30-001 "
+            "Kraków</AdresL1></Adres><JST>2</JST><GV>2</GV></Podmiot2>"
+            "<Fa><KodWaluty>PLN</KodWaluty><P_1>%3</P_1><P_2>%4</P_2><P_6>%3</P_6>"
+            "<P_13_1>100.00</P_13_1><P_14_1>23.00</P_14_1><P_15>123.00</P_15>"
+            "<Adnotacje><P_16>2</P_16><P_17>2</P_17><P_18>2</P_18><P_18A>2</P_18A><Zwolnienie>"
+            "<P_19N>1</P_19N></Zwolnienie><NoweSrodkiTransportu><P_22N>1</P_22N>"
+            "</NoweSrodkiTransportu><P_23>2</P_23><PMarzy><P_PMarzyN>1</P_PMarzyN></PMarzy>"
+            "</Adnotacje>%5<FaWiersz><NrWierszaFa>1</NrWierszaFa><P_7>Malowanie proszkowe DEMO"
+            "</P_7><P_8A>szt.</P_8A><P_8B>1.000</P_8B><P_9A>100.00</P_9A><P_11>100.00</P_11>"
+            "<P_12>23</P_12></FaWiersz></Fa></Faktura>")
+            .arg(at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")), sellerNip, day,
+                 number, kind, sellerName, buyerNip, buyerName);
+    return xml.toUtf8();
+}
+
+}  // namespace
+
 QByteArray demoInvoiceXml(const QString& key, const QString& sellerNip, const QDateTime& at) {
     const QString day = at.toUTC().date().toString(Qt::ISODate);
     const QString year = QString::number(at.toUTC().date().year());
@@ -185,30 +220,28 @@ QByteArray demoInvoiceXml(const QString& key, const QString& sellerNip, const QD
                    "</NrFaKorygowanej><NrKSeFN>1</NrKSeFN></DaneFaKorygowanej>")
                    .arg(day, year);
     }
-    const QString xml =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<Faktura xmlns=\"http://crd.gov.pl/wzor/2025/06/25/13775/\"><Naglowek>"
-            "<KodFormularza kodSystemowy=\"FA (3)\" wersjaSchemy=\"1-0E\">FA</KodFormularza>"
-            "<WariantFormularza>3</WariantFormularza><DataWytworzeniaFa>%1</DataWytworzeniaFa>"
-            "<SystemInfo>Korvina KSeF TEST</SystemInfo></Naglowek>"
-            "<Podmiot1><DaneIdentyfikacyjne><NIP>%2</NIP><Nazwa>Lakiernia DEMO Sp. z o.o.</Nazwa>"
-            "</DaneIdentyfikacyjne><Adres><KodKraju>PL</KodKraju><AdresL1>ul. Testowa 1, 00-001 "
-            "Warszawa</AdresL1></Adres></Podmiot1>"
-            "<Podmiot2><DaneIdentyfikacyjne><NIP>5260250274</NIP><Nazwa>Odbiorca DEMO S.A.</Nazwa>"
-            "</DaneIdentyfikacyjne><Adres><KodKraju>PL</KodKraju><AdresL1>ul. Próbna 2, 30-001 "
-            "Kraków</AdresL1></Adres><JST>2</JST><GV>2</GV></Podmiot2>"
-            "<Fa><KodWaluty>PLN</KodWaluty><P_1>%3</P_1><P_2>%4</P_2><P_6>%3</P_6>"
-            "<P_13_1>100.00</P_13_1><P_14_1>23.00</P_14_1><P_15>123.00</P_15>"
-            "<Adnotacje><P_16>2</P_16><P_17>2</P_17><P_18>2</P_18><P_18A>2</P_18A><Zwolnienie>"
-            "<P_19N>1</P_19N></Zwolnienie><NoweSrodkiTransportu><P_22N>1</P_22N>"
-            "</NoweSrodkiTransportu><P_23>2</P_23><PMarzy><P_PMarzyN>1</P_PMarzyN></PMarzy>"
-            "</Adnotacje>%5<FaWiersz><NrWierszaFa>1</NrWierszaFa><P_7>Malowanie proszkowe DEMO"
-            "</P_7><P_8A>szt.</P_8A><P_8B>1.000</P_8B><P_9A>100.00</P_9A><P_11>100.00</P_11>"
-            "<P_12>23</P_12></FaWiersz></Fa></Faktura>")
-            .arg(at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")), sellerNip, day,
-                 number, kind);
-    return xml.toUtf8();
+    return testInvoiceXml(sellerNip, QStringLiteral("Lakiernia DEMO Sp. z o.o."),
+                          QStringLiteral("5260250274"), QStringLiteral("Odbiorca DEMO S.A."),
+                          number, kind, at);
+}
+
+QList<PurchaseInvoice> purchaseInvoices(const QString& buyerNip, const QDateTime& now) {
+    QList<PurchaseInvoice> list;
+    const QString supplierNip = QStringLiteral("5260250274");
+    for (int i = 0; i < 3; ++i) {
+        PurchaseInvoice p;
+        p.issuedAt = now.addDays(-(i * 3 + 1));
+        p.invoiceNumber = QStringLiteral("FZ/%1/%2").arg(i + 1).arg(p.issuedAt.date().year());
+        p.ksefNumber = supplierNip + QLatin1Char('-') +
+                       p.issuedAt.toUTC().toString(QStringLiteral("yyyyMMdd")) +
+                       QStringLiteral("-PURCHASE%1").arg(i + 1);
+        p.xml = testInvoiceXml(supplierNip, QStringLiteral("Hurtownia Proszków TEST Sp. z o.o."),
+                               buyerNip.isEmpty() ? QStringLiteral("1234563218") : buyerNip,
+                               QStringLiteral("Lakiernia TEST"), p.invoiceNumber,
+                               QStringLiteral("<RodzajFaktury>VAT</RodzajFaktury>"), p.issuedAt);
+        list.append(p);
+    }
+    return list;
 }
 
 QString ksefNumber(const QString& nip, const QDate& day, const QByteArray& seed) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <boost/json.hpp>
@@ -84,6 +85,18 @@ Company& company(const QString& id);
 [[nodiscard]] QString demoDocumentId(const QString& key);
 [[nodiscard]] bool isDemoKey(const QString& key);
 // A demonstration FA(3) document of the seller, made at `at`.
+// A purchase invoice the test environment holds for a shop: from a fixed supplier, issued
+// some days before `now`.
+struct PurchaseInvoice {
+    QDateTime issuedAt;
+    QString invoiceNumber;
+    QString ksefNumber;
+    QByteArray xml;
+};
+// The shop's three purchase invoices, newest first (1, 4 and 7 days before `now`).
+[[nodiscard]] QList<PurchaseInvoice> purchaseInvoices(const QString& buyerNip,
+                                                      const QDateTime& now);
+
 [[nodiscard]] QByteArray demoInvoiceXml(const QString& key, const QString& sellerNip,
                                         const QDateTime& at);
 

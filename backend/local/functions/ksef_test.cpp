@@ -203,15 +203,43 @@ HttpResponse statuses(Company& c, const FunctionCall& call) {
         200, json::object{{"environment", "TEST"}, {"documents", std::move(documents)}});
 }
 
-HttpResponse purchases(const FunctionCall& call) {
+// The shop's purchase invoices in the period, two to a page, newest first.
+HttpResponse purchases(Company& c, const FunctionCall& call) {
     const auto body = functionBody(call);
     const QString action = body ? text(*body, "action") : QString();
+    if (!c.configured) return refusal(409, "not_configured", "Najpierw podłącz uprawnienia TEST.");
+    const QList<PurchaseInvoice> held = purchaseInvoices(c.nip, c.now());
     if (action == "query") {
-        return functionAnswer(
-            200,
-            json::object{{"environment", "TEST"}, {"invoices", json::array()}, {"hasMore", false}});
+        const QDateTime from = QDateTime::fromString(text(*body, "from"), Qt::ISODateWithMs);
+        const QDateTime to = QDateTime::fromString(text(*body, "to"), Qt::ISODateWithMs);
+        const json::value* pageValue = body->if_contains("page");
+        if (!from.isValid() || !to.isValid() || !pageValue || !pageValue->is_int64() ||
+            pageValue->as_int64() < 0)
+            return refusal(400, "invalid_query", "Nieprawidłowy okres lub strona.");
+        QList<PurchaseInvoice> inPeriod;
+        for (const PurchaseInvoice& p : held)
+            if (p.issuedAt >= from && p.issuedAt <= to) inPeriod.append(p);
+        constexpr qsizetype pageSize = 2;
+        const qsizetype first = pageValue->as_int64() * pageSize;
+        json::array rows;
+        for (qsizetype i = first; i < std::min(first + pageSize, inPeriod.size()); ++i) {
+            const PurchaseInvoice& p = inPeriod[i];
+            rows.push_back(json::object{{"invoiceNumber", p.invoiceNumber.toStdString()},
+                                        {"grossAmount", "123.00"},
+                                        {"currency", "PLN"},
+                                        {"seller", "Hurtownia Proszków TEST Sp. z o.o."},
+                                        {"ksefNumber", p.ksefNumber.toStdString()}});
+        }
+        return functionAnswer(200, json::object{{"environment", "TEST"},
+                                                {"invoices", std::move(rows)},
+                                                {"hasMore", first + pageSize < inPeriod.size()}});
     }
-    if (action == "download") return refusal(404, "not_found", "Brak faktury zakupowej.");
+    if (action == "download") {
+        const QString number = text(*body, "ksefNumber");
+        for (const PurchaseInvoice& p : held)
+            if (p.ksefNumber == number) return xmlAnswer(p.xml);
+        return refusal(404, "not_found", "Brak faktury zakupowej.");
+    }
     return refusal(400, "invalid_action");
 }
 
@@ -245,7 +273,7 @@ HttpResponse companyRoute(Company& c, const QStringList& route, const FunctionCa
         return rotate(c, functionBody(call).value_or(json::object()), true);
     if (joined == "history" && method == "GET") return history(c, call.request);
     if (joined == "statuses" && method == "POST") return statuses(c, call);
-    if (joined == "purchases" && method == "POST") return purchases(call);
+    if (joined == "purchases" && method == "POST") return purchases(c, call);
     if (route.size() == 3 && route[0] == "invoices" && method == "GET") {
         Document* d = documentById(c, route[1]);
         if (d) c.advance(*d);
