@@ -83,7 +83,8 @@ TEST_F(RelayWireTest, theBodyIsThePayloadThenActionCompanyAndAFreshRequestId) {
     for (const auto& request : server.requests()) {
         const json::object body = json::parse(request.body.toStdString()).as_object();
         QStringList keys;
-        for (const auto& entry : body) keys << QString::fromUtf8(entry.key().data(), entry.key().size());
+        for (const auto& entry : body)
+            keys << QString::fromUtf8(entry.key().data(), entry.key().size());
         EXPECT_EQ(keys.first(), QStringLiteral("report"));
         EXPECT_EQ(body.at("action"), json::value("manager"));
         EXPECT_EQ(body.at("company_id"), json::value(kCompany.toStdString()));
