@@ -200,6 +200,10 @@ bool AssistantModel::isAssistantReady() const {
     return flag(m_status, "configured") && flag(m_status, "enabled");
 }
 
+bool AssistantModel::awaitsOwnerSwitch() const {
+    return flag(m_status, "configured") && !flag(m_status, "enabled");
+}
+
 QString AssistantModel::statusLine() const {
     if (!m_status) return QStringLiteral("Sprawdź dostępność usługi.");
     if (flag(m_status, "configured")) {

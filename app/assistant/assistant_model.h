@@ -99,6 +99,8 @@ public:
 
     // --- what the screen shows ---
     [[nodiscard]] bool isAssistantReady() const;
+    // The service is set up on the server but the owner has not switched it on.
+    [[nodiscard]] bool awaitsOwnerSwitch() const;
     [[nodiscard]] QString statusLine() const;
     [[nodiscard]] std::optional<QString> usageLine() const;
     [[nodiscard]] bool showsOwnerSwitch() const;

@@ -363,7 +363,7 @@ void AssistantScreen::redraw() {
     if (!m_rulesTouched) {
         // Open by itself while the owner still has to switch the service on.
         const QSignalBlocker block(m_rulesToggle);
-        m_rulesToggle->setChecked(m.status() && m.statusLine().startsWith(QLatin1String("Usługa")));
+        m_rulesToggle->setChecked(m.awaitsOwnerSwitch());
     }
     const bool rulesOpen = m_rulesToggle->isChecked();
     m_rulesToggle->setArrowType(rulesOpen ? Qt::DownArrow : Qt::RightArrow);

@@ -173,12 +173,16 @@ QtAudioRecorder::QtAudioRecorder() = default;
 QtAudioRecorder::~QtAudioRecorder() = default;
 
 QCoro::Task<bool> QtAudioRecorder::hasPermission() {
-    co_return !QMediaDevices::audioInputs().isEmpty();
+    // Qt 6.4 asks for no microphone permission on the desktop; a machine without a microphone
+    // is told so by start().
+    co_return true;
 }
 
 QCoro::Task<void> QtAudioRecorder::start(QString path) {
     if (QMediaDevices::audioInputs().isEmpty()) {
-        throw AppError(QStringLiteral("Brak dostępnego mikrofonu."));
+        throw AppError(
+            QStringLiteral("Na tym komputerze nie ma dostępnego mikrofonu. Wpisz treść "
+                           "zlecenia w polu tekstowym."));
     }
     m_session = std::make_unique<QMediaCaptureSession>();
     m_input = std::make_unique<QAudioInput>(QMediaDevices::defaultAudioInput());

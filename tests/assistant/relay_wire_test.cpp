@@ -1,14 +1,8 @@
 // The relay's request and its reading of answers, against a recording HTTP server.
 #include "app/assistant/business_ai.h"
-#include "app/core/app_state.h"
-#include "app/core/backend/backend_client.h"
-#include "app/platform/clock.h"
-#include "tests/support/backend_clients.h"
-#include "tests/support/test_http_server.h"
+#include "tests/assistant/wire_fixture.h"
 #include "tests/support/wait.h"
 
-#include <QNetworkAccessManager>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -18,8 +12,7 @@ namespace {
 
 namespace be = core::backend;
 using be::test::CannedResponse;
-
-const QString kCompany = QStringLiteral("2f1a7c5e-1111-4c3b-9a55-0d6b0e7a1c01");
+using test_support::kCompany;
 
 // Awaits `call` and notes the code it failed with.
 QCoro::Task<void> noteFailure(QCoro::Task<json::object> call, QString* code, bool* done) {
@@ -31,23 +24,8 @@ QCoro::Task<void> noteFailure(QCoro::Task<json::object> call, QString* code, boo
     *done = true;
 }
 
-class RelayWireTest : public ::testing::Test {
+class RelayWireTest : public test_support::WireTest {
 protected:
-    void SetUp() override {
-        be::BackendConfig config;
-        config.baseUrl = server.baseUrl();
-        config.apiKey = QStringLiteral("anon-key");
-        config.requestTimeout = std::chrono::seconds(10);
-        client = std::make_shared<be::BackendClient>(config, network, clock);
-        test::TestUser user{QStringLiteral("9d3c1b8e-2222-4f6a-8b77-1e2d3c4b5a60"),
-                            QStringLiteral("wlasciciel@lakiernia.test"), QString(), "token"};
-        test::signInWithToken(*client, user, clock);
-        state = test::stateWithClient(dir.filePath(QStringLiteral("data.json")), clock, client,
-                                      kCompany);
-        state->change([](core::AppData& d) { d.member.memberRole = core::MemberRole::Owner; });
-    }
-    void TearDown() override { state->dispose(); }
-
     // The code the call fails with, or "" when it answers.
     QString failureOf(const json::object& payload = {}) {
         BusinessAiRelay relay(*state);
@@ -58,13 +36,6 @@ protected:
             return e.code();
         }
     }
-
-    ManualClock clock;
-    QNetworkAccessManager network;
-    be::test::TestHttpServer server;
-    QTemporaryDir dir;
-    std::shared_ptr<be::BackendClient> client;
-    std::unique_ptr<core::AppState> state;
 };
 
 TEST_F(RelayWireTest, theBodyIsThePayloadThenActionCompanyAndAFreshRequestId) {

@@ -165,6 +165,25 @@ TEST_F(AssistantBackendTest, theOwnerSwitchesTheAssistantOnOnlyWithConsentAndOff
     EXPECT_EQ(model.errorLine(), std::nullopt);
 }
 
+TEST_F(AssistantBackendTest, theSwitchChangesOnlyThroughTheOwnersProcedure) {
+    // Writing the company row directly never switches the assistant on, not even for the owner.
+    const auto patched = backend.call(
+        "PATCH", QStringLiteral("rest/v1/companies?id=eq.") + company, owner.accessToken,
+        R"({"ai_enabled":true,"ai_policy_version":"ai-1.0-2026-10-18","ai_daily_limit":100000})");
+    EXPECT_LT(patched.status, 300) << patched.body.toStdString();
+    EXPECT_EQ(aiColumn("ai_enabled"), QStringLiteral("false"));
+    EXPECT_EQ(aiColumn("ai_daily_limit"), QStringLiteral("100"));
+    // The procedure itself wants the consent version when switching on.
+    const auto stale = backend.call(
+        "POST", QStringLiteral("rest/v1/rpc/set_business_ai_enabled"), owner.accessToken,
+        QByteArray::fromStdString(
+            json::serialize(json::object{{"target_company", company.toStdString()},
+                                         {"enabled", true},
+                                         {"policy_version", nullptr}})));
+    EXPECT_GE(stale.status, 400);
+    EXPECT_EQ(aiColumn("ai_enabled"), QStringLiteral("false"));
+}
+
 TEST_F(AssistantBackendTest, onlyARefusedSwitchReadsAsAccessChanged) {
     // A member who is not the owner is refused by the server.
     core::AppState& worker = workerState(workerRights(true, true, true));

@@ -152,6 +152,39 @@ TEST_F(AssistantScreenTest, draftAndReportAreDrawnAndFitWideAndCompact) {
     expectNoClipping(&screen, "assistant screen with a report");
 }
 
+TEST_F(AssistantScreenTest, theOwnerSwitchesTheServiceOnThroughTheConsentDialog) {
+    backend.sql(QStringLiteral("update companies set ai_enabled = false where id = $1::uuid"),
+                {company});
+    AssistantScreen screen(*state, services());
+    screen.resize(1100, 900);
+    screen.show();
+    ASSERT_TRUE(test::waitUntil([&] { return screen.model().status().has_value(); }));
+    auto* box = child<QCheckBox>(screen, "ai-company-switch");
+    // The rules open by themselves while the owner still has to switch the service on.
+    ASSERT_TRUE(box->isVisibleTo(&screen));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(child<QPushButton>(screen, "ai-record")->isEnabled());
+    expectNoClipping(&screen, "assistant screen before the switch");
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    AiConsentDialog* dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        dialog = screen.findChild<AiConsentDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_FALSE(box->isChecked());  // the server decides, not the click
+    dialog->statementBox()->setChecked(true);
+    QTest::mouseClick(dialog->enableButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return screen.model().isAssistantReady(); }))
+        << screen.model().errorLine().value_or(QString()).toStdString();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(backend.sql(QStringLiteral("select ai_policy_version from companies where id = "
+                                         "$1::uuid"),
+                          {company}),
+              QString::fromLatin1(kAiPolicyVersion));
+    EXPECT_TRUE(child<QPushButton>(screen, "ai-record")->isEnabled());
+}
+
 TEST_F(AssistantScreenTest, aFailureIsShownInTheErrorLineAndAsASnackMessage) {
     backend.sql(QStringLiteral("update companies set ai_daily_limit = 0 where id = $1::uuid"),
                 {company});
