@@ -4,6 +4,7 @@
 #include "app/ui/dialog_frame.h"
 #include "app/ui/icons.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QButtonGroup>
@@ -20,10 +21,7 @@ namespace korvina::services {
 namespace {
 
 QLabel* textLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return ui::plainLabel(text, parent);
 }
 
 }  // namespace

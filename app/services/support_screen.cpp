@@ -3,6 +3,7 @@
 #include "app/services/support_dialog.h"
 #include "app/ui/icons.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/section_page.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
@@ -21,9 +22,7 @@ namespace {
 constexpr int kCompactBelow = 430;
 
 QLabel* textLabel(const QString& text, QWidget* parent, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel* label = ui::plainLabel(text, parent);
     if (bold) {
         QFont f = label->font();
         f.setBold(true);

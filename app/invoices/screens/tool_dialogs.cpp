@@ -7,6 +7,7 @@
 #include "app/ui/day_picker.h"
 #include "app/ui/dialog_frame.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/plain_label.h"
 #include "app/ui/theme.h"
 
 #include <QComboBox>
@@ -23,9 +24,7 @@ namespace korvina::invoices {
 namespace {
 
 QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel* label = ui::plainLabel(text, parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
