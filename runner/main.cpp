@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 #include "app/platform/platform_registry.h"
+#include "app/platform/tls_trust.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Korvina"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    korvina::trustCertificatesFromEnvironment();
     korvina::PlatformRegistry platform;
     korvina::installSystemPlatformServices(platform);
     korvina::appMain(platform);

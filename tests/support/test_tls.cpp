@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,20 +42,6 @@ TestTlsIdentity makeIdentity() {
 const TestTlsIdentity& testTlsIdentity() {
     static const TestTlsIdentity identity = makeIdentity();
     return identity;
-}
-
-void trustCertificate(const QSslCertificate& certificate) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (config.caCertificates().contains(certificate)) return;
-    config.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(config);
-}
-
-bool trustCertificateFile(const QString& path) {
-    const QSslCertificate certificate(readFile(path));
-    if (certificate.isNull()) return false;
-    trustCertificate(certificate);
-    return true;
 }
 
 }  // namespace korvina::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/tls_trust.h"
+
 #include <QByteArray>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -15,10 +17,8 @@ struct TestTlsIdentity {
 };
 const TestTlsIdentity& testTlsIdentity();
 
-// Adds the certificate to the default TLS configuration of this process, so every
-// QNetworkAccessManager created afterwards accepts it.
-void trustCertificate(const QSslCertificate& certificate);
-// Trusts the PEM certificate file; false when it cannot be read.
-bool trustCertificateFile(const QString& path);
+// Trusting a certificate is the program's own (app/platform/tls_trust.h).
+using korvina::trustCertificate;
+using korvina::trustCertificateFile;
 
 }  // namespace korvina::test
