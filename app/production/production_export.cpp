@@ -1,10 +1,8 @@
 #include "app/production/production_export.h"
 
+#include "app/base/csv_cells.h"
 #include "app/platform/app_error.h"
 #include "app/production/record_kinds.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace korvina::production {
 
@@ -23,24 +21,11 @@ QString numberCell(const core::WorkspaceRecord& r, const char* key) {
 }  // namespace
 
 QString csvCellWithFormulaGuard(const QString& value) {
-    QString cell = value;
-    if (!cell.isEmpty()) {
-        const QChar first = cell.front();
-        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-            first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r'))
-            cell.prepend(QLatin1Char('\''));
-    }
-    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + cell + QLatin1Char('"');
+    return base::guardedCsvCell(value, base::FormulaLead::FirstCharacter);
 }
 
 QString exportNumberText(double value) {
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
-    return text;
+    return base::shortestDecimalText(value);
 }
 
 QString exportBatchesCsv(const ProductionRecordContext& c) {
