@@ -1,5 +1,7 @@
 #include "app/invoices/fa3_purchase_preview.h"
 
+#include "app/base/xml_declarations.h"
+
 #include "app/platform/app_error.h"
 
 #include <QHash>
@@ -21,9 +23,7 @@ QString localName(QStringView qualified) {
 
 Fa3PurchasePreview readFa3PurchasePreview(const QString& xml) {
     // Checked on the text itself, so a declaration is never handed to the parser.
-    if (xml.toUtf8().size() > kFa3PreviewMaxBytes ||
-        xml.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) ||
-        xml.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive)) {
+    if (xml.toUtf8().size() > kFa3PreviewMaxBytes || base::hasXmlDeclarations(xml)) {
         throw AppError(QStringLiteral("Nieobsługiwany lub zbyt duży XML."));
     }
     QXmlStreamReader reader(xml);

@@ -1,5 +1,7 @@
 #include "app/invoices/ksef_upo.h"
 
+#include "app/base/xml_declarations.h"
+
 #include "app/invoices/ksef_client.h"
 #include "app/platform/app_error.h"
 
@@ -23,8 +25,7 @@ UpoSummary parseUpoSummary(const QByteArray& receipt, const QString& expectedKse
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(receipt);
     if (decoder.hasError()) throw UpoSyntaxError("UPO is not UTF-8");
-    const QString upper = text.toUpper();
-    if (upper.contains(QLatin1String("<!DOCTYPE")) || upper.contains(QLatin1String("<!ENTITY")))
+    if (base::hasXmlDeclarations(text))
         throw AppError(QStringLiteral("Nieobsługiwany dokument UPO."));
 
     static const QStringList kWanted = {

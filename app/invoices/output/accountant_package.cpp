@@ -1,5 +1,8 @@
 #include "app/invoices/output/accountant_package.h"
 
+#include "app/base/xml_declarations.h"
+#include "app/invoices/ksef_client.h"
+
 #include "app/base/json.h"
 #include "app/core/app_files.h"
 #include "app/core/backend/backend_client.h"
@@ -44,7 +47,7 @@ QCoro::Task<std::optional<QByteArray>> fetchChecked(backend::BackendClient& clie
         fetchKsefArchive(client, token, companyId, documentId, what);
     const KsefArchiveAnswer answer = co_await std::move(fetching);
     *status = answer.status;
-    if (answer.status != 200 || answer.body.size() >= kPackageDownloadLimit) co_return std::nullopt;
+    if (answer.status != 200 || answer.body.size() > kMaxUpoBytes) co_return std::nullopt;
     if (downloadedXmlRootName(answer.body, refusal) != root)
         throw AppError(refusal, QStringLiteral("package: unexpected root in ") + what);
     co_return answer.body;
@@ -108,8 +111,7 @@ QString downloadedXmlRootName(const QByteArray& bytes, const QString& refusal) {
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) throw std::runtime_error("downloaded XML is not valid UTF-8");
     // Declarations could make the reader expand entities; a receipt never needs them.
-    const QString upper = text.toUpper();
-    if (upper.contains(QLatin1String("<!DOCTYPE")) || upper.contains(QLatin1String("<!ENTITY")))
+    if (base::hasXmlDeclarations(text))
         throw AppError(refusal, QStringLiteral("package: XML with a DTD refused"));
     QXmlStreamReader reader(text);
     QString root;

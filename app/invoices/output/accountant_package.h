@@ -27,8 +27,7 @@ namespace korvina::invoices {
 inline constexpr qsizetype kPackageMaxDocuments = 200;
 // Counted after each document; the manifest and the read-me come on top.
 inline constexpr qsizetype kPackageMaxBytes = 40'000'000;
-// A download is used only below this size.
-inline constexpr qsizetype kPackageDownloadLimit = 2'000'000;
+// A download is used up to the receipts' one limit (kMaxUpoBytes).
 inline constexpr std::chrono::milliseconds kPackageDownloadTimeout{std::chrono::seconds(20)};
 
 // What the register gives the package.
