@@ -1,5 +1,7 @@
 #include "app/ui/theme.h"
 
+#include "app/ui/wheel_guard.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -70,6 +72,7 @@ void applyLightTheme(QApplication& app) {
     palette.setColor(QPalette::ToolTipText, theme::surface);
     app.setPalette(palette);
     app.setStyleSheet(lightThemeStyleSheet());
+    installWheelGuard(app);
 }
 
 void setStyleRole(QWidget* widget, const char* role) {

@@ -14,6 +14,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
 #include "app/ui/ral_picker.h"
+#include "app/ui/wheel_guard.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -24,6 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,6 +298,52 @@ TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
     clock.advance(std::chrono::minutes(2));
     EXPECT_EQ(screen.model().matchingCount(), 1);
     EXPECT_EQ(dueLine(), QStringLiteral("Termin dzisiaj • 11.03.2026"));
+}
+
+// Turning the wheel over a card's stage drop-down while scrolling the list scrolls the list and
+// leaves the stage alone; once the drop-down has focus the wheel is its own again.
+TEST_F(OrderSectionTest, theWheelOverAStageDropDownScrollsTheListInsteadOfChangingTheStage) {
+    ui::installWheelGuard(*qApp);
+    QList<core::Order> orders;
+    for (int i = 1; i <= 6; ++i) {
+        core::Order order;
+        order.id = QStringLiteral("o%1").arg(i);
+        order.number = QStringLiteral("ZL/2026/%1").arg(i, 4, 10, QLatin1Char('0'));
+        order.receivedAt = clock.now();
+        orders.append(order);
+    }
+    shop([&](core::AppData& d) { d.orders = orders; });
+    test::FakePlatform platform;
+    std::unique_ptr<QWidget> section(
+        createOrderEntrySectionScreen(state, platform.registry, false, {}, nullptr));
+    section->resize(1100, 500);
+    section->show();
+    QCoreApplication::processEvents();
+    auto* area = qobject_cast<QScrollArea*>(section.get());
+    if (!area) area = section->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    auto* stage = section->findChild<QComboBox*>(QStringLiteral("stageChoice"));
+    ASSERT_NE(stage, nullptr);
+    OrderCard* card = nullptr;
+    for (QWidget* w = stage; w && !card; w = w->parentWidget()) card = qobject_cast<OrderCard*>(w);
+    ASSERT_NE(card, nullptr);
+    QSignalSpy chosen(card, &OrderCard::stageChosen);
+    EXPECT_NE(stage->focusPolicy(), Qt::WheelFocus);
+
+    const auto turn = [&] {
+        const QPointF at(stage->width() / 2.0, stage->height() / 2.0);
+        QWheelEvent wheel(at, stage->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(stage, &wheel);
+    };
+    turn();
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(state.data().pendingOperations.empty());
+
+    stage->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->hasFocus(); }, 2000));
+    EXPECT_FALSE(ui::wheelPassesOver(*stage));
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {
