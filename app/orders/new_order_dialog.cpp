@@ -13,6 +13,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
+#include "app/ui/dialog_frame.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/priced_service_section.h"
 #include "app/ui/ral_picker.h"
@@ -81,7 +82,6 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     connect(m_save, &CreatedOrderSave::failed, this, &NewOrderDialog::saveFailed);
     setObjectName(QStringLiteral("newOrder"));
     setWindowTitle(QString::fromUtf8(kNewOrderDialogTitle));
-    setFixedWidth(480);
     resize(480, 760);
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
@@ -91,6 +91,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     auto* layout = new QVBoxLayout(body);
     layout->setSpacing(10);
     scroll->setWidget(body);
+    ui::keepContentWidth(scroll);
     outer->addWidget(scroll, 1);
 
     // 1. The draft's note.
