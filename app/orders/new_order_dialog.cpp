@@ -56,18 +56,21 @@ void display(QLabel* label, const std::optional<QString>& message) {
 
 // A switch row: bold title, subtitle under it and the check box at the right.
 QCheckBox* switchRow(const QString& title, QLabel*& subtitle, QWidget* parent, QLayout* into) {
-    auto* row = new QHBoxLayout;
+    // One widget for the row, so that it can be hidden whole.
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
-    auto* head = ui::plainLabel(title, parent);
+    auto* head = ui::plainLabel(title, holder);
     head->setStyleSheet(QStringLiteral("font-weight: 800;"));
-    subtitle = ui::plainLabel(QString(), parent, "secondary");
+    subtitle = ui::plainLabel(QString(), holder, "secondary");
     texts->addWidget(head);
     texts->addWidget(subtitle);
-    auto* box = new QCheckBox(parent);
+    auto* box = new QCheckBox(holder);
     box->setAccessibleName(title);
     row->addLayout(texts, 1);
     row->addWidget(box);
-    static_cast<QBoxLayout*>(into)->addLayout(row);
+    into->addWidget(holder);
     return box;
 }
 
@@ -468,6 +471,13 @@ void NewOrderDialog::refresh() {
     }
     m_vatSubtitle->setText(m_model.vatSubtitle());
     m_summary->setText(m_model.priceSummary());
+    const bool prices = !p.pricesHidden;
+    m_painting->setVisible(prices);
+    m_primerPricing->setVisible(prices);
+    m_preparation->setPricesShown(prices);
+    m_sandblasting->setPricesShown(prices);
+    m_vat->parentWidget()->setVisible(prices);
+    m_summary->setVisible(prices);
     m_dueLine->setText(m_model.dueDateLine(m_state.clock().now().toLocalTime().date()));
     {
         const QSignalBlocker block(m_qrLabel);

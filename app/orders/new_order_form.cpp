@@ -2,6 +2,7 @@
 
 #include "app/core/app_state.h"
 #include "app/core/backend_link.h"
+#include "app/core/permissions.h"
 #include "app/platform/clock.h"
 
 #include "app/core/typed_numbers.h"
@@ -84,6 +85,7 @@ NewOrderStart newOrderStartFor(const core::AppState& state, std::optional<AiOrde
     start.now = state.clock().now();
     start.draft = std::move(draft);
     start.customerId = std::move(customerId);
+    start.pricesHidden = !core::canViewPricesOrOwner(state.data().member);
     return start;
 }
 
@@ -91,6 +93,7 @@ NewOrderFormModel::NewOrderFormModel(NewOrderStart start)
     : m_customers(std::move(start.customers)),
       m_powderKgPerM2(start.powderKgPerM2),
       m_aiDraft(start.draft.has_value()) {
+    m_form.pricing.pricesHidden = start.pricesHidden;
     m_topCoats = powdersOfKind(start.powders, false);
     m_primers = powdersOfKind(start.powders, true);
 

@@ -145,7 +145,8 @@ void PrintTo(const Window& w, std::ostream* os) {
     *os << w.name;
 }
 
-shell::TeamMember member(const char* id, const char* name, const char* code, core::MemberRole role) {
+shell::TeamMember member(const char* id, const char* name, const char* code,
+                         core::MemberRole role) {
     shell::TeamMember m;
     m.userId = QString::fromLatin1(id);
     m.staffLoginCode = QString::fromLatin1(code);
@@ -156,10 +157,10 @@ shell::TeamMember member(const char* id, const char* name, const char* code, cor
 
 QWidget* employees(Shop& s) {
     auto* team = new shell::EmployeesViewModel(s.state);
-    team->setMembers({member("u1", "Właściciel", "", core::MemberRole::Owner),
-                      member("u2", "Katarzyna Wiśniewska-Zielińska", "LAK-7K2M-9QXT",
-                             core::MemberRole::Worker),
-                      member("u3", "Piotr Zieliński", "", core::MemberRole::Manager)});
+    team->setMembers(
+        {member("u1", "Właściciel", "", core::MemberRole::Owner),
+         member("u2", "Katarzyna Wiśniewska-Zielińska", "LAK-7K2M-9QXT", core::MemberRole::Worker),
+         member("u3", "Piotr Zieliński", "", core::MemberRole::Manager)});
     auto* dialog = new shell::EmployeesDialog(*team);
     team->setParent(dialog);
     return dialog;
@@ -172,45 +173,108 @@ QWidget* section(Shop& s, bool internal) {
 
 const Window kWindows[] = {
     // Shell.
-    {"LoginScreen", Kind::screen, [](Shop& s) -> QWidget* { return new shell::LoginScreen(s.shellState, s.actions); }},
-    {"CreateShopScreen", Kind::screen, [](Shop& s) -> QWidget* { return new shell::CreateShopScreen(s.shellState, s.actions); }},
-    {"NoShopAccessScreen", Kind::screen, [](Shop& s) -> QWidget* { return new shell::NoShopAccessScreen(s.shellState, {}); }},
-    {"MainShellScreen", Kind::screen, [](Shop& s) -> QWidget* { return new shell::MainShellScreen(s.shellState, s.screens, {}); }},
-    {"DashboardScreen", Kind::screen, [](Shop& s) -> QWidget* { return new shell::DashboardScreen({s.shellState, {}}, s.state, {}); }},
-    {"AccountScreen", Kind::screen, [](Shop& s) -> QWidget* { return new shell::AccountScreen({s.shellState, {}}, s.state, {}); }},
+    {"LoginScreen", Kind::screen,
+     [](Shop& s) -> QWidget* { return new shell::LoginScreen(s.shellState, s.actions); }},
+    {"CreateShopScreen", Kind::screen,
+     [](Shop& s) -> QWidget* { return new shell::CreateShopScreen(s.shellState, s.actions); }},
+    {"NoShopAccessScreen", Kind::screen,
+     [](Shop& s) -> QWidget* { return new shell::NoShopAccessScreen(s.shellState, {}); }},
+    {"MainShellScreen", Kind::screen,
+     [](Shop& s) -> QWidget* { return new shell::MainShellScreen(s.shellState, s.screens, {}); }},
+    {"DashboardScreen", Kind::screen,
+     [](Shop& s) -> QWidget* {
+         return new shell::DashboardScreen({s.shellState, {}}, s.state, {});
+     }},
+    {"AccountScreen", Kind::screen,
+     [](Shop& s) -> QWidget* {
+         return new shell::AccountScreen({s.shellState, {}}, s.state, {});
+     }},
     {"EmployeesDialog", Kind::dialog, employees},
-    {"InviteCodeDialog", Kind::dialog, [](Shop&) -> QWidget* { return new shell::InviteCodeDialog(QStringLiteral("LAK-7K2M-9QXT")); }},
-    {"AccessEditor", Kind::dialog, [](Shop&) -> QWidget* { return new shell::AccessEditor(shell::AccessEditorModel()); }},
-    {"ShopSettingsDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new shell::ShopSettingsDialog(s.state, nullptr); }},
-    {"SmsTemplateDialog", Kind::dialog, [](Shop&) -> QWidget* { return new shell::SmsTemplateDialog(QString()); }},
-    {"RejectedChangesDialog", Kind::dialog, [](Shop& s) -> QWidget* {
+    {"InviteCodeDialog", Kind::dialog,
+     [](Shop&) -> QWidget* {
+         return new shell::InviteCodeDialog(QStringLiteral("LAK-7K2M-9QXT"));
+     }},
+    {"AccessEditor", Kind::dialog,
+     [](Shop&) -> QWidget* { return new shell::AccessEditor(shell::AccessEditorModel()); }},
+    {"ShopSettingsDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new shell::ShopSettingsDialog(s.state, nullptr); }},
+    {"SmsTemplateDialog", Kind::dialog,
+     [](Shop&) -> QWidget* { return new shell::SmsTemplateDialog(QString()); }},
+    {"RejectedChangesDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
          auto* vm = new shell::RejectedChangesViewModel(s.state);
          auto* d = new shell::RejectedChangesDialog(*vm);
          vm->setParent(d);
-         return d; }},
-    {"AccountDeletionDialog", Kind::dialog, [](Shop&) -> QWidget* { return new shell::AccountDeletionDialog(); }},
+         return d;
+     }},
+    {"AccountDeletionDialog", Kind::dialog,
+     [](Shop&) -> QWidget* { return new shell::AccountDeletionDialog(); }},
     // Orders.
     {"OrdersSection", Kind::screen, [](Shop& s) { return section(s, false); }},
     {"OwnProductionSection", Kind::screen, [](Shop& s) { return section(s, true); }},
-    {"NewOrderDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::NewOrderDialog(s.state, orders::newOrderStartFor(s.state, std::nullopt, std::nullopt)); }},
-    {"OrderEditDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderEditDialog(s.state, s.order); }},
-    {"OrderDetailDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderDetailDialog(s.state, s.platform.registry, s.order); }},
-    {"OrderElementDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderElementDialog(s.order, std::nullopt); }},
-    {"OrderLabelDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderLabelDialog(s.platform.registry, s.order, QStringLiteral("company-1")); }},
-    {"OrderCodeDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderCodeDialog(s.platform.registry, orders::CodeDialogMode::order); }},
-    {"AreaCalculatorDialog", Kind::dialog, [](Shop&) -> QWidget* { return new orders::AreaCalculatorDialog(); }},
-    {"ClientMessageDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::ClientMessageDialog(s.customer.phone, QStringLiteral("Dzień dobry, zlecenie ZL/2026/0001 jest gotowe do odbioru.")); }},
-    {"OwnProductionDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OwnProductionDialog(s.state); }},
-    {"OrderPaymentDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderPaymentDialog(s.order, s.clock.now()); }},
-    {"OrderSettlementDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderSettlementDialog(s.order, false); }},
-    {"OrderCorrectionDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderCorrectionDialog(s.order, QStringLiteral("correction")); }},
-    {"DayPickerDialog", Kind::dialog, [](Shop& s) -> QWidget* { const QDate d = s.clock.now().date(); return new orders::DayPickerDialog(d.addYears(-1), d.addYears(2), d); }},
-    {"OrderPhotoGallery", Kind::dialog, [](Shop& s) -> QWidget* { return new orders::OrderPhotoGallery(s.order, {}); }},
+    {"NewOrderDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new orders::NewOrderDialog(
+             s.state, orders::newOrderStartFor(s.state, std::nullopt, std::nullopt));
+     }},
+    {"OrderEditDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new orders::OrderEditDialog(s.state, s.order); }},
+    {"OrderDetailDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new orders::OrderDetailDialog(s.state, s.platform.registry, s.order);
+     }},
+    {"OrderElementDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new orders::OrderElementDialog(s.order, std::nullopt); }},
+    {"OrderLabelDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new orders::OrderLabelDialog(s.platform.registry, s.order,
+                                             QStringLiteral("company-1"));
+     }},
+    {"OrderCodeDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new orders::OrderCodeDialog(s.platform.registry, orders::CodeDialogMode::order);
+     }},
+    {"AreaCalculatorDialog", Kind::dialog,
+     [](Shop&) -> QWidget* { return new orders::AreaCalculatorDialog(); }},
+    {"ClientMessageDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new orders::ClientMessageDialog(
+             s.customer.phone,
+             QStringLiteral("Dzień dobry, zlecenie ZL/2026/0001 jest gotowe do odbioru."));
+     }},
+    {"OwnProductionDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new orders::OwnProductionDialog(s.state); }},
+    {"OrderPaymentDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new orders::OrderPaymentDialog(s.order, s.clock.now()); }},
+    {"OrderSettlementDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new orders::OrderSettlementDialog(s.order, false); }},
+    {"OrderCorrectionDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new orders::OrderCorrectionDialog(s.order, QStringLiteral("correction"));
+     }},
+    {"DayPickerDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         const QDate d = s.clock.now().date();
+         return new orders::DayPickerDialog(d.addYears(-1), d.addYears(2), d);
+     }},
+    {"OrderPhotoGallery", Kind::dialog,
+     [](Shop& s) -> QWidget* { return new orders::OrderPhotoGallery(s.order, {}); }},
     // Customers.
-    {"CustomersScreen", Kind::screen, [](Shop& s) -> QWidget* { return new customers::CustomersScreen(s.state); }},
-    {"CustomerEditorDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new customers::CustomerEditorDialog(s.state, s.customer, {}); }},
-    {"CustomerHistoryDialog", Kind::dialog, [](Shop& s) -> QWidget* { return new customers::CustomerHistoryDialog(customers::customerHistory(s.customer, s.state.data().orders, true)); }},
-    {"CustomerSearchPage", Kind::dialog, [](Shop& s) -> QWidget* { return new customers::CustomerSearchPage(s.state.data().customers); }},
+    {"CustomersScreen", Kind::screen,
+     [](Shop& s) -> QWidget* { return new customers::CustomersScreen(s.state); }},
+    {"CustomerEditorDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new customers::CustomerEditorDialog(s.state, s.customer, {});
+     }},
+    {"CustomerHistoryDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new customers::CustomerHistoryDialog(
+             customers::customerHistory(s.customer, s.state.data().orders, true));
+     }},
+    {"CustomerSearchPage", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new customers::CustomerSearchPage(s.state.data().customers);
+     }},
 };
 
 // A dialog's own first size; a screen fills the main window.
@@ -241,7 +305,8 @@ TEST_P(ClippedTexts, nothingIsCutAtTheDefaultSizeNorAtTheCompactWidth) {
                            : std::max(top->minimumSizeHint().width(), top->minimumWidth());
     const int width = std::min(narrow, first.width());
     // Narrower, wrapped texts take more lines: the window grows to its layout's height.
-    const int height = std::max(first.height(), top->hasHeightForWidth() ? top->heightForWidth(width) : 0);
+    const int height =
+        std::max(first.height(), top->hasHeightForWidth() ? top->heightForWidth(width) : 0);
     const QSize compact(width, height);
     const QStringList atCompact = test::clippedTexts(*top, compact);
     EXPECT_TRUE(atCompact.isEmpty()) << "at " << compact.width() << "x" << compact.height() << ":\n"

@@ -27,11 +27,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +269,48 @@ TEST_F(OrderSectionTest, anEditOfAnOrderWithAnUnlistedClientKeepsTheClient) {
     emit price->textEdited(price->text());
     EXPECT_EQ(dialog.form().customerId, QStringLiteral("k-not-synced-yet"));
     EXPECT_EQ(dialog.form().paintingPrice, QStringLiteral("25"));
+}
+
+// A member without the price right sees no price, rate, VAT or live price in the new-order and
+// edit dialogs; the hours of an hourly service stay; the owner sees every price field.
+TEST_F(OrderSectionTest, thePriceFieldsShowOnlyToAMemberWhoMaySeePrices) {
+    core::Customer listed;
+    listed.id = QStringLiteral("k1");
+    listed.name = QStringLiteral("Stal-Mix");
+    core::Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.customerId = listed.id;
+    order.paintingPricePerM2 = 20.0;
+    order.requiresSandblasting = true;
+    order.sandblastingBillingMode = QStringLiteral("hour");
+    order.sandblastingHourlyRate = 90.0;
+    order.sandblastingHours = 2.0;
+    const auto shown = [](QWidget& dialog, const char* name) {
+        auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        return w != nullptr && w->isVisibleTo(&dialog);
+    };
+    for (const bool prices : {false, true}) {
+        SCOPED_TRACE(prices ? "may see prices" : "may not see prices");
+        shop([&](core::AppData& d) {
+            d.customers = {listed};
+            d.member.memberRole = core::MemberRole::Worker;
+            d.member.canEditOrders = true;
+            d.member.canViewPrices = prices;
+        });
+        NewOrderDialog created(state, newOrderStartFor(state, std::nullopt, std::nullopt));
+        created.show();
+        EXPECT_EQ(shown(created, "paintingPrice"), prices);
+        EXPECT_EQ(shown(created, "addVat"), prices);
+        EXPECT_EQ(shown(created, "priceSummary"), prices);
+        OrderEditDialog edited(state, order);
+        edited.show();
+        EXPECT_EQ(shown(edited, "paintPrice"), prices);
+        EXPECT_EQ(shown(edited, "sandRate"), prices);
+        EXPECT_EQ(shown(edited, "vatSwitch"), prices);
+        EXPECT_TRUE(shown(edited, "sandHours"));
+        EXPECT_EQ(edited.form().pricesHidden, !prices);
+    }
 }
 
 // The order list goes over to the new day at midnight by itself: an order due tomorrow is

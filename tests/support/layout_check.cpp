@@ -45,7 +45,10 @@ QStringList clippedTexts(QWidget& top, QSize size) {
         if (!shown(*b) || b->text().isEmpty()) continue;
         const int needed = b->sizeHint().width();
         if (b->width() < needed)
-            found << QStringLiteral("%1 needs %2 px, has %3").arg(describe(*b, b->text())).arg(needed).arg(b->width());
+            found << QStringLiteral("%1 needs %2 px, has %3")
+                         .arg(describe(*b, b->text()))
+                         .arg(needed)
+                         .arg(b->width());
     }
     for (QLabel* l : top.findChildren<QLabel*>()) {
         if (!shown(*l) || !showsText(*l)) continue;
@@ -62,7 +65,10 @@ QStringList clippedTexts(QWidget& top, QSize size) {
         if (l->property("elides").toBool()) continue;
         const int needed = l->minimumSizeHint().width();
         if (l->width() < needed)
-            found << QStringLiteral("%1 needs %2 px, has %3").arg(describe(*l, l->text())).arg(needed).arg(l->width());
+            found << QStringLiteral("%1 needs %2 px, has %3")
+                         .arg(describe(*l, l->text()))
+                         .arg(needed)
+                         .arg(l->width());
     }
     QList<QScrollArea*> areas = top.findChildren<QScrollArea*>();
     if (auto* self = qobject_cast<QScrollArea*>(&top)) areas.prepend(self);
