@@ -23,6 +23,11 @@ OrderListTexts orderListTexts(bool internalMode) {
             QStringLiteral("Brak zleceń. Najpierw dodaj klienta, następnie przyjmij elementy.")};
 }
 
+QString emptyOrderListText(bool internalMode, bool hasCustomers) {
+    if (!internalMode && hasCustomers) return QString::fromUtf8(kNoOrdersYet);
+    return orderListTexts(internalMode).emptyList;
+}
+
 OrderListModel::OrderListModel(bool internalMode) {
     m_filter.internalMode = internalMode;
 }

@@ -15,6 +15,8 @@ inline const QString personOff = QStringLiteral("⊘");
 inline const QString update = QStringLiteral("⟳");
 inline const QString inbox = QStringLiteral("▢");
 inline const QString truck = QStringLiteral("➔");
+inline const QString receipt = QStringLiteral("▤");
+inline const QString factory = QStringLiteral("⚒");
 }  // namespace glyph
 
 }  // namespace korvina::ui

@@ -1,6 +1,7 @@
 // The entry dialogs driven offscreen: the code dialog's keyboard reader and pictures, and the
 // surface-area calculator's live result.
 #include "app/core/app_state.h"
+#include "app/core/ral_colors.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/new_order_dialog.h"
 #include "app/orders/order_card.h"
@@ -8,11 +9,14 @@
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/order_label_dialog.h"
+#include "app/orders/order_list_model.h"
 #include "app/orders/order_qr.h"
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
 #include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
+#include "app/ui/empty_state_card.h"
+#include "app/ui/paint_swatch.h"
 #include "app/ui/ral_picker.h"
 #include "app/ui/wheel_guard.h"
 #include "tests/support/fake_platform.h"
@@ -311,6 +315,65 @@ TEST_F(OrderSectionTest, thePriceFieldsShowOnlyToAMemberWhoMaySeePrices) {
         EXPECT_TRUE(shown(edited, "sandHours"));
         EXPECT_EQ(edited.form().pricesHidden, !prices);
     }
+}
+
+// The empty list is the shared card with the mode's icon and a text true for the shop: advice
+// to add a customer first only while it has none. "Skanuj QR", "Terminy i odbiory" and
+// "Nowe zlecenie" stand in one row in that order. Orders show their colour as a swatch, on
+// the card and in the "Kolor" filter's entries.
+TEST_F(OrderSectionTest, theListsEmptyStateActionRowAndColourSwatches) {
+    test::FakePlatform platform;
+    shop();
+    std::unique_ptr<QWidget> section(
+        createOrderEntrySectionScreen(state, platform.registry, false, {}, nullptr));
+    section->resize(1200, 800);
+    section->show();
+    auto* empty = section->findChild<ui::EmptyStateCard*>(QStringLiteral("emptyList"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_NE(empty->findChild<QLabel*>(QStringLiteral("emptyStateIcon")), nullptr);
+    EXPECT_EQ(empty->message(), orderListTexts(false).emptyList);
+
+    core::Customer customer;
+    customer.id = QStringLiteral("k1");
+    customer.name = QStringLiteral("Stal-Mix");
+    shop([&](core::AppData& d) { d.customers = {customer}; });
+    EXPECT_EQ(empty->message(), QString::fromUtf8(kNoOrdersYet));
+
+    auto* scan = section->findChild<QPushButton*>(QStringLiteral("scanOrderCode"));
+    auto* attention = section->findChild<QPushButton*>(QStringLiteral("attentionButton"));
+    auto* add = section->findChild<QPushButton*>(QStringLiteral("newOrder"));
+    ASSERT_TRUE(scan && attention && add);
+    EXPECT_EQ(scan->parentWidget(), attention->parentWidget());
+    EXPECT_EQ(add->parentWidget(), attention->parentWidget());
+    EXPECT_TRUE(attention->isVisible());
+    EXPECT_LT(scan->x(), attention->x());
+    EXPECT_LT(attention->x(), add->x());
+    EXPECT_EQ(scan->y(), attention->y());
+
+    core::Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.customerId = customer.id;
+    order.itemName = QStringLiteral("Brama");
+    order.ralColor = QStringLiteral("RAL 3020");
+    order.receivedAt = clock.now();
+    shop([&](core::AppData& d) {
+        d.customers = {customer};
+        d.orders = {order};
+    });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(empty->isVisible());
+    ASSERT_NE(section->findChild<ui::ColourSwatch*>(QStringLiteral("colourSwatch")), nullptr);
+    auto* colours = section->findChild<QComboBox*>(QStringLiteral("colourFilter"));
+    ASSERT_NE(colours, nullptr);
+    ASSERT_EQ(colours->count(), 2);
+    EXPECT_EQ(colours->itemText(1), QStringLiteral("RAL 3020"));
+    const QImage icon = colours->itemIcon(1).pixmap(colours->iconSize()).toImage();
+    ASSERT_FALSE(icon.isNull());
+    const QPoint middle(icon.width() / 2, icon.height() / 2);
+    EXPECT_EQ(icon.pixelColor(middle).rgb(),
+              QColor::fromRgba(*core::ralColorOf(QStringLiteral("RAL 3020"))).rgb());
 }
 
 // The order list goes over to the new day at midnight by itself: an order due tomorrow is
