@@ -41,6 +41,7 @@ QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
     state.productionWorkspace().reset();
     state.setLastSyncedAt(std::nullopt);
     state.setSyncMessage(std::nullopt);
+    state.announceReset();
     QCoro::Task<void> save = saveAppStateToDataFile(state);
     co_await std::move(save);
 }

@@ -103,6 +103,14 @@ TEST_F(SessionRestore, legacyFileMovesIntoSecureStorageOnce) {
     EXPECT_EQ(storage.values.value(kKey), good);
     EXPECT_FALSE(QFile::exists(path("session.json")));
     EXPECT_EQ(recovered, QStringList{good});
+
+    // The next start reads the moved session; a legacy file that turns up again moves nothing.
+    const QString older = storedSession(tokenWithIssuer(kBackend + "/auth/v1/"));
+    writeLegacyFile(older);
+    test::waitFor(
+        restoreStoredSession(storage, location(true), answering(SessionRecovery::Recovered)));
+    EXPECT_EQ(storage.values.value(kKey), good);
+    EXPECT_EQ(recovered, (QStringList{good, good}));
 }
 
 TEST_F(SessionRestore, keepsOrDropsTheSessionByWhatHappened) {
