@@ -37,7 +37,7 @@ QPushButton[styleRole="text"]:hover, QPushButton[styleRole="text"]:focus {
   background: rgba(22, 86, 232, 38);
 }
 QPushButton[styleRole="segment"] {
-  min-height: 40px; border-radius: 6px; background: #FFFFFF; color: #171E26;
+  min-height: 48px; border-radius: 6px; background: #FFFFFF; color: #171E26;
 }
 QPushButton[styleRole="segment"]:checked { background: #1656E8; color: #FFFFFF; border: none; }
 QFrame[styleRole="card"] { background: #FFFFFF; border: 1px solid #DBE0E4; border-radius: 6px; }

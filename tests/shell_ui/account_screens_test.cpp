@@ -295,6 +295,23 @@ TEST_F(AccountScreensTest, smsTemplateIsSavedOnlyWhenNotEmpty) {
     EXPECT_EQ(state.data().readySmsTemplate, QStringLiteral("Gotowe: {zlecenie}"));
 }
 
+// The field's name "Domyślna treść" is shown although the field is prefilled; the dialog is at
+// most 620 wide and narrower when the screen is.
+TEST(SmsTemplateDialogTest, namesItsFieldAndIsAtMost620Wide) {
+    SmsTemplateDialog dialog(core::kDefaultReadySmsTemplate);
+    dialog.show();
+    auto* caption = child<QLabel>(&dialog, "smsTemplateCaption");
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), QStringLiteral("Domyślna treść"));
+    EXPECT_LE(dialog.width(), 620);
+    dialog.resize(900, dialog.height());
+    EXPECT_LE(dialog.width(), 620);
+    dialog.resize(420, dialog.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.width(), 420);
+    EXPECT_LT(dialog.editor()->width(), 420);
+}
+
 TEST_F(AccountScreensTest, accountDeletionWhileSignedOutSaysToSignIn) {
     setRole("worker");
     auto screen = accountScreen();

@@ -1,11 +1,15 @@
 #include "app/ui/billed_service_section.h"
 #include "app/ui/paint_maker_logo_badge.h"
 #include "app/ui/paint_swatch.h"
+#include "app/ui/priced_service_section.h"
 #include "app/ui/section_page.h"
 #include "app/ui/theme.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtMath>
 
@@ -104,6 +108,30 @@ TEST(FormSectionsTest, badgeDrawsSvgAsVectorAndUnknownAsTruck) {
     EXPECT_EQ(
         drawn(ui::PaintMakerLogo{QStringLiteral("Axalta"), pngPath}, 50).pixelColor(25, 25).rgb(),
         QColor(Qt::blue).rgb());
+}
+
+// Segments are touch targets like every button: 48 px high under the program's theme, in each
+// section and on the sign-in switch.
+TEST(FormSectionsTest, segmentsAreFortyEightPixelsHigh) {
+    ui::applyLightTheme(*qApp);
+    // The sections take over their fields.
+    ui::BilledServiceSection billed(QStringLiteral("Piaskowanie"), QString(), QString(),
+                                    new QLineEdit, new QLineEdit, {});
+    billed.setState(true, core::BillingMode::perHour);
+    ui::PricedServiceSection priced({QStringLiteral("Za m²"), QStringLiteral("Za sztukę")}, {},
+                                    new QLineEdit, {});
+    for (QWidget* w : {static_cast<QWidget*>(&billed), static_cast<QWidget*>(&priced)}) {
+        w->show();
+        QCoreApplication::processEvents();
+        int segments = 0;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->property("styleRole").toString() != QLatin1String("segment")) continue;
+            ++segments;
+            EXPECT_GE(b->height(), 48) << b->text().toStdString();
+        }
+        EXPECT_EQ(segments, 2);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(FormSectionsTest, finishTextureByFinishWords) {
