@@ -1,5 +1,6 @@
 #include "app/orders/new_order_form.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/app_state.h"
 #include "app/core/backend_link.h"
 #include "app/core/permissions.h"
@@ -44,7 +45,8 @@ QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool prime
 }
 
 QString dueQuickPickLabel(int days) {
-    return QStringLiteral("+%1 dni").arg(days);
+    return QLatin1Char('+') + base::countText(days, QStringLiteral("dzień"), QStringLiteral("dni"),
+                                              QStringLiteral("dni"));
 }
 
 DayRange newOrderDueDateRange(const QDateTime& dueAt, const QDate& today) {

@@ -1,5 +1,7 @@
 #include "app/orders/order_list_model.h"
 
+#include "app/base/polish_plural.h"
+
 #include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
 
@@ -105,8 +107,9 @@ QString OrderListModel::showMoreLabel() const {
 }
 
 QString OrderListModel::summary() const {
-    return QString::number(matchingCount()) + QStringLiteral(" zleceń • ") +
-           core::formatDecimal(m_matchingArea, 1) + QStringLiteral(" m²");
+    return base::countText(matchingCount(), QStringLiteral("zlecenie"), QStringLiteral("zlecenia"),
+                           QStringLiteral("zleceń")) +
+           QStringLiteral(" • ") + core::formatDecimal(m_matchingArea, 1) + QStringLiteral(" m²");
 }
 
 QList<OrderDateChip> OrderListModel::dateChips() const {

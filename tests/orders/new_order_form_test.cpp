@@ -264,13 +264,14 @@ TEST(NewOrderForm, dueDatePicksCountFromThePresentAndTheLineNamesTheDays) {
     ASSERT_EQ(std::size(cases), kDueQuickPickDays.size());
     for (std::size_t i = 0; i < kDueQuickPickDays.size(); ++i) {
         EXPECT_EQ(dueQuickPickLabel(kDueQuickPickDays[i]),
-                  QStringLiteral("+%1 dni").arg(cases[i].days));
+                  cases[i].days == 1 ? QStringLiteral("+1 dzień")
+                                     : QStringLiteral("+%1 dni").arg(cases[i].days));
         m.pickDueInDays(kDueQuickPickDays[i], later);
         EXPECT_EQ(m.dueAt(), later.addDays(cases[i].days));
         EXPECT_EQ(m.dueDateLine(today), QString::fromUtf8(cases[i].line));
     }
     m.setDueDay(today.addDays(-1));
-    EXPECT_EQ(m.dueDateLine(today), QStringLiteral("09.03.2026 • Po terminie o 1 dni"));
+    EXPECT_EQ(m.dueDateLine(today), QStringLiteral("09.03.2026 • Po terminie o 1 dzień"));
     EXPECT_EQ(m.dueAt().time(), later.time());
     EXPECT_EQ(m.formToSave().pricing.dueAt, m.dueAt());
 }

@@ -210,7 +210,7 @@ TEST_F(AccountScreensTest, accountButtonsFollowRoleRightsAndSwitches) {
     });
     state.setSyncMessage(QStringLiteral("Brak połączenia z serwerem."));
     EXPECT_EQ(child<QLabel>(screen.get(), "syncStatus")->text(),
-              QStringLiteral("Tryb offline • 3 zmian oczekuje na wysłanie."));
+              QStringLiteral("Tryb offline • 3 zmiany oczekują na wysłanie."));
 
     EXPECT_FALSE(child<QCheckBox>(screen.get(), "consentSwitch")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(screen.get(), "acceptDocuments")->isVisible());
