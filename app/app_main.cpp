@@ -43,6 +43,7 @@
 #include "app/stock/paint_stock_screen.h"
 #include "app/stock/workshop_suppliers_screen.h"
 #include "app/ui/modal_dialog.h"
+#include "app/ui/polish_language.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -335,6 +336,8 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
 }
 
 void appMain(PlatformRegistry& platform) {
+    // Before any window: dates, file dialogs and Qt's buttons are Polish on any system.
+    ui::usePolishLanguage(*QCoreApplication::instance());
     launchDetached(
         startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr failure) {
             const QString text = core::failureMessageText(failure);
