@@ -6,6 +6,7 @@
 #include "app/ui/transient_message.h"
 
 #include "app/core/app_state.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/paint_check_box.h"
@@ -87,7 +88,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     setWindowTitle(QString::fromUtf8(kNewOrderDialogTitle));
     resize(480, 760);
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
@@ -503,6 +504,23 @@ void NewOrderDialog::pickDueDay() {
                  });
 }
 
+QLineEdit* NewOrderDialog::fieldToFill(const QString& message) const {
+    if (m_model.itemNameMessage()) return m_itemName;
+    if (m_model.quantityMessage()) return m_quantity;
+    if (m_model.areaMessage()) return m_area;
+    const OrderPricingForm& p = m_model.form().pricing;
+    const auto rateOrHours = [&p](QLineEdit* rate, QLineEdit* hours, const QString& typed) {
+        return p.pricesHidden || core::readMoneyInput(typed) > 0 ? hours : rate;
+    };
+    if (message.contains(QStringLiteral("przygotowania")))
+        return rateOrHours(m_preparationRate, m_preparationHours, p.surfacePreparationRate);
+    if (message.contains(QStringLiteral("piaskowania")))
+        return rateOrHours(m_sandblastingRate, m_sandblastingHours, p.sandblastingRate);
+    if (message.contains(QStringLiteral("malowania"))) return m_price;
+    if (message.contains(QStringLiteral("podkładu"))) return m_primerPrice;
+    return nullptr;
+}
+
 void NewOrderDialog::submit() {
     if (m_model.saving()) return;
     m_message->hide();
@@ -511,6 +529,11 @@ void NewOrderDialog::submit() {
     if (auto invalid = checkNewOrderForm(form)) {
         refresh();
         showMessage(*invalid);
+        // The field to fill may be far up or down the form: bring it into view.
+        if (QLineEdit* field = fieldToFill(*invalid)) {
+            m_scroll->ensureWidgetVisible(field);
+            field->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     m_model.setSaving(true);

@@ -376,6 +376,44 @@ TEST_F(OrderSectionTest, theListsEmptyStateActionRowAndColourSwatches) {
               QColor::fromRgba(*core::ralColorOf(QStringLiteral("RAL 3020"))).rgb());
 }
 
+// "Przyjmij" with a required field left empty brings that field into view and gives it focus,
+// however far down the form it is.
+TEST_F(OrderSectionTest, aMissingValueScrollsToItsField) {
+    core::Customer plain;
+    plain.id = QStringLiteral("k1");
+    plain.name = QStringLiteral("Stal-Mix");
+    shop([&](core::AppData& d) { d.customers = {plain}; });
+    NewOrderDialog dialog(state, newOrderStartFor(state, std::nullopt, std::nullopt));
+    dialog.resize(480, 360);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* scroll = dialog.findChild<QScrollArea*>();
+    auto* item = dialog.findChild<QLineEdit*>(QStringLiteral("itemName"));
+    auto* area = dialog.findChild<QLineEdit*>(QStringLiteral("area"));
+    auto* price = dialog.findChild<QLineEdit*>(QStringLiteral("paintingPrice"));
+    ASSERT_TRUE(scroll && item && area && price);
+    const auto inView = [scroll](QWidget* w) {
+        const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    item->setText(QStringLiteral("Brama"));
+    emit item->textEdited(item->text());
+    area->setText(QStringLiteral("2"));
+    emit area->textEdited(area->text());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_FALSE(inView(price));
+    dialog.submit();
+    EXPECT_EQ(dialog.message(), QStringLiteral("Podaj cenę malowania za 1 m²."));
+    EXPECT_TRUE(inView(price));
+    EXPECT_TRUE(price->hasFocus());
+
+    item->clear();
+    emit item->textEdited(QString());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    dialog.submit();
+    EXPECT_TRUE(inView(item));
+}
+
 // The order list goes over to the new day at midnight by itself: an order due tomorrow is
 // listed under "Dziś" and its card says so once the clock passes midnight.
 TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
