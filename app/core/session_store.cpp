@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace korvina::core {
@@ -89,18 +90,25 @@ QCoro::Task<void> restoreIntoClient(SecureStorage* storage, SessionLocation loca
     QCoro::Task<void> restore = restoreStoredSession(*storage, std::move(location), recover);
     co_await std::move(restore);
     if (!auth->hasSession()) co_return;
-    QCoro::Task<void> store = storeSessionAfterAuthEvent(
+    QCoro::Task<bool> store = storeSessionAfterAuthEvent(
         *storage, key, backend::sessionToJsonText(*auth->currentSession()), rememberLogin);
     co_await std::move(store);
 }
 
 QCoro::Task<void> keepSession(SecureStorage* storage, QString storageKey, bool rememberLogin,
-                              backend::AuthStateChange change) {
+                              backend::AuthStateChange change, QPointer<AppState> state) {
     std::optional<QByteArray> json;
     if (change.session) json = backend::sessionToJsonText(*change.session);
-    QCoro::Task<void> store =
+    const bool keeps = json && rememberLogin;
+    QCoro::Task<bool> store =
         storeSessionAfterAuthEvent(*storage, std::move(storageKey), std::move(json), rememberLogin);
-    co_await std::move(store);
+    const bool stored = co_await std::move(store);
+    // Said once: every later auth event (token refreshes) would fail the same way.
+    static constexpr char kTold[] = "rememberLoginUnavailableTold";
+    if (keeps && !stored && state && !state->property(kTold).toBool()) {
+        state->setProperty(kTold, true);
+        state->setLastNotice(kRememberLoginUnavailable);
+    }
 }
 
 }  // namespace
@@ -179,7 +187,7 @@ QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation l
     }
 }
 
-QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
+QCoro::Task<bool> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
                                              std::optional<QByteArray> sessionJson,
                                              bool rememberLogin) {
     try {
@@ -192,7 +200,9 @@ QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString sto
         }
     } catch (...) {
         logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
@@ -224,7 +234,7 @@ AuthEventHandler loginSessionKeeper(SecureStorage& storage, base::BuildSettings 
     SecureStorage* s = &storage;
     return [s, settings](AppState& state, const backend::AuthStateChange& change) {
         return keepSession(s, sessionLocation(state.dataFile().path(), settings).storageKey,
-                           state.data().login.rememberLogin, change);
+                           state.data().login.rememberLogin, change, QPointer<AppState>(&state));
     };
 }
 

@@ -180,6 +180,29 @@ TEST_F(SessionRestore, theKeeperFollowsTheStatesRememberLogin) {
     EXPECT_FALSE(storage.values.contains(kKey));
 }
 
+// Without a working keyring "Zapamiętaj mnie" cannot keep the session: the user is told so in
+// Polish once, not at every token refresh, and not at all when nothing was to be kept.
+TEST_F(SessionRestore, aMissingKeyringIsToldOnceWhenTheUserWantedToStaySignedIn) {
+    ManualClock clock;
+    AppState state(path("korvina_data_v2_abcd1234.json"), clock);
+    state.change([](AppData& d) { d.login.rememberLogin = true; });
+    const AuthEventHandler keeper =
+        loginSessionKeeper(storage, base::BuildSettings{kBackend, "key", "old", "prefix"});
+    backend::AuthStateChange signedIn{backend::AuthEvent::SignedIn, backend::Session{}};
+    signedIn.session->accessToken = QStringLiteral("a1");
+    signedIn.session->refreshToken = QStringLiteral("r1");
+    signedIn.session->user.id = QStringLiteral("u1");
+    storage.failWith = QStringLiteral("Brak usługi pęku kluczy.");
+
+    test::waitFor(keeper(state, backend::AuthStateChange{}));  // signed out: nothing to keep
+    EXPECT_EQ(state.lastNotice(), std::nullopt);
+    test::waitFor(keeper(state, signedIn));
+    EXPECT_EQ(state.lastNotice(), kRememberLoginUnavailable);
+    state.setLastNotice(std::nullopt);
+    test::waitFor(keeper(state, signedIn));
+    EXPECT_EQ(state.lastNotice(), std::nullopt);
+}
+
 // The real auth client with the backend out of reach: an expired stored session is kept (and
 // held by the client for a later refresh); one the client cannot read is dropped.
 TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
