@@ -1,6 +1,7 @@
 // Every dialog and screen of the shell, orders and customers, shown offscreen at its default size
 // and at the compact width: no text may be cut and nothing may need a sideways scroll bar. A new
-// dialog joins with one line in `kWindows`.
+// dialog joins with one line in `kWindows`; another feature's test can run the same check on its
+// own windows with test::clippedTextsAtBothWidths (tests/support/layout_check.h).
 #include "app/core/app_state.h"
 #include "app/customers/customer_dialogs.h"
 #include "app/customers/customer_editor_dialog.h"
@@ -50,9 +51,8 @@
 namespace korvina {
 namespace {
 
-// The main window's first size, and the widest window that still gets the compact layout.
-constexpr QSize kWindowSize{1200, 800};
-constexpr int kCompactWidth = shell::kWideLayoutMinWidth - 1;
+// The check's compact width is the widest window of the compact layout.
+static_assert(test::kCompactWindowWidth == shell::kWideLayoutMinWidth - 1);
 
 // A shop with an owner, two customers, paints, a client order and an own-production order.
 struct Shop {
@@ -129,6 +129,14 @@ struct Shop {
             d.customers = {customer, second};
             d.powders = {top, primer};
             d.orders = {order, own};
+        });
+    }
+    // An employee who may change orders but not see prices.
+    void withoutPrices() {
+        state.change([](core::AppData& d) {
+            d.member.memberRole = core::MemberRole::Worker;
+            d.member.canEditOrders = true;
+            d.member.canViewPrices = false;
         });
     }
 };
@@ -219,6 +227,17 @@ const Window kWindows[] = {
      }},
     {"OrderEditDialog", Kind::dialog,
      [](Shop& s) -> QWidget* { return new orders::OrderEditDialog(s.state, s.order); }},
+    {"NewOrderDialogWithoutPrices", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         s.withoutPrices();
+         return new orders::NewOrderDialog(
+             s.state, orders::newOrderStartFor(s.state, std::nullopt, std::nullopt));
+     }},
+    {"OrderEditDialogWithoutPrices", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         s.withoutPrices();
+         return new orders::OrderEditDialog(s.state, s.order);
+     }},
     {"OrderDetailDialog", Kind::dialog,
      [](Shop& s) -> QWidget* {
          return new orders::OrderDetailDialog(s.state, s.platform.registry, s.order);
@@ -277,14 +296,6 @@ const Window kWindows[] = {
      }},
 };
 
-// A dialog's own first size; a screen fills the main window.
-QSize defaultSize(QWidget& w, Kind kind) {
-    if (kind == Kind::screen) return kWindowSize;
-    w.ensurePolished();
-    if (!w.testAttribute(Qt::WA_Resized)) w.adjustSize();
-    return w.size();
-}
-
 class ClippedTexts : public ::testing::TestWithParam<Window> {
 protected:
     static void SetUpTestSuite() { ui::applyLightTheme(*qApp); }
@@ -295,22 +306,9 @@ TEST_P(ClippedTexts, nothingIsCutAtTheDefaultSizeNorAtTheCompactWidth) {
     Shop shop;
     std::unique_ptr<QWidget> top(w.make(shop));
     ASSERT_NE(top, nullptr);
-    const QSize first = defaultSize(*top, w.kind);
-    const QStringList atDefault = test::clippedTexts(*top, first);
-    EXPECT_TRUE(atDefault.isEmpty()) << "at " << first.width() << "x" << first.height() << ":\n"
-                                     << atDefault.join(QLatin1Char('\n')).toStdString();
-    // The compact width: the window below the wide layout; a dialog as narrow as it may go.
-    const int narrow = w.kind == Kind::screen
-                           ? kCompactWidth
-                           : std::max(top->minimumSizeHint().width(), top->minimumWidth());
-    const int width = std::min(narrow, first.width());
-    // Narrower, wrapped texts take more lines: the window grows to its layout's height.
-    const int height =
-        std::max(first.height(), top->hasHeightForWidth() ? top->heightForWidth(width) : 0);
-    const QSize compact(width, height);
-    const QStringList atCompact = test::clippedTexts(*top, compact);
-    EXPECT_TRUE(atCompact.isEmpty()) << "at " << compact.width() << "x" << compact.height() << ":\n"
-                                     << atCompact.join(QLatin1Char('\n')).toStdString();
+    const QStringList found = test::clippedTextsAtBothWidths(
+        *top, w.kind == Kind::screen ? test::WindowKind::screen : test::WindowKind::dialog);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ClippedTexts, ::testing::ValuesIn(kWindows),

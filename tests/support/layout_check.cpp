@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace korvina::test {
 namespace {
 
@@ -80,6 +82,31 @@ QStringList clippedTexts(QWidget& top, QSize size) {
                          .arg(a->widget() ? a->widget()->width() : 0)
                          .arg(a->viewport()->width());
     }
+    return found;
+}
+
+QStringList clippedTextsAtBothWidths(QWidget& top, WindowKind kind) {
+    QSize first = kMainWindowSize;
+    if (kind == WindowKind::dialog) {
+        top.ensurePolished();
+        if (!top.testAttribute(Qt::WA_Resized)) top.adjustSize();
+        first = top.size();
+    }
+    QStringList found;
+    const auto at = [&found](QSize size, const QStringList& findings) {
+        for (const QString& f : findings)
+            found << QStringLiteral("at %1x%2: %3").arg(size.width()).arg(size.height()).arg(f);
+    };
+    at(first, clippedTexts(top, first));
+    const int narrow = kind == WindowKind::screen
+                           ? kCompactWindowWidth
+                           : std::max(top.minimumSizeHint().width(), top.minimumWidth());
+    const int width = std::min(narrow, first.width());
+    // Narrower, wrapped texts take more lines: the window grows to its layout's height.
+    const int height =
+        std::max(first.height(), top.hasHeightForWidth() ? top.heightForWidth(width) : 0);
+    const QSize compact(width, height);
+    at(compact, clippedTexts(top, compact));
     return found;
 }
 
