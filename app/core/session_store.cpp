@@ -79,16 +79,28 @@ bool isExplicitRefusal(const std::exception_ptr& failure) {
     }
 }
 
+// Said once a run: every later auth event (token refreshes) would fail the same way.
+void tellRememberLoginUnavailable(AppState& state) {
+    static constexpr char kTold[] = "rememberLoginUnavailableTold";
+    if (state.property(kTold).toBool()) return;
+    state.setProperty(kTold, true);
+    state.setLastNotice(kRememberLoginUnavailable);
+}
+
 // After the restore the client's session is written back: a refresh during the recovery
 // replaced the refresh token, and the stored one is no longer valid.
 QCoro::Task<void> restoreIntoClient(SecureStorage* storage, SessionLocation location,
-                                    backend::AuthClient* auth, bool rememberLogin) {
+                                    backend::AuthClient* auth, bool rememberLogin,
+                                    QPointer<AppState> state) {
     RecoverSession recover = [auth](QByteArray json) {
         return recoverWithAuthClient(auth, std::move(json));
     };
     const QString key = location.storageKey;
-    QCoro::Task<void> restore = restoreStoredSession(*storage, std::move(location), recover);
-    co_await std::move(restore);
+    QCoro::Task<bool> restore = restoreStoredSession(*storage, std::move(location), recover);
+    const bool storageAnswered = co_await std::move(restore);
+    // "Zapamiętaj mnie" was on but the system keeps no keyring: the sign-in screen says why
+    // the user signs in again.
+    if (!storageAnswered && rememberLogin && state) tellRememberLoginUnavailable(*state);
     if (!auth->hasSession()) co_return;
     QCoro::Task<bool> store = storeSessionAfterAuthEvent(
         *storage, key, backend::sessionToJsonText(*auth->currentSession()), rememberLogin);
@@ -103,12 +115,7 @@ QCoro::Task<void> keepSession(SecureStorage* storage, QString storageKey, bool r
     QCoro::Task<bool> store =
         storeSessionAfterAuthEvent(*storage, std::move(storageKey), std::move(json), rememberLogin);
     const bool stored = co_await std::move(store);
-    // Said once: every later auth event (token refreshes) would fail the same way.
-    static constexpr char kTold[] = "rememberLoginUnavailableTold";
-    if (keeps && !stored && state && !state->property(kTold).toBool()) {
-        state->setProperty(kTold, true);
-        state->setLastNotice(kRememberLoginUnavailable);
-    }
+    if (keeps && !stored && state) tellRememberLoginUnavailable(*state);
 }
 
 }  // namespace
@@ -146,7 +153,7 @@ SessionLocation sessionLocation(const QString& dataFilePath, const base::BuildSe
             settings.backendUrl};
 }
 
-QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation location,
+QCoro::Task<bool> restoreStoredSession(SecureStorage& storage, SessionLocation location,
                                        RecoverSession recover) {
     std::optional<QString> stored;
     try {
@@ -159,15 +166,15 @@ QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation l
     } catch (...) {
         // The storage itself failed: that says nothing about the session, so keep it.
         logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
-        co_return;
+        co_return false;
     }
-    if (!stored) co_return;
+    if (!stored) co_return true;
 
     if (!sessionIssuerMatches(*stored, location.backendUrl)) {
         logDiagnostic(QStringLiteral("Stored session dropped: another backend or unreadable"));
         QCoro::Task<void> forget = forgetStoredSession(storage, location, false);
         co_await std::move(forget);
-        co_return;
+        co_return true;
     }
 
     SessionRecovery outcome = SessionRecovery::KeptForLater;
@@ -185,6 +192,7 @@ QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation l
     } else if (outcome == SessionRecovery::KeptForLater) {
         logDiagnostic(QStringLiteral("Stored session kept: backend not reachable"));
     }
+    co_return true;
 }
 
 QCoro::Task<bool> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
@@ -226,7 +234,7 @@ std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& 
     backend::AuthClient* a = &auth;
     return [s, settings, a](AppState& state) {
         return restoreIntoClient(s, sessionLocation(state.dataFile().path(), settings), a,
-                                 state.data().login.rememberLogin);
+                                 state.data().login.rememberLogin, QPointer<AppState>(&state));
     };
 }
 

@@ -52,8 +52,8 @@ using RecoverSession = std::function<QCoro::Task<SessionRecovery>(QByteArray ses
 // A legacy "session.json" is moved into the secure storage first. The stored session is
 // deleted only when it was issued by another backend or cannot be read, or when the backend
 // refused it (then a legacy file is deleted too); on connection trouble, or when the storage
-// itself fails, it stays for the next start.
-QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation location,
+// itself fails, it stays for the next start. False when the storage itself failed.
+QCoro::Task<bool> restoreStoredSession(SecureStorage& storage, SessionLocation location,
                                        RecoverSession recover);
 
 // What an auth event leaves in the storage: the session's JSON when there is a session and

@@ -234,6 +234,29 @@ TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
     }
 }
 
+// A start with "Zapamiętaj mnie" on and no keyring to read: the sign-in screen says why the user
+// signs in again; with the option off nothing is said.
+TEST(SessionWithClient, aStartWithoutAKeyringTellsWhyTheSignInWasNotKept) {
+    QNetworkAccessManager network;
+    ManualClock clock;
+    const QUrl url = test::closedAddress();
+    backend::BackendClient client(backend::BackendConfig{url, "anon-key", std::chrono::seconds(5)},
+                                  network, clock);
+    test::FakeSecureStorage storage;
+    storage.failWith = QStringLiteral("Brak usługi pęku kluczy.");
+    const auto restorer = loginSessionRestorer(
+        storage, base::BuildSettings{url.toString(), "anon-key", "old", "prefix"}, client.auth());
+    for (const bool remember : {false, true}) {
+        QTemporaryDir dir;
+        AppState state(dir.filePath("korvina_data_v2_127.json"), clock);
+        state.change([&](AppData& d) { d.login.rememberLogin = remember; });
+        test::waitFor(restorer(state));
+        EXPECT_EQ(state.lastNotice(),
+                  remember ? std::optional(kRememberLoginUnavailable) : std::nullopt)
+            << remember;
+    }
+}
+
 // The restore at start-up over a scripted auth service (the local backend has no auth service):
 // a refreshed session is written back, since its refresh token replaced the stored one; a
 // refusal removes the stored session.
