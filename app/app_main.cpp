@@ -56,6 +56,7 @@
 #include "app/ui/modal_dialog.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/snack_bar.h"
+#include "app/ui/polish_language.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>
@@ -449,6 +450,8 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
 }
 
 void appMain(PlatformRegistry& platform) {
+    // Before any window: dates, file dialogs and Qt's buttons are Polish on any system.
+    ui::usePolishLanguage(*QCoreApplication::instance());
     launchDetached(
         startUp(&platform), QStringLiteral("Start-up error: "), [](std::exception_ptr failure) {
             const QString text = core::failureMessageText(failure);

@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-websockets-dev qt6-pdf-dev qt6-svg-dev qt6-multimedia-dev
   qt6-httpserver-dev libqt6sql6-psql libqt6opengl6-dev libgl-dev
+  qt6-translations-l10n qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libqrencode-dev libzxing-dev libzip-dev unzip
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev openssl clang-format

@@ -150,8 +150,12 @@ public:
     // Tells the listeners that something changed, unless disposed.
     void notify();
 
+    // Told by the reset to defaults: caches held outside the data are emptied with it.
+    void announceReset() { emit wasReset(); }
+
 signals:
     void changed();
+    void wasReset();
 
 private:
     AppData m_data;

@@ -12,9 +12,11 @@ QString sanitizeFileName(const QString& text) {
     out.reserve(text.size());
     // Walk code points so that a letter outside the basic plane is one underscore, not two.
     for (const char32_t c : text.toUcs4()) {
-        const bool keep = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-                          (c >= U'0' && c <= U'9') || c == U'_' || c == U'-';
-        out.append(keep ? QChar(static_cast<char16_t>(c)) : QChar(u'_'));
+        const bool keep = QChar::isLetterOrNumber(c) || c == U'_' || c == U'-';
+        if (keep)
+            out.append(QString::fromUcs4(&c, 1));
+        else
+            out.append(QChar(u'_'));
     }
     return out;
 }

@@ -8,7 +8,8 @@ class StandardDirectories;
 
 namespace korvina::core {
 
-// Every character outside a-z, A-Z, 0-9, "_" and "-" becomes "_" (one per character).
+// Letters of any alphabet (Polish ones too), digits, "_" and "-" stay; every other character,
+// a blank, a slash or anything a file system may refuse, becomes "_" (one per character).
 [[nodiscard]] QString sanitizeFileName(const QString& text);
 
 // The folder "Korvina" in the user's documents folder, created with its parents.

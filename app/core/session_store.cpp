@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace korvina::core {
@@ -78,29 +79,43 @@ bool isExplicitRefusal(const std::exception_ptr& failure) {
     }
 }
 
+// Said once a run: every later auth event (token refreshes) would fail the same way.
+void tellRememberLoginUnavailable(AppState& state) {
+    static constexpr char kTold[] = "rememberLoginUnavailableTold";
+    if (state.property(kTold).toBool()) return;
+    state.setProperty(kTold, true);
+    state.setLastNotice(kRememberLoginUnavailable);
+}
+
 // After the restore the client's session is written back: a refresh during the recovery
 // replaced the refresh token, and the stored one is no longer valid.
 QCoro::Task<void> restoreIntoClient(SecureStorage* storage, SessionLocation location,
-                                    backend::AuthClient* auth, bool rememberLogin) {
+                                    backend::AuthClient* auth, bool rememberLogin,
+                                    QPointer<AppState> state) {
     RecoverSession recover = [auth](QByteArray json) {
         return recoverWithAuthClient(auth, std::move(json));
     };
     const QString key = location.storageKey;
-    QCoro::Task<void> restore = restoreStoredSession(*storage, std::move(location), recover);
-    co_await std::move(restore);
+    QCoro::Task<bool> restore = restoreStoredSession(*storage, std::move(location), recover);
+    const bool storageAnswered = co_await std::move(restore);
+    // "Zapamiętaj mnie" was on but the system keeps no keyring: the sign-in screen says why
+    // the user signs in again.
+    if (!storageAnswered && rememberLogin && state) tellRememberLoginUnavailable(*state);
     if (!auth->hasSession()) co_return;
-    QCoro::Task<void> store = storeSessionAfterAuthEvent(
+    QCoro::Task<bool> store = storeSessionAfterAuthEvent(
         *storage, key, backend::sessionToJsonText(*auth->currentSession()), rememberLogin);
     co_await std::move(store);
 }
 
 QCoro::Task<void> keepSession(SecureStorage* storage, QString storageKey, bool rememberLogin,
-                              backend::AuthStateChange change) {
+                              backend::AuthStateChange change, QPointer<AppState> state) {
     std::optional<QByteArray> json;
     if (change.session) json = backend::sessionToJsonText(*change.session);
-    QCoro::Task<void> store =
+    const bool keeps = json && rememberLogin;
+    QCoro::Task<bool> store =
         storeSessionAfterAuthEvent(*storage, std::move(storageKey), std::move(json), rememberLogin);
-    co_await std::move(store);
+    const bool stored = co_await std::move(store);
+    if (keeps && !stored && state) tellRememberLoginUnavailable(*state);
 }
 
 }  // namespace
@@ -138,7 +153,7 @@ SessionLocation sessionLocation(const QString& dataFilePath, const base::BuildSe
             settings.backendUrl};
 }
 
-QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation location,
+QCoro::Task<bool> restoreStoredSession(SecureStorage& storage, SessionLocation location,
                                        RecoverSession recover) {
     std::optional<QString> stored;
     try {
@@ -151,15 +166,15 @@ QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation l
     } catch (...) {
         // The storage itself failed: that says nothing about the session, so keep it.
         logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
-        co_return;
+        co_return false;
     }
-    if (!stored) co_return;
+    if (!stored) co_return true;
 
     if (!sessionIssuerMatches(*stored, location.backendUrl)) {
         logDiagnostic(QStringLiteral("Stored session dropped: another backend or unreadable"));
         QCoro::Task<void> forget = forgetStoredSession(storage, location, false);
         co_await std::move(forget);
-        co_return;
+        co_return true;
     }
 
     SessionRecovery outcome = SessionRecovery::KeptForLater;
@@ -177,9 +192,10 @@ QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation l
     } else if (outcome == SessionRecovery::KeptForLater) {
         logDiagnostic(QStringLiteral("Stored session kept: backend not reachable"));
     }
+    co_return true;
 }
 
-QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
+QCoro::Task<bool> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
                                              std::optional<QByteArray> sessionJson,
                                              bool rememberLogin) {
     try {
@@ -192,7 +208,9 @@ QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString sto
         }
     } catch (...) {
         logDiagnosticError(QStringLiteral("Session storage error: "), std::current_exception());
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
@@ -216,7 +234,7 @@ std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(SecureStorage& 
     backend::AuthClient* a = &auth;
     return [s, settings, a](AppState& state) {
         return restoreIntoClient(s, sessionLocation(state.dataFile().path(), settings), a,
-                                 state.data().login.rememberLogin);
+                                 state.data().login.rememberLogin, QPointer<AppState>(&state));
     };
 }
 
@@ -224,7 +242,7 @@ AuthEventHandler loginSessionKeeper(SecureStorage& storage, base::BuildSettings 
     SecureStorage* s = &storage;
     return [s, settings](AppState& state, const backend::AuthStateChange& change) {
         return keepSession(s, sessionLocation(state.dataFile().path(), settings).storageKey,
-                           state.data().login.rememberLogin, change);
+                           state.data().login.rememberLogin, change, QPointer<AppState>(&state));
     };
 }
 

@@ -52,13 +52,14 @@ using RecoverSession = std::function<QCoro::Task<SessionRecovery>(QByteArray ses
 // A legacy "session.json" is moved into the secure storage first. The stored session is
 // deleted only when it was issued by another backend or cannot be read, or when the backend
 // refused it (then a legacy file is deleted too); on connection trouble, or when the storage
-// itself fails, it stays for the next start.
-QCoro::Task<void> restoreStoredSession(SecureStorage& storage, SessionLocation location,
+// itself fails, it stays for the next start. False when the storage itself failed.
+QCoro::Task<bool> restoreStoredSession(SecureStorage& storage, SessionLocation location,
                                        RecoverSession recover);
 
 // What an auth event leaves in the storage: the session's JSON when there is a session and
-// the user chose to stay signed in; otherwise nothing. Never fails (problems go to the log).
-QCoro::Task<void> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
+// the user chose to stay signed in; otherwise nothing. Never fails (problems go to the log);
+// false when the storage could not do it.
+QCoro::Task<bool> storeSessionAfterAuthEvent(SecureStorage& storage, QString storageKey,
                                              std::optional<QByteArray> sessionJson,
                                              bool rememberLogin);
 
@@ -75,7 +76,11 @@ QCoro::Task<SessionRecovery> recoverWithAuthClient(backend::AuthClient* auth,
 [[nodiscard]] std::function<QCoro::Task<void>(AppState&)> loginSessionRestorer(
     SecureStorage& storage, base::BuildSettings settings, backend::AuthClient& auth);
 // Keeps the session of every auth event (storeSessionAfterAuthEvent with the state's
-// rememberLogin).
+// rememberLogin). When the system has no working keyring, "Zapamiętaj mnie" cannot keep the
+// session: the state's notice says so, once per run.
+inline const QString kRememberLoginUnavailable = QStringLiteral(
+    "Nie można zapamiętać logowania: system nie udostępnia pęku kluczy (keyring). Przy "
+    "następnym uruchomieniu zaloguj się ponownie.");
 [[nodiscard]] AuthEventHandler loginSessionKeeper(SecureStorage& storage,
                                                   base::BuildSettings settings);
 

@@ -41,6 +41,10 @@ QCoro::Task<void> resetAppStateToDefaults(AppState& state) {
     state.productionWorkspace().reset();
     state.setLastSyncedAt(std::nullopt);
     state.setSyncMessage(std::nullopt);
+    // The messages were the previous user's: the sign-in screen starts clean.
+    state.setLastError(std::nullopt);
+    state.setLastNotice(std::nullopt);
+    state.announceReset();
     QCoro::Task<void> save = saveAppStateToDataFile(state);
     co_await std::move(save);
 }

@@ -64,6 +64,13 @@ void requireCustomerRight(const core::AppState& state) {
         throw AppError(QString::fromUtf8(kNoCustomersRight), QStringLiteral("no customer right"));
 }
 
+QString nipFieldText(const QString& typed) {
+    QString kept;
+    for (const QChar c : typed)
+        if (!c.isSpace() && c != u'-' && c != u'.') kept.append(c);
+    return kept.left(kNipFieldLength);
+}
+
 std::optional<core::Customer> findCustomerByNip(const QList<core::Customer>& customers,
                                                 const QString& nip) {
     const QString digits = core::digitsOnly(nip);

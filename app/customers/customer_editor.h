@@ -22,6 +22,11 @@ inline constexpr auto kNoCustomersRight = "Brak uprawnień do zarządzania klien
 // Throws the refusal above for a member who may not add, change or remove customers.
 void requireCustomerRight(const core::AppState& state);
 
+// What the NIP field keeps of a typed or pasted text: its separators (blanks, hyphens, dots)
+// go first, then the 10-character limit applies, so "774-000-14-54" stays whole.
+inline constexpr int kNipFieldLength = 10;
+[[nodiscard]] QString nipFieldText(const QString& typed);
+
 // The first customer whose NIP digits equal the digits of `nip`; none for a NIP without digits.
 [[nodiscard]] std::optional<core::Customer> findCustomerByNip(
     const QList<core::Customer>& customers, const QString& nip);

@@ -53,8 +53,16 @@ CustomerEditorDialog::CustomerEditorDialog(core::AppState& state,
 
     m_nip = new QLineEdit(this);
     m_nip->setObjectName(QStringLiteral("customerNip"));
-    m_nip->setMaxLength(10);
+    // Not a plain length limit: that would cut a pasted "774-000-14-54" before its separators go.
     m_nip->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(m_nip, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        const QString kept = nipFieldText(typed);
+        if (kept == typed) return;
+        const int cursor =
+            static_cast<int>(nipFieldText(typed.left(m_nip->cursorPosition())).size());
+        m_nip->setText(kept);
+        m_nip->setCursorPosition(cursor);
+    });
     m_lookupButton = new QPushButton(kLookupText, this);
     m_lookupButton->setObjectName(QStringLiteral("companyLookupButton"));
     ui::setStyleRole(m_lookupButton, "text");

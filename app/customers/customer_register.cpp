@@ -1,5 +1,6 @@
 #include "app/customers/customer_register.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/typed_numbers.h"
 #include "app/customers/customer_editor.h"
 
@@ -16,7 +17,10 @@ namespace korvina::customers {
 
 namespace {
 
-const QString kOrdersWord = QStringLiteral(" zleceń");
+QString ordersText(qsizetype n) {
+    return base::countText(n, QStringLiteral("zlecenie"), QStringLiteral("zlecenia"),
+                           QStringLiteral("zleceń"));
+}
 
 qsizetype orderCount(const QList<core::Order>& orders, const QString& customerId) {
     return std::count_if(orders.begin(), orders.end(),
@@ -62,7 +66,7 @@ QList<CustomerCard> customerCards(const QList<core::Customer>& customers,
         if (!c.email.isEmpty()) card.lines << c.email;
         if (!c.taxId.isEmpty()) card.lines << QStringLiteral("NIP ") + c.taxId;
         if (!c.address.isEmpty()) card.lines << c.address;
-        card.lines << QString::number(orderCount(orders, c.id)) + kOrdersWord;
+        card.lines << ordersText(orderCount(orders, c.id));
         if (canViewPrices)
             card.profitability = clientProfitabilityLine(customerProfitability(orders, c.id));
         cards.append(card);
@@ -92,8 +96,9 @@ CustomerHistory customerHistory(const core::Customer& customer, const QList<core
     h.nipLine = QStringLiteral("NIP: ") +
                 (customer.taxId.isEmpty() ? QStringLiteral("brak") : customer.taxId);
     h.address = customer.address;
-    h.summary = QString::number(h.rows.size()) + QStringLiteral(" zleceń • ") +
-                QString::number(open) + QStringLiteral(" otwartych");
+    h.summary = ordersText(h.rows.size()) + QStringLiteral(" • ") +
+                base::countText(open, QStringLiteral("otwarte"), QStringLiteral("otwarte"),
+                                QStringLiteral("otwartych"));
     if (canViewPrices) {
         const CustomerProfitability p = customerProfitability(orders, customer.id);
         h.summary += QStringLiteral(" • obrót ") + money(core::fromGrosze(turnover));
@@ -107,7 +112,7 @@ std::optional<QString> customerDeleteRefusal(const core::Customer& customer,
                                              const QList<core::Order>& orders) {
     const qsizetype count = orderCount(orders, customer.id);
     if (count == 0) return std::nullopt;
-    return QStringLiteral("Klient ma ") + QString::number(count) + kOrdersWord +
+    return QStringLiteral("Klient ma ") + ordersText(count) +
            QStringLiteral(" i nie może zostać usunięty.");
 }
 

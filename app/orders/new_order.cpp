@@ -31,7 +31,10 @@ core::Order newOrderFromForm(const NewOrderForm& form, const QString& id, const 
     base.receivedAt = now;
     base.acceptedByName = acceptedByName;
     // The editor's rules price a new order as well: it starts with no powder and no cost.
-    core::Order order = editedOrderPricing(base, form.pricing, powders, powderKgPerM2, false);
+    // Hidden price fields keep their starting values (the customer's rate): they price it.
+    OrderPricingForm pricing = form.pricing;
+    pricing.pricesHidden = false;
+    core::Order order = editedOrderPricing(base, pricing, powders, powderKgPerM2, false);
     order.notes = form.pricing.notes.trimmed();
     return order;
 }

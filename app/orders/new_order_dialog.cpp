@@ -6,6 +6,7 @@
 #include "app/ui/transient_message.h"
 
 #include "app/core/app_state.h"
+#include "app/core/typed_numbers.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/order_label_dialog.h"
 #include "app/orders/paint_check_box.h"
@@ -14,6 +15,7 @@
 #include "app/platform/safe_launch.h"
 #include "app/ui/billed_service_section.h"
 #include "app/ui/day_picker.h"
+#include "app/ui/dialog_frame.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/priced_service_section.h"
 #include "app/ui/ral_picker.h"
@@ -56,18 +58,21 @@ void display(QLabel* label, const std::optional<QString>& message) {
 
 // A switch row: bold title, subtitle under it and the check box at the right.
 QCheckBox* switchRow(const QString& title, QLabel*& subtitle, QWidget* parent, QLayout* into) {
-    auto* row = new QHBoxLayout;
+    // One widget for the row, so that it can be hidden whole.
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
-    auto* head = ui::plainLabel(title, parent);
+    auto* head = ui::plainLabel(title, holder);
     head->setStyleSheet(QStringLiteral("font-weight: 800;"));
-    subtitle = ui::plainLabel(QString(), parent, "secondary");
+    subtitle = ui::plainLabel(QString(), holder, "secondary");
     texts->addWidget(head);
     texts->addWidget(subtitle);
-    auto* box = new QCheckBox(parent);
+    auto* box = new QCheckBox(holder);
     box->setAccessibleName(title);
     row->addLayout(texts, 1);
     row->addWidget(box);
-    static_cast<QBoxLayout*>(into)->addLayout(row);
+    into->addWidget(holder);
     return box;
 }
 
@@ -82,16 +87,16 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     connect(m_save, &CreatedOrderSave::failed, this, &NewOrderDialog::saveFailed);
     setObjectName(QStringLiteral("newOrder"));
     setWindowTitle(QString::fromUtf8(kNewOrderDialogTitle));
-    setFixedWidth(480);
     resize(480, 760);
     auto* outer = new QVBoxLayout(this);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     auto* layout = new QVBoxLayout(body);
     layout->setSpacing(10);
     scroll->setWidget(body);
+    ui::keepContentWidth(scroll);
     outer->addWidget(scroll, 1);
 
     // 1. The draft's note.
@@ -468,6 +473,13 @@ void NewOrderDialog::refresh() {
     }
     m_vatSubtitle->setText(m_model.vatSubtitle());
     m_summary->setText(m_model.priceSummary());
+    const bool prices = !p.pricesHidden;
+    m_painting->setVisible(prices);
+    m_primerPricing->setVisible(prices);
+    m_preparation->setPricesShown(prices);
+    m_sandblasting->setPricesShown(prices);
+    m_vat->parentWidget()->setVisible(prices);
+    m_summary->setVisible(prices);
     m_dueLine->setText(m_model.dueDateLine(m_state.clock().now().toLocalTime().date()));
     {
         const QSignalBlocker block(m_qrLabel);
@@ -494,6 +506,23 @@ void NewOrderDialog::pickDueDay() {
         });
 }
 
+QLineEdit* NewOrderDialog::fieldToFill(const QString& message) const {
+    if (m_model.itemNameMessage()) return m_itemName;
+    if (m_model.quantityMessage()) return m_quantity;
+    if (m_model.areaMessage()) return m_area;
+    const OrderPricingForm& p = m_model.form().pricing;
+    const auto rateOrHours = [&p](QLineEdit* rate, QLineEdit* hours, const QString& typed) {
+        return p.pricesHidden || core::readMoneyInput(typed) > 0 ? hours : rate;
+    };
+    if (message.contains(QStringLiteral("przygotowania")))
+        return rateOrHours(m_preparationRate, m_preparationHours, p.surfacePreparationRate);
+    if (message.contains(QStringLiteral("piaskowania")))
+        return rateOrHours(m_sandblastingRate, m_sandblastingHours, p.sandblastingRate);
+    if (message.contains(QStringLiteral("malowania"))) return m_price;
+    if (message.contains(QStringLiteral("podkładu"))) return m_primerPrice;
+    return nullptr;
+}
+
 void NewOrderDialog::submit() {
     if (m_model.saving()) return;
     m_message->hide();
@@ -502,6 +531,11 @@ void NewOrderDialog::submit() {
     if (auto invalid = checkNewOrderForm(form)) {
         refresh();
         showMessage(*invalid);
+        // The field to fill may be far up or down the form: bring it into view.
+        if (QLineEdit* field = fieldToFill(*invalid)) {
+            m_scroll->ensureWidgetVisible(field);
+            field->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     m_model.setSaving(true);

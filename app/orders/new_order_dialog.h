@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -57,6 +58,8 @@ public:
 private:
     void refresh();
     void showMessage(const QString& text);
+    // The field a validation message asks to fill, none when it names no field.
+    [[nodiscard]] QLineEdit* fieldToFill(const QString& message) const;
     void saveSucceeded(const CreatedOrder& created);
     void saveFailed(const QString& text);
     void pickDueDay();
@@ -68,6 +71,7 @@ private:
     std::optional<QString> m_warning;
 
     QComboBox* m_customer;
+    QScrollArea* m_scroll;
     QLineEdit* m_itemName;
     QLabel* m_itemNameMessage;
     QLineEdit* m_quantity;

@@ -1,7 +1,9 @@
 #include "app/orders/new_order_form.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/app_state.h"
 #include "app/core/backend_link.h"
+#include "app/core/permissions.h"
 #include "app/platform/clock.h"
 
 #include "app/core/typed_numbers.h"
@@ -43,7 +45,8 @@ QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool prime
 }
 
 QString dueQuickPickLabel(int days) {
-    return QStringLiteral("+%1 dni").arg(days);
+    return QLatin1Char('+') + base::countText(days, QStringLiteral("dzień"), QStringLiteral("dni"),
+                                              QStringLiteral("dni"));
 }
 
 DayRange newOrderDueDateRange(const QDateTime& dueAt, const QDate& today) {
@@ -84,6 +87,7 @@ NewOrderStart newOrderStartFor(const core::AppState& state, std::optional<AiOrde
     start.now = state.clock().now();
     start.draft = std::move(draft);
     start.customerId = std::move(customerId);
+    start.pricesHidden = !core::canViewPricesOrOwner(state.data().member);
     return start;
 }
 
@@ -91,6 +95,7 @@ NewOrderFormModel::NewOrderFormModel(NewOrderStart start)
     : m_customers(std::move(start.customers)),
       m_powderKgPerM2(start.powderKgPerM2),
       m_aiDraft(start.draft.has_value()) {
+    m_form.pricing.pricesHidden = start.pricesHidden;
     m_topCoats = powdersOfKind(start.powders, false);
     m_primers = powdersOfKind(start.powders, true);
 

@@ -51,6 +51,9 @@ struct NewOrderStart {
     QDateTime now;
     std::optional<AiOrderDraft> draft;
     std::optional<QString> customerId;
+    // A member without the price right: the price fields stay hidden and keep their starting
+    // values.
+    bool pricesHidden = false;
 };
 
 // The signed-in person's name as recorded on an order they take in (memberRoleLabel of the

@@ -105,7 +105,7 @@ OrderSettlementDialog::OrderSettlementDialog(const core::Order& order, bool busy
     : QDialog(parent), m_previousUnit(order.fuelUnit) {
     setObjectName(QStringLiteral("orderSettlementDialog"));
     setWindowTitle(QStringLiteral("Rozliczenie ") + order.number);
-    setFixedWidth(430);
+    setMinimumWidth(430);
     const SettlementForm start = settlementFormFor(order);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

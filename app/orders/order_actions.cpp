@@ -130,7 +130,7 @@ void runOrderMenuAction(core::AppState& state, const PlatformRegistry& platform,
             break;
         case OrderCardAction::cover: {
             // A tile with a photo opens the gallery; an empty one adds a photo, for those who may.
-            const OrderPhotoCovers& covers = orderPhotoCovers();
+            const OrderPhotoCovers& covers = orderPhotoCovers(state);
             if (covers.localCover(order.id) || covers.coverUrl(order.id))
                 launch(showOrderGallery(state, anchor, order));
             else if (core::canEditOrdersOrOwner(state))

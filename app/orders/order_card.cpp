@@ -6,7 +6,9 @@
 #include "app/orders/order_card_model.h"
 #include "app/orders/photo_gallery.h"
 #include "app/platform/clock.h"
+#include "app/ui/paint_swatch.h"
 #include "app/ui/plain_label.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/theme.h"
 
 #include <QComboBox>
@@ -100,10 +102,18 @@ void OrderCard::build() {
     lines->addWidget(title);
     lines->addWidget(ui::plainLabel(c.subtitle, header, "secondary"));
     if (!c.colour.isEmpty()) {
+        auto* chipRow = new QHBoxLayout;
+        chipRow->setSpacing(6);
+        // The first colour of the order is the one painted; a list of colours names it first.
+        const QString first = c.colour.section(QLatin1Char(','), 0, 0).trimmed();
+        auto* swatch = ui::ralSwatch(first, c.finish, 18, 18, header);
+        swatch->setObjectName(QStringLiteral("colourSwatch"));
+        chipRow->addWidget(swatch);
         auto* chip = ui::plainLabel(
             c.finish.isEmpty() ? c.colour : c.colour + QStringLiteral(" • ") + c.finish, header);
         chip->setObjectName(QStringLiteral("colourChip"));
-        lines->addWidget(chip);
+        chipRow->addWidget(chip, 1);
+        lines->addLayout(chipRow);
     }
     for (const QString& w : c.paintWarnings) lines->addWidget(ui::plainLabel(w, header, "error"));
     for (const QString& s : c.serviceLines) lines->addWidget(ui::plainLabel(s, header));

@@ -7,13 +7,14 @@ namespace korvina::orders {
 CodeDialogTexts codeDialogTexts(CodeDialogMode mode) {
     if (mode == CodeDialogMode::batch) {
         return {QStringLiteral("Skanuj etykietę partii"),
-                QStringLiteral("Skieruj aparat na QR partii. Możesz też wpisać jej kod lub użyć "
-                               "czytnika działającego jak klawiatura."),
+                // No camera is reached from here: the hint names what the dialog offers.
+                QStringLiteral("Wpisz kod partii, zeskanuj QR czytnikiem działającym jak "
+                               "klawiatura albo wybierz zdjęcie etykiety."),
                 QStringLiteral("Kod partii lub QR"), QStringLiteral("Znajdź partię")};
     }
     return {QStringLiteral("Skanuj etykietę zlecenia"),
-            QStringLiteral("Skieruj aparat na QR. Możesz też wpisać numer zlecenia albo użyć "
-                           "czytnika kodów działającego jak klawiatura."),
+            QStringLiteral("Wpisz numer zlecenia, zeskanuj QR czytnikiem kodów działającym jak "
+                           "klawiatura albo wybierz zdjęcie etykiety."),
             QStringLiteral("Numer zlecenia lub kod QR"), QStringLiteral("Otwórz zlecenie")};
 }
 

@@ -1,6 +1,7 @@
 #include "app/orders/order_edit_dialog.h"
 
 #include "app/core/app_state.h"
+#include "app/core/permissions.h"
 #include "app/core/typed_numbers.h"
 #include "app/orders/new_order_form.h"
 #include "app/orders/order_action_dialogs.h"
@@ -51,6 +52,7 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
       m_state(state),
       m_order(std::move(order)),
       m_form(orderPricingFormFor(m_order, state.data().powders)) {
+    m_form.pricesHidden = !core::canViewPricesOrOwner(state.data().member);
     setObjectName(QStringLiteral("orderEditDialog"));
     setWindowTitle(QStringLiteral("Edytuj ") + m_order.number);
     setFixedWidth(520);
@@ -84,7 +86,8 @@ OrderEditDialog::OrderEditDialog(core::AppState& state, core::Order order, QWidg
         auto* picker = new ui::DayPickerDialog(range.first, range.last, range.initial, this);
         picker->setAttribute(Qt::WA_DeleteOnClose);
         connect(picker, &QDialog::accepted, this, [this, picker] {
-            const QTime time = m_form.dueAt ? m_form.dueAt->time() : QTime(12, 0);
+            // The picked day is a local day: the stored moment may be kept in UTC.
+            const QTime time = m_form.dueAt ? m_form.dueAt->toLocalTime().time() : QTime(12, 0);
             m_form.dueAt = QDateTime(picker->day(), time);
             refresh();
         });
@@ -270,9 +273,10 @@ void OrderEditDialog::readFields() {
 }
 
 void OrderEditDialog::refresh() {
-    m_due->setText(
-        QStringLiteral("Termin: ") +
-        (m_form.dueAt ? m_form.dueAt->toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+    m_due->setText(QStringLiteral("Termin: ") +
+                   (m_form.dueAt
+                        ? m_form.dueAt->toLocalTime().toString(QStringLiteral("dd.MM.yyyy"))
+                        : QString()));
     const PricedServiceForm painting(PricedService::painting);
     m_painting->setState(painting.perItem(m_form), m_form.paintingPrice,
                          painting.label(m_form, false), painting.unit(m_form),
@@ -294,6 +298,13 @@ void OrderEditDialog::refresh() {
         false);
     m_vatHint->setText(m_form.addVat ? QStringLiteral("Cena końcowa będzie brutto")
                                      : QStringLiteral("Pozostaje cena netto"));
+    const bool prices = !m_form.pricesHidden;
+    m_painting->setVisible(prices);
+    m_primerPricing->setVisible(prices);
+    m_surface->setPricesShown(prices);
+    m_sand->setPricesShown(prices);
+    m_vat->setVisible(prices);
+    m_vatHint->setVisible(prices);
 }
 
 void showOrderPricingEditor(core::AppState& state, const PlatformRegistry& platform,

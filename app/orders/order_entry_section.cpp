@@ -106,6 +106,7 @@ QWidget* createOrderEntrySectionScreen(core::AppState& state, const PlatformRegi
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     addScanAction(state, platform, actions, screen);
+    if (QPushButton* attention = screen->attentionButton()) row->addWidget(attention);
     if (internalMode) {
         addOwnProductionAction(state, texts, actions, screen);
     } else {

@@ -8,6 +8,7 @@
 #include "app/ui/modal_dialog.h"
 #include "app/ui/theme.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -39,7 +40,7 @@ OrderLabelDialog::OrderLabelDialog(const PlatformRegistry& platform, core::Order
       m_companyId(std::move(companyId)) {
     setObjectName(QStringLiteral("orderLabel"));
     setWindowTitle(QString::fromUtf8(kOrderLabelTitle));
-    setFixedWidth(360);
+    setMinimumWidth(360);
     auto* layout = new QVBoxLayout(this);
     auto* number = new QLabel(m_order.number, this);
     number->setObjectName(QStringLiteral("labelNumber"));
@@ -84,7 +85,8 @@ OrderLabelDialog::OrderLabelDialog(const PlatformRegistry& platform, core::Order
     m_error->hide();
     layout->addWidget(m_error);
 
-    auto* buttons = new QHBoxLayout;
+    // Two rows: four labels of this length do not fit side by side in a small dialog.
+    auto* buttons = new QGridLayout;
     auto* close = new QPushButton(QStringLiteral("Zamknij"), this);
     close->setObjectName(QStringLiteral("labelClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -99,7 +101,10 @@ OrderLabelDialog::OrderLabelDialog(const PlatformRegistry& platform, core::Order
     ui::setStyleRole(png, "primary");
     connect(png, &QPushButton::clicked, this, [this] { exportLabel(LabelExport::png); });
     m_buttons = {close, pdf, print, png};
-    for (auto* b : m_buttons) buttons->addWidget(b);
+    buttons->addWidget(png, 0, 0);
+    buttons->addWidget(print, 0, 1);
+    buttons->addWidget(pdf, 1, 0);
+    buttons->addWidget(close, 1, 1);
     layout->addLayout(buttons);
 }
 

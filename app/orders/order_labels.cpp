@@ -1,5 +1,7 @@
 #include "app/orders/order_labels.h"
 
+#include "app/base/polish_plural.h"
+
 namespace korvina::orders {
 
 QDate localDay(const QDateTime& t) {
@@ -8,10 +10,14 @@ QDate localDay(const QDateTime& t) {
 
 QString dueDateLabel(const QDate& dueDay, const QDate& today) {
     const qint64 days = today.daysTo(dueDay);
-    if (days < 0) return QStringLiteral("Po terminie o %1 dni").arg(-days);
+    const auto daysText = [](qint64 n) {
+        return base::countText(n, QStringLiteral("dzień"), QStringLiteral("dni"),
+                               QStringLiteral("dni"));
+    };
+    if (days < 0) return QStringLiteral("Po terminie o ") + daysText(-days);
     if (days == 0) return QStringLiteral("Termin dzisiaj");
     if (days == 1) return QStringLiteral("Termin jutro");
-    return QStringLiteral("Termin za %1 dni").arg(days);
+    return QStringLiteral("Termin za ") + daysText(days);
 }
 
 QString dueDateLabel(const QDateTime& dueAt, const QDate& today) {

@@ -1,5 +1,6 @@
 #include "app/orders/order_list.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
 #include "app/orders/order_labels.h"
@@ -180,8 +181,9 @@ QList<core::Order> ordersNeedingAttention(const QList<core::Order>& orders, cons
 QString orderListSummary(const QList<core::Order>& matching) {
     double area = 0.0;
     for (const core::Order& o : matching) area += o.areaM2;
-    return QString::number(matching.size()) + QStringLiteral(" zleceń • ") +
-           core::formatDecimal(area, 1) + QStringLiteral(" m²");
+    return base::countText(matching.size(), QStringLiteral("zlecenie"), QStringLiteral("zlecenia"),
+                           QStringLiteral("zleceń")) +
+           QStringLiteral(" • ") + core::formatDecimal(area, 1) + QStringLiteral(" m²");
 }
 
 QList<core::Order> ordersMatchingCode(const QList<core::Order>& orders, const QString& code,

@@ -1,5 +1,7 @@
 #include "app/orders/order_list_model.h"
 
+#include "app/base/polish_plural.h"
+
 #include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
 
@@ -21,6 +23,11 @@ OrderListTexts orderListTexts(bool internalMode) {
             QStringLiteral("Zlecenia klientów od przyjęcia do wydania."),
             QStringLiteral("Nowe zlecenie"),
             QStringLiteral("Brak zleceń. Najpierw dodaj klienta, następnie przyjmij elementy.")};
+}
+
+QString emptyOrderListText(bool internalMode, bool hasCustomers) {
+    if (!internalMode && hasCustomers) return QString::fromUtf8(kNoOrdersYet);
+    return orderListTexts(internalMode).emptyList;
 }
 
 OrderListModel::OrderListModel(bool internalMode) {
@@ -100,8 +107,9 @@ QString OrderListModel::showMoreLabel() const {
 }
 
 QString OrderListModel::summary() const {
-    return QString::number(matchingCount()) + QStringLiteral(" zleceń • ") +
-           core::formatDecimal(m_matchingArea, 1) + QStringLiteral(" m²");
+    return base::countText(matchingCount(), QStringLiteral("zlecenie"), QStringLiteral("zlecenia"),
+                           QStringLiteral("zleceń")) +
+           QStringLiteral(" • ") + core::formatDecimal(m_matchingArea, 1) + QStringLiteral(" m²");
 }
 
 QList<OrderDateChip> OrderListModel::dateChips() const {

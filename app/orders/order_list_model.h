@@ -21,6 +21,10 @@ struct OrderListTexts {
     QString emptyList;
 };
 [[nodiscard]] OrderListTexts orderListTexts(bool internalMode);
+// The empty list's text for the state it is in: the mode's text, and once the shop has a
+// customer, no advice to add one first.
+[[nodiscard]] QString emptyOrderListText(bool internalMode, bool hasCustomers);
+inline constexpr auto kNoOrdersYet = "Brak zleceń. Przyjmij pierwsze elementy klienta.";
 
 inline constexpr auto kOrderSearchLabel = "Szukaj zlecenia";
 inline constexpr auto kOrderSearchHint = "Numer, klient, element lub RAL";

@@ -113,6 +113,13 @@ void OrderPhotoCovers::drop(const QString& orderId) {
     m_loading.remove(orderId);
 }
 
+void OrderPhotoCovers::clear() {
+    // The ticket counter goes on, so a load that was running cannot match a new one.
+    m_urls.clear();
+    m_loading.clear();
+    m_localCovers.clear();
+}
+
 QCoro::Task<void> uploadOrderPhoto(core::AppState& state, OrderPhotoCovers& covers,
                                    QByteArray bytes, core::Order order, QString kind) {
     const auto& companyId = state.company().companyId;

@@ -65,6 +65,8 @@ public:
                     const QDateTime& at);
     // Forgets the cached address and any load in progress of the order.
     void drop(const QString& orderId);
+    // Forgets every order's cover; loads still running then cache nothing.
+    void clear();
 
 private:
     struct CachedCover {

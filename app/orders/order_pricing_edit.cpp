@@ -103,13 +103,24 @@ OrderPricingForm orderPricingFormFor(const core::Order& order, const QList<core:
 DayRange orderDueDateRange(const core::Order& order, const OrderPricingForm& form,
                            const QDateTime& now) {
     DayRange r;
-    r.first = order.receivedAt.date();
-    r.last = now.date().addDays(730);
-    r.initial = (form.dueAt ? *form.dueAt : now).date();
+    // Local days, as the card shows them; the stored moments may be kept in UTC.
+    r.first = order.receivedAt.toLocalTime().date();
+    r.last = now.toLocalTime().date().addDays(730);
+    r.initial = (form.dueAt ? *form.dueAt : now).toLocalTime().date();
     return r;
 }
 
 std::optional<QString> checkOrderPricingForm(const OrderPricingForm& f) {
+    if (f.pricesHidden) {
+        const auto noHours = [](bool on, core::BillingMode mode, const QString& hours) {
+            return on && billsPerHour(mode) && core::readDecimalInput(hours) <= 0;
+        };
+        if (noHours(f.surfacePreparation, f.surfacePreparationMode, f.surfacePreparationHours))
+            return QStringLiteral("Podaj prawidłową stawkę i czas przygotowania elementu.");
+        if (noHours(f.sandblasting, f.sandblastingMode, f.sandblastingHours))
+            return QStringLiteral("Podaj prawidłową stawkę i czas piaskowania.");
+        return std::nullopt;
+    }
     if (f.surfacePreparation && (core::readMoneyInput(f.surfacePreparationRate) <= 0 ||
                                  (billsPerHour(f.surfacePreparationMode) &&
                                   core::readDecimalInput(f.surfacePreparationHours) <= 0))) {
@@ -206,6 +217,23 @@ core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm&
     core::Order edited = copyOrderWith(order, c);
     // Without a picked day the order keeps having no due date.
     if (!f.dueAt) edited.dueAt.reset();
+    if (f.pricesHidden) {
+        edited.sandblastingBillingMode = order.sandblastingBillingMode;
+        edited.sandblastingPricePerM2 = order.sandblastingPricePerM2;
+        edited.sandblastingHourlyRate = order.sandblastingHourlyRate;
+        edited.surfacePreparationBillingMode = order.surfacePreparationBillingMode;
+        edited.surfacePreparationPricePerM2 = order.surfacePreparationPricePerM2;
+        edited.surfacePreparationHourlyRate = order.surfacePreparationHourlyRate;
+        edited.paintingBillingMode = order.paintingBillingMode;
+        edited.paintingPricePerM2 = order.paintingPricePerM2;
+        edited.paintingPricePerItem = order.paintingPricePerItem;
+        edited.primerBillingMode = order.primerBillingMode;
+        edited.primerPricePerM2 = order.primerPricePerM2;
+        edited.primerPricePerItem = order.primerPricePerItem;
+        edited.addVat = order.addVat;
+        edited.revenueGross = order.revenueGross;
+        return edited;
+    }
     edited.revenueGross = computeOrderTotals(edited).gross;
     return edited;
 }

@@ -43,6 +43,9 @@ struct OrderPricingForm {
     bool addVat = false;
     core::BillingMode paintingMode = core::BillingMode::perM2;
     QString paintingPrice;
+    // A member without the price right sees no price field: the order keeps its stored prices
+    // and only the hours of an hourly service are asked for.
+    bool pricesHidden = false;
 
     friend bool operator==(const OrderPricingForm&, const OrderPricingForm&) = default;
 };

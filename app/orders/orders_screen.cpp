@@ -2,6 +2,9 @@
 
 #include "app/core/app_state.h"
 #include "app/orders/order_card.h"
+#include "app/ui/empty_state_card.h"
+#include "app/ui/icons.h"
+#include "app/ui/ral_picker.h"
 #include "app/ui/section_page.h"
 #include "app/ui/theme.h"
 
@@ -40,10 +43,9 @@ OrdersScreen::OrdersScreen(core::AppState& state, const PlatformRegistry& platfo
     column->addLayout(actions);
 
     const OrderListTexts texts = orderListTexts(internalMode);
-    m_empty = new QLabel(texts.emptyList, this);
+    m_empty = new ui::EmptyStateCard(internalMode ? ui::glyph::factory : ui::glyph::receipt,
+                                     texts.emptyList, this);
     m_empty->setObjectName(QStringLiteral("emptyList"));
-    m_empty->setWordWrap(true);
-    ui::setStyleRole(m_empty, "secondary");
     column->addWidget(m_empty);
 
     m_list = new QWidget(this);
@@ -195,7 +197,8 @@ void OrdersScreen::refreshFromState() {
     const QString chosen = m_model.filter().colour.value_or(QString());
     m_colour->clear();
     m_colour->addItem(QString::fromUtf8(kAllColours));
-    m_colour->addItems(m_model.colourOptions());
+    for (const QString& colour : m_model.colourOptions())
+        m_colour->addItem(ui::ralSwatchIcon(colour, m_colour->iconSize()), colour);
     const int index = chosen.isEmpty() ? 0 : m_colour->findText(chosen);
     if (index < 0) m_model.setColour(std::nullopt);
     m_colour->setCurrentIndex(std::max(0, index));
@@ -205,6 +208,8 @@ void OrdersScreen::refreshFromState() {
 void OrdersScreen::showModel() {
     const bool any = m_model.hasOrdersOfMode();
     m_empty->setVisible(!any);
+    m_empty->setMessage(
+        emptyOrderListText(m_model.filter().internalMode, !m_state.data().customers.isEmpty()));
     m_list->setVisible(any);
     if (m_attention) {
         const int n = m_model.attentionCount();

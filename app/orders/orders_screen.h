@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +22,10 @@ class QVBoxLayout;
 
 namespace korvina {
 class PlatformRegistry;
+}
+
+namespace korvina::ui {
+class EmptyStateCard;
 }
 
 namespace korvina::core {
@@ -41,6 +47,8 @@ public:
 
     [[nodiscard]] const OrderListModel& model() const { return m_model; }
     [[nodiscard]] QList<OrderCard*> cards() const;
+    // "Terminy i odbiory" (customer orders only): the section puts it into its action row.
+    [[nodiscard]] QPushButton* attentionButton() const { return m_attention; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,8 +68,9 @@ private:
     OrderListModel m_model;
 
     QWidget* m_list = nullptr;
-    QLabel* m_empty = nullptr;
-    QPushButton* m_attention = nullptr;
+    ui::EmptyStateCard* m_empty = nullptr;
+    // The action row that holds it may go before the screen does.
+    QPointer<QPushButton> m_attention;
     QLineEdit* m_search = nullptr;
     QButtonGroup* m_chips = nullptr;
     QComboBox* m_stage = nullptr;

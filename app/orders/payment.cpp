@@ -10,7 +10,8 @@ core::PaymentStatus paymentStatusFor(double amountPaid, double revenueGross,
     const std::int64_t gross = core::toGrosze(revenueGross);
     if (gross > 0 && paid >= gross) return core::PaymentStatus::Paid;
     if (paid > 0) return core::PaymentStatus::Partial;
-    if (dueDate && *dueDate < today) return core::PaymentStatus::Overdue;
+    // A due day starts at local midnight: on the day itself an unpaid order is late.
+    if (dueDate && *dueDate <= today) return core::PaymentStatus::Overdue;
     return core::PaymentStatus::Unpaid;
 }
 

@@ -71,9 +71,23 @@ void loadPicture(QNetworkAccessManager& network, const QString& url, QWidget* ta
 
 }  // namespace
 
-OrderPhotoCovers& orderPhotoCovers() {
-    static OrderPhotoCovers covers;
-    return covers;
+namespace {
+// The covers live with the state they belong to, as its child.
+class CoversHolder : public QObject {
+public:
+    explicit CoversHolder(core::AppState& state) : QObject(&state) {
+        setObjectName(QStringLiteral("orderPhotoCovers"));
+        connect(&state, &core::AppState::wasReset, this, [this] { covers.clear(); });
+    }
+    OrderPhotoCovers covers;
+};
+}  // namespace
+
+OrderPhotoCovers& orderPhotoCovers(core::AppState& state) {
+    auto* holder = state.findChild<CoversHolder*>(QStringLiteral("orderPhotoCovers"),
+                                                  Qt::FindDirectChildrenOnly);
+    if (!holder) holder = new CoversHolder(state);
+    return holder->covers;
 }
 
 QString photoCaption(const QString& photoType) {
@@ -173,7 +187,7 @@ QCoro::Task<void> addOrderPhoto(core::AppState& state, const PlatformRegistry& p
         if (!file.open(QIODevice::ReadOnly)) throw AppError(QString::fromUtf8(kPhotoFailed));
         const QByteArray bytes = file.readAll();
         showOrderMessage(window, QString::fromUtf8(kPhotoSending));
-        QCoro::Task<void> upload = uploadOrderPhoto(*s, orderPhotoCovers(), bytes, order, *kind);
+        QCoro::Task<void> upload = uploadOrderPhoto(*s, orderPhotoCovers(*s), bytes, order, *kind);
         co_await std::move(upload);
         showOrderMessage(window, QString::fromUtf8(kPhotoSaved));
     } catch (const AppError& e) {
@@ -205,7 +219,7 @@ namespace {
 QCoro::Task<void> loadCover(core::AppState* state, QPointer<QToolButton> tile, QString orderId,
                             int side) {
     QCoro::Task<std::optional<QString>> load =
-        loadOrderCoverPhotoUrl(*state, orderPhotoCovers(), orderId);
+        loadOrderCoverPhotoUrl(*state, orderPhotoCovers(*state), orderId);
     const std::optional<QString> url = co_await std::move(load);
     if (!tile) co_return;
     if (url)
@@ -218,7 +232,7 @@ QCoro::Task<void> loadCover(core::AppState* state, QPointer<QToolButton> tile, Q
 
 void showOrderCover(core::AppState& state, const core::Order& order, QToolButton* tile) {
     const int side = tile->width();
-    OrderPhotoCovers& covers = orderPhotoCovers();
+    OrderPhotoCovers& covers = orderPhotoCovers(state);
     covers.dropExpired(order.id, state.clock().now());
     if (const std::optional<QByteArray> bytes = covers.localCover(order.id)) {
         QPixmap picture;

@@ -27,8 +27,8 @@ namespace korvina::orders {
 
 class OrderPhotoCovers;
 
-// The photo caches of this run (never saved).
-[[nodiscard]] OrderPhotoCovers& orderPhotoCovers();
+// The photo caches of the state (never saved), emptied with its reset to defaults.
+[[nodiscard]] OrderPhotoCovers& orderPhotoCovers(core::AppState& state);
 
 // "Po malowaniu" for a photo of kind completed, "Przed malowaniem" for any other.
 [[nodiscard]] QString photoCaption(const QString& photoType);

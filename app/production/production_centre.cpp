@@ -1,5 +1,6 @@
 #include "app/production/production_centre.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/workspace.h"
@@ -60,7 +61,9 @@ void ProductionCentre::setDay(const QDate& day) {
 std::optional<QString> ProductionCentre::pendingChip() const {
     const qsizetype n = m_ws.data().pending.size();
     if (n == 0) return std::nullopt;
-    return QStringLiteral("Lokalnie: ") + QString::number(n) + QStringLiteral(" zmian");
+    return QStringLiteral("Lokalnie: ") + base::countText(n, QStringLiteral("zmiana"),
+                                                          QStringLiteral("zmiany"),
+                                                          QStringLiteral("zmian"));
 }
 
 std::optional<QString> ProductionCentre::conflictNotice() const {

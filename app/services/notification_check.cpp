@@ -57,14 +57,6 @@ QString joinSortedIds(QStringList ids) {
     return ids.join(QLatin1Char(','));
 }
 
-QString pluralForm(int n, const QString& one, const QString& few, const QString& many) {
-    if (n == 1) return one;
-    const int tens = n % 100;
-    const int units = n % 10;
-    if (units >= 2 && units <= 4 && !(tens >= 12 && tens <= 14)) return few;
-    return many;
-}
-
 QList<DesktopNotice> stateNotices(const core::AppData& data, const QDate& today) {
     const QDate tomorrow = today.addDays(1);
     QStringList overdue, dueSoon, ready, lowPowders;

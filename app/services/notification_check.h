@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/base/polish_plural.h"
 #include "app/base/serial_task.h"
 #include "app/core/app_data.h"
 
@@ -48,9 +49,8 @@ struct DesktopNotice {
 [[nodiscard]] QString noticeDateKey(const QDate& day);
 // The ids sorted and joined with ",".
 [[nodiscard]] QString joinSortedIds(QStringList ids);
-// The Polish count phrase: `one` for 1, `few` for 2-4 (not 12-14) in the last digit, else `many`.
-[[nodiscard]] QString pluralForm(int n, const QString& one, const QString& few,
-                                 const QString& many);
+// The Polish count phrase (the program's one rule for counts).
+using base::pluralForm;
 
 // The overdue, due-soon, low-stock and ready notices for the cached lists, in that order.
 // Days are compared as calendar days in local time, so a day of 23 or 25 hours changes nothing.

@@ -1,5 +1,6 @@
 #include "app/shell/account_view_model.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/app_state.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/backup_files.h"
@@ -100,8 +101,11 @@ SyncStatusLine syncStatusLine(const SyncFacts& f) {
     if (f.syncing)
         line.text = QStringLiteral("Synchronizowanie danych…");
     else if (f.pendingOperations > 0)
-        line.text = QStringLiteral("Tryb offline • %1 zmian oczekuje na wysłanie.")
-                        .arg(f.pendingOperations);
+        line.text =
+            QStringLiteral("Tryb offline • ") +
+            base::countText(f.pendingOperations, QStringLiteral("zmiana oczekuje"),
+                            QStringLiteral("zmiany oczekują"), QStringLiteral("zmian oczekuje")) +
+            QStringLiteral(" na wysłanie.");
     else if (f.syncMessage)
         line.text = *f.syncMessage;
     else if (!f.lastSyncedAt)

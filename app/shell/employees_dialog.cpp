@@ -69,7 +69,13 @@ void EmployeesDialog::rebuild() {
         auto* row = new QFrame(content);
         row->setObjectName(QStringLiteral("memberRow"));
         ui::setStyleRole(row, "card");
-        auto* layout = new QHBoxLayout(row);
+        // The texts take the row's width; the actions stand under them, so neither is cut.
+        auto* rowColumn = new QVBoxLayout(row);
+        auto* layout = new QHBoxLayout;
+        rowColumn->addLayout(layout);
+        auto* actions = new QHBoxLayout;
+        actions->addStretch(1);
+        rowColumn->addLayout(actions);
         auto* icon = new QLabel(r.owner ? kShield : ui::glyph::person, row);
         icon->setStyleSheet(QStringLiteral("font-size: 22px;"));
         layout->addWidget(icon);
@@ -92,19 +98,19 @@ void EmployeesDialog::rebuild() {
                 QGuiApplication::clipboard()->setText(code);
                 m_snack->showMessage(QStringLiteral("Skopiowano kod logowania pracownika."));
             });
-            layout->addWidget(copy);
+            actions->addWidget(copy);
         }
         if (r.canChangeAccess) {
             auto* change = rowButton(QStringLiteral("Zmień dostęp"), "changeAccess", i, row);
             connect(change, &QPushButton::clicked, this, [this, i] { changeAccess(i); });
-            layout->addWidget(change);
+            actions->addWidget(change);
         }
         if (r.canRemove) {
             auto* remove = rowButton(QStringLiteral("Usuń z zespołu"), "removeMember", i, row);
             const QString userId = members[i].userId;
             connect(remove, &QPushButton::clicked, this,
                     [this, userId] { m_team.removeMember(userId); });
-            layout->addWidget(remove);
+            actions->addWidget(remove);
         }
         m_rows->addWidget(row);
     }

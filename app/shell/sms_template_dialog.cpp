@@ -23,10 +23,15 @@ SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* pa
     fields->setWordWrap(true);
     layout->addWidget(fields);
 
+    // The field is always prefilled, so its name stands above it rather than as a placeholder.
+    auto* caption = new QLabel(QStringLiteral("Domyślna treść"), this);
+    caption->setObjectName(QStringLiteral("smsTemplateCaption"));
+    layout->addWidget(caption);
     m_text->setObjectName(QStringLiteral("smsTemplateText"));
     m_text->setPlaceholderText(QStringLiteral("Domyślna treść"));
+    m_text->setAccessibleName(caption->text());
     m_text->setPlainText(currentTemplate);
-    m_text->setFixedWidth(620);
+    caption->setBuddy(m_text);
     // Five to ten lines high.
     const int line = QFontMetrics(m_text->font()).lineSpacing();
     m_text->setMinimumHeight(line * 5 + 24);
@@ -41,6 +46,9 @@ SmsTemplateDialog::SmsTemplateDialog(const QString& currentTemplate, QWidget* pa
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // At most 620 wide: a narrow screen gets a narrower dialog.
+    setMaximumWidth(620);
+    resize(620, sizeHint().height());
 }
 
 QString SmsTemplateDialog::text() const {

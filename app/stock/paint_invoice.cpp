@@ -1,5 +1,6 @@
 #include "app/stock/paint_invoice.h"
 
+#include "app/base/polish_plural.h"
 #include "app/core/ral_colors.h"
 
 #include "app/stock/powder_stock.h"
@@ -238,8 +239,10 @@ QCoro::Task<InvoiceImportResult> importPaintInvoiceReview(core::AppState& state,
                                  review.invoiceNumber, review.fileName);
         if (!(co_await std::move(purchase))) ++result.added;
     }
-    result.message = QStringLiteral("Dodano ") + QString::number(result.added) +
-                     QStringLiteral(" pozycji do magazynu.");
+    result.message = QStringLiteral("Dodano ") +
+                     base::countText(result.added, QStringLiteral("pozycję"),
+                                     QStringLiteral("pozycje"), QStringLiteral("pozycji")) +
+                     QStringLiteral(" do magazynu.");
     co_return result;
 }
 

@@ -104,16 +104,23 @@ BilledServiceSection::BilledServiceSection(const QString& title, const QString& 
     setState(false, core::BillingMode::perM2);
 }
 
+void BilledServiceSection::setPricesShown(bool shown) {
+    m_pricesShown = shown;
+    setState(m_on, m_mode);
+}
+
 void BilledServiceSection::setState(bool on, core::BillingMode mode) {
+    m_on = on;
+    m_mode = mode;
     const auto look = billedServiceLayout(on, mode);
     {
         const QSignalBlocker block(m_switch);
         m_switch->setChecked(on);
     }
-    m_modes->setVisible(look.showsModeChoice);
+    m_modes->setVisible(look.showsModeChoice && m_pricesShown);
     m_perHour->setChecked(mode == core::BillingMode::perHour);
     m_perArea->setChecked(mode != core::BillingMode::perHour);
-    m_rateRow->setVisible(look.showsRate);
+    m_rateRow->setVisible(look.showsRate && m_pricesShown);
     m_rateLabel->setText(look.rateLabel);
     m_rateUnit->setText(look.rateUnit);
     m_hoursRow->setVisible(look.showsHours);

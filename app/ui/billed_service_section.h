@@ -46,9 +46,14 @@ public:
 
     // Shows the given switch state and mode.
     void setState(bool on, core::BillingMode mode);
+    // Without prices only the switch and, per hour, the hours are shown.
+    void setPricesShown(bool shown);
 
 private:
     Callbacks m_callbacks;
+    bool m_pricesShown = true;
+    bool m_on = false;
+    core::BillingMode m_mode = core::BillingMode::perM2;
     QCheckBox* m_switch;
     QWidget* m_modes;
     QPushButton* m_perArea;

@@ -3,11 +3,46 @@
 #include "app/ui/theme.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace korvina::ui {
+namespace {
+
+class ContentWidthKeeper final : public QObject {
+public:
+    explicit ContentWidthKeeper(QScrollArea* area) : QObject(area), m_area(area) {}
+
+    void follow() {
+        QWidget* content = m_area->widget();
+        if (!content) return;
+        const int needed = std::max(content->minimumSizeHint().width(), content->minimumWidth());
+        const int bar = m_area->verticalScrollBar()->sizeHint().width();
+        m_area->setMinimumWidth(needed + bar + 2 * m_area->frameWidth());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_area->widget() &&
+            (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish))
+            follow();
+        return false;
+    }
+
+private:
+    QScrollArea* m_area;
+};
+
+}  // namespace
+
+void keepContentWidth(QScrollArea* area) {
+    auto* keeper = new ContentWidthKeeper(area);
+    if (QWidget* content = area->widget()) content->installEventFilter(keeper);
+    keeper->follow();
+}
 
 QVBoxLayout* beginDialog(QDialog* dialog, const char* objectName, const QString& title) {
     dialog->setObjectName(QString::fromLatin1(objectName));
@@ -31,6 +66,7 @@ QVBoxLayout* addScrollingColumn(QVBoxLayout* outer, int width, int spacing) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     scroll->setWidget(content);
+    keepContentWidth(scroll);
     outer->addWidget(scroll, 1);
     return layout;
 }

@@ -24,13 +24,21 @@ EmptyStateCard::EmptyStateCard(const QString& iconGlyph, const QString& message,
     icon->setObjectName(QStringLiteral("emptyStateIcon"));
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("font-size: 36px; color: #9AA3AB;"));
-    auto* text = new QLabel(message, this);
+    auto* text = m_message = new QLabel(message, this);
     text->setObjectName(QStringLiteral("emptyStateMessage"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-size: 16pt;"));
     layout->addWidget(icon);
     layout->addWidget(text);
+}
+
+QString EmptyStateCard::message() const {
+    return m_message->text();
+}
+
+void EmptyStateCard::setMessage(const QString& message) {
+    m_message->setText(message);
 }
 
 }  // namespace korvina::ui

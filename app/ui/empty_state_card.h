@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+class QLabel;
+
 namespace korvina::ui {
 
 // A raised card with a grey icon above a centred message, for empty lists and sections.
@@ -9,6 +11,11 @@ class EmptyStateCard : public QFrame {
     Q_OBJECT
 public:
     EmptyStateCard(const QString& iconGlyph, const QString& message, QWidget* parent = nullptr);
+    [[nodiscard]] QString message() const;
+    void setMessage(const QString& message);
+
+private:
+    QLabel* m_message;
 };
 
 }  // namespace korvina::ui

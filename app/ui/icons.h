@@ -20,6 +20,8 @@ inline const QString setup = QStringLiteral("⚙");
 inline const QString announcement = QStringLiteral("❢");
 inline const QString refresh = QStringLiteral("↻");
 inline const QString missingImage = QStringLiteral("▧");
+inline const QString receipt = QStringLiteral("▤");
+inline const QString factory = QStringLiteral("⚒");
 }  // namespace glyph
 
 }  // namespace korvina::ui

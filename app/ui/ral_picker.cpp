@@ -3,11 +3,14 @@
 #include "app/core/ral_colors.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/paint_swatch.h"
+#include "app/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 
 namespace korvina::ui {
 
@@ -18,6 +21,19 @@ ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int wi
         argb ? std::optional<QColor>(QColor::fromRgba(*argb)) : std::nullopt;
     return new ColourSwatch(colour, core::normaliseRalColour(colourText), finish,
                             QSize(width, height), parent);
+}
+
+QIcon ralSwatchIcon(const QString& colourText, QSize size) {
+    const auto argb = core::ralColorOf(colourText);
+    const QColor colour = argb ? QColor::fromRgba(*argb) : theme::border;
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintColourSwatch(painter, QRectF(QPointF(0.5, 0.5), QSizeF(size) - QSizeF(1, 1)), colour,
+                      QString());
+    painter.end();
+    return QIcon(pixmap);
 }
 
 RalPickerPage::RalPickerPage(QWidget* parent)

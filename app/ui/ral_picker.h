@@ -2,6 +2,8 @@
 
 #include "app/ui/search_page.h"
 
+#include <QIcon>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@ namespace korvina::ui {
 // neutral colour for a text naming no known colour; tooltip the normalised name and finish.
 [[nodiscard]] ColourSwatch* ralSwatch(const QString& colourText, const QString& finish, int width,
                                       int height, QWidget* parent = nullptr);
+// The same swatch as an icon, for the entries of a drop-down.
+[[nodiscard]] QIcon ralSwatchIcon(const QString& colourText, QSize size);
 
 // The RAL search page: digits typed filter the 212 colours; a tapped row closes the page with
 // its key, the back arrow with nothing.

@@ -1,5 +1,7 @@
 #include "app/ui/theme.h"
 
+#include "app/ui/wheel_guard.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -35,7 +37,7 @@ QPushButton[styleRole="text"]:hover, QPushButton[styleRole="text"]:focus {
   background: rgba(22, 86, 232, 38);
 }
 QPushButton[styleRole="segment"] {
-  min-height: 40px; border-radius: 6px; background: #FFFFFF; color: #171E26;
+  min-height: 48px; border-radius: 6px; background: #FFFFFF; color: #171E26;
 }
 QPushButton[styleRole="segment"]:checked { background: #1656E8; color: #FFFFFF; border: none; }
 QFrame[styleRole="card"] { background: #FFFFFF; border: 1px solid #DBE0E4; border-radius: 6px; }
@@ -70,6 +72,7 @@ void applyLightTheme(QApplication& app) {
     palette.setColor(QPalette::ToolTipText, theme::surface);
     app.setPalette(palette);
     app.setStyleSheet(lightThemeStyleSheet());
+    installWheelGuard(app);
 }
 
 void setStyleRole(QWidget* widget, const char* role) {

@@ -121,6 +121,41 @@ TEST_F(OrderWritesSqlTest, OrderDeletionAndDefectsNeedTheOrderRight) {
     EXPECT_EQ(issue.code, QStringLiteral("42501")) << issue;
 }
 
+// A member without the price right changes an order's process and notes but never its prices,
+// neither through patch_order nor by updating the row; sending the stored prices again is no
+// change. The owner and a member with the right change them.
+TEST_F(OrderWritesSqlTest, PricesChangeOnlyForAMemberWhoMaySeeThem) {
+    const QString order =
+        db.saveOrder(owner, company, 2.0,
+                     QStringLiteral(R"({"painting_price_per_m2": 40, "revenue_gross": 80})"));
+    const QString worker = db.createUser();
+    db.addMember(company, worker, QStringLiteral("worker"), {{"can_edit_orders", true}});
+    const QString pricer = db.createUser();
+    db.addMember(company, pricer, QStringLiteral("worker"),
+                 {{"can_edit_orders", true}, {"can_view_prices", true}});
+
+    const auto notes = patch(
+        worker, order,
+        QStringLiteral(
+            R"({"internal_notes": "Ostrożnie", "painting_price_per_m2": 40, "revenue_gross": 80})"));
+    EXPECT_TRUE(notes.ok) << notes;
+    EXPECT_EQ(column(order, QStringLiteral("internal_notes")), QStringLiteral("Ostrożnie"));
+    for (const char* change :
+         {R"({"painting_price_per_m2": 1})", R"({"revenue_gross": 1})", R"({"add_vat": true})",
+          R"({"painting_billing_mode": "item"})", R"({"sandblasting_hourly_rate": 90})"}) {
+        const auto refused = patch(worker, order, QString::fromUtf8(change));
+        EXPECT_EQ(refused.code, QStringLiteral("42501")) << change << refused;
+    }
+    const auto direct = db.asUser(
+        worker, QStringLiteral("update orders set revenue_gross = 1 where id = ?::uuid"), {order});
+    EXPECT_EQ(direct.code, QStringLiteral("42501")) << direct;
+    EXPECT_EQ(column(order, QStringLiteral("revenue_gross")).toDouble(), 80.0);
+
+    EXPECT_TRUE(patch(pricer, order, QStringLiteral(R"({"revenue_gross": 90})")).ok);
+    EXPECT_TRUE(patch(owner, order, QStringLiteral(R"({"revenue_gross": 100})")).ok);
+    EXPECT_EQ(column(order, QStringLiteral("revenue_gross")).toDouble(), 100.0);
+}
+
 TEST_F(OrderWritesSqlTest, RefusesValuesTheProgramNeverWrites) {
     const QString order = db.saveOrder(owner, company, 2.0);
     const QString photo = base::generateUuidV4();

@@ -255,8 +255,13 @@ TEST_F(StartupTest, signOutCountsUnsentChangesAndTheResetKeepsPreferences) {
     state->setCompanyChannel(std::make_unique<FakeChannel>(&channelRemoved));
 
     EXPECT_EQ(unsentChangeCount(*state), 3);
+    state->setLastError(QStringLiteral("Nie udało się zapisać zlecenia."));
+    state->setLastNotice(QStringLiteral("Zlecenie zostało zapisane."));
 
     test::waitFor(signOutAndResetAppState(*state));
+    // The sign-in screen shows none of the previous user's messages.
+    EXPECT_EQ(state->lastError(), std::nullopt);
+    EXPECT_EQ(state->lastNotice(), std::nullopt);
     EXPECT_EQ(m_backend->signOuts, 1);
     EXPECT_TRUE(channelRemoved);
     const AppData& d = state->data();

@@ -57,6 +57,15 @@ protected:
     FakeLookup lookup;
 };
 
+TEST(NipField, separatorsGoBeforeTheTenCharacterLimit) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"774-000-14-54", "7740001454"}, {"774 000 14 54", "7740001454"},
+        {"774.000.14.54", "7740001454"}, {"77400014549", "7740001454"},
+        {"PL7740001454", "PL77400014"},  {"", ""}};
+    for (const auto& [typed, kept] : cases)
+        EXPECT_EQ(nipFieldText(QString::fromLatin1(typed)), QString::fromLatin1(kept)) << typed;
+}
+
 TEST_F(CustomerEditorTest, aNipThatIsNotValidIsReportedWithoutAsking) {
     for (const char* nip : {"", "526025027", "5260250275", "52602502741", "abc"}) {
         auto e = editor();

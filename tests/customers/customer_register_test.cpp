@@ -41,8 +41,8 @@ TEST(CustomerCards, showTheNonEmptyContactLinesTheOrderCountAndProfitForPriceVie
     const QList<CustomerCard> cards = customerCards({full, bare}, orders, true);
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0].badge, QStringLiteral("Ą"));
-    EXPECT_EQ(cards[0].lines,
-              (QStringList{"600 100 200", "a@b.pl", "NIP 5260250274", "ul. Polna 1", "2 zleceń"}));
+    EXPECT_EQ(cards[0].lines, (QStringList{"600 100 200", "a@b.pl", "NIP 5260250274", "ul. Polna 1",
+                                           "2 zlecenia"}));
     ASSERT_TRUE(cards[0].profitability);
     EXPECT_EQ(cards[0].profitability->text, QStringLiteral("Rentowność: 50.00 zł • marża 50.0%"));
     EXPECT_EQ(cards[1].badge, QString());
@@ -63,7 +63,7 @@ TEST(CustomerHistory, listsEveryOrderWithOpenCountTurnoverAndCosts) {
     const CustomerHistory h = customerHistory(c, orders, true);
     EXPECT_EQ(h.title, QStringLiteral("Alfa"));
     EXPECT_EQ(h.nipLine, QStringLiteral("NIP: brak"));
-    EXPECT_EQ(h.summary, QStringLiteral("2 zleceń • 1 otwartych • obrót 1200.50 zł"));
+    EXPECT_EQ(h.summary, QStringLiteral("2 zlecenia • 1 otwarte • obrót 1200.50 zł"));
     ASSERT_TRUE(h.profitability);
     EXPECT_EQ(h.profitability->text, QStringLiteral("Rentowność: 250.00 zł • marża 25.0%"));
     EXPECT_EQ(h.costsLine, QStringLiteral("Koszty odebranych zleceń: 750.00 zł"));
@@ -73,7 +73,7 @@ TEST(CustomerHistory, listsEveryOrderWithOpenCountTurnoverAndCosts) {
     EXPECT_EQ(h.rows[1].stage, core::orderStatusLabel(OrderStatus::accepted));
 
     const CustomerHistory hidden = customerHistory(c, orders, false);
-    EXPECT_EQ(hidden.summary, QStringLiteral("2 zleceń • 1 otwartych"));
+    EXPECT_EQ(hidden.summary, QStringLiteral("2 zlecenia • 1 otwarte"));
     EXPECT_FALSE(hidden.profitability);
 }
 
@@ -86,7 +86,7 @@ TEST_F(CustomerDeletion, aCustomerWithOrdersIsRefusedBeforeAskingAndInsideTheTas
     bool asked = false;
     const auto refusal = korvina::test::waitFor(confirmAndDeleteCustomer(
         state, c, [&](QString, QString) -> QCoro::Task<bool> { co_return asked = true; }));
-    EXPECT_EQ(refusal, QStringLiteral("Klient ma 1 zleceń i nie może zostać usunięty."));
+    EXPECT_EQ(refusal, QStringLiteral("Klient ma 1 zlecenie i nie może zostać usunięty."));
     EXPECT_FALSE(asked);
     EXPECT_EQ(korvina::test::waitFor(deleteCustomer(state, c)),
               QStringLiteral("Nie można usunąć klienta, który ma zlecenia."));

@@ -7,11 +7,13 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -44,7 +46,14 @@ TEST_F(CustomerWidgets, theFormFillsItsFieldsFromTheLookupAndStoresTheCustomer) 
     auto* nip = child<QLineEdit>(dialog, "customerNip");
     auto* name = child<QLineEdit>(dialog, "customerName");
     auto* status = child<QLabel>(dialog, "lookupStatus");
-    EXPECT_EQ(nip->maxLength(), 10);
+    // Separators go before the 10-character limit, typed or pasted.
+    QTest::keyClicks(nip, QStringLiteral("774-000-14-54"));
+    EXPECT_EQ(nip->text(), QStringLiteral("7740001454"));
+    nip->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral(" 774 000 14 54 99"));
+    nip->paste();
+    EXPECT_EQ(nip->text(), QStringLiteral("7740001454"));
+    nip->clear();
 
     korvina::test::waitFor(dialog.save());
     EXPECT_EQ(child<QLabel>(dialog, "transientMessage")->text(),

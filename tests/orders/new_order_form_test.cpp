@@ -3,6 +3,7 @@
 #include "app/orders/new_order_form.h"
 
 #include "app/core/app_state.h"
+#include "app/orders/new_order.h"
 #include "app/orders/paint_check.h"
 #include "app/platform/clock.h"
 #include "tests/support/temp_dir.h"
@@ -63,6 +64,30 @@ TEST(NewOrderForm, startsWithTheGivenCustomersRateTheFirstPowdersAndSevenDays) {
     const NewOrderFormModel fallback(start(std::nullopt, QStringLiteral("gone")));
     EXPECT_EQ(fallback.form().pricing.customerId, QStringLiteral("plain"));
     EXPECT_TRUE(fallback.form().pricing.paintingPrice.isEmpty());
+}
+
+// Without the price right the price fields stay hidden: no price is asked for, and the order
+// is priced with what they started with, the customer's rate.
+TEST(NewOrderForm, withoutThePriceRightNoPriceIsAskedAndTheRateStands) {
+    NewOrderStart hidden = start(std::nullopt, QStringLiteral("rated"));
+    hidden.pricesHidden = true;
+    NewOrderFormModel m(std::move(hidden));
+    m.setItemName(QStringLiteral("Brama"));
+    m.setArea(QStringLiteral("2"));
+    m.setPrimer(true);
+    EXPECT_TRUE(m.form().pricing.pricesHidden);
+    EXPECT_EQ(checkNewOrderForm(m.formToSave()), std::nullopt);
+    const core::Order o = newOrderFromForm(m.formToSave(), QStringLiteral("o1"), kNow,
+                                           QStringLiteral("Anna"), start().powders, 0.25);
+    EXPECT_DOUBLE_EQ(o.paintingPricePerM2, 42.5);
+    EXPECT_DOUBLE_EQ(o.revenueGross, 2 * 42.5 * 1.23);
+
+    NewOrderStart shown = start(std::nullopt, QStringLiteral("plain"));
+    NewOrderFormModel priced(std::move(shown));
+    priced.setItemName(QStringLiteral("Brama"));
+    priced.setArea(QStringLiteral("2"));
+    EXPECT_EQ(checkNewOrderForm(priced.formToSave()),
+              QStringLiteral("Podaj cenę malowania za 1 m²."));
 }
 
 TEST(NewOrderForm, aDraftKeepsItsColourChoosesNoTopCoatAndDefaultsTheDueDate) {
@@ -239,13 +264,14 @@ TEST(NewOrderForm, dueDatePicksCountFromThePresentAndTheLineNamesTheDays) {
     ASSERT_EQ(std::size(cases), kDueQuickPickDays.size());
     for (std::size_t i = 0; i < kDueQuickPickDays.size(); ++i) {
         EXPECT_EQ(dueQuickPickLabel(kDueQuickPickDays[i]),
-                  QStringLiteral("+%1 dni").arg(cases[i].days));
+                  cases[i].days == 1 ? QStringLiteral("+1 dzień")
+                                     : QStringLiteral("+%1 dni").arg(cases[i].days));
         m.pickDueInDays(kDueQuickPickDays[i], later);
         EXPECT_EQ(m.dueAt(), later.addDays(cases[i].days));
         EXPECT_EQ(m.dueDateLine(today), QString::fromUtf8(cases[i].line));
     }
     m.setDueDay(today.addDays(-1));
-    EXPECT_EQ(m.dueDateLine(today), QStringLiteral("09.03.2026 • Po terminie o 1 dni"));
+    EXPECT_EQ(m.dueDateLine(today), QStringLiteral("09.03.2026 • Po terminie o 1 dzień"));
     EXPECT_EQ(m.dueAt().time(), later.time());
     EXPECT_EQ(m.formToSave().pricing.dueAt, m.dueAt());
 }

@@ -8,6 +8,18 @@
 namespace korvina::orders {
 namespace {
 
+// The platform reaches no camera: each hint names what the dialog offers instead, typing, a
+// keyboard-like reader and a picture of the label.
+TEST(OrderCode, theHintsOfferWhatTheDialogHasAndNoCamera) {
+    for (const CodeDialogMode mode : {CodeDialogMode::order, CodeDialogMode::batch}) {
+        const QString hint = codeDialogTexts(mode).hint;
+        EXPECT_FALSE(hint.contains(QStringLiteral("aparat"), Qt::CaseInsensitive))
+            << hint.toStdString();
+        for (const char* offer : {"Wpisz", "czytnik", "zdjęcie"})
+            EXPECT_TRUE(hint.contains(QString::fromUtf8(offer))) << hint.toStdString();
+    }
+}
+
 TEST(OrderCode, onlyTheFirstNonEmptySubmitCounts) {
     ScannedCodeSubmit submit;
     EXPECT_EQ(submit.submit(QStringLiteral("   ")), std::nullopt);

@@ -10,8 +10,9 @@ namespace {
 TEST(DueDateLabel, countsCalendarDays) {
     const QDate today(2026, 3, 10);
     const std::pair<int, const char*> cases[] = {
-        {-1, "Po terminie o 1 dni"}, {-12, "Po terminie o 12 dni"}, {0, "Termin dzisiaj"},
-        {1, "Termin jutro"},         {5, "Termin za 5 dni"},
+        {-1, "Po terminie o 1 dzień"}, {-2, "Po terminie o 2 dni"}, {-12, "Po terminie o 12 dni"},
+        {-21, "Po terminie o 21 dni"}, {0, "Termin dzisiaj"},       {1, "Termin jutro"},
+        {5, "Termin za 5 dni"},
     };
     for (const auto& [days, label] : cases) {
         EXPECT_EQ(dueDateLabel(today.addDays(days), today), QString::fromUtf8(label)) << days;

@@ -108,7 +108,7 @@ TEST(OrderList, searchModeStageAndColour) {
             << c.name;
     }
     EXPECT_EQ(orderListSummary(matchingOrders(orders, customers, {}, kToday)),
-              QStringLiteral("3 zleceń • 6.0 m²"));
+              QStringLiteral("3 zlecenia • 6.0 m²"));
 }
 
 TEST(OrderList, lateFirstThenByDueDateThenNewestWithoutDate) {

@@ -21,7 +21,8 @@ TEST(PaymentStatus, aroundTheDueDay) {
     const Case cases[] = {
         {0, 0, std::nullopt, core::PaymentStatus::Unpaid},
         {0, 0, today.addDays(-1), core::PaymentStatus::Overdue},
-        {0, 100, today, core::PaymentStatus::Unpaid},  // due today is not late yet
+        // The due day starts at local midnight: an unpaid order is late on the day itself.
+        {0, 100, today, core::PaymentStatus::Overdue},
         {0, 100, today.addDays(1), core::PaymentStatus::Unpaid},
         {150, 150, std::nullopt, core::PaymentStatus::Paid},
         {150, 0, std::nullopt, core::PaymentStatus::Partial},

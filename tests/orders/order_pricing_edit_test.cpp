@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace korvina::orders {
 namespace {
 
@@ -221,6 +223,62 @@ TEST(OrderPricingEdit, fillsTheFormFromTheOrder) {
     const DayRange range = orderDueDateRange(o, f, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     EXPECT_EQ(range.first, QDate(2026, 2, 1));
     EXPECT_EQ(range.last, QDate(2026, 3, 1).addDays(730));
+}
+
+// A member without the price right sees no price field: whatever the hidden texts hold, the
+// order keeps its stored prices and gross, and only the hours of an hourly service are asked.
+TEST(OrderPricingEdit, withoutThePriceRightTheStoredPricesStay) {
+    core::Order o = order(10);
+    o.paintingPricePerM2 = 40;
+    o.addVat = true;
+    o.revenueGross = 492;
+    o.sandblastingBillingMode = QStringLiteral("hour");
+    o.sandblastingHourlyRate = 90;
+    OrderPricingForm f = orderPricingFormFor(o, kPowders);
+    f.pricesHidden = true;
+    f.paintingPrice.clear();
+    f.addVat = false;
+    f.sandblasting = true;
+    f.notes = QStringLiteral("Ostrożnie");
+    EXPECT_EQ(checkOrderPricingForm(f),
+              QStringLiteral("Podaj prawidłową stawkę i czas piaskowania."));
+    f.sandblastingHours = QStringLiteral("2");
+    EXPECT_EQ(checkOrderPricingForm(f), std::nullopt);
+
+    const core::Order edited = editedOrderPricing(o, f, kPowders, 0.25, false);
+    EXPECT_DOUBLE_EQ(edited.paintingPricePerM2, 40.0);
+    EXPECT_TRUE(edited.addVat);
+    EXPECT_DOUBLE_EQ(edited.sandblastingHourlyRate, 90.0);
+    EXPECT_DOUBLE_EQ(edited.revenueGross, 492.0);
+    EXPECT_TRUE(edited.requiresSandblasting);
+    EXPECT_DOUBLE_EQ(edited.sandblastingHours, 2.0);
+    EXPECT_EQ(edited.notes, QStringLiteral("Ostrożnie"));
+    const auto sent = pricingChanges(edited, false);
+    EXPECT_DOUBLE_EQ(sent.at("revenue_gross").as_double(), 492.0);
+    EXPECT_DOUBLE_EQ(sent.at("painting_price_per_m2").as_double(), 40.0);
+}
+
+// The picker and "Termin:" use the shop's local day: an order due just after local midnight
+// is not shown on the day before.
+TEST(OrderPricingEdit, theDueDateRangeUsesLocalDays) {
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", "Europe/Warsaw");
+    tzset();
+    core::Order o = order(2);
+    o.receivedAt = QDateTime(QDate(2026, 2, 28), QTime(23, 30), Qt::UTC);
+    OrderPricingForm f = orderPricingFormFor(o, kPowders);
+    f.dueAt = QDateTime(QDate(2026, 3, 9), QTime(23, 15), Qt::UTC);
+    const DayRange range =
+        orderDueDateRange(o, f, QDateTime(QDate(2026, 3, 1), QTime(23, 45), Qt::UTC));
+    EXPECT_EQ(range.first, QDate(2026, 3, 1));
+    EXPECT_EQ(range.initial, QDate(2026, 3, 10));
+    EXPECT_EQ(range.last, QDate(2026, 3, 2).addDays(730));
+    if (before.isNull()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", before);
+    }
+    tzset();
 }
 
 TEST(OrderPricingEdit, sendsTheTwentyTwoColumnsAndThePowderCostThatChanged) {

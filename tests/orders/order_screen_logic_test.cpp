@@ -53,7 +53,7 @@ TEST(OrderListModel, ModesFiltersSummaryAndLateChip) {
     customer.refresh(all, {c}, kToday);
     EXPECT_EQ(customer.lateCount(), 2);  // both modes
     EXPECT_EQ(customer.dateChips().last().label, QStringLiteral("Opóźnione (2)"));
-    EXPECT_EQ(customer.summary(), QStringLiteral("2 zleceń • 3.3 m²"));
+    EXPECT_EQ(customer.summary(), QStringLiteral("2 zlecenia • 3.3 m²"));
     EXPECT_EQ(customer.shownOrder(0).number, QStringLiteral("ZL/1"));  // late first
     EXPECT_EQ(customer.attentionCount(), 2);
 
@@ -171,7 +171,7 @@ TEST(OrderCardContent, MoneyLinesAndButtonsFollowTheRights) {
               QStringLiteral("Netto: 200.00 zł • Brutto: 246.00 zł"));
     EXPECT_EQ(c.paymentBadge.value_or(QString()), QStringLiteral("DO ZAPŁATY: 200.00 zł"));
     EXPECT_TRUE(c.overdue);
-    EXPECT_TRUE(c.dueLine->startsWith(QStringLiteral("OPÓŹNIONE • Po terminie o 1 dni • ")));
+    EXPECT_TRUE(c.dueLine->startsWith(QStringLiteral("OPÓŹNIONE • Po terminie o 1 dzień • ")));
 
     o.status = core::OrderStatus::collected;
     o.paymentStatus = core::PaymentStatus::Paid;

@@ -1,6 +1,7 @@
 // The order writes on a state without a connection: every change is queued in the order the
 // backend must see it, and the local records change as they will after the replay.
 #include "app/core/app_state.h"
+#include "app/core/sign_out.h"
 #include "app/orders/new_order.h"
 #include "app/orders/order_elements.h"
 #include "app/orders/order_payments.h"
@@ -8,6 +9,7 @@
 #include "app/orders/order_pricing_edit.h"
 #include "app/orders/order_stage.h"
 #include "app/orders/order_writes.h"
+#include "app/orders/photo_gallery.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "tests/support/temp_dir.h"
@@ -393,6 +395,26 @@ TEST_F(OfflineOrderWrites, aPhotoIsQueuedAndShownFromMemory) {
     EXPECT_THROW(test::waitFor(uploadOrderPhoto(*state, covers, "<?php", order, kPhotoReceived)),
                  AppError);
     EXPECT_EQ(queuedTypes().size(), 1);
+}
+
+// The state's cover caches belong to the signed-in user: the reset of a sign-out empties them.
+TEST_F(OfflineOrderWrites, theStatesCoversAreEmptiedByTheReset) {
+    const core::Order order = created();
+    OrderPhotoCovers& covers = orderPhotoCovers(*state);
+    covers.keepLocalCover(order.id, QByteArray("\x89PNG", 4));
+    covers.setCoverUrl(order.id, QStringLiteral("http://x/cover.png"), clock.now());
+    const int running = covers.beginLoad(QStringLiteral("other"));
+    EXPECT_EQ(&orderPhotoCovers(*state), &covers);
+
+    test::waitFor(core::resetAppStateToDefaults(*state));
+    EXPECT_FALSE(covers.localCover(order.id));
+    EXPECT_FALSE(covers.hasCoverUrl(order.id));
+    EXPECT_TRUE(covers.shouldLoadCover(QStringLiteral("other")));
+    // A load that was running when the user left caches nothing for the next one.
+    covers.finishLoad(QStringLiteral("other"), running,
+                      std::optional<std::optional<QString>>(std::in_place, std::nullopt),
+                      clock.now());
+    EXPECT_FALSE(covers.hasCoverUrl(QStringLiteral("other")));
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ TEST(ProtocolPdf, aLongElementListContinuesOnTheNextPages) {
 
 TEST(ProtocolPdf, fileNamesAreSafe) {
     EXPECT_EQ(orderProtocolFileName(ProtocolKind::acceptance, QStringLiteral("ZL/2026/0007")),
-              QStringLiteral("Protok___przyj_cia_ZL_2026_0007.pdf"));
+              QStringLiteral("Protokół_przyjęcia_ZL_2026_0007.pdf"));
     EXPECT_EQ(orderProtocolFileName(ProtocolKind::release, QStringLiteral("ZL/2026/0007")),
-              QStringLiteral("Protok___wydania_ZL_2026_0007.pdf"));
+              QStringLiteral("Protokół_wydania_ZL_2026_0007.pdf"));
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ TEST_F(OrderPhotosBackend, aPhotoAddedOfflineIsUploadedByTheReplay) {
     const QList<json::object> photos = test::waitFor(loadOrderPhotos(*state, order.id));
     ASSERT_EQ(photos.size(), 1);
     EXPECT_EQ(photos.front().at("photo_type").as_string(), "completed");
+    // The replayed upload asks for an hour of caching, as a direct one does.
+    const QString stored = base::toQString(photos.front().at("storage_path").as_string());
+    EXPECT_EQ(backend.sql(QStringLiteral("select metadata->>'cacheControl' from storage.objects "
+                                         "where bucket_id = 'order-photos' and name = $1"),
+                          {stored}),
+              QStringLiteral("max-age=3600"));
 }
 
 }  // namespace

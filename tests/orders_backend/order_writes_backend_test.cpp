@@ -2,6 +2,8 @@
 // storage interfaces the program talks to.
 #include "tests/support/orders_backend_fixture.h"
 
+#include "app/base/uuid.h"
+#include "app/core/offline_operation.h"
 #include "app/core/offline_queue.h"
 #include "app/orders/order_elements.h"
 #include "app/orders/order_payments.h"
@@ -197,6 +199,28 @@ TEST_F(OrderWritesBackend, deletingTakesTheOrdersItemsAlongAndNeedsTheRight) {
     EXPECT_TRUE(backendOrder(order.id).empty());
     EXPECT_EQ(count("order_items", "order_id", order.id), 0);
     EXPECT_TRUE(state->data().orders.isEmpty());
+}
+
+// Row security filters a delete of an order the member may not reach: the backend answers
+// without removing a row, and that is said instead of counted as done; the order stays listed.
+TEST_F(OrderWritesBackend, aDeleteThatRemovedNoRowIsSaidAndKeepsTheOrder) {
+    const QString foreignCompany = backend.createCompany(backend.createUser());
+    core::Order order = newOrder(addPowder(10.0, 60.0));
+    order.id = base::generateUuidV4();
+    order.reservedPowderId.reset();
+    order.primerPowderId.reset();
+    backend.sql(QStringLiteral("insert into public.orders (id, company_id, order_number) "
+                               "values ($1, $2, 'ZL/2026/0099')"),
+                {order.id, foreignCompany});
+    state->change([&](core::AppData& d) { d.orders = {order}; });
+
+    EXPECT_EQ(test::waitFor(deleteOrder(*state, order)), core::kNothingDeletedMessage);
+    EXPECT_EQ(
+        backend.sql(QStringLiteral("select count(*) from public.orders where id = $1"), {order.id}),
+        QStringLiteral("1"));
+    ASSERT_EQ(state->data().orders.size(), 1);
+    EXPECT_EQ(state->data().orders.front().id, order.id);
+    EXPECT_TRUE(state->data().pendingOperations.isEmpty());
 }
 
 TEST_F(OrderWritesBackend, changesMadeWithoutAConnectionAreQueuedAndReplayed) {

@@ -1,6 +1,7 @@
 // The entry dialogs driven offscreen: the code dialog's keyboard reader and pictures, and the
 // surface-area calculator's live result.
 #include "app/core/app_state.h"
+#include "app/core/ral_colors.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/new_order_dialog.h"
 #include "app/orders/order_card.h"
@@ -8,12 +9,16 @@
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_entry_section.h"
 #include "app/orders/order_label_dialog.h"
+#include "app/orders/order_list_model.h"
 #include "app/orders/order_qr.h"
 #include "app/orders/orders_screen.h"
 #include "app/orders/own_production_dialog.h"
 #include "app/platform/clock.h"
 #include "app/platform/qr_code.h"
+#include "app/ui/empty_state_card.h"
+#include "app/ui/paint_swatch.h"
 #include "app/ui/ral_picker.h"
+#include "app/ui/wheel_guard.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -24,10 +29,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +275,145 @@ TEST_F(OrderSectionTest, anEditOfAnOrderWithAnUnlistedClientKeepsTheClient) {
     EXPECT_EQ(dialog.form().paintingPrice, QStringLiteral("25"));
 }
 
+// A member without the price right sees no price, rate, VAT or live price in the new-order and
+// edit dialogs; the hours of an hourly service stay; the owner sees every price field.
+TEST_F(OrderSectionTest, thePriceFieldsShowOnlyToAMemberWhoMaySeePrices) {
+    core::Customer listed;
+    listed.id = QStringLiteral("k1");
+    listed.name = QStringLiteral("Stal-Mix");
+    core::Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.customerId = listed.id;
+    order.paintingPricePerM2 = 20.0;
+    order.requiresSandblasting = true;
+    order.sandblastingBillingMode = QStringLiteral("hour");
+    order.sandblastingHourlyRate = 90.0;
+    order.sandblastingHours = 2.0;
+    const auto shown = [](QWidget& dialog, const char* name) {
+        auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        return w != nullptr && w->isVisibleTo(&dialog);
+    };
+    for (const bool prices : {false, true}) {
+        SCOPED_TRACE(prices ? "may see prices" : "may not see prices");
+        shop([&](core::AppData& d) {
+            d.customers = {listed};
+            d.member.memberRole = core::MemberRole::Worker;
+            d.member.canEditOrders = true;
+            d.member.canViewPrices = prices;
+        });
+        NewOrderDialog created(state, newOrderStartFor(state, std::nullopt, std::nullopt));
+        created.show();
+        EXPECT_EQ(shown(created, "paintingPrice"), prices);
+        EXPECT_EQ(shown(created, "addVat"), prices);
+        EXPECT_EQ(shown(created, "priceSummary"), prices);
+        OrderEditDialog edited(state, order);
+        edited.show();
+        EXPECT_EQ(shown(edited, "paintPrice"), prices);
+        EXPECT_EQ(shown(edited, "sandRate"), prices);
+        EXPECT_EQ(shown(edited, "vatSwitch"), prices);
+        EXPECT_TRUE(shown(edited, "sandHours"));
+        EXPECT_EQ(edited.form().pricesHidden, !prices);
+    }
+}
+
+// The empty list is the shared card with the mode's icon and a text true for the shop: advice
+// to add a customer first only while it has none. "Skanuj QR", "Terminy i odbiory" and
+// "Nowe zlecenie" stand in one row in that order. Orders show their colour as a swatch, on
+// the card and in the "Kolor" filter's entries.
+TEST_F(OrderSectionTest, theListsEmptyStateActionRowAndColourSwatches) {
+    test::FakePlatform platform;
+    shop();
+    std::unique_ptr<QWidget> section(
+        createOrderEntrySectionScreen(state, platform.registry, false, {}, nullptr));
+    section->resize(1200, 800);
+    section->show();
+    auto* empty = section->findChild<ui::EmptyStateCard*>(QStringLiteral("emptyList"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_NE(empty->findChild<QLabel*>(QStringLiteral("emptyStateIcon")), nullptr);
+    EXPECT_EQ(empty->message(), orderListTexts(false).emptyList);
+
+    core::Customer customer;
+    customer.id = QStringLiteral("k1");
+    customer.name = QStringLiteral("Stal-Mix");
+    shop([&](core::AppData& d) { d.customers = {customer}; });
+    EXPECT_EQ(empty->message(), QString::fromUtf8(kNoOrdersYet));
+
+    auto* scan = section->findChild<QPushButton*>(QStringLiteral("scanOrderCode"));
+    auto* attention = section->findChild<QPushButton*>(QStringLiteral("attentionButton"));
+    auto* add = section->findChild<QPushButton*>(QStringLiteral("newOrder"));
+    ASSERT_TRUE(scan && attention && add);
+    EXPECT_EQ(scan->parentWidget(), attention->parentWidget());
+    EXPECT_EQ(add->parentWidget(), attention->parentWidget());
+    EXPECT_TRUE(attention->isVisible());
+    EXPECT_LT(scan->x(), attention->x());
+    EXPECT_LT(attention->x(), add->x());
+    EXPECT_EQ(scan->y(), attention->y());
+
+    core::Order order;
+    order.id = QStringLiteral("o1");
+    order.number = QStringLiteral("ZL/2026/0001");
+    order.customerId = customer.id;
+    order.itemName = QStringLiteral("Brama");
+    order.ralColor = QStringLiteral("RAL 3020");
+    order.receivedAt = clock.now();
+    shop([&](core::AppData& d) {
+        d.customers = {customer};
+        d.orders = {order};
+    });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(empty->isVisible());
+    ASSERT_NE(section->findChild<ui::ColourSwatch*>(QStringLiteral("colourSwatch")), nullptr);
+    auto* colours = section->findChild<QComboBox*>(QStringLiteral("colourFilter"));
+    ASSERT_NE(colours, nullptr);
+    ASSERT_EQ(colours->count(), 2);
+    EXPECT_EQ(colours->itemText(1), QStringLiteral("RAL 3020"));
+    const QImage icon = colours->itemIcon(1).pixmap(colours->iconSize()).toImage();
+    ASSERT_FALSE(icon.isNull());
+    const QPoint middle(icon.width() / 2, icon.height() / 2);
+    EXPECT_EQ(icon.pixelColor(middle).rgb(),
+              QColor::fromRgba(*core::ralColorOf(QStringLiteral("RAL 3020"))).rgb());
+}
+
+// "Przyjmij" with a required field left empty brings that field into view and gives it focus,
+// however far down the form it is.
+TEST_F(OrderSectionTest, aMissingValueScrollsToItsField) {
+    core::Customer plain;
+    plain.id = QStringLiteral("k1");
+    plain.name = QStringLiteral("Stal-Mix");
+    shop([&](core::AppData& d) { d.customers = {plain}; });
+    NewOrderDialog dialog(state, newOrderStartFor(state, std::nullopt, std::nullopt));
+    dialog.resize(480, 360);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* scroll = dialog.findChild<QScrollArea*>();
+    auto* item = dialog.findChild<QLineEdit*>(QStringLiteral("itemName"));
+    auto* area = dialog.findChild<QLineEdit*>(QStringLiteral("area"));
+    auto* price = dialog.findChild<QLineEdit*>(QStringLiteral("paintingPrice"));
+    ASSERT_TRUE(scroll && item && area && price);
+    const auto inView = [scroll](QWidget* w) {
+        const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(shown);
+    };
+    item->setText(QStringLiteral("Brama"));
+    emit item->textEdited(item->text());
+    area->setText(QStringLiteral("2"));
+    emit area->textEdited(area->text());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_FALSE(inView(price));
+    dialog.submit();
+    EXPECT_EQ(dialog.message(), QStringLiteral("Podaj cenę malowania za 1 m²."));
+    EXPECT_TRUE(inView(price));
+    EXPECT_TRUE(price->hasFocus());
+
+    item->clear();
+    emit item->textEdited(QString());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    dialog.submit();
+    EXPECT_TRUE(inView(item));
+}
+
 // The order list goes over to the new day at midnight by itself: an order due tomorrow is
 // listed under "Dziś" and its card says so once the clock passes midnight.
 TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
@@ -294,6 +441,52 @@ TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
     clock.advance(std::chrono::minutes(2));
     EXPECT_EQ(screen.model().matchingCount(), 1);
     EXPECT_EQ(dueLine(), QStringLiteral("Termin dzisiaj • 11.03.2026"));
+}
+
+// Turning the wheel over a card's stage drop-down while scrolling the list scrolls the list and
+// leaves the stage alone; once the drop-down has focus the wheel is its own again.
+TEST_F(OrderSectionTest, theWheelOverAStageDropDownScrollsTheListInsteadOfChangingTheStage) {
+    ui::installWheelGuard(*qApp);
+    QList<core::Order> orders;
+    for (int i = 1; i <= 6; ++i) {
+        core::Order order;
+        order.id = QStringLiteral("o%1").arg(i);
+        order.number = QStringLiteral("ZL/2026/%1").arg(i, 4, 10, QLatin1Char('0'));
+        order.receivedAt = clock.now();
+        orders.append(order);
+    }
+    shop([&](core::AppData& d) { d.orders = orders; });
+    test::FakePlatform platform;
+    std::unique_ptr<QWidget> section(
+        createOrderEntrySectionScreen(state, platform.registry, false, {}, nullptr));
+    section->resize(1100, 500);
+    section->show();
+    QCoreApplication::processEvents();
+    auto* area = qobject_cast<QScrollArea*>(section.get());
+    if (!area) area = section->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    auto* stage = section->findChild<QComboBox*>(QStringLiteral("stageChoice"));
+    ASSERT_NE(stage, nullptr);
+    OrderCard* card = nullptr;
+    for (QWidget* w = stage; w && !card; w = w->parentWidget()) card = qobject_cast<OrderCard*>(w);
+    ASSERT_NE(card, nullptr);
+    QSignalSpy chosen(card, &OrderCard::stageChosen);
+    EXPECT_NE(stage->focusPolicy(), Qt::WheelFocus);
+
+    const auto turn = [&] {
+        const QPointF at(stage->width() / 2.0, stage->height() / 2.0);
+        QWheelEvent wheel(at, stage->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(stage, &wheel);
+    };
+    turn();
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(state.data().pendingOperations.empty());
+
+    stage->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->hasFocus(); }, 2000));
+    EXPECT_FALSE(ui::wheelPassesOver(*stage));
 }
 
 TEST(OrderLabelDialog, sharesThePngAndShowsTheFailureOfALabelThatCannotBeBuilt) {

@@ -73,10 +73,10 @@ protected:
         });
     }
     // Lets the cover loads the cards started end, so that none is left running past the test.
-    static bool coversLoaded(const QStringList& orderIds) {
+    bool coversLoaded(const QStringList& orderIds) {
         return waitUntil([&] {
-            return std::all_of(orderIds.begin(), orderIds.end(), [](const QString& id) {
-                return orderPhotoCovers().hasCoverUrl(id);
+            return std::all_of(orderIds.begin(), orderIds.end(), [this](const QString& id) {
+                return orderPhotoCovers(*state).hasCoverUrl(id);
             });
         });
     }

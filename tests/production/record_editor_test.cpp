@@ -214,7 +214,7 @@ TEST_F(WorkspaceTest, theCentreShowsWhatTheMemberMayReadAndRunsOneOperationAtATi
     EXPECT_FALSE(centre.showsSections());
 
     ws().edit([](core::WorkspaceData& d) { d.pending = {"a", "b", "c"}; });
-    EXPECT_EQ(centre.pendingChip(), QStringLiteral("Lokalnie: 3 zmian"));
+    EXPECT_EQ(centre.pendingChip(), QStringLiteral("Lokalnie: 3 zmiany"));
 
     QSignalSpy snacks(&centre, &ProductionCentre::snack);
     int runs = 0;

@@ -103,6 +103,14 @@ TEST_F(SessionRestore, legacyFileMovesIntoSecureStorageOnce) {
     EXPECT_EQ(storage.values.value(kKey), good);
     EXPECT_FALSE(QFile::exists(path("session.json")));
     EXPECT_EQ(recovered, QStringList{good});
+
+    // The next start reads the moved session; a legacy file that turns up again moves nothing.
+    const QString older = storedSession(tokenWithIssuer(kBackend + "/auth/v1/"));
+    writeLegacyFile(older);
+    test::waitFor(
+        restoreStoredSession(storage, location(true), answering(SessionRecovery::Recovered)));
+    EXPECT_EQ(storage.values.value(kKey), good);
+    EXPECT_EQ(recovered, (QStringList{good, good}));
 }
 
 TEST_F(SessionRestore, keepsOrDropsTheSessionByWhatHappened) {
@@ -172,6 +180,29 @@ TEST_F(SessionRestore, theKeeperFollowsTheStatesRememberLogin) {
     EXPECT_FALSE(storage.values.contains(kKey));
 }
 
+// Without a working keyring "Zapamiętaj mnie" cannot keep the session: the user is told so in
+// Polish once, not at every token refresh, and not at all when nothing was to be kept.
+TEST_F(SessionRestore, aMissingKeyringIsToldOnceWhenTheUserWantedToStaySignedIn) {
+    ManualClock clock;
+    AppState state(path("korvina_data_v2_abcd1234.json"), clock);
+    state.change([](AppData& d) { d.login.rememberLogin = true; });
+    const AuthEventHandler keeper =
+        loginSessionKeeper(storage, base::BuildSettings{kBackend, "key", "old", "prefix"});
+    backend::AuthStateChange signedIn{backend::AuthEvent::SignedIn, backend::Session{}};
+    signedIn.session->accessToken = QStringLiteral("a1");
+    signedIn.session->refreshToken = QStringLiteral("r1");
+    signedIn.session->user.id = QStringLiteral("u1");
+    storage.failWith = QStringLiteral("Brak usługi pęku kluczy.");
+
+    test::waitFor(keeper(state, backend::AuthStateChange{}));  // signed out: nothing to keep
+    EXPECT_EQ(state.lastNotice(), std::nullopt);
+    test::waitFor(keeper(state, signedIn));
+    EXPECT_EQ(state.lastNotice(), kRememberLoginUnavailable);
+    state.setLastNotice(std::nullopt);
+    test::waitFor(keeper(state, signedIn));
+    EXPECT_EQ(state.lastNotice(), std::nullopt);
+}
+
 // The real auth client with the backend out of reach: an expired stored session is kept (and
 // held by the client for a later refresh); one the client cannot read is dropped.
 TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
@@ -200,6 +231,29 @@ TEST(SessionWithClient, anOfflineStartKeepsTheSession) {
         test::waitFor(restoreStoredSession(storage, {kKey, std::nullopt, url.toString()}, recover));
         EXPECT_EQ(storage.values.contains(kKey), c.kept) << c.stored.toStdString();
         EXPECT_EQ(client.auth().hasSession(), c.kept);
+    }
+}
+
+// A start with "Zapamiętaj mnie" on and no keyring to read: the sign-in screen says why the user
+// signs in again; with the option off nothing is said.
+TEST(SessionWithClient, aStartWithoutAKeyringTellsWhyTheSignInWasNotKept) {
+    QNetworkAccessManager network;
+    ManualClock clock;
+    const QUrl url = test::closedAddress();
+    backend::BackendClient client(backend::BackendConfig{url, "anon-key", std::chrono::seconds(5)},
+                                  network, clock);
+    test::FakeSecureStorage storage;
+    storage.failWith = QStringLiteral("Brak usługi pęku kluczy.");
+    const auto restorer = loginSessionRestorer(
+        storage, base::BuildSettings{url.toString(), "anon-key", "old", "prefix"}, client.auth());
+    for (const bool remember : {false, true}) {
+        QTemporaryDir dir;
+        AppState state(dir.filePath("korvina_data_v2_127.json"), clock);
+        state.change([&](AppData& d) { d.login.rememberLogin = remember; });
+        test::waitFor(restorer(state));
+        EXPECT_EQ(state.lastNotice(),
+                  remember ? std::optional(kRememberLoginUnavailable) : std::nullopt)
+            << remember;
     }
 }
 

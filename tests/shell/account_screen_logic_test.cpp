@@ -192,7 +192,7 @@ TEST(AccountSyncStatus, picksTextAndIconInOrder) {
         {{true, 2, 0, {}, {}}, SyncStatusIcon::Pending, QStringLiteral("Synchronizowanie danych…")},
         {{false, 3, 0, err, at},
          SyncStatusIcon::Pending,
-         QStringLiteral("Tryb offline • 3 zmian oczekuje na wysłanie.")},
+         QStringLiteral("Tryb offline • 3 zmiany oczekują na wysłanie.")},
         {{false, 0, 0, err, at}, SyncStatusIcon::Error, *err},
         {{false, 0, 0, {}, {}},
          SyncStatusIcon::Done,

@@ -210,7 +210,7 @@ TEST_F(AccountScreensTest, accountButtonsFollowRoleRightsAndSwitches) {
     });
     state.setSyncMessage(QStringLiteral("Brak połączenia z serwerem."));
     EXPECT_EQ(child<QLabel>(screen.get(), "syncStatus")->text(),
-              QStringLiteral("Tryb offline • 3 zmian oczekuje na wysłanie."));
+              QStringLiteral("Tryb offline • 3 zmiany oczekują na wysłanie."));
 
     EXPECT_FALSE(child<QCheckBox>(screen.get(), "consentSwitch")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(screen.get(), "acceptDocuments")->isVisible());
@@ -293,6 +293,23 @@ TEST_F(AccountScreensTest, smsTemplateIsSavedOnlyWhenNotEmpty) {
     edit(QStringLiteral("  Gotowe: {zlecenie}  "));
     EXPECT_EQ(snackText(screen->snackBar()), QStringLiteral("Szablon SMS został zapisany."));
     EXPECT_EQ(state.data().readySmsTemplate, QStringLiteral("Gotowe: {zlecenie}"));
+}
+
+// The field's name "Domyślna treść" is shown although the field is prefilled; the dialog is at
+// most 620 wide and narrower when the screen is.
+TEST(SmsTemplateDialogTest, namesItsFieldAndIsAtMost620Wide) {
+    SmsTemplateDialog dialog(core::kDefaultReadySmsTemplate);
+    dialog.show();
+    auto* caption = child<QLabel>(&dialog, "smsTemplateCaption");
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), QStringLiteral("Domyślna treść"));
+    EXPECT_LE(dialog.width(), 620);
+    dialog.resize(900, dialog.height());
+    EXPECT_LE(dialog.width(), 620);
+    dialog.resize(420, dialog.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.width(), 420);
+    EXPECT_LT(dialog.editor()->width(), 420);
 }
 
 TEST_F(AccountScreensTest, accountDeletionWhileSignedOutSaysToSignIn) {

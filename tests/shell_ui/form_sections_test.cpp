@@ -1,7 +1,17 @@
 #include "app/ui/billed_service_section.h"
 #include "app/ui/paint_maker_logo_badge.h"
 #include "app/ui/paint_swatch.h"
+#include "app/ui/priced_service_section.h"
 #include "app/ui/section_page.h"
+#include "app/ui/theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +61,77 @@ TEST(FormSectionsTest, badgeDrawsSvgAsVectorAndUnknownAsTruck) {
         ui::PaintMakerLogo{QStringLiteral("Axalta"), QStringLiteral("assets/suppliers/axalta.png")},
         50);
     EXPECT_FALSE(png.vector);
+
+    // Drawn: the truck in the accent colour on its tint; an SVG logo rendered as a vector at any
+    // size (its red fills the middle of a small and a large badge); a picture logo drawn as well.
+    const auto drawn = [](const std::optional<ui::PaintMakerLogo>& maker, int size) {
+        ui::PaintMakerLogoBadge badge(maker, size);
+        badge.resize(size, size);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        badge.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image;
+    };
+    const QImage truck = drawn(std::nullopt, 50);
+    int accentPixels = 0;
+    for (int y = 0; y < truck.height(); ++y)
+        for (int x = 0; x < truck.width(); ++x)
+            if (truck.pixelColor(x, y).rgb() == ui::theme::accent.rgb()) ++accentPixels;
+    EXPECT_GT(accentPixels, 10);
+    EXPECT_EQ(truck.pixelColor(2, 25).alpha(), qRound(255 * 0.10));
+
+    QTemporaryDir dir;
+    const QString svgPath = dir.filePath(QStringLiteral("logo.svg"));
+    QFile svgFile(svgPath);
+    ASSERT_TRUE(svgFile.open(QIODevice::WriteOnly));
+    svgFile.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4" viewBox="0 0 4 4">)"
+        R"(<rect x="1" y="1" width="2" height="2" fill="#FF0000"/></svg>)");
+    svgFile.close();
+    for (const int size : {50, 400}) {
+        const QImage logo = drawn(ui::PaintMakerLogo{QStringLiteral("Tiger"), svgPath}, size);
+        EXPECT_EQ(logo.pixelColor(size / 2, size / 2).rgb(), QColor(Qt::red).rgb()) << size;
+        // A vector stays sharp: the red square is half the inner box wide, with at most an
+        // antialiased pixel on each side.
+        const double margin =
+            ui::paintMakerBadgeLook(ui::PaintMakerLogo{QStringLiteral("Tiger"), svgPath}, size)
+                .innerMargin;
+        int red = 0;
+        for (int x = 0; x < size; ++x)
+            if (logo.pixelColor(x, size / 2).rgb() == QColor(Qt::red).rgb()) ++red;
+        EXPECT_GE(red, qFloor((size - 1 - 2 * margin) / 2) - 2) << size;
+    }
+    const QString pngPath = dir.filePath(QStringLiteral("logo.png"));
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(pngPath));
+    EXPECT_EQ(
+        drawn(ui::PaintMakerLogo{QStringLiteral("Axalta"), pngPath}, 50).pixelColor(25, 25).rgb(),
+        QColor(Qt::blue).rgb());
+}
+
+// Segments are touch targets like every button: 48 px high under the program's theme, in each
+// section and on the sign-in switch.
+TEST(FormSectionsTest, segmentsAreFortyEightPixelsHigh) {
+    ui::applyLightTheme(*qApp);
+    // The sections take over their fields.
+    ui::BilledServiceSection billed(QStringLiteral("Piaskowanie"), QString(), QString(),
+                                    new QLineEdit, new QLineEdit, {});
+    billed.setState(true, core::BillingMode::perHour);
+    ui::PricedServiceSection priced({QStringLiteral("Za m²"), QStringLiteral("Za sztukę")}, {},
+                                    new QLineEdit, {});
+    for (QWidget* w : {static_cast<QWidget*>(&billed), static_cast<QWidget*>(&priced)}) {
+        w->show();
+        QCoreApplication::processEvents();
+        int segments = 0;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            if (b->property("styleRole").toString() != QLatin1String("segment")) continue;
+            ++segments;
+            EXPECT_GE(b->height(), 48) << b->text().toStdString();
+        }
+        EXPECT_EQ(segments, 2);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(FormSectionsTest, finishTextureByFinishWords) {

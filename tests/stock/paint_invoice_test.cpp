@@ -249,7 +249,7 @@ TEST_F(OfflineInvoiceImport, rowsAddToTheirKindAndTwoRowsOfOneNewColourMakeOnePo
     const InvoiceImportResult result = test::waitFor(importPaintInvoiceReview(*state, review));
     EXPECT_TRUE(result.errors.isEmpty());
     EXPECT_EQ(result.added, 4);
-    EXPECT_EQ(result.message, QStringLiteral("Dodano 4 pozycji do magazynu."));
+    EXPECT_EQ(result.message, QStringLiteral("Dodano 4 pozycje do magazynu."));
 
     const auto& powders = state->data().powders;
     ASSERT_EQ(powders.size(), 3);  // the primer, a new top coat RAL 7035 and a new RAL 9005

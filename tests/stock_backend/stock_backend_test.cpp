@@ -160,7 +160,7 @@ TEST_F(StockBackend, theImportBooksEachRowAsAPurchaseOfTheRightKind) {
     review.invoiceNumber = QStringLiteral("FV/2026/117");
     ASSERT_EQ(review.rows.size(), 3);
     const InvoiceImportResult result = test::waitFor(importPaintInvoiceReview(*state, review));
-    EXPECT_EQ(result.message, QStringLiteral("Dodano 3 pozycji do magazynu."));
+    EXPECT_EQ(result.message, QStringLiteral("Dodano 3 pozycje do magazynu."));
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
 
     EXPECT_DOUBLE_EQ(kg(primer.id), 20.0);

@@ -181,7 +181,7 @@ TEST_F(InvoiceImport, aRefusedRowKeepsTheReviewOpenAndWritesNothing) {
     ASSERT_TRUE(test::waitUntil([&] { return local("p1").quantityKg == 27; }));
     auto* snack = screen->findChild<ui::SnackBar*>();
     ASSERT_TRUE(test::waitUntil([&] { return snack->isVisible(); }));
-    EXPECT_EQ(snack->text(), QStringLiteral("Dodano 1 pozycji do magazynu."));
+    EXPECT_EQ(snack->text(), QStringLiteral("Dodano 1 pozycję do magazynu."));
 }
 
 TEST_F(InvoiceImport, pricesStayHiddenWithoutThePriceRight) {
