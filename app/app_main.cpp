@@ -55,8 +55,8 @@
 #include "app/stock/workshop_suppliers_screen.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/plain_label.h"
-#include "app/ui/snack_bar.h"
 #include "app/ui/polish_language.h"
+#include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 
 #include <QApplication>

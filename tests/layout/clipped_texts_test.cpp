@@ -36,6 +36,7 @@
 #include "app/shell/shop_settings_dialog.h"
 #include "app/shell/sms_template_dialog.h"
 #include "app/shell/team_operations.h"
+#include "app/ui/day_picker.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/layout_check.h"
@@ -274,7 +275,7 @@ const Window kWindows[] = {
     {"DayPickerDialog", Kind::dialog,
      [](Shop& s) -> QWidget* {
          const QDate d = s.clock.now().date();
-         return new orders::DayPickerDialog(d.addYears(-1), d.addYears(2), d);
+         return new ui::DayPickerDialog(d.addYears(-1), d.addYears(2), d);
      }},
     {"OrderPhotoGallery", Kind::dialog,
      [](Shop& s) -> QWidget* { return new orders::OrderPhotoGallery(s.order, {}); }},
