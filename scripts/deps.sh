@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-httpserver-dev libqt6sql6-psql libqt6opengl6-dev libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libqrencode-dev libzxing-dev libzip-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libxml2-utils clang-format
   postgresql-15 postgresql-client-15 libpq-dev curl
   xvfb xauth fonts-dejavu-core
 )
