@@ -1,6 +1,7 @@
 #include "app/core/app_state.h"
 #include "app/core/atomic_write.h"
 #include "app/core/data_file.h"
+#include "app/core/data_file_text.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
 #include "bench/generated_shop.h"
@@ -50,7 +51,7 @@ AppData shopData() {
 const QString& shopFile() {
     static const QString path = [] {
         const QString p = benchDir().filePath(QStringLiteral("shop.json"));
-        writeFileAtomically(p, base::serializeJson(dataFileToJson(bench::generatedShop().data)));
+        writeFileAtomically(p, dataFileText(bench::generatedShop().data));
         return p;
     }();
     return path;
@@ -174,16 +175,31 @@ void BM_ChangeAndStartSaveWhileWriting(benchmark::State& bm) {
 BENCHMARK(BM_ChangeAndStartSaveWhileWriting)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 // The worker's side of one save: serialise the snapshot, write, fsync and rename (keeping
-// the previous file as ".bak").
+// the previous file as ".bak"), as the program does it: straight from the records.
 void BM_DataFileWorkerWrite(benchmark::State& bm) {
     const AppData snapshot = shopData();
     const QString path = benchDir().filePath(QStringLiteral("write.json"));
+    std::size_t last = 0;
+    for (auto _ : bm) {
+        const QByteArray text = dataFileText(snapshot, last);
+        last = static_cast<std::size_t>(text.size());
+        writeFileAtomicallyKeepingBackup(path, text);
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same through the intermediate tree, the way it was written before: the figure to
+// compare against.
+void BM_DataFileWorkerWriteThroughTree(benchmark::State& bm) {
+    const AppData snapshot = shopData();
+    const QString path = benchDir().filePath(QStringLiteral("write_tree.json"));
     for (auto _ : bm)
         writeFileAtomicallyKeepingBackup(path,
                                          korvina::base::serializeJson(dataFileToJson(snapshot)));
     countFile(bm, QFileInfo(path).size());
 }
-BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_DataFileWorkerWriteThroughTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Floor of the save: Boost.JSON serialises a ready tree of the same file into one string,
 // which is written, fsynced and renamed the same way.
@@ -205,13 +221,26 @@ void BM_DataFileSerialise(benchmark::State& bm) {
     const AppData snapshot = shopData();
     qsizetype size = 0;
     for (auto _ : bm) {
-        const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(snapshot));
+        const QByteArray bytes = dataFileText(snapshot, static_cast<std::size_t>(size));
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.size());
     }
     countFile(bm, size);
 }
 BENCHMARK(BM_DataFileSerialise)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same through the tree, as before.
+void BM_DataFileSerialiseThroughTree(benchmark::State& bm) {
+    const AppData snapshot = shopData();
+    qsizetype size = 0;
+    for (auto _ : bm) {
+        const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(snapshot));
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    countFile(bm, size);
+}
+BENCHMARK(BM_DataFileSerialiseThroughTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Resident and peak memory of the process (KiB from /proc), for the memory figures.
 double procStatusMiB(const char* field) {

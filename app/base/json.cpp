@@ -1,5 +1,7 @@
 #include "app/base/json.h"
 
+#include "app/base/iso_time.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -180,6 +182,9 @@ const json::array* optionalArray(const json::object& o, std::string_view key) {
 
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
+    // The form every record writes, read by hand; Qt's general reader is many times slower.
+    if (const auto msecs = parseUtcIsoMSecs(QStringView(text)))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
     QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
     if (!t.isValid()) {
@@ -211,6 +216,10 @@ std::optional<QDateTime> optionalDateTime(const json::object& o, std::string_vie
 }
 
 QString formatIsoDateTime(const QDateTime& t) {
+    // From the instant alone: toUTC() of a local time asks the system for its zone each time.
+    char fixed[kUtcIsoLength];
+    if (t.isValid() && writeUtcIso(t.toMSecsSinceEpoch(), fixed))
+        return QString::fromLatin1(fixed, static_cast<qsizetype>(kUtcIsoLength));
     const QDateTime utc = t.toUTC();
     const QDate day = utc.date();
     const QTime time = utc.time();

@@ -1,6 +1,6 @@
 #include "app/base/iso_time.h"
 #include "app/base/json.h"
-#include "tests/records/warsaw_zone.h"
+#include "tests/support/warsaw_zone.h"
 
 #include <gtest/gtest.h>
 
