@@ -88,9 +88,25 @@ json::string toJsonString(const QString& s) {
 }
 
 const json::value* findValue(const json::object& o, std::string_view key) {
-    const auto* v = o.if_contains(json::string_view(key.data(), key.size()));
-    if (!v || v->is_null()) return nullptr;
-    return v;
+    // Readers ask for the fields in the order the program writes them, so the entry after the
+    // last one found is tried first: one key compare instead of hashing the key. The compare
+    // alone decides, so a stale hint only costs the ordinary lookup.
+    thread_local const json::object* lastObject = nullptr;
+    thread_local std::size_t lastIndex = 0;
+    const json::string_view k(key.data(), key.size());
+    const std::size_t next = &o == lastObject ? lastIndex + 1 : 0;
+    const json::value* v = nullptr;
+    if (next < o.size() && o.begin()[next].key() == k) {
+        v = &o.begin()[next].value();
+        lastIndex = next;
+    } else {
+        const auto it = o.find(k);
+        if (it == o.end()) return nullptr;
+        v = &it->value();
+        lastIndex = static_cast<std::size_t>(it - o.begin());
+    }
+    lastObject = &o;
+    return v->is_null() ? nullptr : v;
 }
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include <boost/json/detail/format.hpp>
 
+#include <algorithm>
+#include <cstring>
+
 namespace korvina::base {
 
 namespace {
@@ -32,72 +35,96 @@ constexpr char escapeOf(unsigned char c) {
 
 }  // namespace
 
+JsonStream::JsonStream(std::size_t reserve) {
+    m_out.resize(static_cast<qsizetype>(std::max<std::size_t>(reserve, 256)));
+    m_data = m_out.data();
+}
+
+void JsonStream::grow(qsizetype n) {
+    m_out.resize(std::max(m_out.size() * 2, m_used + n));
+    m_data = m_out.data();
+}
+
+QByteArray JsonStream::take() {
+    m_out.resize(m_used);
+    m_data = nullptr;
+    m_used = 0;
+    return std::move(m_out);
+}
+
+void JsonStream::raw(std::string_view text) {
+    const auto n = static_cast<qsizetype>(text.size());
+    std::memcpy(room(n), text.data(), text.size());
+    m_used += n;
+}
+
 void JsonStream::separate() {
     if (m_afterKey) {
         m_afterKey = false;
         return;
     }
     if (!m_hasValue.empty()) {
-        if (m_hasValue.back()) m_out.push_back(',');
+        if (m_hasValue.back()) put(',');
         m_hasValue.back() = true;
     }
 }
 
 JsonStream& JsonStream::beginObject() {
     separate();
-    m_out.push_back('{');
+    put('{');
     m_hasValue.push_back(false);
     return *this;
 }
 
 JsonStream& JsonStream::endObject() {
     m_hasValue.pop_back();
-    m_out.push_back('}');
+    put('}');
     return *this;
 }
 
 JsonStream& JsonStream::beginArray() {
     separate();
-    m_out.push_back('[');
+    put('[');
     m_hasValue.push_back(false);
     return *this;
 }
 
 JsonStream& JsonStream::endArray() {
     m_hasValue.pop_back();
-    m_out.push_back(']');
+    put(']');
     return *this;
 }
 
 JsonStream& JsonStream::key(std::string_view key) {
     separate();
     quoted(key);
-    m_out.push_back(':');
+    put(':');
     m_afterKey = true;
     return *this;
 }
 
 void JsonStream::quoted(std::string_view utf8) {
     static constexpr char hex[] = "0123456789abcdef";
-    m_out.push_back('"');
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
+    // At most six bytes for each byte (\u00XX) and the quotes.
+    char* out = room(static_cast<qsizetype>(utf8.size()) * 6 + 2);
+    *out++ = '"';
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
         const char e = escapeOf(c);
-        if (!e) continue;
-        m_out.append(utf8.data() + plain, i - plain);
-        plain = i + 1;
-        m_out.push_back('\\');
-        if (e != 'u') {
-            m_out.push_back(e);
+        if (!e) {
+            *out++ = ch;
+        } else if (e != 'u') {
+            *out++ = '\\';
+            *out++ = e;
         } else {
-            m_out.append("u00");
-            m_out.push_back(hex[c >> 4]);
-            m_out.push_back(hex[c & 15]);
+            std::memcpy(out, "\\u00", 4);
+            out[4] = hex[c >> 4];
+            out[5] = hex[c & 15];
+            out += 6;
         }
     }
-    m_out.append(utf8.data() + plain, utf8.size() - plain);
-    m_out.push_back('"');
+    *out++ = '"';
+    commit(out);
 }
 
 JsonStream& JsonStream::value(const QString& v) {
@@ -114,31 +141,35 @@ JsonStream& JsonStream::value(const QString& v) {
         return *this;
     }
     static constexpr char hex[] = "0123456789abcdef";
-    m_out.push_back('"');
+    // At most six bytes for each unit (\u00XX; three for any other) and the quotes.
+    char* out = room(n * 6 + 2);
+    *out++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
         if (c < 0x80) {
             const char e = escapeOf(static_cast<unsigned char>(c));
             if (!e) {
-                m_out.push_back(static_cast<char>(c));
+                *out++ = static_cast<char>(c);
             } else if (e != 'u') {
-                m_out.push_back('\\');
-                m_out.push_back(e);
+                *out++ = '\\';
+                *out++ = e;
             } else {
-                m_out.append("\\u00");
-                m_out.push_back(hex[c >> 4]);
-                m_out.push_back(hex[c & 15]);
+                std::memcpy(out, "\\u00", 4);
+                out[4] = hex[c >> 4];
+                out[5] = hex[c & 15];
+                out += 6;
             }
         } else if (c < 0x800) {
-            m_out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            m_out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            m_out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            m_out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            m_out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    m_out.push_back('"');
+    *out++ = '"';
+    commit(out);
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/base/json.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -19,7 +20,7 @@ namespace korvina::base {
 // stream's business. The put() calls mirror JsonWriter's, so one field list serves both.
 class JsonStream {
 public:
-    explicit JsonStream(std::size_t reserve = 0) { m_out.reserve(reserve); }
+    explicit JsonStream(std::size_t reserve = 0);
 
     JsonStream& beginObject();
     JsonStream& endObject();
@@ -62,15 +63,29 @@ public:
         return *this;
     }
 
-    [[nodiscard]] std::size_t size() const { return m_out.size(); }
-    [[nodiscard]] std::string take() { return std::move(m_out); }
+    [[nodiscard]] std::size_t size() const { return static_cast<std::size_t>(m_used); }
+    // The text written, handed over without a copy.
+    [[nodiscard]] QByteArray take();
 
 private:
+    // Room for `n` more bytes at the end; the text is written through the returned pointer
+    // and then counted with `commit`.
+    char* room(qsizetype n) {
+        if (m_used + n > m_out.size()) grow(n);
+        return m_data + m_used;
+    }
+    void commit(char* end) { m_used = end - m_data; }
+    void grow(qsizetype n);
+    void put(char c) { *room(1) = c, ++m_used; }
     void separate();
-    void raw(std::string_view text) { m_out.append(text); }
+    void raw(std::string_view text);
     void quoted(std::string_view utf8);
 
-    std::string m_out;
+    // Sized ahead and written through m_data; only the first m_used bytes are text. Qt leaves
+    // the bytes a resize adds unfilled, so sizing ahead costs nothing.
+    QByteArray m_out;
+    char* m_data = nullptr;
+    qsizetype m_used = 0;
     // Whether the innermost open object or array has a value already; a key's value never
     // takes a comma.
     std::vector<bool> m_hasValue;

@@ -477,8 +477,7 @@ QByteArray dataFileText(const AppData& data, std::size_t expectedSize) {
         k.stream(data, out);
     }
     out.endObject();
-    const std::string text = out.take();
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return out.take();
 }
 
 DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
