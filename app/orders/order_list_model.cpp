@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -73,6 +74,17 @@ bool sameText(const QString& a, const QString& b) {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
+// The same time: a bit-for-bit copy (which an unchanged order holds) says so at once, without
+// the local-time conversion QDateTime's comparison may need; otherwise the instants decide.
+bool sameTime(const QDateTime& a, const QDateTime& b) {
+    return std::memcmp(&a, &b, sizeof(QDateTime)) == 0 || a == b;
+}
+
+bool sameTime(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || sameTime(*a, *b);
+}
+
 // Invalid times sort before every valid one, as QDateTime orders them.
 qint64 timeKey(const QDateTime& t) {
     return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -87,13 +99,21 @@ bool OrderListModel::rowHolds(const Row& row, const core::Order& o,
         row.items == o.items;
     return sameText(row.id, o.id) && sameText(row.number, o.number) &&
            sameText(row.itemName, o.itemName) && sameText(row.ralColor, o.ralColor) &&
-           sameText(row.customerName, customerName) && sameItems && row.dueAt == o.dueAt &&
-           row.receivedAt == o.receivedAt;
+           sameText(row.customerName, customerName) && sameItems && sameTime(row.dueAt, o.dueAt) &&
+           sameTime(row.receivedAt, o.receivedAt);
 }
 
 OrderListModel::Row OrderListModel::makeRow(const core::Order& o,
                                             const QString& customerName) const {
-    Row row{o.id, o.number, o.itemName, o.ralColor, customerName, o.items, o.dueAt, o.receivedAt};
+    Row row;
+    row.id = o.id;
+    row.number = o.number;
+    row.itemName = o.itemName;
+    row.ralColor = o.ralColor;
+    row.customerName = customerName;
+    row.items = o.items;
+    row.dueAt = o.dueAt;
+    row.receivedAt = o.receivedAt;
     row.searchKey = (o.number + QLatin1Char(' ') + o.itemName + QLatin1Char(' ') + o.ralColor +
                      QLatin1Char(' ') + customerName)
                         .toLower();
