@@ -140,6 +140,23 @@ void BM_FloorLoadSimdjsonParse(benchmark::State& bm) {
 }
 BENCHMARK(BM_FloorLoadSimdjsonParse)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The records part of the load alone: a parsed tree turned into the data.
+void BM_DataFileRecordsFromTree(benchmark::State& bm) {
+    const QByteArray bytes = readWhole(shopFile());
+    json::monotonic_resource arena;
+    const json::value tree = base::parseJson(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &arena);
+    for (auto _ : bm) {
+        DataFileReadResult read = dataFileFromJson(tree.as_object(), AppData{});
+        benchmark::DoNotOptimize(read.data.orders.size());
+        bm.PauseTiming();
+        read = {};
+        bm.ResumeTiming();
+    }
+    countFile(bm, bytes.size());
+}
+BENCHMARK(BM_DataFileRecordsFromTree)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // What the GUI thread spends on one edit and its save request: the change and handing the
 // snapshot to the writer. The write itself runs on the worker and is waited for untimed.
 void changeAndStartSave(benchmark::State& bm, bool writeRunning) {
