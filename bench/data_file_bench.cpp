@@ -1,18 +1,23 @@
 #include "app/core/app_state.h"
 #include "app/core/atomic_write.h"
 #include "app/core/data_file.h"
+#include "app/core/data_file_text.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
 #include "bench/generated_shop.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -33,26 +38,35 @@ QTemporaryDir& benchDir() {
     return dir;
 }
 
-// The generated shop, each order with a note and a second item, so the file comes near the
-// size a real large shop's has (about 37 MB). The lists are the data's own, shared with nothing.
+// The generated shop's lists, shared with nothing.
 AppData shopData() {
-    AppData data;
-    data.customers = bench::generatedShop().customers;
+    AppData data = bench::generatedShop().data;
+    data.orders.detach();
     data.customers.detach();
-    const QString note = QStringLiteral(
-        "Klient prosi o telefon przed odbiorem. Elementy ocynkowane, przed malowaniem "
-        "piaskowanie i odtłuszczenie. Uwaga na gwinty: zaślepić przed lakierowaniem. "
-        "Faktura na firmę, płatność przelewem w ciągu czternastu dni od odbioru.");
-    for (core::Order order : bench::generatedShop().orders) {
-        order.notes = note;
-        core::OrderItem second = order.items.first();
-        second.id = order.id + QStringLiteral("-2");
-        second.name = QStringLiteral("Słupek ogrodzeniowy");
-        second.material = QStringLiteral("stal");
-        order.items.append(second);
-        data.orders.append(order);
-    }
+    data.coatingRecords.detach();
     return data;
+}
+
+// The large shop's data file, written by the program's own writer, on disk.
+const QString& shopFile() {
+    static const QString path = [] {
+        const QString p = benchDir().filePath(QStringLiteral("shop.json"));
+        writeFileAtomically(p, dataFileText(bench::generatedShop().data));
+        return p;
+    }();
+    return path;
+}
+
+QByteArray readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// Figures per byte of the file, so that shops of other sizes compare.
+void countFile(benchmark::State& bm, qint64 bytes) {
+    bm.SetBytesProcessed(static_cast<std::int64_t>(bm.iterations()) * bytes);
+    bm.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
 // Waits for the writer and drops its posted completions; not part of any timed figure.
@@ -75,9 +89,7 @@ std::unique_ptr<AppState> shopState(Clock& clock, const QString& name) {
 void BM_DataFileLoad(benchmark::State& bm) {
     ensureApplication();
     SystemClock clock;
-    const QString path = benchDir().filePath(QStringLiteral("load.json"));
-    const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(shopData()));
-    writeFileAtomically(path, bytes);
+    const QString& path = shopFile();
     for (auto _ : bm) {
         bm.PauseTiming();
         auto state = std::make_unique<AppState>(path, clock);
@@ -85,14 +97,65 @@ void BM_DataFileLoad(benchmark::State& bm) {
         QCoro::Task<void> load = loadAppStateFromDataFile(*state);
         benchmark::DoNotOptimize(state->data().orders.size());
         bm.PauseTiming();
-        if (state->data().orders.size() != bench::generatedShop().orders.size())
+        if (state->data().orders.size() != bench::generatedShop().orders.size() ||
+            state->dataFileNotice())
             bm.SkipWithError("the file did not read back whole");
         state.reset();
         bm.ResumeTiming();
     }
-    bm.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    countFile(bm, QFileInfo(path).size());
 }
-BENCHMARK(BM_DataFileLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataFileLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Floor of the load: read the same file and parse it with Boost.JSON into a tree in one arena,
+// nothing more.
+void BM_FloorLoadBoostParse(benchmark::State& bm) {
+    const QString& path = shopFile();
+    for (auto _ : bm) {
+        const QByteArray bytes = readWhole(path);
+        json::monotonic_resource arena;
+        boost::system::error_code ec;
+        const json::value v = json::parse(
+            json::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), ec,
+            &arena);
+        benchmark::DoNotOptimize(v.is_object());
+        if (ec) bm.SkipWithError("parse failed");
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_FloorLoadBoostParse)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The fastest floor: read the same file and parse it whole with simdjson (SIMD, into its tape).
+void BM_FloorLoadSimdjsonParse(benchmark::State& bm) {
+    const QString& path = shopFile();
+    simdjson::dom::parser parser;
+    for (auto _ : bm) {
+        const QByteArray bytes = readWhole(path);
+        simdjson::padded_string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) != simdjson::SUCCESS) bm.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root.is_object());
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_FloorLoadSimdjsonParse)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The records part of the load alone: a parsed tree turned into the data.
+void BM_DataFileRecordsFromTree(benchmark::State& bm) {
+    const QByteArray bytes = readWhole(shopFile());
+    json::monotonic_resource arena;
+    const json::value tree = base::parseJson(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &arena);
+    for (auto _ : bm) {
+        DataFileReadResult read = dataFileFromJson(tree.as_object(), AppData{});
+        benchmark::DoNotOptimize(read.data.orders.size());
+        bm.PauseTiming();
+        read = {};
+        bm.ResumeTiming();
+    }
+    countFile(bm, bytes.size());
+}
+BENCHMARK(BM_DataFileRecordsFromTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // What the GUI thread spends on one edit and its save request: the change and handing the
 // snapshot to the writer. The write itself runs on the worker and is waited for untimed.
@@ -121,33 +184,109 @@ void BM_ChangeAndStartSave(benchmark::State& bm) {
 }
 BENCHMARK(BM_ChangeAndStartSave)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
-// The same while the previous save is still being written: the edit then detaches the
-// changed list from the snapshot the worker holds.
+// The same while the previous save is still being written: the edit must not copy what the
+// worker's snapshot holds.
 void BM_ChangeAndStartSaveWhileWriting(benchmark::State& bm) {
     changeAndStartSave(bm, true);
 }
 BENCHMARK(BM_ChangeAndStartSaveWhileWriting)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 // The worker's side of one save: serialise the snapshot, write, fsync and rename (keeping
-// the previous file as ".bak").
+// the previous file as ".bak"), as the program does it: straight from the records.
 void BM_DataFileWorkerWrite(benchmark::State& bm) {
     const AppData snapshot = shopData();
     const QString path = benchDir().filePath(QStringLiteral("write.json"));
+    std::size_t last = 0;
+    for (auto _ : bm) {
+        const QByteArray text = dataFileText(snapshot, last);
+        last = static_cast<std::size_t>(text.size());
+        writeFileAtomicallyKeepingBackup(path, text);
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same through the intermediate tree, the way it was written before: the figure to
+// compare against.
+void BM_DataFileWorkerWriteThroughTree(benchmark::State& bm) {
+    const AppData snapshot = shopData();
+    const QString path = benchDir().filePath(QStringLiteral("write_tree.json"));
     for (auto _ : bm)
         writeFileAtomicallyKeepingBackup(path,
                                          korvina::base::serializeJson(dataFileToJson(snapshot)));
-    bm.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    countFile(bm, QFileInfo(path).size());
 }
-BENCHMARK(BM_DataFileWorkerWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataFileWorkerWriteThroughTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
-// The serialising part of that write alone.
+// Floor of the save: Boost.JSON serialises a ready tree of the same file into one string,
+// which is written, fsynced and renamed the same way.
+void BM_FloorSaveBoostSerialiseWrite(benchmark::State& bm) {
+    const QByteArray bytes = readWhole(shopFile());
+    const json::value tree = base::parseJson(bytes);
+    const QString path = benchDir().filePath(QStringLiteral("floor_write.json"));
+    for (auto _ : bm) {
+        const std::string text = json::serialize(tree);
+        writeFileAtomicallyKeepingBackup(
+            path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_FloorSaveBoostSerialiseWrite)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The serialising part of the save alone.
 void BM_DataFileSerialise(benchmark::State& bm) {
     const AppData snapshot = shopData();
+    qsizetype size = 0;
     for (auto _ : bm) {
-        const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(snapshot));
+        const QByteArray bytes = dataFileText(snapshot, static_cast<std::size_t>(size));
+        size = bytes.size();
         benchmark::DoNotOptimize(bytes.size());
     }
+    countFile(bm, size);
 }
-BENCHMARK(BM_DataFileSerialise)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataFileSerialise)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same through the tree, as before.
+void BM_DataFileSerialiseThroughTree(benchmark::State& bm) {
+    const AppData snapshot = shopData();
+    qsizetype size = 0;
+    for (auto _ : bm) {
+        const QByteArray bytes = korvina::base::serializeJson(dataFileToJson(snapshot));
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.size());
+    }
+    countFile(bm, size);
+}
+BENCHMARK(BM_DataFileSerialiseThroughTree)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Resident and peak memory of the process (KiB from /proc), for the memory figures.
+double procStatusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024.0;
+    return 0.0;
+}
+
+// Memory once the file is loaded and settled. Meaningful when run alone
+// (--benchmark_filter=BM_SettledMemory), since the peak counts the whole process.
+void BM_SettledMemory(benchmark::State& bm) {
+    ensureApplication();
+    SystemClock clock;
+    const QString& path = shopFile();
+    const double before = procStatusMiB("VmRSS");
+    std::unique_ptr<AppState> state;
+    for (auto _ : bm) {
+        state = std::make_unique<AppState>(path, clock);
+        QCoro::Task<void> load = loadAppStateFromDataFile(*state);
+        benchmark::DoNotOptimize(state->data().orders.size());
+    }
+    bm.counters["process_before_MiB"] = before;
+    bm.counters["settled_MiB"] = procStatusMiB("VmRSS");
+    bm.counters["peak_MiB"] = procStatusMiB("VmHWM");
+    bm.counters["file_MiB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_SettledMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

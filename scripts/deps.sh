@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-translations-l10n qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libqrencode-dev libzxing-dev libzip-dev unzip
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils libxml2-dev openssl clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev libxml2-utils libxml2-dev openssl clang-format
   postgresql-15 postgresql-client-15 libpq-dev curl
   xvfb xauth fonts-dejavu-core
 )

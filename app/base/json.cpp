@@ -1,5 +1,7 @@
 #include "app/base/json.h"
 
+#include "app/base/iso_time.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -86,9 +88,25 @@ json::string toJsonString(const QString& s) {
 }
 
 const json::value* findValue(const json::object& o, std::string_view key) {
-    const auto* v = o.if_contains(json::string_view(key.data(), key.size()));
-    if (!v || v->is_null()) return nullptr;
-    return v;
+    // Readers ask for the fields in the order the program writes them, so the entry after the
+    // last one found is tried first: one key compare instead of hashing the key. The compare
+    // alone decides, so a stale hint only costs the ordinary lookup.
+    thread_local const json::object* lastObject = nullptr;
+    thread_local std::size_t lastIndex = 0;
+    const json::string_view k(key.data(), key.size());
+    const std::size_t next = &o == lastObject ? lastIndex + 1 : 0;
+    const json::value* v = nullptr;
+    if (next < o.size() && o.begin()[next].key() == k) {
+        v = &o.begin()[next].value();
+        lastIndex = next;
+    } else {
+        const auto it = o.find(k);
+        if (it == o.end()) return nullptr;
+        v = &it->value();
+        lastIndex = static_cast<std::size_t>(it - o.begin());
+    }
+    lastObject = &o;
+    return v->is_null() ? nullptr : v;
 }
 
 namespace {
@@ -180,6 +198,9 @@ const json::array* optionalArray(const json::object& o, std::string_view key) {
 
 std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
+    // The form every record writes, read by hand; Qt's general reader is many times slower.
+    if (const auto msecs = parseUtcIsoMSecs(QStringView(text)))
+        return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC);
     QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid()) t = QDateTime::fromString(text, Qt::ISODate);
     if (!t.isValid()) {
@@ -211,6 +232,10 @@ std::optional<QDateTime> optionalDateTime(const json::object& o, std::string_vie
 }
 
 QString formatIsoDateTime(const QDateTime& t) {
+    // From the instant alone: toUTC() of a local time asks the system for its zone each time.
+    char fixed[kUtcIsoLength];
+    if (t.isValid() && writeUtcIso(t.toMSecsSinceEpoch(), fixed))
+        return QString::fromLatin1(fixed, static_cast<qsizetype>(kUtcIsoLength));
     const QDateTime utc = t.toUTC();
     const QDate day = utc.date();
     const QTime time = utc.time();

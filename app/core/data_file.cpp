@@ -1,9 +1,12 @@
 #include "app/core/data_file.h"
 
 #include "app/base/build_settings.h"
+#include "app/base/json_stream.h"
 #include "app/core/app_state.h"
 #include "app/core/atomic_write.h"
+#include "app/core/data_file_text.h"
 #include "app/core/file_names.h"
+#include "app/core/records/record_streams.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -17,6 +20,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -29,6 +33,8 @@ namespace {
 struct DataFileKey {
     std::string_view key;
     std::function<json::value(const AppData&)> write;
+    // The same value straight into the file's text.
+    std::function<void(const AppData&, base::JsonStream&)> stream;
     // Called with the whole root; a wrongly typed value throws and leaves the default.
     std::function<void(const json::object&, std::string_view, AppData&, QStringList&)> read;
     // The data keeps this key's JSON itself (not only values read out of it).
@@ -42,6 +48,7 @@ QString keyName(std::string_view key) {
 template <typename Field>
 DataFileKey textKey(std::string_view key, Field field) {
     return {key, [field](const AppData& d) { return json::value(base::toJsonString(field(d))); },
+            [field](const AppData& d, base::JsonStream& out) { out.value(field(d)); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
                 if (auto v = base::optionalString(root, k)) field(d) = *v;
             }};
@@ -54,6 +61,7 @@ DataFileKey optionalTextKey(std::string_view key, Field field) {
                 const std::optional<QString>& v = field(d);
                 return v ? json::value(base::toJsonString(*v)) : json::value(nullptr);
             },
+            [field](const AppData& d, base::JsonStream& out) { out.value(field(d)); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
                 if (auto v = base::optionalString(root, k)) field(d) = *v;
             }};
@@ -62,6 +70,7 @@ DataFileKey optionalTextKey(std::string_view key, Field field) {
 template <typename Field>
 DataFileKey boolKey(std::string_view key, Field field) {
     return {key, [field](const AppData& d) { return json::value(field(d)); },
+            [field](const AppData& d, base::JsonStream& out) { out.value(field(d)); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
                 if (auto v = base::optionalBool(root, k)) field(d) = *v;
             }};
@@ -70,14 +79,16 @@ DataFileKey boolKey(std::string_view key, Field field) {
 template <typename Field>
 DataFileKey numberKey(std::string_view key, Field field) {
     return {key, [field](const AppData& d) { return json::value(field(d)); },
+            [field](const AppData& d, base::JsonStream& out) { out.value(field(d)); },
             [field](const json::object& root, std::string_view k, AppData& d, QStringList&) {
                 if (auto v = base::optionalNumber(root, k)) field(d) = *v;
             }};
 }
 
 // Records are read one by one: a record its reader rejects is skipped, the rest stay.
-template <typename Field, typename FromJson, typename ToJson>
-DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJson toJson) {
+template <typename Field, typename FromJson, typename ToJson, typename Write>
+DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJson toJson,
+                       Write write) {
     return {key,
             [field, toJson](const AppData& d) {
                 json::array out;
@@ -85,6 +96,11 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 out.reserve(static_cast<std::size_t>(list.size()));
                 for (const auto& record : list) out.emplace_back(toJson(record));
                 return json::value(std::move(out));
+            },
+            [field, write](const AppData& d, base::JsonStream& out) {
+                out.beginArray();
+                for (const auto& record : field(d)) write(out, record);
+                out.endArray();
             },
             [field, fromJson](const json::object& root, std::string_view k, AppData& d,
                               QStringList& problems) {
@@ -110,6 +126,10 @@ json::object sameObject(const json::object& o) {
     return o;
 }
 
+void writeObject(base::JsonStream& out, const json::object& o) {
+    out.value(o);
+}
+
 DataFileKey keptAsJson(DataFileKey k) {
     k.keepsJson = true;
     return k;
@@ -119,6 +139,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
     static const std::vector<DataFileKey> keys = {
         {"productionWorkspace",
          [](const AppData& d) { return json::value(workspaceToJson(d.productionWorkspace)); },
+         [](const AppData& d, base::JsonStream& out) {
+             out.value(workspaceToJson(d.productionWorkspace));
+         },
          [](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {
              const json::value* v = base::findValue(root, k);
              if (v && v->is_object())
@@ -166,6 +189,7 @@ const std::vector<DataFileKey>& dataFileKeys() {
         // Written for other readers of the file; the program always starts it at 0.
         {"companyLaborCostPerM2",
          [](const AppData& d) { return json::value(d.company.laborCostPerM2); },
+         [](const AppData& d, base::JsonStream& out) { out.value(d.company.laborCostPerM2); },
          [](const json::object&, std::string_view, AppData& d, QStringList&) {
              d.company.laborCostPerM2 = 0.0;
          }},
@@ -193,6 +217,9 @@ const std::vector<DataFileKey>& dataFileKeys() {
         {"memberRole",
          [](const AppData& d) {
              return json::value(base::toJsonString(memberRoleText(d.member.memberRole)));
+         },
+         [](const AppData& d, base::JsonStream& out) {
+             out.value(memberRoleText(d.member.memberRole));
          },
          [](const json::object& root, std::string_view k, AppData& d, QStringList&) {
              if (auto v = base::optionalString(root, k))
@@ -224,6 +251,11 @@ const std::vector<DataFileKey>& dataFileKeys() {
                  out.emplace_back(base::toJsonString(key));
              return json::value(std::move(out));
          },
+         [](const AppData& d, base::JsonStream& out) {
+             out.beginArray();
+             for (const QString& key : d.sentNotificationKeys) out.value(key);
+             out.endArray();
+         },
          [](const json::object& root, std::string_view k, AppData& d, QStringList& problems) {
              const json::array* items = base::optionalArray(root, k);
              if (!items) return;
@@ -238,32 +270,34 @@ const std::vector<DataFileKey>& dataFileKeys() {
          }},
         keptAsJson(recordsKey(
             "pendingOperations", [](auto& d) -> auto& { return d.pendingOperations; }, sameObject,
-            sameObject)),
+            sameObject, writeObject)),
         recordsKey(
             "customers", [](auto& d) -> auto& { return d.customers; }, customerFromJson,
-            customerToJson),
+            customerToJson, writeCustomer),
         recordsKey(
-            "orders", [](auto& d) -> auto& { return d.orders; }, orderFromJson, orderToJson),
+            "orders", [](auto& d) -> auto& { return d.orders; }, orderFromJson, orderToJson,
+            writeOrder),
         recordsKey(
-            "powders", [](auto& d) -> auto& { return d.powders; }, powderFromJson, powderToJson),
+            "powders", [](auto& d) -> auto& { return d.powders; }, powderFromJson, powderToJson,
+            writePowder),
         recordsKey(
             "paintSuppliers", [](auto& d) -> auto& { return d.paintSuppliers; },
-            paintSupplierFromJson, paintSupplierToJson),
+            paintSupplierFromJson, paintSupplierToJson, writePaintSupplier),
         recordsKey(
             "workshopSuppliers", [](auto& d) -> auto& { return d.workshopSuppliers; },
-            workshopSupplierFromJson, workshopSupplierToJson),
+            workshopSupplierFromJson, workshopSupplierToJson, writeWorkshopSupplier),
         recordsKey(
             "powderPurchaseOrders", [](auto& d) -> auto& { return d.powderPurchaseOrders; },
-            powderPurchaseOrderFromJson, powderPurchaseOrderToJson),
+            powderPurchaseOrderFromJson, powderPurchaseOrderToJson, writePowderPurchaseOrder),
         recordsKey(
             "applicators", [](auto& d) -> auto& { return d.applicators; }, applicatorFromJson,
-            applicatorToJson),
+            applicatorToJson, writeApplicator),
         recordsKey(
             "coatingRecords", [](auto& d) -> auto& { return d.coatingRecords; },
-            coatingRecordFromJson, coatingRecordToJson),
+            coatingRecordFromJson, coatingRecordToJson, writeCoatingRecord),
         keptAsJson(recordsKey(
             "rejectedOperations", [](auto& d) -> auto& { return d.rejectedOperations; }, sameObject,
-            sameObject)),
+            sameObject, writeObject)),
     };
     return keys;
 }
@@ -434,6 +468,18 @@ json::object dataFileToJson(const AppData& data) {
     return root;
 }
 
+QByteArray dataFileText(const AppData& data, std::size_t expectedSize) {
+    // A little over the last file's size: a save after a few edits fits without regrowing.
+    base::JsonStream out(expectedSize + expectedSize / 16 + 4096);
+    out.beginObject();
+    for (const DataFileKey& k : dataFileKeys()) {
+        out.key(k.key);
+        k.stream(data, out);
+    }
+    out.endObject();
+    return out.take();
+}
+
 DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
     DataFileReadResult result{std::move(defaults), {}};
     // A tree parsed into an arena dies with it; JSON the data keeps must not point into it.
@@ -581,8 +627,12 @@ QCoro::Task<void> startDataFileAnew(AppState& state) {
 QCoro::Task<void> saveAppStateToDataFile(AppState& state) {
     if (state.isDisposed()) co_return;
     // The copy shares every list with the state; later changes detach the state's side.
+    // The last file's size sizes the next one's buffer; only a hint, so one for all states.
+    static std::atomic<std::size_t> lastSize{0};
     SnapshotFileWriter::Serializer serialize = [snapshot = state.data()] {
-        return base::serializeJson(dataFileToJson(snapshot));
+        QByteArray text = dataFileText(snapshot, lastSize.load(std::memory_order_relaxed));
+        lastSize.store(static_cast<std::size_t>(text.size()), std::memory_order_relaxed);
+        return text;
     };
     QCoro::Task<void> write = state.dataFile().write(std::move(serialize));
     co_await std::move(write);

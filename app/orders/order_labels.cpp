@@ -1,11 +1,14 @@
 #include "app/orders/order_labels.h"
 
+#include "app/base/iso_time.h"
 #include "app/base/polish_plural.h"
 
 namespace korvina::orders {
 
 QDate localDay(const QDateTime& t) {
-    return t.toLocalTime().date();
+    // In the zone loaded once: toLocalTime() asks the system for its zone on every call.
+    if (!t.isValid()) return t.toLocalTime().date();
+    return base::localDateTimeAt(t.toMSecsSinceEpoch()).date();
 }
 
 QString dueDateLabel(const QDate& dueDay, const QDate& today) {

@@ -149,6 +149,10 @@ QStringList orderColourOptions(const QList<core::Order>& orders) {
             options.append(colour);
         }
     }
+    return sortedColourOptions(std::move(options));
+}
+
+QStringList sortedColourOptions(QStringList options) {
     std::stable_sort(options.begin(), options.end(), [](const QString& a, const QString& b) {
         const std::optional<int> na = ralNumberIn(a);
         const std::optional<int> nb = ralNumberIn(b);

@@ -47,6 +47,8 @@ inline constexpr int kOrderListPageSize = 50;
 // The colour filter's options: every distinct trimmed colour of all orders, by RAL number
 // ("RAL 7016" before "RAL 9005"), numbered ones before the rest, the rest by lower-case text.
 [[nodiscard]] QStringList orderColourOptions(const QList<core::Order>& orders);
+// The same order for colours already distinct and trimmed.
+[[nodiscard]] QStringList sortedColourOptions(QStringList colours);
 
 // How many orders of either mode are late.
 [[nodiscard]] int lateOrderCount(const QList<core::Order>& orders, const QDate& today);

@@ -4,10 +4,15 @@
 
 #include "app/core/typed_numbers.h"
 #include "app/orders/order_dates.h"
+#include "app/orders/order_labels.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <numeric>
 
 namespace korvina::orders {
 
@@ -36,7 +41,18 @@ OrderListModel::OrderListModel(bool internalMode) {
 
 void OrderListModel::setSearch(const QString& text) {
     m_filter.search = text;
-    recompute();
+    const QString needle = text.trimmed().toLower();
+    if (needle.isEmpty() || !needle.contains(m_needle)) {
+        recompute();
+        return;
+    }
+    // Every order the longer text finds, the shorter one found: narrow, order kept.
+    m_shown = kOrderListPageSize;
+    m_needle = needle;
+    m_matching.removeIf([&](qsizetype i) {
+        return !m_rows[static_cast<std::size_t>(i)].searchKey.contains(needle);
+    });
+    sumArea();
 }
 
 void OrderListModel::setPeriod(OrderDateFilter period) {
@@ -58,31 +74,194 @@ void OrderListModel::showMore() {
     m_shown += kOrderListPageSize;
 }
 
+namespace {
+
+// The same text: shared data says so at once; otherwise the characters decide.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The same time: a bit-for-bit copy (which an unchanged order holds) says so at once, without
+// the local-time conversion QDateTime's comparison may need; otherwise the instants decide.
+bool sameTime(const QDateTime& a, const QDateTime& b) {
+    return std::memcmp(&a, &b, sizeof(QDateTime)) == 0 || a == b;
+}
+
+bool sameTime(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || sameTime(*a, *b);
+}
+
+// Invalid times sort before every valid one, as QDateTime orders them.
+qint64 timeKey(const QDateTime& t) {
+    return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+}  // namespace
+
+bool OrderListModel::rowHolds(const Row& row, const core::Order& o,
+                              const QString& customerName) const {
+    const bool sameItems =
+        (row.items.constData() == o.items.constData() && row.items.size() == o.items.size()) ||
+        row.items == o.items;
+    return sameText(row.id, o.id) && sameText(row.number, o.number) &&
+           sameText(row.itemName, o.itemName) && sameText(row.ralColor, o.ralColor) &&
+           sameText(row.customerName, customerName) && sameItems && sameTime(row.dueAt, o.dueAt) &&
+           sameTime(row.receivedAt, o.receivedAt);
+}
+
+OrderListModel::Row OrderListModel::makeRow(const core::Order& o,
+                                            const QString& customerName) const {
+    Row row;
+    row.id = o.id;
+    row.number = o.number;
+    row.itemName = o.itemName;
+    row.ralColor = o.ralColor;
+    row.customerName = customerName;
+    row.items = o.items;
+    row.dueAt = o.dueAt;
+    row.receivedAt = o.receivedAt;
+    row.searchKey = (o.number + QLatin1Char(' ') + o.itemName + QLatin1Char(' ') + o.ralColor +
+                     QLatin1Char(' ') + customerName)
+                        .toLower();
+    for (const QString& c : orderColours(o)) {
+        row.colours.append(c.trimmed());
+        row.lowerColours.append(row.colours.last().toLower());
+    }
+    if (o.dueAt) {
+        row.dueDay = localDay(*o.dueAt);
+        row.dueKey = timeKey(*o.dueAt);
+    }
+    row.receivedKey = timeKey(o.receivedAt);
+    return row;
+}
+
+bool OrderListModel::late(qsizetype position) const {
+    const Row& row = m_rows[static_cast<std::size_t>(position)];
+    return row.dueDay && m_orders.at(position).status != core::OrderStatus::collected &&
+           *row.dueDay < m_today;
+}
+
 void OrderListModel::refresh(const QList<core::Order>& orders,
                              const QList<core::Customer>& customers, const QDate& today) {
+    QHash<QString, QString> names;
+    names.reserve(customers.size());
+    for (const core::Customer& c : customers) {
+        if (!names.contains(c.id)) names.insert(c.id, c.name);
+    }
+    // Rows are kept by order id: an order that did not change keeps its row.
+    std::vector<Row> previous = std::move(m_rows);
+    QHash<QString, std::size_t> previousAt;
+    m_rows.clear();
+    m_rows.reserve(static_cast<std::size_t>(orders.size()));
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const core::Order& o = orders.at(i);
+        const QString name = names.value(o.customerId);
+        Row* old = nullptr;
+        const auto at = static_cast<std::size_t>(i);
+        if (at < previous.size() && sameText(previous[at].id, o.id)) {
+            old = &previous[at];
+        } else {
+            if (previousAt.isEmpty() && !previous.empty()) {
+                previousAt.reserve(static_cast<qsizetype>(previous.size()));
+                for (std::size_t k = 0; k < previous.size(); ++k)
+                    previousAt.insert(previous[k].id, k);
+            }
+            const auto found = previousAt.constFind(o.id);
+            if (found != previousAt.cend()) old = &previous[*found];
+        }
+        if (old && rowHolds(*old, o, name))
+            m_rows.push_back(std::move(*old));
+        else
+            m_rows.push_back(makeRow(o, name));
+    }
     m_orders = orders;
     m_customers = customers;
     m_today = today;
-    m_hasOrdersOfMode = std::any_of(orders.begin(), orders.end(), [&](const core::Order& o) {
-        return o.isInternal == m_filter.internalMode;
-    });
+    m_hasOrdersOfMode = false;
     m_lateCount = 0;
     m_attentionCount = 0;
-    for (const core::Order& o : orders) {
-        const bool late = isOrderOverdue(o, today);
-        if (late) ++m_lateCount;
-        if (late || o.status == core::OrderStatus::painted) ++m_attentionCount;
+    QStringList colours;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const core::Order& o = orders.at(i);
+        if (o.isInternal == m_filter.internalMode) m_hasOrdersOfMode = true;
+        const bool isLate = late(i);
+        if (isLate) ++m_lateCount;
+        if (isLate || o.status == core::OrderStatus::painted) ++m_attentionCount;
+        for (const QString& colour : m_rows[static_cast<std::size_t>(i)].colours) {
+            if (colour.isEmpty() || seen.contains(colour)) continue;
+            seen.insert(colour);
+            colours.append(colour);
+        }
     }
-    m_colourOptions = orderColourOptions(orders);
+    m_colourOptions = sortedColourOptions(std::move(colours));
     // A refresh keeps the page the user has opened; only filter changes go back to the first.
     const int shown = m_shown;
     recompute();
     m_shown = shown;
 }
 
+bool OrderListModel::passes(qsizetype position, const QString& needle) const {
+    const core::Order& o = m_orders.at(position);
+    const Row& row = m_rows[static_cast<std::size_t>(position)];
+    if (o.isInternal != m_filter.internalMode) return false;
+    if (m_filter.stage && o.status != *m_filter.stage) return false;
+    if (!needle.isEmpty() && !row.searchKey.contains(needle)) return false;
+    switch (m_filter.period) {
+        case OrderDateFilter::all:
+            break;
+        case OrderDateFilter::today:
+            if (!row.dueDay || *row.dueDay != m_today) return false;
+            break;
+        case OrderDateFilter::tomorrow:
+            if (!row.dueDay || *row.dueDay != m_today.addDays(1)) return false;
+            break;
+        case OrderDateFilter::week:
+            if (!row.dueDay || *row.dueDay < m_today || *row.dueDay >= m_today.addDays(7))
+                return false;
+            break;
+        case OrderDateFilter::overdue:
+            if (!late(position)) return false;
+            break;
+    }
+    if (m_filter.colour && !m_filter.colour->trimmed().isEmpty()) {
+        const QString wanted = m_filter.colour->trimmed().toLower();
+        if (!row.lowerColours.contains(wanted)) return false;
+    }
+    return true;
+}
+
 void OrderListModel::recompute() {
     m_shown = kOrderListPageSize;
-    m_matching = matchingOrderPositions(m_orders, m_customers, m_filter, m_today);
+    m_needle = m_filter.search.trimmed().toLower();
+    // The list order of orderListLess, on the rows' keys.
+    struct Match {
+        qsizetype position;
+        bool late;
+        bool hasDue;
+        qint64 due;
+        qint64 received;
+    };
+    std::vector<Match> matches;
+    for (qsizetype i = 0; i < m_orders.size(); ++i) {
+        if (!passes(i, m_needle)) continue;
+        const Row& row = m_rows[static_cast<std::size_t>(i)];
+        matches.push_back({i, late(i), row.dueAt.has_value(), row.dueKey, row.receivedKey});
+    }
+    std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        if (a.late != b.late) return a.late;
+        if (!a.hasDue && !b.hasDue) return a.received > b.received;
+        if (a.hasDue != b.hasDue) return a.hasDue;
+        return a.due < b.due;
+    });
+    m_matching.clear();
+    m_matching.reserve(static_cast<qsizetype>(matches.size()));
+    for (const Match& m : matches) m_matching.append(m.position);
+    sumArea();
+}
+
+void OrderListModel::sumArea() {
     m_matchingArea = 0.0;
     for (const qsizetype i : m_matching) m_matchingArea += m_orders.at(i).areaM2;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace korvina::orders {
 
@@ -87,14 +88,42 @@ public:
     [[nodiscard]] int attentionCount() const { return m_attentionCount; }
 
 private:
+    // What filtering and sorting need of one order, made when the order (or its customer's
+    // name) changes, not on every keystroke. The texts it was made from are kept, shared with
+    // the order, to tell whether it still holds.
+    struct Row {
+        QString id;
+        QString number;
+        QString itemName;
+        QString ralColor;
+        QString customerName;
+        QList<core::OrderItem> items;
+        std::optional<QDateTime> dueAt;
+        QDateTime receivedAt;
+        QString searchKey;    // "number itemName ralColor customer", lower case
+        QStringList colours;  // trimmed
+        QStringList lowerColours;
+        std::optional<QDate> dueDay;  // local
+        qint64 dueKey = 0;
+        qint64 receivedKey = 0;
+    };
+    [[nodiscard]] bool rowHolds(const Row& row, const core::Order& o,
+                                const QString& customerName) const;
+    [[nodiscard]] Row makeRow(const core::Order& o, const QString& customerName) const;
+    [[nodiscard]] bool late(qsizetype position) const;
+    [[nodiscard]] bool passes(qsizetype position, const QString& needle) const;
     void recompute();
+    void sumArea();
 
     OrderListFilter m_filter;
     int m_shown = kOrderListPageSize;
     QList<core::Order> m_orders;
     QList<core::Customer> m_customers;
     QDate m_today;
+    std::vector<Row> m_rows;      // one per position in m_orders
     QList<qsizetype> m_matching;  // positions in m_orders
+    // The search the matches were made for: a longer query that contains it only narrows them.
+    QString m_needle;
     double m_matchingArea = 0.0;
     bool m_hasOrdersOfMode = false;
     int m_lateCount = 0;

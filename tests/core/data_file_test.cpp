@@ -1,5 +1,7 @@
 #include "app/core/data_file.h"
 
+#include "app/core/data_file_text.h"
+
 #include "app/base/build_settings.h"
 #include "app/core/app_state.h"
 #include "app/core/snapshot_file_writer.h"
@@ -236,6 +238,90 @@ TEST_F(DataFileTest, everyKeyRoundTripsInItsFixedOrder) {
     EXPECT_EQ(dataFileToJson(loaded->data()), dataFileToJson(everyFieldSet()));
     EXPECT_EQ(loaded->company().taxId, QStringLiteral("5260250274"));
     EXPECT_TRUE(copiesKeptAside().isEmpty());
+}
+
+// The file is written straight from the data; its bytes must stay exactly those of the tree
+// the program wrote before (key order, integers against reals, escapes, dates), or files
+// written by another version would read differently.
+TEST_F(DataFileTest, theStreamedFileHasTheBytesOfTheSerialisedTree) {
+    AppData d = everyFieldSet();
+    const QString awkward = QStringLiteral("\"cudzysłów\" \\ /ukośnik\n\t\r\b\f") + QChar(0x01) +
+                            QChar(0x1f) + QChar(0x7f) + QStringLiteral("Żółć €") +
+                            QString::fromUcs4(U"🎨") + QChar(0xD800) + QStringLiteral("koniec");
+    d.company.companyName = awkward;
+    d.company.companyId = std::nullopt;
+    d.company.powderKgPerM2 = 0.1;
+    d.company.fuelCostPerM2 = 1e21;
+    d.company.vatRate = -0.0;
+    d.company.laborCostPerM2 = 1.0 / 3.0;
+    d.sentNotificationKeys << awkward << QString();
+    d.pendingOperations.append(json::object{
+        {"n", json::array{1, -2, 18446744073709551615ull, 2.5, 1e-300, nullptr, true, false}},
+        {"nested", json::object{{"ą", "ę\u0002"}, {"empty", json::object{}}}}});
+    Order order = d.orders.front();
+    order.customerId = awkward;
+    order.quantity = -7;
+    order.areaM2 = 12.345678901234567;
+    order.status = OrderStatus::collected;
+    order.isInternal = true;
+    order.dueAt = QDateTime(QDate(2026, 3, 29), QTime(2, 30));
+    order.collectedAt = QDateTime(QDate(2026, 10, 25), QTime(2, 30, 15, 7), Qt::UTC);
+    order.revenueGross = 1234.565;
+    order.paintingPricePerM2 = 1.005;
+    order.amountPaid = 100.0;
+    order.paymentStatus = PaymentStatus::Partial;
+    order.paymentDueAt = QDate(2026, 2, 28);
+    order.primerPowderId = QStringLiteral("p1");
+    order.sandblastingHours = 1e-7;
+    for (int i = 0; i < 3; ++i) {
+        OrderItem item;
+        item.id = QStringLiteral("i%1").arg(i);
+        item.name = i == 1 ? awkward : QStringLiteral("Brama");
+        item.quantity = i * 1000000;
+        item.areaM2 = i * 0.75;
+        item.ralColor = QStringLiteral("RAL 70%1").arg(i + 16);
+        order.items.append(item);
+    }
+    Order undated;
+    undated.id = QStringLiteral("o2");  // an invalid reception time and no optional value
+    Order ancient = order;
+    ancient.receivedAt = QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    ancient.dueAt = QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC);
+    d.orders << order << undated << ancient;
+    Customer c = customer("k3");
+    c.defaultRateM2 = 45.999;
+    c.notes = awkward;
+    d.customers << c;
+    Powder powder = d.powders.front();
+    powder.quantityKg = 12.5;
+    powder.unitCost = 80.125;
+    powder.isPrimer = true;
+    powder.supplierId = QStringLiteral("s1");
+    d.powders << powder;
+    CoatingRecord coating = d.coatingRecords.front();
+    coating.createdAt = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
+    coating.areaM2 = 3.0;
+    coating.powderUsedKg = 0.3;
+    d.coatingRecords << coating;
+    PowderPurchaseOrder purchase = d.powderPurchaseOrders.front();
+    purchase.powderId = QStringLiteral("p1");
+    purchase.quantityKg = 25.0;
+    d.powderPurchaseOrders << purchase;
+    WorkshopSupplier workshop = d.workshopSuppliers.front();
+    workshop.preferred = true;
+    workshop.website = awkward;
+    d.workshopSuppliers << workshop;
+
+    const QByteArray tree = base::serializeJson(dataFileToJson(d));
+    EXPECT_EQ(dataFileText(d), tree);
+    EXPECT_EQ(dataFileText(AppData{}), base::serializeJson(dataFileToJson(AppData{})));
+    // Sized too small on purpose: the buffer grows and the bytes are the same.
+    EXPECT_EQ(dataFileText(d, 16), tree);
+
+    auto state = makeState();
+    state->replaceData(d);
+    test::waitFor(saveAppStateToDataFile(*state));
+    EXPECT_EQ(readFile(state->dataFile().path()), tree);
 }
 
 // The load parses into a short-lived arena: the JSON the data keeps must live in the

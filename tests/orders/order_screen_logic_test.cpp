@@ -99,6 +99,87 @@ QStringList keys(const QList<OrderMenuEntry>& entries) {
     return k;
 }
 
+// The model keeps each order's search key, colours and due day between refreshes; after any
+// edit its list must still be exactly what the plain filter gives, for every filter and for a
+// query that grows letter by letter.
+TEST(OrderListModel, KeptRowsFollowEveryEditAndMatchThePlainFilter) {
+    using test::item;
+    QList<core::Order> orders;
+    for (int i = 0; i < 12; ++i) {
+        core::Order o = order(QStringLiteral("ZL/%1").arg(i),
+                              i % 4 == 3 ? std::nullopt : std::optional(i - 4), kToday);
+        o.receivedAt = o.receivedAt.addSecs(i * 3600);
+        o.customerId = QStringLiteral("c%1").arg(i % 3);
+        if (i % 2)
+            o.items = {item(QStringLiteral("Brama"), 1, 1.0, QStringLiteral("RAL 9005 "))};
+        else
+            o.ralColor = QStringLiteral("RAL 7016, RAL 9005");
+        if (i == 5) o.status = core::OrderStatus::collected;
+        if (i == 6) o.status = core::OrderStatus::painted;
+        orders.append(o);
+    }
+    QList<core::Customer> customers{{QStringLiteral("c0"), QStringLiteral("Kowalski")},
+                                    {QStringLiteral("c1"), QStringLiteral("Ślusarski")},
+                                    {QStringLiteral("c2"), QStringLiteral("Nowak")}};
+    OrderListModel model(false);
+    const auto check = [&](const char* step) {
+        const std::vector<OrderListFilter> filters{
+            {false, {}, OrderDateFilter::all, {}, {}},
+            {false, QStringLiteral("ślu"), OrderDateFilter::all, {}, {}},
+            {false, QStringLiteral("zl/1"), OrderDateFilter::week, {}, {}},
+            {false, {}, OrderDateFilter::overdue, {}, {}},
+            {false, {}, OrderDateFilter::today, {}, QStringLiteral(" ral 9005")},
+            {false,
+             QStringLiteral("brama"),
+             OrderDateFilter::tomorrow,
+             core::OrderStatus::accepted,
+             {}},
+        };
+        for (const OrderListFilter& f : filters) {
+            model.setSearch(f.search);
+            model.setPeriod(f.period);
+            model.setStage(f.stage);
+            model.setColour(f.colour);
+            while (model.canShowMore()) model.showMore();
+            QStringList shown;
+            for (const core::Order& o : model.shownOrders()) shown << o.number;
+            QStringList plain;
+            for (const core::Order& o : matchingOrders(orders, customers, f, kToday))
+                plain << o.number;
+            EXPECT_EQ(shown, plain) << step << " " << f.search.toStdString();
+        }
+        model.setPeriod(OrderDateFilter::all);
+        model.setStage(std::nullopt);
+        model.setColour(std::nullopt);
+        QString query;
+        for (const QChar c : QStringLiteral("zl/1")) {
+            query += c;
+            model.setSearch(query);
+            OrderListFilter f;
+            f.search = query;
+            EXPECT_EQ(model.shownOrders(), matchingOrders(orders, customers, f, kToday))
+                << step << " " << query.toStdString();
+        }
+        EXPECT_EQ(model.colourOptions(), orderColourOptions(orders)) << step;
+        EXPECT_EQ(model.lateCount(), lateOrderCount(orders, kToday)) << step;
+    };
+    model.refresh(orders, customers, kToday);
+    check("first");
+    orders[1].number = QStringLiteral("ZL/99");
+    orders[2].dueAt = orders[2].dueAt->addDays(10);
+    orders[3].items = {item(QStringLiteral("Krata"), 2, 1.0, QStringLiteral("RAL 3020"))};
+    orders[4].status = core::OrderStatus::collected;
+    customers[1].name = QStringLiteral("Zielony");
+    orders.move(0, 7);
+    orders.removeAt(9);
+    orders.insert(2, order(QStringLiteral("ZL/100"), 0, kToday));
+    model.refresh(orders, customers, kToday);
+    check("after edits");
+    model.refresh(orders, customers, kToday.addDays(3));
+    model.refresh(orders, customers, kToday);
+    check("after another day");
+}
+
 TEST(OrderCardMenu, EntriesByRoleFlagsAndWidth) {
     core::Order client = order(QStringLiteral("ZL/1"), 3, kToday);
     core::Order internal = client;

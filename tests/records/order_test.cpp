@@ -1,7 +1,7 @@
 #include "app/core/records/order.h"
 
 #include "tests/records/record_test_support.h"
-#include "tests/records/warsaw_zone.h"
+#include "tests/support/warsaw_zone.h"
 
 #include <QTimeZone>
 

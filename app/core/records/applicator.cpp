@@ -1,20 +1,38 @@
 #include "app/core/records/applicator.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 #include <QStringList>
 
 namespace korvina::core {
 
-json::object applicatorToJson(const Applicator& applicator) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putApplicator(Writer& w, const Applicator& applicator) {
     w.put("id", applicator.id)
         .put("name", applicator.name)
         .put("model", applicator.model)
         .put("notes", applicator.notes)
         .put("serviceContactName", applicator.serviceContactName)
         .put("serviceContactPhone", applicator.serviceContactPhone);
+}
+
+}  // namespace
+
+json::object applicatorToJson(const Applicator& applicator) {
+    base::JsonWriter w;
+    putApplicator(w, applicator);
     return w.take();
+}
+
+void writeApplicator(base::JsonStream& out, const Applicator& applicator) {
+    out.beginObject();
+    putApplicator(out, applicator);
+    out.endObject();
 }
 
 Applicator applicatorFromJson(const json::object& o) {

@@ -1,16 +1,34 @@
 #include "app/core/records/coating_record.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 namespace korvina::core {
 
-json::object coatingRecordToJson(const CoatingRecord& record) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putCoatingRecord(Writer& w, const CoatingRecord& record) {
     w.put("orderId", record.orderId)
         .put("createdAt", record.createdAt)
         .put("areaM2", record.areaM2)
         .put("powderUsedKg", record.powderUsedKg);
+}
+
+}  // namespace
+
+json::object coatingRecordToJson(const CoatingRecord& record) {
+    base::JsonWriter w;
+    putCoatingRecord(w, record);
     return w.take();
+}
+
+void writeCoatingRecord(base::JsonStream& out, const CoatingRecord& record) {
+    out.beginObject();
+    putCoatingRecord(out, record);
+    out.endObject();
 }
 
 CoatingRecord coatingRecordFromJson(const json::object& o) {

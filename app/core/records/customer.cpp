@@ -1,13 +1,18 @@
 #include "app/core/records/customer.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 #include <algorithm>
 
 namespace korvina::core {
 
-json::object customerToJson(const Customer& customer) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putCustomer(Writer& w, const Customer& customer) {
     w.put("id", customer.id)
         .put("name", customer.name)
         .put("taxId", customer.taxId)
@@ -16,7 +21,20 @@ json::object customerToJson(const Customer& customer) {
         .put("email", customer.email)
         .put("notes", customer.notes)
         .put("defaultRateM2", roundToGrosze(customer.defaultRateM2));
+}
+
+}  // namespace
+
+json::object customerToJson(const Customer& customer) {
+    base::JsonWriter w;
+    putCustomer(w, customer);
     return w.take();
+}
+
+void writeCustomer(base::JsonStream& out, const Customer& customer) {
+    out.beginObject();
+    putCustomer(out, customer);
+    out.endObject();
 }
 
 Customer customerFromJson(const json::object& o) {

@@ -1,7 +1,9 @@
 #include "app/core/records/order.h"
 
 #include "app/base/field_count.h"
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 #include <iterator>
 #include <string_view>
@@ -219,6 +221,29 @@ json::value jsonValue(const Field<T>& f, const T& v) {
     }
 }
 
+// The stream's form of jsonValue: the same bytes, with no value built.
+template <typename T>
+void streamValue(base::JsonStream& out, const Field<T>& f, const T& v) {
+    if constexpr (std::is_same_v<T, double>) {
+        out.value(f.form == Form::money ? roundToGrosze(v) : v);
+    } else if constexpr (std::is_same_v<T, OrderStatus>) {
+        out.value(orderStatusName(v));
+    } else if constexpr (std::is_same_v<T, PaymentStatus>) {
+        out.value(paymentStatusText(v));
+    } else if constexpr (std::is_same_v<T, QList<OrderItem>>) {
+        out.beginArray();
+        for (const auto& item : v) writeOrderItem(out, item);
+        out.endArray();
+    } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {
+        if (v)
+            out.value(isoDayText(*v));
+        else
+            out.null();
+    } else {
+        out.value(v);
+    }
+}
+
 // What a new Order holds: the value of every optional field a form leaves out.
 const Order& defaults() {
     static const Order order;
@@ -292,6 +317,15 @@ json::object orderToJson(const Order& order) {
         o[json::string_view(f.key.data(), f.key.size())] = jsonValue(f, order.*f.member);
     });
     return o;
+}
+
+void writeOrder(base::JsonStream& out, const Order& order) {
+    out.beginObject();
+    forEachField([&](const auto& f) {
+        out.key(f.key);
+        streamValue(out, f, order.*f.member);
+    });
+    out.endObject();
 }
 
 Order orderFromJson(const json::object& o) {

@@ -1,7 +1,9 @@
 #include "app/core/records/order_item.h"
 
+#include "app/base/json_stream.h"
 #include "app/base/uuid.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 namespace korvina::core {
 
@@ -11,8 +13,11 @@ const QString kManualShape = QStringLiteral("manual");
 
 }  // namespace
 
-json::object orderItemToJson(const OrderItem& item) {
-    base::JsonWriter w(8);
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putOrderItem(Writer& w, const OrderItem& item) {
     w.put("id", item.id)
         .put("name", item.name)
         .put("quantity", item.quantity)
@@ -21,7 +26,20 @@ json::object orderItemToJson(const OrderItem& item) {
         .put("shape", item.shape)
         .put("finish", item.finish)
         .put("material", item.material);
+}
+
+}  // namespace
+
+json::object orderItemToJson(const OrderItem& item) {
+    base::JsonWriter w(8);
+    putOrderItem(w, item);
     return w.take();
+}
+
+void writeOrderItem(base::JsonStream& out, const OrderItem& item) {
+    out.beginObject();
+    putOrderItem(out, item);
+    out.endObject();
 }
 
 OrderItem orderItemFromJson(const json::object& o) {

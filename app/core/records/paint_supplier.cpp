@@ -1,13 +1,18 @@
 #include "app/core/records/paint_supplier.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 #include <algorithm>
 
 namespace korvina::core {
 
-json::object paintSupplierToJson(const PaintSupplier& supplier) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putPaintSupplier(Writer& w, const PaintSupplier& supplier) {
     w.put("id", supplier.id)
         .put("name", supplier.name)
         .put("contactPerson", supplier.contactPerson)
@@ -17,7 +22,20 @@ json::object paintSupplierToJson(const PaintSupplier& supplier) {
         .put("logoId", supplier.logoId)
         .put("taxId", supplier.taxId)
         .put("address", supplier.address);
+}
+
+}  // namespace
+
+json::object paintSupplierToJson(const PaintSupplier& supplier) {
+    base::JsonWriter w;
+    putPaintSupplier(w, supplier);
     return w.take();
+}
+
+void writePaintSupplier(base::JsonStream& out, const PaintSupplier& supplier) {
+    out.beginObject();
+    putPaintSupplier(out, supplier);
+    out.endObject();
 }
 
 PaintSupplier paintSupplierFromJson(const json::object& o) {

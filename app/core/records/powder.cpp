@@ -1,13 +1,18 @@
 #include "app/core/records/powder.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 #include <algorithm>
 
 namespace korvina::core {
 
-json::object powderToJson(const Powder& powder) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putPowder(Writer& w, const Powder& powder) {
     w.put("id", powder.id)
         .put("name", powder.name)
         .put("ralColor", powder.ralColor)
@@ -17,7 +22,20 @@ json::object powderToJson(const Powder& powder) {
         .put("unitCost", roundToGrosze(powder.unitCost))
         .put("isPrimer", powder.isPrimer)
         .put("supplierId", powder.supplierId);
+}
+
+}  // namespace
+
+json::object powderToJson(const Powder& powder) {
+    base::JsonWriter w;
+    putPowder(w, powder);
     return w.take();
+}
+
+void writePowder(base::JsonStream& out, const Powder& powder) {
+    out.beginObject();
+    putPowder(out, powder);
+    out.endObject();
 }
 
 Powder powderFromJson(const json::object& o) {

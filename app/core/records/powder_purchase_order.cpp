@@ -1,11 +1,16 @@
 #include "app/core/records/powder_purchase_order.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 namespace korvina::core {
 
-json::object powderPurchaseOrderToJson(const PowderPurchaseOrder& order) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putPowderPurchaseOrder(Writer& w, const PowderPurchaseOrder& order) {
     w.put("id", order.id)
         .put("supplierId", order.supplierId)
         .put("powderId", order.powderId)
@@ -15,7 +20,20 @@ json::object powderPurchaseOrderToJson(const PowderPurchaseOrder& order) {
         .put("createdAt", order.createdAt)
         .put("notes", order.notes)
         .put("status", order.status);
+}
+
+}  // namespace
+
+json::object powderPurchaseOrderToJson(const PowderPurchaseOrder& order) {
+    base::JsonWriter w;
+    putPowderPurchaseOrder(w, order);
     return w.take();
+}
+
+void writePowderPurchaseOrder(base::JsonStream& out, const PowderPurchaseOrder& order) {
+    out.beginObject();
+    putPowderPurchaseOrder(out, order);
+    out.endObject();
 }
 
 PowderPurchaseOrder powderPurchaseOrderFromJson(const json::object& o) {

@@ -1,5 +1,7 @@
 #include "app/core/records/record_fields.h"
 
+#include "app/base/iso_time.h"
+
 #include <cmath>
 #include <limits>
 
@@ -69,14 +71,32 @@ bool readFlag(const json::object& o, std::string_view key, bool fallback) {
     return base::optionalBool(o, key).value_or(fallback);
 }
 
+namespace {
+
+// The fixed UTC form straight to local time in the zone loaded once; any other form through
+// the general reader.
+std::optional<QDateTime> localDateTime(const json::value& v, std::string_view key) {
+    if (!v.is_string()) fail(key, "is not text");
+    const json::string& s = v.get_string();
+    if (const auto msecs = base::parseUtcIsoMSecs(std::string_view(s.data(), s.size())))
+        return base::localDateTimeAt(*msecs);
+    const auto t = base::parseIsoDateTime(base::toQString(s));
+    if (!t) fail(key, "is not a date");
+    return base::localDateTimeAt(t->toMSecsSinceEpoch());
+}
+
+}  // namespace
+
 QDateTime readLocalDateTime(const json::object& o, std::string_view key) {
-    return base::requireDateTime(o, key).toLocalTime();
+    const auto* v = base::findValue(o, key);
+    if (!v) fail(key, "is missing");
+    return *localDateTime(*v, key);
 }
 
 std::optional<QDateTime> readOptionalLocalDateTime(const json::object& o, std::string_view key) {
-    auto t = base::optionalDateTime(o, key);
-    if (t) *t = t->toLocalTime();
-    return t;
+    const auto* v = base::findValue(o, key);
+    if (!v) return std::nullopt;
+    return localDateTime(*v, key);
 }
 
 std::optional<QDate> readOptionalDate(const json::object& o, std::string_view key) {
@@ -89,7 +109,7 @@ std::optional<QDate> readOptionalDate(const json::object& o, std::string_view ke
     }
     const auto t = base::parseIsoDateTime(*text);
     if (!t) fail(key, "is not a date");
-    return t->toLocalTime().date();
+    return base::localDateTimeAt(t->toMSecsSinceEpoch()).date();
 }
 
 double roundToGrosze(double zloty) {

@@ -1,6 +1,8 @@
 #include "app/core/records/workshop_supplier.h"
 
+#include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
+#include "app/core/records/record_streams.h"
 
 #include <algorithm>
 
@@ -12,8 +14,11 @@ const QString kOtherCategory = QStringLiteral("Inne");
 
 }  // namespace
 
-json::object workshopSupplierToJson(const WorkshopSupplier& supplier) {
-    base::JsonWriter w;
+namespace {
+
+// One field list for both writers, so the tree and the stream cannot drift apart.
+template <typename Writer>
+void putWorkshopSupplier(Writer& w, const WorkshopSupplier& supplier) {
     w.put("id", supplier.id)
         .put("name", supplier.name)
         .put("category", supplier.category)
@@ -25,7 +30,20 @@ json::object workshopSupplierToJson(const WorkshopSupplier& supplier) {
         .put("address", supplier.address)
         .put("notes", supplier.notes)
         .put("preferred", supplier.preferred);
+}
+
+}  // namespace
+
+json::object workshopSupplierToJson(const WorkshopSupplier& supplier) {
+    base::JsonWriter w;
+    putWorkshopSupplier(w, supplier);
     return w.take();
+}
+
+void writeWorkshopSupplier(base::JsonStream& out, const WorkshopSupplier& supplier) {
+    out.beginObject();
+    putWorkshopSupplier(out, supplier);
+    out.endObject();
 }
 
 WorkshopSupplier workshopSupplierFromJson(const json::object& o) {
