@@ -202,6 +202,10 @@ QCoro::Task<void> InvoiceRegisterModel::reload() {
             throw AppError(QStringLiteral("Najpierw wybierz lakiernię."),
                            QStringLiteral("invoice register: no company"));
         if (!registry) {
+            // Never a registry file relative to the working folder.
+            if (m_context.applicationSupport.isEmpty())
+                throw AppError(QStringLiteral("Nie udało się otworzyć folderu danych programu."),
+                               QStringLiteral("invoice register: no application folder"));
             registry = std::make_shared<InvoiceRegistry>(
                 invoiceRegistryPath(m_context.applicationSupport, m_context.companyId),
                 m_context.companyId, m_context.client, *m_context.clock);
