@@ -1,6 +1,7 @@
 // The invoice registry against the local backend: the invoice procedures behind the rpc
 // interface, the owner-only rows, and a second program on the same registry files.
 #include "app/invoices/advance_dialog_model.h"
+#include "app/invoices/bank_import.h"
 #include "app/invoices/invoice_actions.h"
 #include "app/invoices/invoice_error_messages.h"
 #include "app/invoices/invoice_payments.h"
@@ -516,6 +517,59 @@ TEST_F(InvoicesBackend, anAdvanceIssuedFromItsDialogTakesTheProformaPayment) {
     ASSERT_EQ(advance->payments.size(), 1u);
     EXPECT_EQ(advance->payments[0].as_object().at("sourcePaymentId").as_string(), "op-pf");
     EXPECT_EQ(advance->payments[0].as_object().at("amount").as_int64(), 6150);
+}
+
+TEST_F(InvoicesBackend, theSameBankStatementImportedTwiceBooksEachTransferOnce) {
+    InvoiceDocument d = draft();
+    d.issueDate = d.saleDate = d.dueDate = QStringLiteral("2026-03-02");
+    const InvoiceDocument invoice = issue(d);
+    ASSERT_FALSE(invoice.number.isEmpty());
+    const QString statement =
+        QStringLiteral("\uFEFFid;data;kwota;tytul\r\nop-77;2026-03-05;40,00;\"Zapłata za ") +
+        invoice.number.toLower() + QStringLiteral("; dziękujemy\"\r\n");
+    const QList<BankTransfer> transfers = parseBankCsv(decodeBankCsv(statement.toUtf8()));
+    ASSERT_EQ(transfers.size(), 1);
+
+    const std::shared_ptr<InvoiceRegistry> shared = registryFor(client, QStringLiteral("a"));
+    QList<InvoiceDocument> documents = test::waitFor(syncInvoiceRegistry(*shared));
+    QStringList messages;
+    const auto review = [&] {
+        BankImportReview::Hooks hooks;
+        hooks.documents = [&documents] { return documents; };
+        hooks.today = [] { return QDate(2026, 3, 20); };
+        hooks.reload = [&documents, shared]() -> QCoro::Task<void> {
+            documents = co_await syncInvoiceRegistry(*shared);
+        };
+        hooks.showMessage = [&messages](const QString& m) { messages.append(m); };
+        return std::make_unique<BankImportReview>(shared, transfers, hooks);
+    };
+
+    auto first = review();
+    ASSERT_EQ(first->rows().first().status, QStringLiteral("Propozycja: ") + invoice.number);
+    test::waitFor(first->save(transfers.first()));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(first->rows().first().status, QStringLiteral("Wpłata już zapisana — pomijamy"));
+
+    // The same file again, as on another computer: the row is skipped, and a forced second
+    // save of the same operation changes nothing.
+    auto second = review();
+    EXPECT_EQ(second->rows().first().status, QStringLiteral("Wpłata już zapisana — pomijamy"));
+    test::waitFor(recordInvoicePayment(*shared, invoice.id, 4000, QDate(2026, 3, 5),
+                                       bankTransferNote(transfers.first()),
+                                       bankTransferOperationId(company, QStringLiteral("op-77"))));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from invoice_events where invoice_id = $1::uuid "
+                                 "and event = 'payment'"),
+                  {invoice.id}),
+              QStringLiteral("1"));
+    documents = test::waitFor(syncInvoiceRegistry(*shared));
+    const auto paid = std::find_if(documents.cbegin(), documents.cend(),
+                                   [&](const InvoiceDocument& x) { return x.id == invoice.id; });
+    ASSERT_NE(paid, documents.cend());
+    ASSERT_EQ(paid->payments.size(), 1u);
+    EXPECT_EQ(paid->payments[0].as_object().at("amount").as_int64(), 4000);
+    EXPECT_EQ(paid->payments[0].as_object().at("note").as_string(),
+              "Import bankowy op-77: Zapłata za " + invoice.number.toLower().toStdString() +
+                  "; dziękujemy");
 }
 
 }  // namespace
