@@ -16,6 +16,7 @@
 #include "app/customers/customer_editor_dialog.h"
 #include "app/customers/customers_screen.h"
 #include "app/invoices/screens/invoice_register_screen.h"
+#include "app/invoices/screens/register_tools.h"
 #include "app/knowledge/applicators_page.h"
 #include "app/knowledge/coating_defects_screen.h"
 #include "app/orders/order_actions.h"
@@ -300,6 +301,13 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
             } catch (const AppError&) {
                 // No private folder: the register opens none and says so in its error card.
             }
+            FileDialogs* files = nullptr;
+            try {
+                files = &platform->fileDialogs();
+            } catch (const AppError&) {
+                // No file chooser: the file tools stay out of the menus.
+            }
+            invoices::addRegisterFileTools(setup.features, files, setup.context.directories);
             core::AppState* live = r.state.get();
             setup.hooks.syncCompany = [live]() { return live->syncCompany(); };
             return invoices::createInvoiceRegisterScreen(std::move(setup), parent);

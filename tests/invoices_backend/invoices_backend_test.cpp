@@ -9,6 +9,7 @@
 #include "app/invoices/invoice_registry_sync.h"
 #include "app/invoices/invoice_saving.h"
 #include "app/invoices/ksef_status.h"
+#include "app/invoices/register_backup.h"
 
 #include "app/base/json.h"
 #include "app/base/uuid.h"
@@ -570,6 +571,67 @@ TEST_F(InvoicesBackend, theSameBankStatementImportedTwiceBooksEachTransferOnce) 
     EXPECT_EQ(paid->payments[0].as_object().at("note").as_string(),
               "Import bankowy op-77: Zapłata za " + invoice.number.toLower().toStdString() +
                   "; dziękujemy");
+}
+
+TEST_F(InvoicesBackend, aRegisterCopyRestoresWhatTheSharedRegisterLacksAndOnlyOnce) {
+    const InvoiceDocument issuedDoc = issue(draft());
+    const InvoiceDocument savedDraft =
+        test::waitFor(saveInvoiceDocument(*registry, draft(), false));
+    const QList<InvoiceDocument> local = test::waitFor(syncInvoiceRegistry(*registry));
+    const QByteArray copy = invoiceBackupBytes(company, local);
+    const json::object parsed = base::parseJson(copy).as_object();
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed.begin()->key(), "version");
+    EXPECT_EQ(parsed.at("invoices").as_array().size(), 2u);
+
+    // Refused before any request: another version, another company.
+    json::object other = parsed;
+    other["version"] = 2;
+    const auto restoreFails = [&](const json::object& backup) {
+        try {
+            test::waitFor(restoreInvoicesFromBackup(
+                *registry, QString::fromStdString(json::serialize(backup))));
+        } catch (const AppError& e) {
+            return e.userMessage();
+        }
+        return QString();
+    };
+    EXPECT_EQ(restoreFails(other), "Kopia należy do innej lakierni lub ma inny format.");
+    other = parsed;
+    other["companyId"] = base::toJsonString(base::generateUuidV4());
+    EXPECT_EQ(restoreFails(other), "Kopia należy do innej lakierni lub ma inny format.");
+
+    sql(QStringLiteral("delete from sales_invoices where company_id = $1::uuid"), {company});
+    test::waitFor(restoreInvoicesFromBackup(*registry, QString::fromUtf8(copy)));
+    EXPECT_EQ(sql(QStringLiteral("select string_agg(state || ':' || coalesce(number, '-'), ',' "
+                                 "order by state) from sales_invoices where company_id = $1::uuid"),
+                  {company}),
+              QStringLiteral("draft:-,issued:") + issuedDoc.number);
+    const QString imports = QStringLiteral(
+        "select count(*) from invoice_events where company_id = $1::uuid and event = 'import'");
+    EXPECT_EQ(sql(imports, {company}), QStringLiteral("1"));
+    // Everything is there now: the same copy sends nothing.
+    test::waitFor(restoreInvoicesFromBackup(*registry, QString::fromUtf8(copy)));
+    EXPECT_EQ(sql(imports, {company}), QStringLiteral("1"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from sales_invoices where id = $1::uuid"),
+                  {savedDraft.id}),
+              QStringLiteral("1"));
+
+    // A document of another company inside the copy stops the restore.
+    json::object foreign = parsed;
+    json::array invoices = foreign.at("invoices").as_array();
+    invoices[0].as_object()["companyId"] = base::toJsonString(base::generateUuidV4());
+    invoices[0].as_object()["id"] = base::toJsonString(base::generateUuidV4());
+    foreign["invoices"] = invoices;
+    EXPECT_EQ(restoreFails(foreign), "Niezgodna lakiernia w kopii.");
+
+    // Local documents the shared register lacks are moved there.
+    sql(QStringLiteral("delete from sales_invoices where id = $1::uuid"), {issuedDoc.id});
+    test::waitFor(moveLocalInvoicesToSharedRegistry(*registry));
+    EXPECT_EQ(sql(imports, {company}), QStringLiteral("2"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from sales_invoices where company_id = $1::uuid"),
+                  {company}),
+              QStringLiteral("2"));
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ QDate InvoiceRegisterModel::today() const {
     return m_context.clock ? m_context.clock->now().toLocalTime().date() : QDate();
 }
 
+QDateTime InvoiceRegisterModel::now() const {
+    return m_context.clock ? m_context.clock->now() : QDateTime();
+}
+
 std::optional<QString> InvoiceRegisterModel::notice() const {
     if (!m_registry) return std::nullopt;
     return m_registry->notice;
