@@ -3,6 +3,8 @@
 #include "app/invoices/picked_file.h"
 #include "app/invoices/screens/invoice_tools.h"
 #include "app/invoices/screens/register_dialogs.h"
+#include "app/invoices/screens/register_tools.h"
+#include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/wait.h"
@@ -25,10 +27,15 @@ namespace {
 // Answers every load at once with the documents it holds.
 class FixedSource final : public InvoiceRegisterSource {
 public:
-    QCoro::Task<QList<InvoiceDocument>> sync(InvoiceRegistry&) override { co_return documents; }
+    // Copies: QCoro's co_return moves from a member it is given.
+    QCoro::Task<QList<InvoiceDocument>> sync(InvoiceRegistry&) override {
+        QList<InvoiceDocument> copy = documents;
+        co_return copy;
+    }
     QCoro::Task<json::object> loadSettings(InvoiceRegistry&) override { co_return {}; }
     QCoro::Task<KsefStatusMap> fetchStatuses(InvoiceRegistry&, QStringList) override {
-        co_return statuses;
+        KsefStatusMap copy = statuses;
+        co_return copy;
     }
     QList<InvoiceDocument> documents;
     KsefStatusMap statuses;
@@ -135,6 +142,21 @@ protected:
         return names;
     }
 
+    static QList<BankTransfer> bankTransfers() {
+        return parseBankCsv(
+            "id;data;kwota;tytul\n"
+            "op-1;2026-03-06;100,00;Zapłata za FV/1/03/2026 Przedsiębiorstwo Produkcyjno-Handlowe\n"
+            "op-2;2026-03-06;100,00;FV/1/03/2026 FV/2/03/2026\n"
+            "op-3;2026-03-06;5,00;przelew bez numeru");
+    }
+    static BankImportReview::Hooks bankHooks(InvoiceRegisterScreen* screen) {
+        BankImportReview::Hooks hooks;
+        hooks.documents = [screen] { return screen->model().documents(); };
+        hooks.today = [] { return QDate(2026, 3, 20); };
+        hooks.reload = []() -> QCoro::Task<void> { co_return; };
+        return hooks;
+    }
+
     test::FakePlatform platform;
     std::shared_ptr<FixedSource> source = std::make_shared<FixedSource>();
     QWidget host;
@@ -163,6 +185,12 @@ TEST_F(InvoiceRegisterScreenTest, screensAndDialogsFitTheirTextsWideAndCompact) 
     expectNoClipping(period, "period dialog");
     delete scope;
     delete period;
+
+    BankImportReview review(screen->model().sharedRegistry(), bankTransfers(), bankHooks(screen));
+    auto* bank = new BankReviewDialog(review, &host);
+    bank->show();
+    expectNoClipping(bank, "bank review dialog");
+    delete bank;
 }
 
 TEST_F(InvoiceRegisterScreenTest, aWorkerSeesOnlyTheOwnerNoteAndNothingLoads) {
@@ -276,6 +304,57 @@ TEST_F(InvoiceRegisterScreenTest, aFailedLoadShowsItsCardAndHidesTheTotals) {
     EXPECT_EQ(screen->findChild<QLabel*>("loadErrorText")->text(), "Najpierw wybierz lakiernię.");
     EXPECT_FALSE(screen->findChild<QWidget*>("totals")->isVisibleTo(screen));
     EXPECT_FALSE(screen->findChild<QLabel*>("emptyText")->isVisibleTo(screen));
+}
+
+TEST_F(InvoiceRegisterScreenTest, theFileToolsExportTheShownListAndReviewABankStatement) {
+    InvoiceRegisterFeatures features;
+    addRegisterFileTools(features, platform.fileDialogs.get(), platform.directories.get());
+    InvoiceRegisterScreen* screen = makeScreen(true, std::move(features));
+    showLoaded(screen, 1100);
+    EXPECT_EQ(screen->toolKeys(), QStringList({"bank", "readiness"}));
+    auto* more = screen->findChild<QToolButton*>("exportMenu");
+    ASSERT_NE(more, nullptr);
+    QStringList entries;
+    for (QAction* a : more->menu()->actions()) entries.append(a->text());
+    EXPECT_EQ(entries, QStringList({"Eksport dla księgowości CSV", "Zapisz kopię JSON",
+                                    "Odtwórz z kopii JSON"}));
+    EXPECT_NE(screen->findChild<QPushButton*>("moveToShared"), nullptr);
+
+    // The CSV holds the shown documents only.
+    screen->model().setSearchText("FV/2/");
+    more->menu()->actions().at(0)->trigger();
+    ASSERT_TRUE(test::waitUntil([screen] { return !screen->model().busy(); }));
+    const QString note = screen->snackBar()->text();
+    ASSERT_TRUE(note.startsWith("Zapisano: ")) << note.toStdString();
+    QFile csv(note.mid(10));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains("FV/2/03/2026"));
+    EXPECT_FALSE(text.contains("FV/1/03/2026"));
+    EXPECT_TRUE(csv.fileName().endsWith(".csv"));
+
+    // A statement the parser refuses is told on the screen; nothing opens.
+    const QString bad = platform.directories->temporary() + "/wyciag.csv";
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Data,Kwota,Tytul\n2026-03-06,100,FV/1/03/2026\n");
+    file.close();
+    platform.fileDialogs->answers = {bad};
+    test::waitFor(screen->runInvoiceTool("bank"));
+    EXPECT_EQ(screen->snackBar()->text().toStdString(),
+              "Wymagany nagłówek: id;data;kwota;tytul. Waluta wyłącznie PLN. Kolumny muszą być "
+              "oddzielone średnikiem (;).");
+
+    // The review: one proposal with its button, one ambiguous, one without a match.
+    BankImportReview review(screen->model().sharedRegistry(), bankTransfers(), bankHooks(screen));
+    BankReviewDialog dialog(review, screen);
+    QStringList statuses;
+    for (QLabel* l : dialog.findChildren<QLabel*>("transferStatus"))
+        statuses.append(l->text().section('\n', 1));
+    EXPECT_EQ(statuses, QStringList({"Propozycja: FV/1/03/2026",
+                                     "Brak jednoznacznego dopasowania — sprawdź ręcznie",
+                                     "Brak jednoznacznego dopasowania — sprawdź ręcznie"}));
+    EXPECT_EQ(dialog.findChildren<QPushButton*>("saveTransfer").size(), 1);
 }
 
 TEST(PickedFile, givesNameSizeAndBytesOnRequestAndNothingOnCancel) {
