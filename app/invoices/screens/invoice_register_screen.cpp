@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -285,7 +287,14 @@ void InvoiceRegisterScreen::resizeEvent(QResizeEvent* event) {
     if (!m_model->owner()) return;
     const bool wide = isWideLayout(window()->width());
     if (wide != m_wide) rebuildDocuments();
-    rebuildTotals();
+    // The cards take the body's new width, known once the frame has laid it out.
+    if (!m_totalsPending) {
+        m_totalsPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_totalsPending = false;
+            rebuildTotals();
+        });
+    }
 }
 
 void InvoiceRegisterScreen::launch(QCoro::Task<void> task) {
@@ -484,6 +493,10 @@ void InvoiceRegisterScreen::rebuildTotals() {
     const QString currency = m.filter().currency;
     const PaymentWatchTotals watch = m.paymentWatchTotals();
 
+    // The body's width once laid out; before that an estimate from the screen's width.
+    const int frame = std::min(width() - 16, ui::kSectionPageMaxContentWidth);
+    const int estimate = frame - 2 * ui::sectionPageMetrics(width()).padding;
+    const int available = std::max(200, m_totals->width() > 100 ? m_totals->width() : estimate);
     QFrame* watchCard = card("paymentWatch", m_totals);
     auto* watchCol = new QVBoxLayout(watchCard);
     auto* watchToggle = button(QStringLiteral("Pilnuj płatności"), "paymentWatchToggle", watchCard);
@@ -503,6 +516,7 @@ void InvoiceRegisterScreen::rebuildTotals() {
     auto* amountsFlow = new ui::FlowLayout(amounts, 16);
     const auto amount = [&](const QString& text, std::int64_t value) {
         auto* box = new QWidget(amounts);
+        box->setMinimumWidth(std::min(200, available));
         auto* boxCol = new QVBoxLayout(box);
         boxCol->setContentsMargins(0, 0, 0, 0);
         boxCol->addWidget(label(text, "watchLabel", box, "secondary"));
@@ -529,18 +543,24 @@ void InvoiceRegisterScreen::rebuildTotals() {
     }
     auto* cards = new QWidget(m_totals);
     cards->setObjectName(QStringLiteral("summaryCards"));
-    auto* cardsFlow = new ui::FlowLayout(cards, 12);
-    const int available = m_page ? std::max(200, m_page->width() - 48) : 800;
-    const int cardWidth = available >= 850 ? (available - 36) / 4 : (available - 12) / 2;
+    // Four equal cards in a row from 850 px of room, else two; the grid shares out the width.
+    auto* grid = new QGridLayout(cards);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(12);
+    const int columns = available >= 850 ? 4 : 2;
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    int placed = 0;
     const auto totalCard = [&](const QString& text, std::int64_t value, const char* colour) {
         QFrame* c = card("summaryCard", cards);
-        c->setFixedWidth(cardWidth);
+        c->setMinimumWidth(0);
+        c->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto* cCol = new QVBoxLayout(c);
         cCol->addWidget(label(text, "summaryLabel", c, "secondary"));
         QLabel* v = label(formatMoneyMinor(value, currency), "summaryAmount", c);
         v->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(colour));
         cCol->addWidget(v);
-        cardsFlow->addWidget(c);
+        grid->addWidget(c, placed / columns, placed % columns);
+        ++placed;
     };
     totalCard(QStringLiteral("Wartość dokumentów brutto"), summary.grossMinor, "#171E26");
     totalCard(QStringLiteral("Wpłaty minus zwroty"), summary.paymentsMinor, "#0B7056");
@@ -550,21 +570,19 @@ void InvoiceRegisterScreen::rebuildTotals() {
     m_totalsLayout->addWidget(label(kNoteAmounts, "amountsNote", m_totals, "secondary"));
 }
 
-QWidget* InvoiceRegisterScreen::ksefBlock(const InvoiceDocument& d, QWidget* parent) {
-    auto* block = new QWidget(parent);
-    block->setObjectName(QStringLiteral("ksefBlock"));
-    auto* col = new QVBoxLayout(block);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
+void InvoiceRegisterScreen::addKsefBlock(QVBoxLayout* col, const InvoiceDocument& d,
+                                         QWidget* block) {
     for (const QString& line :
          ksefStatusLines(d, m_model->ksefStatuses(), m_model->ksefStatusesFailed()))
         col->addWidget(label(line, "ksefLine", block, "secondary"));
     const bool sendable = d.state == QLatin1String("issued") && d.kind != QLatin1String("proforma");
     if (sendable && m_features.openKsefTest) {
         const bool enabled = !m_model->busy() && !m_model->loading();
-        auto* row = new QHBoxLayout;
+        auto* buttons = new QWidget(block);
+        auto* row = new ui::FlowLayout(buttons, 6);
+        row->setContentsMargins(0, 2, 0, 4);  // room for the buttons' frames
         const QPointer<InvoiceRegisterScreen> self(this);
-        auto* check = button(QStringLiteral("Sprawdź / KSeF TEST"), "ksefCheck", block);
+        auto* check = button(QStringLiteral("Sprawdź / KSeF TEST"), "ksefCheck", buttons);
         check->setEnabled(enabled);
         connect(check, &QPushButton::clicked, this,
                 [this, self, d] { launch(m_features.openKsefTest(self, d, false)); });
@@ -574,16 +592,16 @@ QWidget* InvoiceRegisterScreen::ksefBlock(const InvoiceDocument& d, QWidget* par
                                      ? nullptr
                                      : status.value().if_contains("upoAvailable");
         if (upo && upo->is_bool() && upo->get_bool()) {
-            auto* receipt = button(QStringLiteral("UPO"), "ksefUpo", block);
+            auto* receipt = button(QStringLiteral("UPO"), "ksefUpo", buttons);
             receipt->setEnabled(enabled);
             connect(receipt, &QPushButton::clicked, this,
                     [this, self, d] { launch(m_features.openKsefTest(self, d, true)); });
             row->addWidget(receipt);
         }
-        row->addStretch(1);
-        col->addLayout(row);
+        // At least one row high: the column squeezes a wrapping row first.
+        buttons->setMinimumHeight(row->sizeHint().height());
+        col->addWidget(buttons);
     }
-    return block;
 }
 
 void InvoiceRegisterScreen::addDocumentButtons(QLayout* row, const InvoiceDocument& d,
@@ -608,8 +626,7 @@ void InvoiceRegisterScreen::addDocumentButtons(QLayout* row, const InvoiceDocume
         }
     }
     if (m_model->canSavePdf()) {
-        auto* pdf =
-            button(tableRow ? QStringLiteral("PDF") : QStringLiteral("⎙ PDF"), "savePdf", parent);
+        auto* pdf = button(QStringLiteral("PDF"), "savePdf", parent);
         if (tableRow) pdf->setToolTip(QStringLiteral("Zapisz PDF"));
         pdf->setEnabled(!busy);
         connect(pdf, &QPushButton::clicked, this, [this, d] { launch(m_model->savePdf(d)); });
@@ -679,7 +696,7 @@ QWidget* InvoiceRegisterScreen::documentCard(const InvoiceDocument& d, QWidget* 
     col->addWidget(
         label(QStringLiteral("Rozliczono: ") + money([&] { return paymentsSumMinor(d); }, currency),
               "settled", tile, "secondary"));
-    col->addWidget(ksefBlock(d, tile));
+    addKsefBlock(col, d, tile);
     if (d.pendingSync)
         col->addWidget(
             label(QStringLiteral("Szkic zapisany lokalnie"), "pendingSync", tile, "notice"));
@@ -693,7 +710,9 @@ QWidget* InvoiceRegisterScreen::documentCard(const InvoiceDocument& d, QWidget* 
                              "proformaNote", tile, "secondary"));
     auto* buttons = new QWidget(tile);
     auto* buttonsFlow = new ui::FlowLayout(buttons, 8);
+    buttonsFlow->setContentsMargins(0, 2, 0, 4);
     addDocumentButtons(buttonsFlow, d, buttons, false);
+    buttons->setMinimumHeight(buttonsFlow->sizeHint().height());
     col->addWidget(buttons);
     return tile;
 }
@@ -706,15 +725,24 @@ QWidget* InvoiceRegisterScreen::documentRow(const InvoiceDocument& d, QWidget* p
     cells->setSpacing(12);
     const QString currency = invoiceCurrencyOf(d);
     const QPointer<InvoiceRegisterScreen> self(this);
-    auto* number = button(documentTitle(d), "documentNumber", row);
-    ui::setStyleRole(number, "text");
+    QWidget* number = nullptr;
+    if (m_features.showHistory) {
+        auto* open = button(documentTitle(d), "documentNumber", row);
+        ui::setStyleRole(open, "text");
+        connect(open, &QPushButton::clicked, this,
+                [this, self, d] { launch(m_features.showHistory(self, d)); });
+        number = open;
+    } else {
+        number = label(documentTitle(d), "documentNumber", row);
+    }
     number->setFixedWidth(150);
-    number->setEnabled(static_cast<bool>(m_features.showHistory));
-    connect(number, &QPushButton::clicked, this, [this, self, d] {
-        if (m_features.showHistory) launch(m_features.showHistory(self, d));
-    });
     cells->addWidget(number);
-    QWidget* ksef = ksefBlock(d, row);
+    auto* ksef = new QWidget(row);
+    ksef->setObjectName(QStringLiteral("ksefBlock"));
+    auto* ksefCol = new QVBoxLayout(ksef);
+    ksefCol->setContentsMargins(0, 0, 0, 0);
+    ksefCol->setSpacing(2);
+    addKsefBlock(ksefCol, d, ksef);
     ksef->setFixedWidth(260);
     cells->addWidget(ksef);
     const QString buyerName = textField(d.buyer, "name");

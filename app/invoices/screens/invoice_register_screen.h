@@ -90,7 +90,8 @@ private:
     void pickPeriod();
     QWidget* documentCard(const InvoiceDocument& document, QWidget* parent);
     QWidget* documentRow(const InvoiceDocument& document, QWidget* parent);
-    QWidget* ksefBlock(const InvoiceDocument& document, QWidget* parent);
+    // The KSeF TEST lines and buttons of a document, into `col` of `parent`.
+    void addKsefBlock(QVBoxLayout* col, const InvoiceDocument& document, QWidget* parent);
     void addDocumentButtons(QLayout* row, const InvoiceDocument& document, QWidget* parent,
                             bool tableRow);
 
@@ -98,6 +99,7 @@ private:
     InvoiceRegisterFeatures m_features;
     bool m_started = false;
     bool m_wide = false;
+    bool m_totalsPending = false;
     QWidget* m_ownerOnly = nullptr;
     QWidget* m_page = nullptr;
     QPushButton* m_newDocument = nullptr;
