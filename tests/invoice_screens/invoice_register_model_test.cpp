@@ -296,5 +296,29 @@ TEST_F(InvoiceRegisterModelTest, filtersPageAndPdfNamesAreSafe) {
     EXPECT_EQ(invoicePdfFileName(documentNamed("a/b", "draft")), QStringLiteral("szkic_a_b.pdf"));
 }
 
+TEST_F(InvoiceRegisterModelTest, aScreenClosedDuringALongActionIsLeftAlone) {
+    auto model = makeModel(owner());
+    test::waitFor(model->reload());
+    int messages = 0;
+    QObject watcher;
+    QObject::connect(model.get(), &InvoiceRegisterModel::message, &watcher,
+                     [&messages] { ++messages; });
+    std::unique_ptr<Timer> timer = platform.clock->createTimer();
+    bool finished = false;
+    launchDetached(model->runActionAndReload([&]() -> QCoro::Task<void> {
+        ClockDelay wait{timer.get(), 500ms};
+        co_await wait;
+        finished = true;
+        throw AppError(QStringLiteral("Eksport przerwany."), {});
+    }),
+                   "test: ");
+    EXPECT_TRUE(model->busy());
+    model.reset();  // the screen goes while the export runs
+    advance(500ms);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(source->syncs, 1);  // no reload for a closed screen
+}
+
 }  // namespace
 }  // namespace korvina::invoices

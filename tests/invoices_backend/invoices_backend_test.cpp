@@ -571,6 +571,24 @@ TEST_F(InvoicesBackend, theSameBankStatementImportedTwiceBooksEachTransferOnce) 
     EXPECT_EQ(paid->payments[0].as_object().at("note").as_string(),
               "Import bankowy op-77: Zapłata za " + invoice.number.toLower().toStdString() +
                   "; dziękujemy");
+
+    // A save the backend refuses takes the row back and is told; nothing is booked.
+    const InvoiceDocument other = issue(draft());
+    documents = test::waitFor(syncInvoiceRegistry(*shared));
+    sql(QStringLiteral("delete from sales_invoices where id = $1::uuid"), {other.id});
+    const BankTransfer refused{QStringLiteral("op-78"), QStringLiteral("2026-03-05"),
+                               QStringLiteral("FV ") + other.number, 1000};
+    BankImportReview::Hooks hooks;
+    hooks.documents = [&documents] { return documents; };
+    hooks.today = [] { return QDate(2026, 3, 20); };
+    hooks.reload = []() -> QCoro::Task<void> { co_return; };
+    hooks.showMessage = [&messages](const QString& m) { messages.append(m); };
+    BankImportReview third(shared, {refused}, hooks);
+    ASSERT_TRUE(third.rows().first().match);
+    test::waitFor(third.save(refused));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(third.savedIds().isEmpty());
+    EXPECT_TRUE(third.rows().first().match);  // offered again
 }
 
 TEST_F(InvoicesBackend, aRegisterCopyRestoresWhatTheSharedRegisterLacksAndOnlyOnce) {

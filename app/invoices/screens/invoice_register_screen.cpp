@@ -317,8 +317,9 @@ QStringList InvoiceRegisterScreen::toolKeys() const {
 QCoro::Task<void> InvoiceRegisterScreen::runInvoiceTool(QString key) {
     const QPointer<InvoiceRegisterScreen> self(this);
     if (key == QLatin1String("readiness")) {
-        QCoro::Task<std::optional<bool>> shown =
-            ui::showModal(new InvoiceScopeDialog(this), [](InvoiceScopeDialog&) { return true; });
+        QCoro::Task<std::optional<bool>> shown = showToolDialog(
+            *this, [](QWidget* parent) { return new InvoiceScopeDialog(parent); },
+            [](InvoiceScopeDialog&) { return true; });
         co_await std::move(shown);
         co_return;
     }

@@ -4,6 +4,7 @@
 // count line, the documents as table rows or tiles) and forwards the user's choices to it.
 
 #include "app/invoices/screens/invoice_register_model.h"
+#include "app/ui/modal_dialog.h"
 
 #include <QMap>
 #include <QPointer>
@@ -123,6 +124,14 @@ private:
     QVBoxLayout* m_documentsLayout = nullptr;
     ui::SnackBar* m_snack = nullptr;
 };
+
+// How every tool opens its dialog: `build` makes it over the screen, the dialog is shown
+// modally and, once closed and gone, the value `read` takes from an accepted dialog comes back;
+// a dismissed dialog (or a screen gone meanwhile) gives none, which callers treat as a cancel.
+template <typename Build, typename Read>
+auto showToolDialog(InvoiceRegisterScreen& screen, Build build, Read read) {
+    return ui::showModal(build(static_cast<QWidget*>(&screen)), std::move(read));
+}
 
 // The register as the program opens it: the model on the state's company, with the payment and
 // advance dialogs over the screen.

@@ -115,10 +115,14 @@ QCoro::Task<void> importBankCsv(QPointer<InvoiceRegisterScreen> screen, FileDial
         if (screen) screen->showSnackMessage(text);
     };
     auto* review = new BankImportReview(model->sharedRegistry(), std::move(transfers), hooks);
-    auto* dialog = new BankReviewDialog(*review, screen.data());
-    review->setParent(dialog);
-    QCoro::Task<std::optional<bool>> shown =
-        ui::showModal(dialog, [](BankReviewDialog&) { return true; });
+    QCoro::Task<std::optional<bool>> shown = showToolDialog(
+        *screen,
+        [review](QWidget* parent) {
+            auto* dialog = new BankReviewDialog(*review, parent);
+            review->setParent(dialog);  // the review lives as long as its dialog
+            return dialog;
+        },
+        [](BankReviewDialog&) { return true; });
     co_await std::move(shown);
 }
 
