@@ -1,6 +1,7 @@
 #include "app/invoices/screens/invoice_register_screen.h"
 
 #include "app/invoices/picked_file.h"
+#include "app/invoices/register_backup.h"
 #include "app/invoices/screens/invoice_tools.h"
 #include "app/invoices/screens/register_dialogs.h"
 #include "app/invoices/screens/register_tools.h"
@@ -372,6 +373,18 @@ TEST(PickedFile, givesNameSizeAndBytesOnRequestAndNothingOnCancel) {
     EXPECT_EQ(picked->size, 12);
     EXPECT_EQ(picked->bytes, QByteArray("Data;Kwota\r\n"));
     EXPECT_FALSE(test::waitFor(pickFileWithExtensions(*platform.fileDialogs, {"csv"})));
+
+    // A register copy: read as UTF-8; a file gone since it was chosen gives nothing.
+    const QString copy = platform.directories->temporary() + "/kopia.json";
+    QFile json(copy);
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QStringLiteral("{\"companyId\":\"Łódź\"}").toUtf8());
+    json.close();
+    platform.fileDialogs->answers = {copy, platform.directories->temporary() + "/zniknela.json"};
+    EXPECT_EQ(test::waitFor(pickBackupJsonText(*platform.fileDialogs)),
+              QStringLiteral("{\"companyId\":\"Łódź\"}"));
+    EXPECT_EQ(platform.fileDialogs->titles.last(), "Wybierz kopię danych Korvina");
+    EXPECT_EQ(test::waitFor(pickBackupJsonText(*platform.fileDialogs)), std::nullopt);
 }
 
 }  // namespace
