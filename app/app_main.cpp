@@ -17,6 +17,8 @@
 #include "app/core/sync_realtime.h"
 #include "app/customers/customer_editor_dialog.h"
 #include "app/customers/customers_screen.h"
+#include "app/invoices/screens/invoice_register_screen.h"
+#include "app/invoices/screens/register_tools.h"
 #include "app/knowledge/applicators_page.h"
 #include "app/knowledge/coating_defects_screen.h"
 #include "app/orders/new_order_dialog.h"
@@ -350,6 +352,32 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
         shell::SectionId::Suppliers,
         [&r, stockServices](const shell::SectionContext&, QWidget* parent) -> QWidget* {
             return new stock::WorkshopSuppliersScreen(*r.state, stockServices(), parent);
+        });
+    r.sectionScreens.setFactory(
+        shell::SectionId::Invoices,
+        [platform, &r](const shell::SectionContext&, QWidget* parent) -> QWidget* {
+            invoices::InvoiceRegisterSetup setup;
+            const core::AppState& state = *r.state;
+            setup.context.owner = state.member().memberRole == core::MemberRole::Owner;
+            setup.context.companyId = state.data().company.companyId.value_or(QString());
+            setup.context.client = state.sharedBackendClient();
+            setup.context.clock = &platform->clock();
+            try {
+                setup.context.directories = &platform->directories();
+                setup.context.applicationSupport = platform->directories().applicationSupport();
+            } catch (const AppError&) {
+                // No private folder: the register opens none and says so in its error card.
+            }
+            FileDialogs* files = nullptr;
+            try {
+                files = &platform->fileDialogs();
+            } catch (const AppError&) {
+                // No file chooser: the file tools stay out of the menus.
+            }
+            invoices::addRegisterFileTools(setup.features, files, setup.context.directories);
+            core::AppState* live = r.state.get();
+            setup.hooks.syncCompany = [live]() { return live->syncCompany(); };
+            return invoices::createInvoiceRegisterScreen(std::move(setup), parent);
         });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);

@@ -108,6 +108,10 @@ public:
     // The backend client for tables, procedures, storage and functions; null in tests and
     // before start-up installs it. Disposed with the state.
     [[nodiscard]] backend::BackendClient* backendClient() const { return m_client.get(); }
+    // The same client for objects that outlive a call (an open invoice registry).
+    [[nodiscard]] std::shared_ptr<backend::BackendClient> sharedBackendClient() const {
+        return m_client;
+    }
     void setBackendClient(std::shared_ptr<backend::BackendClient> client) {
         m_client = std::move(client);
     }

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
+#include "app/ui/flow_layout.h"
 #include "app/ui/paint_maker_logo_badge.h"
 
 #include <optional>
@@ -29,32 +30,8 @@ class SnackBar;
 
 namespace korvina::stock {
 
-// Lays its items out left to right, wrapping into new rows, `spacing` apart.
-class FlowLayout : public QLayout {
-public:
-    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 12);
-    ~FlowLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    [[nodiscard]] int count() const override { return static_cast<int>(m_items.size()); }
-    [[nodiscard]] QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
-    [[nodiscard]] QSize minimumSize() const override;
-    [[nodiscard]] QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int place(const QRect& rect, bool apply) const;
-
-    QList<QLayoutItem*> m_items;
-    int m_gap;
-};
-
-// Deletes every item and widget of `layout` (widgets hidden at once, deleted later).
-void clearLayout(QLayout* layout);
+using ui::clearLayout;
+using ui::FlowLayout;
 
 // The frame of a stock dialog: window title, the same text as a wrapping plain heading, and
 // the column returned; `width` is the content width it opens with (less on a narrow screen).

@@ -1,6 +1,7 @@
 // The invoice registry against the local backend: the invoice procedures behind the rpc
 // interface, the owner-only rows, and a second program on the same registry files.
 #include "app/invoices/advance_dialog_model.h"
+#include "app/invoices/bank_import.h"
 #include "app/invoices/invoice_actions.h"
 #include "app/invoices/invoice_error_messages.h"
 #include "app/invoices/invoice_payments.h"
@@ -8,6 +9,7 @@
 #include "app/invoices/invoice_registry_sync.h"
 #include "app/invoices/invoice_saving.h"
 #include "app/invoices/ksef_status.h"
+#include "app/invoices/register_backup.h"
 
 #include "app/base/json.h"
 #include "app/base/uuid.h"
@@ -519,6 +521,138 @@ TEST_F(InvoicesBackend, anAdvanceIssuedFromItsDialogTakesTheProformaPayment) {
     ASSERT_EQ(advance->payments.size(), 1u);
     EXPECT_EQ(advance->payments[0].as_object().at("sourcePaymentId").as_string(), "op-pf");
     EXPECT_EQ(advance->payments[0].as_object().at("amount").as_int64(), 6150);
+}
+
+TEST_F(InvoicesBackend, theSameBankStatementImportedTwiceBooksEachTransferOnce) {
+    InvoiceDocument d = draft();
+    d.issueDate = d.saleDate = d.dueDate = QStringLiteral("2026-03-02");
+    const InvoiceDocument invoice = issue(d);
+    ASSERT_FALSE(invoice.number.isEmpty());
+    const QString statement =
+        QStringLiteral("\uFEFFid;data;kwota;tytul\r\nop-77;2026-03-05;40,00;\"Zapłata za ") +
+        invoice.number.toLower() + QStringLiteral("; dziękujemy\"\r\n");
+    const QList<BankTransfer> transfers = parseBankCsv(decodeBankCsv(statement.toUtf8()));
+    ASSERT_EQ(transfers.size(), 1);
+
+    const std::shared_ptr<InvoiceRegistry> shared = registryFor(client, QStringLiteral("a"));
+    QList<InvoiceDocument> documents = test::waitFor(syncInvoiceRegistry(*shared));
+    QStringList messages;
+    const auto review = [&] {
+        BankImportReview::Hooks hooks;
+        hooks.documents = [&documents] { return documents; };
+        hooks.today = [] { return QDate(2026, 3, 20); };
+        hooks.reload = [&documents, shared]() -> QCoro::Task<void> {
+            documents = co_await syncInvoiceRegistry(*shared);
+        };
+        hooks.showMessage = [&messages](const QString& m) { messages.append(m); };
+        return std::make_unique<BankImportReview>(shared, transfers, hooks);
+    };
+
+    auto first = review();
+    ASSERT_EQ(first->rows().first().status, QStringLiteral("Propozycja: ") + invoice.number);
+    test::waitFor(first->save(transfers.first()));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(first->rows().first().status, QStringLiteral("Wpłata już zapisana — pomijamy"));
+
+    // The same file again, as on another computer: the row is skipped, and a forced second
+    // save of the same operation changes nothing.
+    auto second = review();
+    EXPECT_EQ(second->rows().first().status, QStringLiteral("Wpłata już zapisana — pomijamy"));
+    test::waitFor(recordInvoicePayment(*shared, invoice.id, 4000, QDate(2026, 3, 5),
+                                       bankTransferNote(transfers.first()),
+                                       bankTransferOperationId(company, QStringLiteral("op-77"))));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from invoice_events where invoice_id = $1::uuid "
+                                 "and event = 'payment'"),
+                  {invoice.id}),
+              QStringLiteral("1"));
+    documents = test::waitFor(syncInvoiceRegistry(*shared));
+    const auto paid = std::find_if(documents.cbegin(), documents.cend(),
+                                   [&](const InvoiceDocument& x) { return x.id == invoice.id; });
+    ASSERT_NE(paid, documents.cend());
+    ASSERT_EQ(paid->payments.size(), 1u);
+    EXPECT_EQ(paid->payments[0].as_object().at("amount").as_int64(), 4000);
+    EXPECT_EQ(paid->payments[0].as_object().at("note").as_string(),
+              "Import bankowy op-77: Zapłata za " + invoice.number.toLower().toStdString() +
+                  "; dziękujemy");
+
+    // A save the backend refuses takes the row back and is told; nothing is booked.
+    const InvoiceDocument other = issue(draft());
+    documents = test::waitFor(syncInvoiceRegistry(*shared));
+    sql(QStringLiteral("delete from sales_invoices where id = $1::uuid"), {other.id});
+    const BankTransfer refused{QStringLiteral("op-78"), QStringLiteral("2026-03-05"),
+                               QStringLiteral("FV ") + other.number, 1000};
+    BankImportReview::Hooks hooks;
+    hooks.documents = [&documents] { return documents; };
+    hooks.today = [] { return QDate(2026, 3, 20); };
+    hooks.reload = []() -> QCoro::Task<void> { co_return; };
+    hooks.showMessage = [&messages](const QString& m) { messages.append(m); };
+    BankImportReview third(shared, {refused}, hooks);
+    ASSERT_TRUE(third.rows().first().match);
+    test::waitFor(third.save(refused));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(third.savedIds().isEmpty());
+    EXPECT_TRUE(third.rows().first().match);  // offered again
+}
+
+TEST_F(InvoicesBackend, aRegisterCopyRestoresWhatTheSharedRegisterLacksAndOnlyOnce) {
+    const InvoiceDocument issuedDoc = issue(draft());
+    const InvoiceDocument savedDraft =
+        test::waitFor(saveInvoiceDocument(*registry, draft(), false));
+    const QList<InvoiceDocument> local = test::waitFor(syncInvoiceRegistry(*registry));
+    const QByteArray copy = invoiceBackupBytes(company, local);
+    const json::object parsed = base::parseJson(copy).as_object();
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed.begin()->key(), "version");
+    EXPECT_EQ(parsed.at("invoices").as_array().size(), 2u);
+
+    // Refused before any request: another version, another company.
+    json::object other = parsed;
+    other["version"] = 2;
+    const auto restoreFails = [&](const json::object& backup) {
+        try {
+            test::waitFor(restoreInvoicesFromBackup(
+                *registry, QString::fromStdString(json::serialize(backup))));
+        } catch (const AppError& e) {
+            return e.userMessage();
+        }
+        return QString();
+    };
+    EXPECT_EQ(restoreFails(other), "Kopia należy do innej lakierni lub ma inny format.");
+    other = parsed;
+    other["companyId"] = base::toJsonString(base::generateUuidV4());
+    EXPECT_EQ(restoreFails(other), "Kopia należy do innej lakierni lub ma inny format.");
+
+    sql(QStringLiteral("delete from sales_invoices where company_id = $1::uuid"), {company});
+    test::waitFor(restoreInvoicesFromBackup(*registry, QString::fromUtf8(copy)));
+    EXPECT_EQ(sql(QStringLiteral("select string_agg(state || ':' || coalesce(number, '-'), ',' "
+                                 "order by state) from sales_invoices where company_id = $1::uuid"),
+                  {company}),
+              QStringLiteral("draft:-,issued:") + issuedDoc.number);
+    const QString imports = QStringLiteral(
+        "select count(*) from invoice_events where company_id = $1::uuid and event = 'import'");
+    EXPECT_EQ(sql(imports, {company}), QStringLiteral("1"));
+    // Everything is there now: the same copy sends nothing.
+    test::waitFor(restoreInvoicesFromBackup(*registry, QString::fromUtf8(copy)));
+    EXPECT_EQ(sql(imports, {company}), QStringLiteral("1"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from sales_invoices where id = $1::uuid"),
+                  {savedDraft.id}),
+              QStringLiteral("1"));
+
+    // A document of another company inside the copy stops the restore.
+    json::object foreign = parsed;
+    json::array invoices = foreign.at("invoices").as_array();
+    invoices[0].as_object()["companyId"] = base::toJsonString(base::generateUuidV4());
+    invoices[0].as_object()["id"] = base::toJsonString(base::generateUuidV4());
+    foreign["invoices"] = invoices;
+    EXPECT_EQ(restoreFails(foreign), "Niezgodna lakiernia w kopii.");
+
+    // Local documents the shared register lacks are moved there.
+    sql(QStringLiteral("delete from sales_invoices where id = $1::uuid"), {issuedDoc.id});
+    test::waitFor(moveLocalInvoicesToSharedRegistry(*registry));
+    EXPECT_EQ(sql(imports, {company}), QStringLiteral("2"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from sales_invoices where company_id = $1::uuid"),
+                  {company}),
+              QStringLiteral("2"));
 }
 
 }  // namespace

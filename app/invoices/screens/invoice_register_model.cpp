@@ -73,6 +73,10 @@ QDate InvoiceRegisterModel::today() const {
     return m_context.clock ? m_context.clock->now().toLocalTime().date() : QDate();
 }
 
+QDateTime InvoiceRegisterModel::now() const {
+    return m_context.clock ? m_context.clock->now() : QDateTime();
+}
+
 std::optional<QString> InvoiceRegisterModel::notice() const {
     if (!m_registry) return std::nullopt;
     return m_registry->notice;
@@ -202,6 +206,10 @@ QCoro::Task<void> InvoiceRegisterModel::reload() {
             throw AppError(QStringLiteral("Najpierw wybierz lakiernię."),
                            QStringLiteral("invoice register: no company"));
         if (!registry) {
+            // Never a registry file relative to the working folder.
+            if (m_context.applicationSupport.isEmpty())
+                throw AppError(QStringLiteral("Nie udało się otworzyć folderu danych programu."),
+                               QStringLiteral("invoice register: no application folder"));
             registry = std::make_shared<InvoiceRegistry>(
                 invoiceRegistryPath(m_context.applicationSupport, m_context.companyId),
                 m_context.companyId, m_context.client, *m_context.clock);

@@ -93,6 +93,8 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] const std::optional<QString>& loadError() const { return m_loadError; }
     [[nodiscard]] InvoiceRegistry* registry() const { return m_registry.get(); }
+    // For work that may outlive the screen.
+    [[nodiscard]] std::shared_ptr<InvoiceRegistry> sharedRegistry() const { return m_registry; }
     [[nodiscard]] bool offline() const { return m_registry && m_registry->offline; }
     [[nodiscard]] std::optional<QString> notice() const;
     [[nodiscard]] const QList<InvoiceDocument>& documents() const { return m_documents; }
@@ -103,6 +105,7 @@ public:
     [[nodiscard]] const InvoiceRegisterHooks& hooks() const { return m_hooks; }
     [[nodiscard]] bool canSavePdf() const { return m_context.directories != nullptr; }
     [[nodiscard]] QDate today() const;
+    [[nodiscard]] QDateTime now() const;
 
     // What the page shows, recomputed from the documents and the filter.
     [[nodiscard]] const QList<InvoiceDocument>& visibleDocuments() const;
