@@ -18,6 +18,7 @@
 #include "app/customers/customer_editor_dialog.h"
 #include "app/customers/customers_screen.h"
 #include "app/invoices/screens/invoice_register_screen.h"
+#include "app/invoices/screens/register_invoice_tools.h"
 #include "app/invoices/screens/register_tools.h"
 #include "app/knowledge/applicators_page.h"
 #include "app/knowledge/coating_defects_screen.h"
@@ -375,6 +376,9 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                 // No file chooser: the file tools stay out of the menus.
             }
             invoices::addRegisterFileTools(setup.features, files, setup.context.directories);
+            invoices::addRegisterInvoiceTools(
+                setup.features,
+                {&platform->clock(), files, setup.context.directories, state.company()});
             core::AppState* live = r.state.get();
             setup.hooks.syncCompany = [live]() { return live->syncCompany(); };
             return invoices::createInvoiceRegisterScreen(std::move(setup), parent);

@@ -4,7 +4,9 @@
 #include "app/invoices/register_backup.h"
 #include "app/invoices/screens/invoice_tools.h"
 #include "app/invoices/screens/register_dialogs.h"
+#include "app/invoices/screens/register_invoice_tools.h"
 #include "app/invoices/screens/register_tools.h"
+#include "app/invoices/screens/tool_dialogs.h"
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_platform.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -385,6 +388,32 @@ TEST(PickedFile, givesNameSizeAndBytesOnRequestAndNothingOnCancel) {
               QStringLiteral("{\"companyId\":\"Łódź\"}"));
     EXPECT_EQ(platform.fileDialogs->titles.last(), "Wybierz kopię danych Korvina");
     EXPECT_EQ(test::waitFor(pickBackupJsonText(*platform.fileDialogs)), std::nullopt);
+}
+
+TEST_F(InvoiceRegisterScreenTest, withThePlatformsServicesEveryToolIsOfferedAndOpensItsDialog) {
+    InvoiceRegisterFeatures features;
+    addRegisterFileTools(features, platform.fileDialogs.get(), platform.directories.get());
+    addRegisterInvoiceTools(features, {platform.clock.get(), platform.fileDialogs.get(),
+                                       platform.directories.get(), core::CompanySettings{}});
+    EXPECT_TRUE(static_cast<bool>(features.openInvoiceSettings));
+    InvoiceRegisterScreen* screen = makeScreen(true, std::move(features));
+    showLoaded(screen, 1100);
+    QStringList keys;
+    for (const InvoiceToolEntry& e : invoiceToolEntries()) keys << e.key;
+    EXPECT_EQ(screen->toolKeys(), keys) << "all ten, in menu order";
+
+    // The exchange-rate tool opens its dialog over the register and closes with it.
+    QTimer::singleShot(50, [] {
+        auto* dialog = qobject_cast<NbpRateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    test::waitFor(screen->runInvoiceTool("nbp"));
+    // Without a signed-in session the purchase list says what it needs and opens nothing.
+    test::waitFor(screen->runInvoiceTool("purchases"));
+    EXPECT_EQ(screen->snackBar()->text(),
+              QStringLiteral("Połącz konto lakierni i skonfiguruj KSeF TEST z uprawnieniem "
+                             "InvoiceRead."));
 }
 
 }  // namespace

@@ -95,6 +95,10 @@ public:
     [[nodiscard]] InvoiceRegistry* registry() const { return m_registry.get(); }
     // For work that may outlive the screen.
     [[nodiscard]] std::shared_ptr<InvoiceRegistry> sharedRegistry() const { return m_registry; }
+    // The backend client the register works through; none without one.
+    [[nodiscard]] std::shared_ptr<core::backend::BackendClient> sharedClient() const {
+        return m_context.client;
+    }
     [[nodiscard]] bool offline() const { return m_registry && m_registry->offline; }
     [[nodiscard]] std::optional<QString> notice() const;
     [[nodiscard]] const QList<InvoiceDocument>& documents() const { return m_documents; }
