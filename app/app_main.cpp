@@ -376,6 +376,12 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                 // No file chooser: the file tools stay out of the menus.
             }
             invoices::addRegisterFileTools(setup.features, files, setup.context.directories);
+            ShareService* share = nullptr;
+            try {
+                share = &platform->share();
+            } catch (const AppError&) {
+                // No share service: a UPO is written to its file only.
+            }
             invoices::addRegisterInvoiceTools(
                 setup.features,
                 {&platform->clock(), files, setup.context.directories, state.company()});

@@ -396,6 +396,7 @@ TEST_F(InvoiceRegisterScreenTest, withThePlatformsServicesEveryToolIsOfferedAndO
     addRegisterInvoiceTools(features, {platform.clock.get(), platform.fileDialogs.get(),
                                        platform.directories.get(), core::CompanySettings{}});
     EXPECT_TRUE(static_cast<bool>(features.openInvoiceSettings));
+    EXPECT_TRUE(static_cast<bool>(features.openKsefTest));
     InvoiceRegisterScreen* screen = makeScreen(true, std::move(features));
     showLoaded(screen, 1100);
     QStringList keys;

@@ -14,13 +14,17 @@
 #include "app/invoices/purchase_list.h"
 #include "app/invoices/recurring_invoices.h"
 #include "app/invoices/screens/invoice_settings_dialog.h"
+#include "app/invoices/screens/ksef_test_panel.h"
 #include "app/invoices/screens/service_catalog_dialogs.h"
 #include "app/invoices/screens/tool_dialogs.h"
 #include "app/invoices/service_catalog.h"
 #include "app/platform/clock.h"
+#include "app/platform/standard_directories.h"
 #include "app/ui/modal_dialog.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QVBoxLayout>
 
 namespace korvina::invoices {
 
@@ -148,6 +152,59 @@ QCoro::Task<void> openCatalog(Screen screen) {
     }
 }
 
+// The KSeF TEST page in a window of its own over the register; an editor step it returns
+// opens the document there (an issued demonstration document only after its question).
+QCoro::Task<void> openKsefTestPage(Screen screen, std::optional<InvoiceDocument> document,
+                                   bool receipt, Clock* clock,
+                                   const StandardDirectories* directories, ShareService* share) {
+    if (!screen || !screen->model().registry()) co_return;
+    const std::shared_ptr<core::backend::BackendClient> client = screen->model().sharedClient();
+    if (!client) co_return;
+    KsefTestPanelInputs inputs;
+    inputs.backend = client.get();
+    inputs.companyId = screen->model().registry()->companyId;
+    inputs.document = document;
+    inputs.serviceAddress = ksefTestServiceAddress(client->config().baseUrl);
+    inputs.openUpoAtOnce = receipt;
+    inputs.clock = clock;
+    inputs.tempDir = directories ? directories->temporary() : QString();
+    inputs.share = share;
+    auto* window = new QDialog(screen);
+    window->setWindowTitle(QStringLiteral("KSeF · środowisko TEST"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new KsefTestPanel(std::move(inputs), window);
+    layout->addWidget(panel);
+    window->resize(900, 760);
+    int step = KsefTestPanel::kNoStep;
+    QObject::connect(panel, &KsefTestPanel::finished, window, [window, &step](int s) {
+        step = s;
+        window->accept();
+    });
+    QMetaObject::invokeMethod(panel, &KsefTestPanel::start, Qt::QueuedConnection);
+    const QPointer<QDialog> guard(window);
+    QCoro::Task<int> shown = ui::showDialog(window);
+    (void)co_await std::move(shown);
+    // A page closed by its window's own close button still ends its model.
+    if (guard && step == KsefTestPanel::kNoStep) panel->finish(KsefTestPanel::kNoStep);
+    delete guard.data();
+    if (!screen) co_return;
+    const InvoiceRegisterHooks& hooks = screen->model().hooks();
+    if (step != KsefTestPanel::kNoStep && document && hooks.openEditor) {
+        bool amend = document->state == QLatin1String("issued");
+        if (amend) {
+            QCoro::Task<bool> asking = confirmDemoAmendment(screen);
+            if (!co_await std::move(asking) || !screen) co_return;
+        }
+        const std::shared_ptr<InvoiceRegistry> registry = screen->model().sharedRegistry();
+        QCoro::Task<std::optional<InvoiceDocument>> editing =
+            hooks.openEditor(*registry, *document, step, amend);
+        (void)co_await std::move(editing);
+    }
+    QCoro::Task<void> reloading = reloadOf(screen);
+    co_await std::move(reloading);
+}
+
 }  // namespace
 
 void addRegisterInvoiceTools(InvoiceRegisterFeatures& features, RegisterToolServices services) {
@@ -189,6 +246,12 @@ void addRegisterInvoiceTools(InvoiceRegisterFeatures& features, RegisterToolServ
         co_await std::move(shown);
         QCoro::Task<void> reloading = reloadOf(screen);
         co_await std::move(reloading);
+    };
+    features.openKsefTest = [clock, directories = services.directories, share = services.share](
+                                Screen screen, std::optional<InvoiceDocument> document,
+                                bool receipt) {
+        return openKsefTestPage(std::move(screen), std::move(document), receipt, clock, directories,
+                                share);
     };
     if (!services.directories) return;
     const StandardDirectories* directories = services.directories;

@@ -2,7 +2,7 @@
 
 // The register's tools that open their own dialogs: exchange rates, the VAT white list,
 // recurring drafts, KSeF TEST purchases and the purchase XML preview, the service catalogue,
-// the logo, the accountant's package, and "Ustawienia faktur".
+// the logo, the accountant's package, "Ustawienia faktur", and the KSeF TEST page.
 
 #include "app/core/app_data.h"
 #include "app/invoices/screens/invoice_register_screen.h"
@@ -10,6 +10,7 @@
 namespace korvina {
 class Clock;
 class FileDialogs;
+class ShareService;
 class StandardDirectories;
 }  // namespace korvina
 
@@ -20,6 +21,7 @@ struct RegisterToolServices {
     FileDialogs* dialogs = nullptr;                    // none: the file tools stay out
     const StandardDirectories* directories = nullptr;  // none: nothing is saved
     core::CompanySettings company{};
+    ShareService* share = nullptr;  // none: a UPO file is written only
 };
 
 // Adds the tools above to `features`; a tool whose services are missing stays out.
