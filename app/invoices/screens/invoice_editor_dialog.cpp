@@ -189,6 +189,17 @@ void InvoiceEditorDialog::reject() {
     run([](InvoiceEditorFlow& flow) { return flow.closeInvoiceEditor(); });
 }
 
+void InvoiceEditorDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeDates();
+}
+
+void InvoiceEditorDialog::placeDates() {
+    // Side by side where there is room, one under the other in a narrow window.
+    if (m_dates)
+        m_dates->setDirection(width() < 600 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
 void InvoiceEditorDialog::run(std::function<QCoro::Task<void>(InvoiceEditorFlow&)> action) {
     // The flow stays alive for the whole action even when the dialog goes meanwhile.
     auto running =
@@ -251,7 +262,7 @@ QWidget* InvoiceEditorDialog::foldingSection(QVBoxLayout* column, const QString&
     column->addWidget(toggle);
     auto* box = new QWidget(m_content);
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(12, 0, 0, 0);
+    layout->setContentsMargins(8, 0, 0, 0);
     box->setVisible(expanded);
     column->addWidget(box);
     if (store) {
@@ -266,6 +277,22 @@ QWidget* InvoiceEditorDialog::foldingSection(QVBoxLayout* column, const QString&
         });
     }
     *body = layout;
+    return box;
+}
+
+QCheckBox* InvoiceEditorDialog::addCheck(QVBoxLayout* column, const QString& text,
+                                         const QString& name) {
+    // A check box does not wrap its text: the text goes into a label beside it.
+    auto* box = new QCheckBox(m_content);
+    box->setObjectName(name);
+    box->setAccessibleName(text);
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 0, Qt::AlignTop);
+    auto* label = new QLabel(text, m_content);
+    label->setWordWrap(true);
+    label->setBuddy(box);
+    row->addWidget(label, 1);
+    column->addLayout(row);
     return box;
 }
 
@@ -320,6 +347,7 @@ void InvoiceEditorDialog::rebuild() {
     m_rows.clear();
     m_lockedWhileWorking.clear();
     m_lookup = nullptr;
+    m_dates = nullptr;
     m_sellerSummary = nullptr;
     m_confirm = nullptr;
     if (QWidget* old = m_scroll->takeWidget()) {
@@ -622,12 +650,11 @@ void InvoiceEditorDialog::buildPaymentSection(QVBoxLayout* column) {
         body, QStringLiteral("Więcej opcji"), f.moreOptionsExpanded,
         [this](bool on) { m_flow->moreOptionsExpanded = on; }, &more);
     buildCurrencySection(more);
-    auto* mpp = new QCheckBox(QStringLiteral("Mechanizm podzielonej płatności (MPP)"), m_content);
-    mpp->setObjectName(QStringLiteral("mpp"));
+    QCheckBox* mpp = addCheck(more, QStringLiteral("Mechanizm podzielonej płatności (MPP)"),
+                              QStringLiteral("mpp"));
     mpp->setChecked(e.mpp);
     mpp->setEnabled(!f.partiesLocked());
     connect(mpp, &QCheckBox::toggled, this, [this](bool on) { m_flow->setMpp(on); });
-    more->addWidget(mpp);
     addText(more,
             QStringLiteral("Zaznacz, jeżeli dotyczy tej transakcji. Sama kwota faktury nie "
                            "wystarcza do ustalenia obowiązku MPP."),
@@ -667,8 +694,8 @@ void InvoiceEditorDialog::buildPaymentSection(QVBoxLayout* column) {
     auto* datesBox = new QWidget(m_content);
     datesBox->setLayout(dates);
     dates->setContentsMargins(0, 0, 0, 0);
-    // Side by side where there is room, one under the other in a narrow window.
-    dates->setDirection(width() < 600 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_dates = dates;
+    placeDates();
     more->addWidget(datesBox);
     for (const EditorField& field : f.itemFields()) {
         if (field.key == QLatin1String("notes")) addField(more, field);
@@ -715,13 +742,12 @@ void InvoiceEditorDialog::buildCurrencySection(QVBoxLayout* column) {
         m_lockedWhileWorking.append(fetch);
         column->addWidget(fetch);
     }
-    auto* confirmed =
-        new QCheckBox(QStringLiteral("Sprawdziłem walutę, kurs i daty rozliczenia VAT"), m_content);
-    confirmed->setObjectName(QStringLiteral("fxConfirmed"));
+    QCheckBox* confirmed =
+        addCheck(column, QStringLiteral("Sprawdziłem walutę, kurs i daty rozliczenia VAT"),
+                 QStringLiteral("fxConfirmed"));
     confirmed->setChecked(e.fxConfirmed);
     confirmed->setEnabled(f.kind() != QLatin1String("correction"));
     connect(confirmed, &QCheckBox::toggled, this, [this](bool on) { m_flow->setFxConfirmed(on); });
-    column->addWidget(confirmed);
 }
 
 void InvoiceEditorDialog::buildPreviewStep(QVBoxLayout* column) {
@@ -745,17 +771,9 @@ void InvoiceEditorDialog::buildPreviewStep(QVBoxLayout* column) {
                        "integracja obejmuje wyłącznie TEST. Jeśli dokument wymaga produkcyjnego "
                        "KSeF, zachowaj szkic i użyj systemu obsługującego taką wysyłkę."),
         "notice");
-    m_confirm = new QCheckBox(m_content);
-    m_confirm->setObjectName(QStringLiteral("confirmIssue"));
-    // A check box does not wrap its text: the text goes into a label beside it.
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_confirm, 0, Qt::AlignTop);
-    auto* text = new QLabel(
-        QStringLiteral("Sprawdziłem dane, kwoty i możliwość wystawienia poza KSeF."), m_content);
-    text->setWordWrap(true);
-    text->setBuddy(m_confirm);
-    row->addWidget(text, 1);
-    column->addLayout(row);
+    m_confirm = addCheck(
+        column, QStringLiteral("Sprawdziłem dane, kwoty i możliwość wystawienia poza KSeF."),
+        QStringLiteral("confirmIssue"));
     connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) { m_flow->setConfirmed(on); });
 }
 

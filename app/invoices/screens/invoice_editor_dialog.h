@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -48,7 +49,11 @@ public:
     // Escape and the window's close: at once when nothing is unsaved, else the guarded close.
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeDates();
     struct FieldView {
         EditorField field;
         QLineEdit* edit = nullptr;
@@ -71,6 +76,7 @@ private:
     QWidget* foldingSection(QVBoxLayout* column, const QString& title, bool expanded,
                             std::function<void(bool)> store, QVBoxLayout** body);
     void addField(QVBoxLayout* column, const EditorField& field);
+    QCheckBox* addCheck(QVBoxLayout* column, const QString& text, const QString& name);
     QLabel* addText(QVBoxLayout* column, const QString& text, const char* role = nullptr);
     QPushButton* dateButton(const QString& label, const QDate& day,
                             std::function<void(InvoiceEditorFlow&, const QDate&)> set);
@@ -105,6 +111,7 @@ private:
     QList<RowView> m_rows;
     QList<QWidget*> m_lockedWhileWorking;  // enabled only when neither busy nor loading
     QPushButton* m_lookup = nullptr;
+    QBoxLayout* m_dates = nullptr;
     QLabel* m_sellerSummary = nullptr;
     QCheckBox* m_confirm = nullptr;
 };
