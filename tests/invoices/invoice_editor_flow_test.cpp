@@ -62,6 +62,12 @@ QCoro::Task<core::CompanyLookupResult> answerWhenOpened(QTimer* gate, core::Comp
     co_return r;
 }
 
+QCoro::Task<NbpRate> rateWhenOpened(QTimer* gate, NbpRate rate) {
+    if (gate) co_await qCoro(gate, &QTimer::timeout);
+    if (rate.rate.isEmpty()) throw AppError(QStringLiteral("Brak notowania."));
+    co_return rate;
+}
+
 QCoro::Task<bool> answerQuestion(bool yes) {
     co_return yes;
 }
@@ -80,6 +86,10 @@ protected:
             asked << nip;
             if (gate) return answerWhenOpened(gate.get(), reply);
             return answer(reply);
+        };
+        in.fetchRate = [this](QString currency, QString day) {
+            asked << currency + QLatin1Char(' ') + day;
+            return rateWhenOpened(gate.get(), rate);
         };
         flow = std::make_unique<InvoiceEditorFlow>(std::move(in));
         flow->onClose = [this](std::optional<InvoiceDocument> d) {
@@ -105,6 +115,7 @@ protected:
                              QStringLiteral("company-1"), nullptr, clock};
     std::unique_ptr<InvoiceEditorFlow> flow;
     core::CompanyLookupResult reply;
+    NbpRate rate;
     std::unique_ptr<QTimer> gate;
     QStringList asked;
     QStringList notices;
@@ -305,6 +316,45 @@ TEST_F(EditorFlowTest, changingTheCurrencyClearsTheRateEverywhere) {
                                           .companyId = QStringLiteral("company-1"),
                                           .kind = QStringLiteral("proforma")}});
     EXPECT_FALSE(proforma.canChangeCurrency());
+}
+
+TEST_F(EditorFlowTest, aFetchedRateIsKeptOnlyForTheCurrencyAndDayItWasAskedFor) {
+    InvoiceDocument d;
+    d.id = QStringLiteral("d1");
+    d.companyId = QStringLiteral("company-1");
+    d.issueDate = QStringLiteral("2025-03-10");
+    d.saleDate = QStringLiteral("2025-03-10");
+    d.extras = json::object{{"currency", "EUR"}, {"fxConfirmed", true}};
+    InvoiceEditorFlow& f = open({.document = d, .initialStep = 1});
+    rate = {.currency = QStringLiteral("EUR"),
+            .date = QStringLiteral("2025-03-07"),
+            .table = QStringLiteral("046/A/NBP/2025"),
+            .rate = QStringLiteral("4.2801")};
+    test::waitFor(f.fetchNbpRateForEditor());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("EUR 2025-03-10")});
+    EXPECT_EQ(f.rateText(), QStringLiteral("Kurs: 4.2801 PLN · 046/A/NBP/2025 · 2025-03-07"));
+    EXPECT_EQ(f.editor().fx.at("fxBasisDate"), json::value("2025-03-10"));
+    EXPECT_FALSE(f.editor().fxConfirmed);  // a new rate is checked again
+    EXPECT_FALSE(f.loading);
+
+    // The sale date moves the basis while the request runs: the answer is dropped.
+    f.setFxConfirmed(true);
+    gate = std::make_unique<QTimer>();
+    gate->setSingleShot(true);
+    rate.rate = QStringLiteral("4.5");
+    QCoro::Task<void> fetching = f.fetchNbpRateForEditor();
+    EXPECT_FALSE(f.canChangeCurrency());
+    f.setSaleDate(QDate(2025, 3, 8));
+    gate->start(0);
+    test::waitFor(std::move(fetching));
+    EXPECT_EQ(f.editor().fx.at("fxRateMicros"), json::value(4280100));
+    EXPECT_TRUE(f.editor().fxConfirmed);
+
+    rate.rate.clear();  // no quote: the message, the old rate stays
+    gate.reset();
+    test::waitFor(f.fetchNbpRateForEditor());
+    EXPECT_EQ(f.errorText, QStringLiteral("Brak notowania."));
+    EXPECT_EQ(f.editor().fx.at("fxRateMicros"), json::value(4280100));
 }
 
 TEST_F(EditorFlowTest, typedDecimalsAndRatesAreCheckedAsTheUserTypesThem) {

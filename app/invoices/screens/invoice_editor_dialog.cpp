@@ -64,6 +64,14 @@ QComboBox* picker(QWidget* parent, const QList<std::pair<QString, QString>>& ent
     return box;
 }
 
+// One client per request, closed with it, also after a failure.
+QCoro::Task<NbpRate> fetchEditorRate(Clock* clock, QString currency, QString day) {
+    const auto client =
+        std::make_unique<FinanceLookupClient>(*clock, financeLookupAddressesFromSettings());
+    QCoro::Task<NbpRate> fetching = fetchNbpMidRate(*client, currency, day);
+    co_return co_await std::move(fetching);
+}
+
 }  // namespace
 
 InvoiceEditorDialog::InvoiceEditorDialog(std::shared_ptr<InvoiceEditorFlow> flow, QWidget* parent)
@@ -874,12 +882,8 @@ QCoro::Task<std::optional<InvoiceDocument>> openInvoiceEditor(QWidget* parent,
                                       .amendMode = request.amendMode};
     inputs.lookup = core::lookupCompanyByNipTearOff(state);
     Clock* c = &clock;
-    inputs.fetchRate = [c](QString currency, QString day) -> QCoro::Task<NbpRate> {
-        // One client per request, closed with it, also after a failure.
-        const auto client =
-            std::make_unique<FinanceLookupClient>(*c, financeLookupAddressesFromSettings());
-        QCoro::Task<NbpRate> fetching = fetchNbpMidRate(*client, currency, day);
-        co_return co_await std::move(fetching);
+    inputs.fetchRate = [c](QString currency, QString day) {
+        return fetchEditorRate(c, std::move(currency), std::move(day));
     };
     QCoro::Task<std::optional<InvoiceDocument>> shown =
         showInvoiceEditorDialog(parent, std::move(inputs));

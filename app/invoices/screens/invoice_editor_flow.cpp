@@ -56,7 +56,6 @@ InvoiceEditorFlow::InvoiceEditorFlow(InvoiceEditorInputs inputs)
       m_lookupTimer(m_inputs.clock->createTimer()) {
     initInvoiceDraftEditor(*m_editor, m_inputs.app, m_inputs.draft);
     sellerExpanded = m_editor->text(QStringLiteral("sellerNip")).isEmpty();
-    recipientExpanded = !m_editor->text(QStringLiteral("recipientName")).trimmed().isEmpty();
 }
 
 InvoiceEditorFlow::~InvoiceEditorFlow() {
