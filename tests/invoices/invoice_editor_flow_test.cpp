@@ -429,6 +429,25 @@ TEST_F(EditorFlowTest, thePreviewShowsTheDocumentAndAsksForTheExtraScopeOfASecon
               QStringLiteral("Uzupełnij Za jaki dodatkowy zakres wystawiasz dokument?."));
 }
 
+TEST_F(EditorFlowTest, anIssueThatFailsKeepsTheEditorOpenWithItsMessage) {
+    InvoiceEditorFlow& f =
+        open({.settings = json::object{{"sellerAddress", "Warszawa"}, {"sellerNip", "1234563218"}},
+              .initialStep = 2});
+    // Reached through the chips' back way, the buyer has no address, which the issue refuses.
+    f.editor().setText(QStringLiteral("buyerName"), QStringLiteral("Stal-Bud"));
+    f.editor().setRowText(0, LineRowField::Price, QStringLiteral("100"));
+    test::waitFor(f.saveInvoiceFromEditor(true));  // not confirmed: nothing happens
+    EXPECT_FALSE(f.errorText);
+    f.setConfirmed(true);
+    test::waitFor(f.advanceEditorStep());
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(f.busy());
+    ASSERT_TRUE(f.errorText);
+    EXPECT_FALSE(f.errorText->isEmpty());
+    EXPECT_EQ(f.editor().text(QStringLiteral("buyerName")), QStringLiteral("Stal-Bud"));
+    EXPECT_TRUE(f.editor().dirty);
+}
+
 TEST_F(EditorFlowTest, closingAsksOnlyWhenSomethingChangedAndKeepsWhatCouldNotBeSaved) {
     InvoiceEditorFlow& untouched = open();
     test::waitFor(untouched.closeInvoiceEditor());

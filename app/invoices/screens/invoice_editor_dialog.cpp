@@ -385,6 +385,7 @@ void InvoiceEditorDialog::rebuild() {
     }
     column->addStretch(1);
     m_scroll->setWidget(m_content);
+    ui::keepEnterFromButtons(*this);
     m_builtKey = structureKey();
     refresh();
 }

@@ -128,7 +128,8 @@ struct InvoiceEditorRequest {
 };
 
 // Shows the editor made from plain inputs over `parent` (open(), never exec()) and gives the
-// stored document, or none when it was closed.
+// stored document, or none when it was closed. Throws what InvoiceEditorFlow's constructor
+// throws, before anything is shown.
 [[nodiscard]] QCoro::Task<std::optional<InvoiceDocument>> showInvoiceEditorDialog(
     QWidget* parent, InvoiceEditorInputs inputs);
 

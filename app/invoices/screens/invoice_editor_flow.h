@@ -74,6 +74,8 @@ struct EditorTotals {
 // and forwards the user's input. Coroutines check `alive()` after every wait.
 class InvoiceEditorFlow {
 public:
+    // Fills the form (initInvoiceDraftEditor); `inputs.clock` must be set. Throws
+    // AppError("Najpierw wybierz lakiernię.") for a new document without a company.
     explicit InvoiceEditorFlow(InvoiceEditorInputs inputs);
     ~InvoiceEditorFlow();
     InvoiceEditorFlow(const InvoiceEditorFlow&) = delete;
