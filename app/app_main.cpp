@@ -17,6 +17,7 @@
 #include "app/core/sync_realtime.h"
 #include "app/customers/customer_editor_dialog.h"
 #include "app/customers/customers_screen.h"
+#include "app/invoices/screens/invoice_editor_dialog.h"
 #include "app/invoices/screens/invoice_register_screen.h"
 #include "app/invoices/screens/register_invoice_tools.h"
 #include "app/invoices/screens/register_tools.h"
@@ -387,7 +388,30 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
                 {&platform->clock(), files, setup.context.directories, state.company()});
             core::AppState* live = r.state.get();
             setup.hooks.syncCompany = [live]() { return live->syncCompany(); };
-            return invoices::createInvoiceRegisterScreen(std::move(setup), parent);
+            // The editor opens over the register, with the register's settings and documents.
+            auto shown = std::make_shared<QPointer<invoices::InvoiceRegisterScreen>>();
+            Clock* clock = &platform->clock();
+            setup.hooks.openEditor =
+                [live, clock, shown](
+                    invoices::InvoiceRegistry& registry,
+                    std::optional<invoices::InvoiceDocument> document, int step,
+                    bool amend) -> QCoro::Task<std::optional<invoices::InvoiceDocument>> {
+                const QPointer<invoices::InvoiceRegisterScreen> screen = *shown;
+                if (!screen) co_return std::nullopt;
+                invoices::InvoiceEditorRequest request;
+                request.registry = &registry;
+                request.settings = screen->model().settings();
+                request.documents = screen->model().documents();
+                request.document = std::move(document);
+                request.initialStep = step;
+                request.amendMode = amend;
+                QCoro::Task<std::optional<invoices::InvoiceDocument>> editing =
+                    invoices::openInvoiceEditor(screen, *live, *clock, std::move(request));
+                co_return co_await std::move(editing);
+            };
+            auto* screen = invoices::createInvoiceRegisterScreen(std::move(setup), parent);
+            *shown = screen;
+            return screen;
         });
     shell::AccountScreenHooks accountHooks;
     accountHooks.services = accountServices(*platform);

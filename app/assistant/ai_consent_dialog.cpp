@@ -1,5 +1,7 @@
 #include "app/assistant/ai_consent_dialog.h"
 
+#include "app/ui/dialog_frame.h"
+
 #include "app/platform/url_launcher.h"
 #include "app/ui/modal_dialog.h"
 #include "app/ui/plain_label.h"
@@ -8,11 +10,36 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace korvina::assistant {
+
+namespace {
+
+// A wrapping text that reports a left click, to stand beside a check box as its label.
+class ClickableText final : public QLabel {
+    Q_OBJECT
+public:
+    ClickableText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton) emit clicked();
+    }
+};
+
+}  // namespace
 
 namespace {
 constexpr int kMaxContentWidth = 560;
@@ -54,12 +81,19 @@ AiConsentDialog::AiConsentDialog(UrlLauncher* launcher, QUrl privacyPage, QWidge
         if (launcher) launcher->openUrl(privacyPage);
     });
     column->addWidget(link, 0, Qt::AlignLeft);
-    m_statement = new QCheckBox(
-        QStringLiteral("Zapoznałem się z informacją i jako właściciel zlecam uruchomienie "
-                       "opcjonalnego AI dla lakierni."),
-        content);
+    // The statement is long: a box with a wrapping text beside it, which a click also ticks.
+    const QString statement = QStringLiteral(
+        "Zapoznałem się z informacją i jako właściciel zlecam uruchomienie "
+        "opcjonalnego AI dla lakierni.");
+    auto* statementRow = new QHBoxLayout;
+    m_statement = new QCheckBox(content);
     m_statement->setObjectName(QStringLiteral("ai-privacy-reviewed"));
-    column->addWidget(m_statement);
+    m_statement->setAccessibleName(statement);
+    auto* statementText = new ClickableText(statement, content);
+    connect(statementText, &ClickableText::clicked, m_statement, &QCheckBox::toggle);
+    statementRow->addWidget(m_statement, 0, Qt::AlignTop);
+    statementRow->addWidget(statementText, 1);
+    column->addLayout(statementRow);
     column->addStretch();
 
     auto* scroll = new QScrollArea;
@@ -67,6 +101,7 @@ AiConsentDialog::AiConsentDialog(UrlLauncher* launcher, QUrl privacyPage, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
     scroll->setMaximumWidth(kMaxContentWidth + 24);
+    ui::keepContentWidth(scroll);
 
     auto* cancel = new QPushButton(QStringLiteral("Anuluj"));
     ui::setStyleRole(cancel, "text");
@@ -97,3 +132,5 @@ QCoro::Task<bool> askAiConsent(QWidget* parent, UrlLauncher* launcher, QUrl priv
 }
 
 }  // namespace korvina::assistant
+
+#include "ai_consent_dialog.moc"

@@ -8,6 +8,7 @@
 #include "app/ui/snack_bar.h"
 #include "app/ui/theme.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,43 +47,57 @@ QLabel* iconLabel(const QString& glyph, QWidget* parent) {
     return icon;
 }
 
-// A request's card: its subject and counts, opened by a press to show the message and answers.
+// A card: the icon beside the bold title, then the texts under both. Wrapped texts stand in
+// the card's own column, where they get the height of their lines.
+QVBoxLayout* cardColumn(QFrame* frame, const QString& glyph, const QString& title,
+                        QLabel** icon = nullptr) {
+    auto* column = new QVBoxLayout(frame);
+    auto* head = new QHBoxLayout;
+    QLabel* symbol = iconLabel(glyph, frame);
+    if (icon) *icon = symbol;
+    head->addWidget(symbol, 0, Qt::AlignVCenter);
+    head->addWidget(textLabel(title, frame, true), 1);
+    column->addLayout(head);
+    return column;
+}
+
+// A request's card: its subject and counts; "Pokaż" opens the message and the answers.
 QFrame* requestCard(const SupportRequestEntry& request, QWidget* parent) {
     QFrame* frame = card(parent);
     auto* column = new QVBoxLayout(frame);
-    auto* header = new QPushButton(frame);
-    header->setFlat(true);
-    header->setCheckable(true);
-    header->setObjectName(QStringLiteral("supportRequestHeader"));
-    header->setAccessibleName(request.subject);
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->addWidget(textLabel(request.subject, header, true));
-    QLabel* subtitle = textLabel(SupportScreenModel::requestSubtitle(request), header);
+    column->addWidget(textLabel(request.subject, frame, true));
+    auto* line = new QHBoxLayout;
+    QLabel* subtitle = textLabel(SupportScreenModel::requestSubtitle(request), frame);
     ui::setStyleRole(subtitle, "secondary");
-    headerColumn->addWidget(subtitle);
-    header->setMinimumHeight(headerColumn->sizeHint().height());
-    column->addWidget(header);
+    line->addWidget(subtitle, 1);
+    auto* toggle = new QPushButton(QStringLiteral("Pokaż"), frame);
+    toggle->setObjectName(QStringLiteral("supportRequestToggle"));
+    toggle->setCheckable(true);
+    toggle->setFlat(true);
+    toggle->setAccessibleName(QStringLiteral("Pokaż zgłoszenie: ") + request.subject);
+    line->addWidget(toggle, 0, Qt::AlignTop);
+    column->addLayout(line);
 
     auto* details = new QWidget(frame);
     auto* detailColumn = new QVBoxLayout(details);
-    detailColumn->setContentsMargins(8, 0, 8, 8);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
     detailColumn->addWidget(textLabel(request.message, details));
     for (const SupportReply& reply : request.replies) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(iconLabel(reply.isAdmin ? ui::glyph::support : ui::glyph::person, details));
-        auto* texts = new QVBoxLayout;
-        QLabel* caption = textLabel(
-            reply.isAdmin ? QStringLiteral("Odpowiedź Korvina") : QStringLiteral("Twoja wiadomość"),
-            details);
+        QLabel* caption =
+            textLabel((reply.isAdmin ? ui::glyph::support : ui::glyph::person) + QLatin1Char(' ') +
+                          (reply.isAdmin ? QStringLiteral("Odpowiedź Korvina")
+                                         : QStringLiteral("Twoja wiadomość")),
+                      details);
         ui::setStyleRole(caption, "secondary");
-        texts->addWidget(caption);
-        texts->addWidget(textLabel(reply.message, details));
-        row->addLayout(texts, 1);
-        detailColumn->addLayout(row);
+        detailColumn->addWidget(caption);
+        detailColumn->addWidget(textLabel(reply.message, details));
     }
     details->setVisible(false);
     column->addWidget(details);
-    QObject::connect(header, &QPushButton::toggled, details, &QWidget::setVisible);
+    QObject::connect(toggle, &QPushButton::toggled, details, [toggle, details](bool open) {
+        details->setVisible(open);
+        toggle->setText(open ? QStringLiteral("Ukryj") : QStringLiteral("Pokaż"));
+    });
     return frame;
 }
 
@@ -99,18 +114,20 @@ SupportScreen::SupportScreen(core::AppState& state, SupportScreenModel* model,
 
     // The implementation card.
     QFrame* setup = card(body);
-    auto* setupRow = new QHBoxLayout(setup);
-    m_rocket = iconLabel(ui::glyph::setup, setup);
-    setupRow->addWidget(m_rocket);
-    auto* setupColumn = new QVBoxLayout;
-    setupColumn->addWidget(
-        textLabel(QStringLiteral("Potrzebujesz pomocy we wdrożeniu?"), setup, true));
-    setupColumn->addWidget(textLabel(
+    QLabel* rocket = nullptr;
+    QVBoxLayout* setupColumn = cardColumn(
+        setup, ui::glyph::setup, QStringLiteral("Potrzebujesz pomocy we wdrożeniu?"), &rocket);
+    m_rocket = rocket;
+    m_setupText = textLabel(
         QStringLiteral("Pomagamy wdrożyć Korvina w Twojej lakierni: instalujemy aplikację na "
                        "obsługiwanych urządzeniach, konfigurujemy konto i dostęp zespołu, "
                        "pomagamy wprowadzić klientów oraz magazyn farb i pokazujemy codzienną "
                        "obsługę programu. Pomagamy też przy pierwszych zleceniach."),
-        setup));
+        setup);
+    // The card's layout sizes this long text for a width a little wider than it gets; its
+    // height follows the width it really has.
+    m_setupText->installEventFilter(this);
+    setupColumn->addWidget(m_setupText);
     auto* chips = new QHBoxLayout;
     for (const QString& chip : {QStringLiteral("Instalacja"), QStringLiteral("Szkolenie"),
                                 QStringLiteral("Klienci i farby")}) {
@@ -128,16 +145,13 @@ SupportScreen::SupportScreen(core::AppState& state, SupportScreenModel* model,
         QStringLiteral("Zakres, termin i koszt wdrożenia ustalamy indywidualnie."), setup);
     ui::setStyleRole(terms, "secondary");
     setupColumn->addWidget(terms);
-    setupRow->addLayout(setupColumn, 1);
     column->addWidget(setup);
 
     // The contact card.
     QFrame* contact = card(body);
     contact->setMaximumWidth(680);
-    auto* contactRow = new QHBoxLayout(contact);
-    contactRow->addWidget(iconLabel(ui::glyph::support, contact));
-    auto* contactColumn = new QVBoxLayout;
-    contactColumn->addWidget(textLabel(QStringLiteral("Jak możemy pomóc?"), contact, true));
+    QVBoxLayout* contactColumn =
+        cardColumn(contact, ui::glyph::support, QStringLiteral("Jak możemy pomóc?"));
     contactColumn->addWidget(
         textLabel(QStringLiteral("Wyślij opis problemu, pytanie albo sugestię. Możesz dołączyć "
                                  "zdjęcie, które pomoże nam szybciej znaleźć rozwiązanie."),
@@ -148,7 +162,6 @@ SupportScreen::SupportScreen(core::AppState& state, SupportScreenModel* model,
     m_replyLine = textLabel(QString(), contact);
     ui::setStyleRole(m_replyLine, "secondary");
     contactColumn->addWidget(m_replyLine);
-    contactRow->addLayout(contactColumn, 1);
     column->addWidget(contact);
 
     auto* lists = new QWidget(body);
@@ -188,16 +201,26 @@ void SupportScreen::showEvent(QShowEvent* event) {
     }
 }
 
+bool SupportScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_setupText && event->type() == QEvent::Resize) {
+        const int needed = m_setupText->heightForWidth(m_setupText->width());
+        if (needed > 0 && m_setupText->minimumHeight() != needed)
+            m_setupText->setMinimumHeight(needed);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SupportScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     applyWidth();
 }
 
 void SupportScreen::applyWidth() {
+    // Changed only when the width class changes: a change during a resize lays out again.
     const bool narrow = width() < kCompactBelow;
-    m_rocket->setVisible(!narrow);
-    m_implementation->setText(narrow ? QStringLiteral("Zapytaj")
-                                     : QStringLiteral("Zapytaj o wdrożenie"));
+    if (m_rocket->isHidden() != narrow) m_rocket->setVisible(!narrow);
+    const QString ask = narrow ? QStringLiteral("Zapytaj") : QStringLiteral("Zapytaj o wdrożenie");
+    if (m_implementation->text() != ask) m_implementation->setText(ask);
 }
 
 void SupportScreen::openForm(bool implementation) {
@@ -239,17 +262,17 @@ void SupportScreen::redrawLists() {
         case SupportScreenModel::Lists::Failed: {
             QFrame* failed = card(host);
             failed->setObjectName(QStringLiteral("supportListsFailed"));
-            auto* row = new QHBoxLayout(failed);
+            auto* row = new QVBoxLayout(failed);
             QLabel* text = textLabel(
                 QStringLiteral("Nie udało się wczytać wiadomości. Sprawdź połączenie i spróbuj "
                                "ponownie."),
                 failed);
             ui::setStyleRole(text, "error");
-            row->addWidget(text, 1);
+            row->addWidget(text);
             auto* retry = new QPushButton(QStringLiteral("Spróbuj ponownie"), failed);
             ui::setStyleRole(retry, "secondary");
             connect(retry, &QPushButton::clicked, m_model, &SupportScreenModel::refresh);
-            row->addWidget(retry);
+            row->addWidget(retry, 0, Qt::AlignLeft);
             m_lists->addWidget(failed);
             return;
         }
@@ -262,12 +285,8 @@ void SupportScreen::redrawLists() {
         m_lists->addWidget(heading);
         for (const SupportAnnouncement& a : m_model->announcements()) {
             QFrame* frame = card(host);
-            auto* row = new QHBoxLayout(frame);
-            row->addWidget(iconLabel(ui::glyph::announcement, frame));
-            auto* texts = new QVBoxLayout;
-            texts->addWidget(textLabel(a.title, frame, true));
+            QVBoxLayout* texts = cardColumn(frame, ui::glyph::announcement, a.title);
             texts->addWidget(textLabel(a.message, frame));
-            row->addLayout(texts, 1);
             m_lists->addWidget(frame);
         }
     }
@@ -276,7 +295,7 @@ void SupportScreen::redrawLists() {
     m_lists->addWidget(mine);
     if (m_model->requests().isEmpty()) {
         QFrame* none = card(host);
-        auto* row = new QHBoxLayout(none);
+        auto* row = new QVBoxLayout(none);
         row->addWidget(textLabel(QStringLiteral("Nie masz jeszcze zgłoszeń."), none));
         m_lists->addWidget(none);
         return;

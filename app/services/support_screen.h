@@ -35,6 +35,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void redraw();
@@ -45,6 +46,7 @@ private:
     SupportScreenModel* m_model;
     PhotoPicker m_pickPhoto;
     QWidget* m_rocket = nullptr;
+    QLabel* m_setupText = nullptr;
     QPushButton* m_implementation = nullptr;
     QPushButton* m_write = nullptr;
     QPushButton* m_refresh = nullptr;

@@ -19,46 +19,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 namespace korvina::invoices {
 namespace {
 
-// Texts cut by the room they were given and sideways scroll bars, empty when all fits. A
-// stand-in with the shape of the shared layout check, which takes its place once it exists.
-QStringList clippedTexts(QWidget& top, QSize size) {
-    top.resize(size);
-    top.show();
-    QTest::qWait(20);
-    QStringList out;
-    for (QLabel* label : top.findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(&top) || label->text().isEmpty()) continue;
-        bool fits = true;
-        if (label->wordWrap()) {
-            fits = label->heightForWidth(label->width()) <= label->height() + 1;
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
-                fits = fits && label->fontMetrics().horizontalAdvance(word) <=
-                                   label->contentsRect().width() + 1;
-        } else {
-            const QSize needed = label->fontMetrics().size(0, label->text());
-            fits = needed.width() <= label->contentsRect().width() + 1;
-        }
-        if (!fits) out << label->text();
-    }
-    for (QAbstractButton* b : top.findChildren<QAbstractButton*>()) {
-        if (b->isVisibleTo(&top) && !b->text().isEmpty() && b->width() + 1 < b->sizeHint().width())
-            out << b->text();
-    }
-    for (QScrollArea* area : top.findChildren<QScrollArea*>()) {
-        if (area->isVisibleTo(&top) && area->horizontalScrollBar()->isVisible())
-            out << QStringLiteral("sideways scroll bar");
-        if (area->isVisibleTo(&top) && area->widget() &&
-            area->widget()->width() > area->viewport()->width() + 1)
-            out << QStringLiteral("content wider than its area");
-    }
-    return out;
-}
+using test::clippedTexts;
 
 template <typename W>
 W* find(QWidget& root, const QString& name) {

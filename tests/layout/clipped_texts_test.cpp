@@ -1,12 +1,17 @@
-// Every dialog and screen of the shell, orders and customers, shown offscreen at its default size
+// Every dialog and screen of the shell, orders, customers, help, invoice tools, production and
+// the assistant, shown offscreen at its default size
 // and at the compact width: no text may be cut and nothing may need a sideways scroll bar. A new
 // dialog joins with one line in `kWindows`; another feature's test can run the same check on its
 // own windows with test::clippedTextsAtBothWidths (tests/support/layout_check.h).
+#include "app/assistant/ai_consent_dialog.h"
 #include "app/core/app_state.h"
 #include "app/customers/customer_dialogs.h"
 #include "app/customers/customer_editor_dialog.h"
 #include "app/customers/customer_register.h"
 #include "app/customers/customers_screen.h"
+#include "app/invoices/fa3_purchase_preview.h"
+#include "app/invoices/screens/register_dialogs.h"
+#include "app/invoices/screens/tool_dialogs.h"
 #include "app/orders/area_calculator_dialog.h"
 #include "app/orders/client_message_dialog.h"
 #include "app/orders/new_order_dialog.h"
@@ -19,6 +24,11 @@
 #include "app/orders/own_production_dialog.h"
 #include "app/orders/photo_gallery.h"
 #include "app/platform/clock.h"
+#include "app/production/line_preview_screen.h"
+#include "app/production/monthly_statistics_screen.h"
+#include "app/production/work_dialogs.h"
+#include "app/services/support_dialog.h"
+#include "app/services/support_screen.h"
 #include "app/shell/access_editor.h"
 #include "app/shell/access_screens.h"
 #include "app/shell/account_deletion_dialog.h"
@@ -294,6 +304,74 @@ const Window kWindows[] = {
     {"CustomerSearchPage", Kind::dialog,
      [](Shop& s) -> QWidget* {
          return new customers::CustomerSearchPage(s.state.data().customers);
+     }},
+    // Help and contact.
+    {"SupportScreen", Kind::screen,
+     [](Shop& s) -> QWidget* {
+         auto* model = new services::SupportScreenModel(
+             s.state, [](core::AppState&) -> QCoro::Task<json::array> { co_return json::array{}; },
+             [](core::AppState&) -> QCoro::Task<QList<services::SupportRequestEntry>> {
+                 services::SupportRequestEntry e;
+                 e.subject = QStringLiteral("Etykieta QR drukuje się za mała na drukarce Zebra");
+                 e.message = QStringLiteral("Po wydruku kod jest nieczytelny.");
+                 e.status = QStringLiteral("open");
+                 e.replies = {{QStringLiteral("Proszę ustawić skalę 100 %."), true}};
+                 co_return QList<services::SupportRequestEntry>{e};
+             });
+         return new services::SupportScreen(s.state, model, {});
+     }},
+    {"SupportRequestDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new services::SupportRequestDialog(
+             new services::SupportRequestForm(s.state, {}, services::implementationRequestSubject(),
+                                              services::implementationRequestMessage()));
+     }},
+    // Invoice tools.
+    {"NbpRateDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new invoices::NbpRateDialog(invoices::openNbpRateTool(s.clock), s.clock, {});
+     }},
+    {"WhiteListDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new invoices::WhiteListDialog(invoices::openVatWhiteListTool(), s.clock, {}, {});
+     }},
+    {"RecurringInvoicesDialog", Kind::dialog,
+     [](Shop&) -> QWidget* {
+         return new invoices::RecurringInvoicesDialog(
+             invoices::openRecurringInvoices({}, json::object{}), {});
+     }},
+    {"PurchaseListDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new invoices::PurchaseListDialog(invoices::openPurchaseListState(s.clock), {},
+                                                 s.clock, {});
+     }},
+    {"PurchasePreviewDialog", Kind::dialog,
+     [](Shop&) -> QWidget* {
+         return invoices::createPurchasePreviewDialog(
+             invoices::fa3PurchasePreviewText(
+                 {QStringLiteral("Hurtownia Farb Proszkowych i Lakierów Przemysłowych Sp. z o.o."),
+                  QStringLiteral("FZ/2026/03/0142"), QStringLiteral("2026-03-05"),
+                  QStringLiteral("PLN"), QStringLiteral("12345.67")}),
+             nullptr);
+     }},
+    {"InvoiceScopeDialog", Kind::dialog,
+     [](Shop&) -> QWidget* { return new invoices::InvoiceScopeDialog(); }},
+    {"InvoicePeriodDialog", Kind::dialog,
+     [](Shop& s) -> QWidget* {
+         return new invoices::InvoicePeriodDialog(std::nullopt, s.clock.now().date());
+     }},
+    // Production.
+    {"LineMonitorPreviewScreen", Kind::screen,
+     [](Shop&) -> QWidget* { return new production::LineMonitorPreviewScreen(); }},
+    {"MonthlyStatisticsScreen", Kind::screen,
+     [](Shop& s) -> QWidget* { return new production::MonthlyStatisticsScreen(s.state, nullptr); }},
+    {"ExportChoiceDialog", Kind::dialog,
+     [](Shop&) -> QWidget* { return new production::ExportChoiceDialog(); }},
+    // Assistant.
+    {"AiConsentDialog", Kind::dialog,
+     [](Shop&) -> QWidget* {
+         return new assistant::AiConsentDialog(
+             nullptr, QUrl(QStringLiteral("https://korvina.pl/prywatnosc")));
      }},
 };
 
