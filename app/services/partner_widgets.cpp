@@ -301,6 +301,8 @@ PartnerStrip::PartnerStrip(core::AppState& state, UrlLauncher* launcher,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
+    // The row of logos is meant to scroll sideways.
+    m_scroll->setProperty("scrollsSideways", true);
     column->addWidget(m_scroll);
     connect(&m_state, &core::AppState::changed, this, &PartnerStrip::rebuild);
     rebuild();

@@ -56,6 +56,8 @@ WorkshopSuppliersScreen::WorkshopSuppliersScreen(core::AppState& state, StockSer
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setWidgetResizable(true);
+    // The row of category chips is meant to scroll sideways on a narrow window.
+    chipScroll->setProperty("scrollsSideways", true);
     m_chips = new QWidget(chipScroll);
     auto* chipRow = new QHBoxLayout(m_chips);
     chipRow->setContentsMargins(0, 0, 0, 0);

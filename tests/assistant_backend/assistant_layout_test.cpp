@@ -22,41 +22,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 namespace korvina::assistant {
 namespace {
-
-// Labels whose text does not fit the room they were given.
-QStringList clippedLabels(QWidget* root) {
-    QStringList clipped;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty() || !label->pixmap().isNull())
-            continue;
-        const QRect room = label->contentsRect();
-        bool fits = true;
-        if (label->wordWrap()) {
-            fits = label->heightForWidth(label->width()) <= label->height() + 1;
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
-                fits = fits && label->fontMetrics().horizontalAdvance(word) <= room.width() + 1;
-        } else {
-            const QSize needed = label->fontMetrics().size(0, label->text());
-            fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
-        }
-        if (!fits) clipped << label->objectName() + QStringLiteral(": ") + label->text();
-    }
-    return clipped;
-}
 
 void expectNoClipping(QWidget* widget, const char* what) {
     widget->show();
     QTest::qWait(10);
     for (int width : {widget->width(), 400}) {
         widget->resize(width, std::max(widget->height(), 700));
-        QTest::qWait(10);
-        QApplication::processEvents();
-        EXPECT_EQ(clippedLabels(widget), QStringList()) << what << " at " << width;
+        const QStringList cut =
+            test::clippedTexts(*widget, QSize(width, std::max(widget->height(), 700)));
+        EXPECT_EQ(cut, QStringList()) << what << " at " << width;
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 namespace korvina::invoices {
@@ -67,28 +69,6 @@ InvoiceDocument document(const QString& id, const QString& kind, const QString& 
     return d;
 }
 
-// Labels whose text does not fit the room they were given.
-QStringList clippedLabels(QWidget* root) {
-    QStringList clipped;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty() || !label->pixmap().isNull())
-            continue;
-        const QRect room = label->contentsRect();
-        bool fits = true;
-        if (label->wordWrap()) {
-            fits = label->heightForWidth(label->width()) <= label->height() + 1;
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
-                fits = fits && label->fontMetrics().horizontalAdvance(word) <= room.width() + 1;
-        } else {
-            const QSize needed = label->fontMetrics().size(0, label->text());
-            fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
-        }
-        if (!fits) clipped << label->objectName() + QStringLiteral(": ") + label->text();
-    }
-    return clipped;
-}
-
 class InvoiceRegisterScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -131,10 +111,9 @@ protected:
     static void expectNoClipping(QWidget* widget, const char* what) {
         for (int width : {widget->width(), 400}) {
             widget->resize(width, std::max(widget->height(), 700));
-            QTest::qWait(10);
-            QApplication::processEvents();
-            EXPECT_EQ(clippedLabels(widget).join("\n").toStdString(), "")
-                << what << " at " << width;
+            const QStringList cut =
+                test::clippedTexts(*widget, QSize(width, std::max(widget->height(), 700)));
+            EXPECT_EQ(cut.join("\n").toStdString(), "") << what << " at " << width;
         }
     }
 

@@ -6,8 +6,8 @@
 #include "app/invoices/invoice_settings.h"
 #include "app/platform/clock.h"
 #include "app/platform/safe_launch.h"
-#include "tests/invoices/clipped_labels.h"
 #include "tests/support/backend_clients.h"
+#include "tests/support/layout_check.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
@@ -78,7 +78,7 @@ TEST(InvoiceSettingsDialog, showsMessagesLocksWhileSavingAndFitsItsTexts) {
     EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("daysError"))->isVisibleTo(&dialog));
     dialog.reject();
     EXPECT_TRUE(dialog.isVisible());  // no closing while the save runs
-    EXPECT_EQ(clippedLabels(&dialog), QStringList{});
+    EXPECT_EQ(test::clippedTexts(dialog, dialog.size()), QStringList{});
 
     form->saving = false;
     dialog.refresh();

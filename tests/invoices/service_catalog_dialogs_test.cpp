@@ -3,7 +3,7 @@
 #include "app/invoices/screens/service_catalog_dialogs.h"
 
 #include "app/invoices/service_catalog.h"
-#include "tests/invoices/clipped_labels.h"
+#include "tests/support/layout_check.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ TEST(NewServiceDialog, acceptsOnlyAValidService) {
     dialog.findChild<QLineEdit*>(QStringLiteral("price"))->setText(QStringLiteral("12,5"));
     add->click();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(clippedLabels(&dialog), QStringList{});
+    EXPECT_EQ(test::clippedTexts(dialog, dialog.size()), QStringList{});
     EXPECT_EQ(visibleTexts(&dialog, QStringLiteral("error")),
               QStringList{QStringLiteral("Uzupełnij nazwę, jednostkę i poprawną cenę.")});
 
@@ -71,7 +71,7 @@ TEST(ServiceCatalogDialog, showsDeletesAndHandsOverItsList) {
     EXPECT_EQ(tool->services.size(), 1);
     EXPECT_EQ(visibleTexts(&dialog, QStringLiteral("title")),
               QStringList{QStringLiteral("Piaskowanie")});
-    EXPECT_EQ(clippedLabels(&dialog), QStringList{});
+    EXPECT_EQ(test::clippedTexts(dialog, dialog.size()), QStringList{});
 
     bool asked = false;
     QObject::connect(&dialog, &ServiceCatalogDialog::saveRequested, [&] { asked = true; });

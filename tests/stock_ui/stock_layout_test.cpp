@@ -6,6 +6,8 @@
 #include "app/stock/powder_dialogs.h"
 #include "app/stock/supplier_dialogs.h"
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,29 +16,6 @@ namespace korvina::stock {
 namespace {
 
 using test_support::testPowder;
-
-// Labels whose text does not fit the room they were given.
-QStringList clippedLabels(QWidget* root) {
-    QStringList clipped;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty() || !label->pixmap().isNull())
-            continue;
-        const QRect room = label->contentsRect();
-        bool fits = true;
-        if (label->wordWrap()) {
-            fits = label->heightForWidth(label->width()) <= label->height() + 1;
-            // A single word wider than the label cannot wrap.
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
-                fits = fits && label->fontMetrics().horizontalAdvance(word) <= room.width() + 1;
-        } else {
-            const QSize needed = label->fontMetrics().size(0, label->text());
-            fits = needed.width() <= room.width() + 1 && needed.height() <= room.height() + 1;
-        }
-        if (!fits) clipped << label->objectName() + QStringLiteral(": ") + label->text();
-    }
-    return clipped;
-}
 
 class StockLayout : public test_support::StockUiTest {
 protected:
@@ -65,9 +44,9 @@ protected:
         QTest::qWait(10);
         for (int width : {widget->width(), 400}) {
             widget->resize(width, std::max(widget->height(), 700));
-            QTest::qWait(10);
-            QApplication::processEvents();
-            EXPECT_EQ(clippedLabels(widget), QStringList()) << what << " at " << width;
+            const QStringList cut =
+                test::clippedTexts(*widget, QSize(width, std::max(widget->height(), 700)));
+            EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "") << what << " at " << width;
         }
     }
 

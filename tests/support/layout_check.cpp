@@ -75,7 +75,7 @@ QStringList clippedTexts(QWidget& top, QSize size) {
     QList<QScrollArea*> areas = top.findChildren<QScrollArea*>();
     if (auto* self = qobject_cast<QScrollArea*>(&top)) areas.prepend(self);
     for (QScrollArea* a : areas) {
-        if (!a->isVisible()) continue;
+        if (!a->isVisible() || a->property("scrollsSideways").toBool()) continue;
         if (a->horizontalScrollBar()->isVisible())
             found << QStringLiteral("%1 scrolls sideways: content %2 px in %3")
                          .arg(describe(*a, QString()))

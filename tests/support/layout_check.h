@@ -12,7 +12,8 @@ namespace korvina::test {
 // width than it was given (a label that wraps, or one marked with the property "elides", is
 // left out: it shortens its text on purpose; a wrapping one must get the height of its
 // wrapped lines) and every scroll area that shows a horizontal
-// scroll bar. One line per finding; empty when nothing is cut.
+// scroll bar (one marked with the property "scrollsSideways", a wide table or a strip of
+// logos, is left out: it is meant to). One line per finding; empty when nothing is cut.
 [[nodiscard]] QStringList clippedTexts(QWidget& top, QSize size);
 
 // What a window is: a dialog opens at its own first size, a screen fills the main window.

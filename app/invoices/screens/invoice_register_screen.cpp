@@ -782,6 +782,8 @@ void InvoiceRegisterScreen::rebuildDocuments() {
         // A table that scrolls sideways: its rows are as wide as their cells need.
         auto* scroll = new QScrollArea(m_documents);
         scroll->setObjectName(QStringLiteral("documentTable"));
+        // The table's columns keep their widths and scroll sideways when the window is narrower.
+        scroll->setProperty("scrollsSideways", true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
