@@ -6,11 +6,13 @@
 #include "app/ui/modal_dialog.h"
 #include "tests/invoices/clipped_labels.h"
 #include "tests/invoices/settlement_fixtures.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -201,6 +203,36 @@ TEST(DocumentActionsMenu, buildsItsEntriesWhenItOpensAndRunsTheChosenKey) {
     ASSERT_EQ(button->menu()->actions().size(), 2);
     button->menu()->actions()[1]->trigger();
     EXPECT_EQ(ran, "delete");
+}
+
+TEST(DocumentActionDialogHooks, thePdfEntriesRunOnceInsideTheScreensGuard) {
+    test::FakePlatform platform;
+    QWidget screen;
+    QStringList messages;
+    DocumentActionScreen hooks = documentActionDialogHooks(
+        &screen, nullptr, platform.registry,
+        SettlementDialogHooks{.showMessage = [&](const QString& m) { messages << m; }},
+        [] { return QList<InvoiceDocument>{}; });
+    bool busy = false;
+    int refused = 0;
+    hooks.runGuarded = [&](std::function<QCoro::Task<void>()> action) -> QCoro::Task<void> {
+        if (busy) {
+            ++refused;
+            co_return;
+        }
+        busy = true;
+        QCoro::Task<void> running = action();
+        co_await std::move(running);
+        busy = false;
+    };
+    const InvoiceDocument d = invoiceWorthDue();
+    test::waitFor(runDocumentAction(hooks, d, QStringLiteral("pdf")));
+    test::waitFor(runDocumentAction(hooks, d, QStringLiteral("print")));
+    EXPECT_EQ(refused, 0);
+    ASSERT_EQ(messages.size(), 1);
+    ASSERT_TRUE(messages[0].startsWith(QStringLiteral("PDF zapisany: ")));
+    EXPECT_TRUE(QFileInfo::exists(messages[0].mid(14)));
+    EXPECT_EQ(platform.printer->jobNames, QStringList{"FV/0001/2026"});
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "app/invoices/screens/document_dialogs.h"
 
+#include "app/base/uuid.h"
 #include "app/invoices/invoice_detail.h"
+#include "app/invoices/invoice_registry.h"
 #include "app/invoices/output/invoice_pdf_content.h"
+#include "app/invoices/output/invoice_pdf_files.h"
 #include "app/invoices/payment_reminders.h"
 #include "app/platform/app_error.h"
+#include "app/platform/platform_registry.h"
 #include "app/platform/url_launcher.h"
 #include "app/ui/dialog_frame.h"
 #include "app/ui/modal_dialog.h"
@@ -437,6 +441,64 @@ QCoro::Task<std::optional<QStringList>> showOrderBundleDialog(QWidget* parent,
         ui::showModal(new OrderBundleDialog(std::move(customers), std::move(eligible), parent),
                       [](OrderBundleDialog& d) { return d.selection().orderIds; });
     co_return co_await std::move(shown);
+}
+
+namespace {
+
+QCoro::Task<void> savePdfAndSay(const PlatformRegistry* platform, QPointer<QWidget> screen,
+                                std::function<void(const QString&)> showMessage,
+                                InvoiceDocument document) {
+    const QDate today = platform->clock().now().date();
+    QCoro::Task<QString> saving =
+        saveInvoicePdfToAppDirectory(platform->directories(), std::move(document), today);
+    const QString path = co_await std::move(saving);
+    if (screen && showMessage) showMessage(QStringLiteral("PDF zapisany: ") + path);
+}
+
+}  // namespace
+
+DocumentActionScreen documentActionDialogHooks(QWidget* screen, InvoiceRegistry* registry,
+                                               const PlatformRegistry& platform,
+                                               SettlementDialogHooks settlement,
+                                               std::function<QList<InvoiceDocument>()> documents) {
+    const PlatformRegistry* p = &platform;
+    const QPointer<QWidget> guard(screen);
+    DocumentActionScreen s;
+    s.registry = registry;
+    s.today = [p] { return p->clock().now().date(); };
+    s.newId = [] { return base::generateUuidV4(); };
+    s.showMessage = [settlement](const QString& m) {
+        if (settlement.showMessage) settlement.showMessage(m);
+    };
+    s.showHistory = [guard, registry](InvoiceDocument d) {
+        return showInvoiceHistoryDialog(guard, registry, std::move(d));
+    };
+    s.showReminder = [guard, p, settlement](InvoiceDocument d) {
+        return showPaymentReminderDialog(
+            guard, std::move(d), systemReminderHooks(p->urlLauncher(), settlement.showMessage));
+    };
+    s.savePdf = [guard, p, settlement](InvoiceDocument d) {
+        return savePdfAndSay(p, guard, settlement.showMessage, std::move(d));
+    };
+    s.printPdf = [p](InvoiceDocument d) {
+        return printInvoice(p->printer(), std::move(d), p->clock().now().date());
+    };
+    s.sharePdf = [p](InvoiceDocument d) {
+        return shareInvoicePdf(p->share(), p->directories().temporary(), std::move(d),
+                               p->clock().now().date());
+    };
+    s.confirmDelete = [guard] { return confirmDraftDelete(guard); };
+    if (registry) {
+        s.showPayment = [guard, registry, settlement, documents](InvoiceDocument d, bool refund) {
+            return showPaymentDialog(guard, *registry, std::move(d), documents(), settlement,
+                                     refund);
+        };
+        s.showAdvance = [guard, registry, settlement, documents](InvoiceDocument d) {
+            return showAdvanceInvoiceDialog(guard, *registry, std::move(d), documents(),
+                                            settlement);
+        };
+    }
+    return s;
 }
 
 }  // namespace korvina::invoices

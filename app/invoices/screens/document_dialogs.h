@@ -6,6 +6,7 @@
 #include "app/invoices/document_actions.h"
 #include "app/invoices/invoice_document.h"
 #include "app/invoices/order_bundle_selection.h"
+#include "app/invoices/screens/settlement_dialogs.h"
 
 #include <QDialog>
 #include <QList>
@@ -27,8 +28,9 @@ class QVBoxLayout;
 class QWidget;
 
 namespace korvina {
+class PlatformRegistry;
 class UrlLauncher;
-}
+}  // namespace korvina
 
 namespace korvina::invoices {
 
@@ -157,5 +159,14 @@ private:
 // The ids of the ticked orders; none when cancelled.
 [[nodiscard]] QCoro::Task<std::optional<QStringList>> showOrderBundleDialog(
     QWidget* parent, QList<core::Customer> customers, QList<core::Order> eligible);
+
+// The menu's hooks that this folder and the platform fill for the invoice screen `screen`:
+// today, new ids, the detail, the reminder, the PDF entries ("PDF zapisany: " and the path
+// as the message), the delete question, the payment and advance dialogs. The caller adds its
+// documents, runGuarded, openEditor, isShown and the KSeF entries. `registry` and `platform`
+// must outlive the screen.
+[[nodiscard]] DocumentActionScreen documentActionDialogHooks(
+    QWidget* screen, InvoiceRegistry* registry, const PlatformRegistry& platform,
+    SettlementDialogHooks settlement, std::function<QList<InvoiceDocument>()> documents);
 
 }  // namespace korvina::invoices
