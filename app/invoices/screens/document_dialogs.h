@@ -38,7 +38,7 @@ struct InvoiceRegistry;
 
 // The document menu's face: "Więcej ▾" with the tooltip "Działania dokumentu", named
 // "invoice-actions-<id>". Its entries come from `items` each time it opens; the chosen key
-// goes to `chosen`.
+// goes to `chosen`. The screen enables it only while it is neither busy nor loading.
 [[nodiscard]] QToolButton* documentActionsMenuButton(
     const QString& documentId, std::function<QList<DocumentActionItem>()> items,
     std::function<void(QString)> chosen, QWidget* parent);
