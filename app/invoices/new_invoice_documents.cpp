@@ -1,6 +1,7 @@
 #include "app/invoices/new_invoice_documents.h"
 
 #include "app/core/backend/backend_client.h"
+#include "app/invoices/document_actions.h"
 #include "app/invoices/invoice_amounts.h"
 #include "app/invoices/invoice_draft_editor.h"
 #include "app/invoices/invoice_settings.h"
@@ -157,6 +158,9 @@ QCoro::Task<void> startNewInvoiceDocument(NewDocumentScreen screen) {
         const std::optional<core::Order> order = co_await std::move(picking);
         if (!order || !stillShown(screen)) co_return;
         document = invoiceForOrder(screen.settings, screen.app, screen.today, *order);
+        // The picker lists invoiced orders too: say so before a second invoice is started.
+        const QString warning = sameOrderWarning(document, screen.documents);
+        if (!warning.isEmpty() && screen.showSnack) screen.showSnack(warning);
     } else {
         document =
             newInvoiceFromSettings(screen.settings, screen.app.company, screen.today, *choice);
