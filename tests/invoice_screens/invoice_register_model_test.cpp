@@ -1,5 +1,7 @@
 #include "app/invoices/screens/invoice_register_model.h"
 
+#include "app/invoices/output/invoice_pdf_files.h"
+
 #include "app/invoices/invoice_settlement.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"

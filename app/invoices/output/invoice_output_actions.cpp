@@ -3,11 +3,13 @@
 #include "app/core/app_files.h"
 #include "app/core/file_names.h"
 #include "app/invoices/invoice_list.h"
+#include "app/invoices/ksef_files.h"
 #include "app/invoices/output/fa3_export_check.h"
 #include "app/invoices/output/fa3_xml_writer.h"
 #include "app/invoices/output/invoice_csv_export.h"
 #include "app/invoices/output/invoice_pdf.h"
 #include "app/invoices/output/invoice_pdf_content.h"
+#include "app/invoices/output/invoice_pdf_files.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
 #include "app/platform/pdf_printer.h"
@@ -22,57 +24,6 @@
 
 namespace korvina::invoices {
 
-QString invoicePdfName(const InvoiceDocument& document) {
-    const QString base =
-        document.number.isEmpty() ? QStringLiteral("szkic_") + document.id : document.number;
-    return core::sanitizeFileName(base) + QStringLiteral(".pdf");
-}
-
-QCoro::Task<QString> writeInvoicePdfFile(InvoiceDocument document,
-                                         const StandardDirectories& directories, QDate today) {
-    QCoro::Task<QByteArray> building = buildInvoicePdf(document, today);
-    const QByteArray pdf = co_await std::move(building);
-    co_return core::writeBytesToAppDirectory(directories, invoicePdfName(document), pdf);
-}
-
-QCoro::Task<bool> printInvoice(InvoiceDocument document, PdfPrinter& printer, QDate today) {
-    QCoro::Task<QByteArray> building = buildInvoicePdf(document, today);
-    QByteArray pdf = co_await std::move(building);
-    const QString job = document.number.isEmpty() ? QStringLiteral("Szkic") : document.number;
-    QCoro::Task<bool> printing = printer.printPdf(std::move(pdf), job, QPageLayout());
-    co_return co_await std::move(printing);
-}
-
-QString privateTemporaryFolder(const StandardDirectories& directories) {
-    // The shared temporary folder is open to every user: files that carry invoices go into a
-    // folder of our own with a name nobody could take first.
-    static QHash<QString, std::shared_ptr<QTemporaryDir>> folders;
-    const QString root = directories.temporary();
-    std::shared_ptr<QTemporaryDir>& folder = folders[root];
-    if (!folder || !folder->isValid()) {
-        if (root.isEmpty() || !QDir().mkpath(root))
-            throw AppError(QStringLiteral("Nie udało się otworzyć katalogu tymczasowego."),
-                           QStringLiteral("no temporary folder"));
-        folder = std::make_shared<QTemporaryDir>(QDir(root).filePath(QStringLiteral("korvina-")));
-        if (!folder->isValid())
-            throw AppError(QStringLiteral("Nie udało się otworzyć katalogu tymczasowego."),
-                           folder->errorString());
-    }
-    return folder->path();
-}
-
-QCoro::Task<void> shareInvoicePdf(InvoiceDocument document, const StandardDirectories& directories,
-                                  ShareService& share, QDate today) {
-    const QString folder = privateTemporaryFolder(directories);
-    QCoro::Task<QByteArray> building = buildInvoicePdf(document, today);
-    const QByteArray pdf = co_await std::move(building);
-    const QString path = core::writeBytesToFolder(
-        folder, QStringLiteral("korvina-") + core::sanitizeFileName(document.id) + ".pdf", pdf);
-    QCoro::Task<void> sharing =
-        share.shareFiles({path}, invoiceKindTitle(document) + QLatin1Char(' ') + document.number);
-    co_await std::move(sharing);
-}
-
 QString testXmlFileName(const InvoiceDocument& document) {
     return QStringLiteral("korvina-ksef-test-") + core::sanitizeFileName(document.id) +
            QStringLiteral(".xml");
@@ -82,8 +33,8 @@ QCoro::Task<void> writeAndShareTestXml(InvoiceDocument document, bool confirmed,
                                        const StandardDirectories& directories, ShareService& share,
                                        QDateTime now) {
     const QString xml = buildFa3Xml(document, now, confirmed);
-    const QString path = core::writeBytesToFolder(privateTemporaryFolder(directories),
-                                                  testXmlFileName(document), xml.toUtf8());
+    const QString path =
+        writePrivateTempFile(directories.temporary(), testXmlFileName(document), xml.toUtf8());
     QCoro::Task<void> sharing =
         share.shareFiles({path}, QStringLiteral("Testowy eksport KSeF · ") + document.number);
     co_await std::move(sharing);
@@ -124,7 +75,8 @@ QCoro::Task<void> InvoiceOutputCommands::savePdf(InvoiceDocument document) {
     const QDate day = today();
     QCoro::Task<void> guarded =
         m_guard([this, alive, directories, day, document]() -> QCoro::Task<void> {
-            QCoro::Task<QString> writing = writeInvoicePdfFile(document, *directories, day);
+            QCoro::Task<QString> writing =
+                saveInvoicePdfToAppDirectory(*directories, document, day);
             const QString path = co_await std::move(writing);
             if (*alive) emit message(QStringLiteral("PDF zapisany: ") + path);
         });
@@ -136,7 +88,7 @@ QCoro::Task<void> InvoiceOutputCommands::print(InvoiceDocument document) {
     if (!printer) co_return;
     const QDate day = today();
     QCoro::Task<void> guarded = m_guard([printer, day, document]() -> QCoro::Task<void> {
-        QCoro::Task<bool> printing = printInvoice(document, *printer, day);
+        QCoro::Task<void> printing = printInvoice(*printer, document, day);
         co_await std::move(printing);
     });
     co_await std::move(guarded);
@@ -148,7 +100,8 @@ QCoro::Task<void> InvoiceOutputCommands::sharePdf(InvoiceDocument document) {
     if (!directories || !share) co_return;
     const QDate day = today();
     QCoro::Task<void> guarded = m_guard([directories, share, day, document]() -> QCoro::Task<void> {
-        QCoro::Task<void> sharing = shareInvoicePdf(document, *directories, *share, day);
+        QCoro::Task<void> sharing =
+            shareInvoicePdf(*share, directories->temporary(), document, day);
         co_await std::move(sharing);
     });
     co_await std::move(guarded);

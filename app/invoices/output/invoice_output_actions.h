@@ -30,27 +30,7 @@ namespace korvina::invoices {
 
 // The action bodies, unguarded: the register runs each inside its one busy guard.
 
-// The PDF into the private folder under invoicePdfName, overwriting it; the written path.
-[[nodiscard]] QCoro::Task<QString> writeInvoicePdfFile(InvoiceDocument document,
-                                                       const StandardDirectories& directories,
-                                                       QDate today);
-// "<number, or szkic_<id> without a number, outside [A-Za-z0-9_-] as "_">.pdf".
-[[nodiscard]] QString invoicePdfName(const InvoiceDocument& document);
-
-// The print dialog for the PDF, job named after the number ("Szkic" without one); false
-// when the user cancelled.
-[[nodiscard]] QCoro::Task<bool> printInvoice(InvoiceDocument document, PdfPrinter& printer,
-                                             QDate today);
-
-// A folder under the temporary directory that only this user may read, made with an
-// exclusive name once per run and removed at its end. Throws AppError when it cannot be made.
-[[nodiscard]] QString privateTemporaryFolder(const StandardDirectories& directories);
-
-// The PDF as "korvina-<id, cleaned>.pdf" in the private temporary folder, handed to the share
-// sheet with "<kind title> <number>".
-[[nodiscard]] QCoro::Task<void> shareInvoicePdf(InvoiceDocument document,
-                                                const StandardDirectories& directories,
-                                                ShareService& share, QDate today);
+// Saving, printing and sharing a document's PDF: invoice_pdf_files.h.
 
 // "korvina-ksef-test-<id, cleaned>.xml".
 [[nodiscard]] QString testXmlFileName(const InvoiceDocument& document);

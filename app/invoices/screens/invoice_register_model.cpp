@@ -1,5 +1,7 @@
 #include "app/invoices/screens/invoice_register_model.h"
 
+#include "app/invoices/output/invoice_pdf_files.h"
+
 #include "app/core/app_files.h"
 #include "app/core/backend/backend_client.h"
 #include "app/core/file_names.h"
@@ -46,12 +48,6 @@ QStringList ksefStatusIds(const QList<InvoiceDocument>& documents) {
 
 std::shared_ptr<InvoiceRegisterSource> backendInvoiceRegisterSource() {
     return std::make_shared<BackendRegisterSource>();
-}
-
-QString invoicePdfFileName(const InvoiceDocument& document) {
-    const QString base =
-        document.number.isEmpty() ? QStringLiteral("szkic_") + document.id : document.number;
-    return core::sanitizeFileName(base) + QStringLiteral(".pdf");
 }
 
 InvoiceRegisterModel::InvoiceRegisterModel(InvoiceRegisterContext context,

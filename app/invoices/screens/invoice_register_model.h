@@ -73,9 +73,6 @@ struct InvoiceRegisterHooks {
     std::function<QCoro::Task<void>()> syncCompany;
 };
 
-// "<number or szkic_<id>, characters outside [A-Za-z0-9_-] as "_">.pdf".
-[[nodiscard]] QString invoicePdfFileName(const InvoiceDocument& document);
-
 // The state of the invoice register and what it computes: loading with numbered loads (a
 // slower, older answer never overwrites a newer one), the guarded actions, the filter, totals
 // and paging. The screen draws it and forwards the user's choices.
