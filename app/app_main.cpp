@@ -19,6 +19,7 @@
 #include "app/customers/customers_screen.h"
 #include "app/invoices/screens/invoice_editor_dialog.h"
 #include "app/invoices/screens/invoice_register_screen.h"
+#include "app/invoices/screens/register_document_actions.h"
 #include "app/invoices/screens/register_invoice_tools.h"
 #include "app/invoices/screens/register_tools.h"
 #include "app/knowledge/applicators_page.h"

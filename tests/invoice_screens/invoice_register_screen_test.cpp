@@ -1,9 +1,12 @@
 #include "app/invoices/screens/invoice_register_screen.h"
 
+#include "app/core/app_state.h"
 #include "app/invoices/picked_file.h"
 #include "app/invoices/register_backup.h"
+#include "app/invoices/screens/document_dialogs.h"
 #include "app/invoices/screens/invoice_tools.h"
 #include "app/invoices/screens/register_dialogs.h"
+#include "app/invoices/screens/register_document_actions.h"
 #include "app/invoices/screens/register_invoice_tools.h"
 #include "app/invoices/screens/register_tools.h"
 #include "app/invoices/screens/tool_dialogs.h"
@@ -394,6 +397,40 @@ TEST_F(InvoiceRegisterScreenTest, withThePlatformsServicesEveryToolIsOfferedAndO
     EXPECT_EQ(screen->snackBar()->text(),
               QStringLiteral("Połącz konto lakierni i skonfiguruj KSeF TEST z uprawnieniem "
                              "InvoiceRead."));
+}
+
+TEST_F(InvoiceRegisterScreenTest, theDocumentMenuOffersTheDocumentsEntriesAndOpensItsDetail) {
+    core::AppState state(platform.directories->applicationSupport() + "/data.json",
+                         *platform.clock);
+    InvoiceRegisterFeatures features;
+    addRegisterDocumentActions(features, platform.registry, state);
+    EXPECT_TRUE(static_cast<bool>(features.startNewDocument));
+    EXPECT_TRUE(static_cast<bool>(features.finalInvoiceFromProforma));
+    InvoiceRegisterScreen* screen = makeScreen(true, std::move(features));
+    showLoaded(screen, 1100);
+    const QStringList buttons = namesOf<QPushButton>(screen);
+    EXPECT_TRUE(buttons.contains("documentMenu"));
+
+    // "Podgląd" from the menu of the first document opens its detail.
+    QStringList offered;
+    bool detailShown = false;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) offered << a->text();
+        menu->actions().first()->trigger();
+        menu->hide();
+        QTimer::singleShot(100, [&] {
+            auto* detail = qobject_cast<InvoiceDetailDialog*>(QApplication::activeModalWidget());
+            detailShown = detail != nullptr;
+            if (detail) detail->reject();
+        });
+    });
+    test::waitFor(screen->features().documentMenu(screen, source->documents.first()));
+    EXPECT_EQ(offered.value(0), QStringLiteral("Podgląd"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Zapisz PDF")));
+    EXPECT_TRUE(detailShown);
+    state.dispose();
 }
 
 }  // namespace

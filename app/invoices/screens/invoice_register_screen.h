@@ -67,6 +67,7 @@ public:
                           QWidget* parent = nullptr);
 
     [[nodiscard]] InvoiceRegisterModel& model() const { return *m_model; }
+    [[nodiscard]] const InvoiceRegisterFeatures& features() const { return m_features; }
     [[nodiscard]] ui::SnackBar* snackBar() const { return m_snack; }
     [[nodiscard]] static bool isWideLayout(int windowWidth) { return windowWidth >= 1000; }
 
