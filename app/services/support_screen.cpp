@@ -124,9 +124,6 @@ SupportScreen::SupportScreen(core::AppState& state, SupportScreenModel* model,
                        "pomagamy wprowadzić klientów oraz magazyn farb i pokazujemy codzienną "
                        "obsługę programu. Pomagamy też przy pierwszych zleceniach."),
         setup);
-    // The card's layout sizes this long text for a width a little wider than it gets; its
-    // height follows the width it really has.
-    m_setupText->installEventFilter(this);
     setupColumn->addWidget(m_setupText);
     auto* chips = new QHBoxLayout;
     for (const QString& chip : {QStringLiteral("Instalacja"), QStringLiteral("Szkolenie"),
@@ -162,7 +159,13 @@ SupportScreen::SupportScreen(core::AppState& state, SupportScreenModel* model,
     m_replyLine = textLabel(QString(), contact);
     ui::setStyleRole(m_replyLine, "secondary");
     contactColumn->addWidget(m_replyLine);
-    column->addWidget(contact);
+    // At most 680 wide, in a row of its own: the column would size an item held narrower than
+    // itself for its own width and cut the texts of the cards around it.
+    auto* contactRow = new QHBoxLayout;
+    contactRow->setContentsMargins(0, 0, 0, 0);
+    contactRow->addWidget(contact, 1);
+    contactRow->addStretch(0);
+    column->addLayout(contactRow);
 
     auto* lists = new QWidget(body);
     m_lists = new QVBoxLayout(lists);
@@ -199,15 +202,6 @@ void SupportScreen::showEvent(QShowEvent* event) {
         m_loaded = true;
         m_model->refresh();
     }
-}
-
-bool SupportScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_setupText && event->type() == QEvent::Resize) {
-        const int needed = m_setupText->heightForWidth(m_setupText->width());
-        if (needed > 0 && m_setupText->minimumHeight() != needed)
-            m_setupText->setMinimumHeight(needed);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SupportScreen::resizeEvent(QResizeEvent* event) {
