@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/invoices/invoice_document.h"
+#include "tests/support/fa3_schema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,32 +101,10 @@ inline QDateTime fa3CreatedAt() {
 }
 
 // Validates FA(3) text with xmllint against the schema copied beside the tests, offline.
-struct SchemaResult {
-    bool valid = false;
-    QString output{};
-};
+using test::SchemaResult;
 
 inline SchemaResult validateFa3(const QString& xml) {
-    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty()) return {false, QStringLiteral("xmllint not found (scripts/deps.sh)")};
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("faktura.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
-        return {false, QStringLiteral("cannot write ") + path};
-    file.close();
-    const QDir schema(QStringLiteral(KORVINA_FA3_SCHEMA_DIR));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XML_CATALOG_FILES"), schema.filePath(QStringLiteral("catalog.xml")));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xmllint,
-                  {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                   schema.filePath(QStringLiteral("schemat_FA(3)_v1-0E.xsd")), path});
-    if (!process.waitForFinished(60000)) return {false, QStringLiteral("xmllint did not finish")};
-    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            QString::fromUtf8(process.readAll())};
+    return test::validateFa3(xml, QStringLiteral(KORVINA_FA3_SCHEMA_DIR));
 }
 
 }  // namespace korvina::invoices
