@@ -23,17 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 core::AppData shop() {
-    core::AppData app;
-    app.company.companyId = QStringLiteral("company-1");
-    app.company.companyName = QStringLiteral("Lakiernia Korvina");
-    app.company.address = QStringLiteral("ul. Polna 1, Warszawa");
-    app.company.taxId = QStringLiteral("1234563218");
-    core::Customer c;
-    c.id = QStringLiteral("c1");
-    c.name = QStringLiteral("Stal-Bud");
-    c.address = QStringLiteral("Kraków");
-    c.taxId = QStringLiteral("5260250274");
-    app.customers = {c};
+    core::AppData app = invoiceShop();
     return app;
 }
 

@@ -13,6 +13,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "tests/invoices/invoice_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,17 +29,7 @@ const QString kLookupFailed = QStringLiteral(
     "ręcznie.");
 
 core::AppData shop() {
-    core::AppData app;
-    app.company.companyId = QStringLiteral("company-1");
-    app.company.companyName = QStringLiteral("Lakiernia Korvina");
-    app.company.address = QStringLiteral("ul. Polna 1, Warszawa");
-    app.company.taxId = QStringLiteral("1234563218");
-    core::Customer c;
-    c.id = QStringLiteral("c1");
-    c.name = QStringLiteral("Stal-Bud");
-    c.address = QStringLiteral("Kraków");
-    c.taxId = QStringLiteral("5260250274");
-    app.customers = {c};
+    core::AppData app = invoiceShop();
     core::Order o;
     o.id = QStringLiteral("o1");
     o.number = QStringLiteral("ZL/2026/14");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/app_data.h"
 #include "app/invoices/invoice_document.h"
 
 #include <QString>
@@ -7,6 +8,22 @@
 #include <cstdint>
 
 namespace korvina::invoices {
+
+// The shop the invoice tests work in: its company and one customer, Stal-Bud.
+inline core::AppData invoiceShop(const QString& address = QStringLiteral("ul. Polna 1, Warszawa")) {
+    core::AppData app;
+    app.company.companyId = QStringLiteral("company-1");
+    app.company.companyName = QStringLiteral("Lakiernia Korvina");
+    app.company.address = address;
+    app.company.taxId = QStringLiteral("1234563218");
+    core::Customer c;
+    c.id = QStringLiteral("c1");
+    c.name = QStringLiteral("Stal-Bud");
+    c.address = QStringLiteral("Kraków");
+    c.taxId = QStringLiteral("5260250274");
+    app.customers = {c};
+    return app;
+}
 
 inline InvoiceLine netLine(std::int64_t quantity, std::int64_t price, const QString& vat,
                            std::int64_t discountBps = 0) {

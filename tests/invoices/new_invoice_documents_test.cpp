@@ -29,17 +29,7 @@ core::Order netOrder(const QString& number, double areaM2, double pricePerM2) {
 }
 
 core::AppData shop() {
-    core::AppData app;
-    app.company.companyId = QStringLiteral("company-1");
-    app.company.companyName = QStringLiteral("Lakiernia Korvina");
-    app.company.address = QStringLiteral("ul. Polna 1");
-    app.company.taxId = QStringLiteral("1234563218");
-    core::Customer c;
-    c.id = QStringLiteral("c1");
-    c.name = QStringLiteral("Stal-Bud");
-    c.address = QStringLiteral("Kraków");
-    c.taxId = QStringLiteral("5260250274");
-    app.customers = {c};
+    core::AppData app = invoiceShop(QStringLiteral("ul. Polna 1"));
     return app;
 }
 
