@@ -204,10 +204,8 @@ void PartnerAdsCarousel::goToPage(int index) {
     m_animation->setEndValue(index * m_scroll->viewport()->width());
     m_animation->start();
     m_model->pageShown(index);
-    for (int i = 0; i < m_dots->count(); ++i) {
-        if (auto* dot = qobject_cast<QPushButton*>(m_dots->itemAt(i)->widget()))
-            dot->setChecked(i == index);
-    }
+    if (m_position)
+        m_position->setText(QStringLiteral("%1 / %2").arg(index + 1).arg(m_pages.size()));
 }
 
 void PartnerAdsCarousel::resizeEvent(QResizeEvent* event) {
@@ -238,7 +236,8 @@ void PartnerAdsCarousel::rebuild() {
     }
     const QList<core::SupplierAd>& ads = m_model->adverts();
     if (isHidden() != ads.isEmpty()) setVisible(!ads.isEmpty());
-    setFixedHeight(m_compact ? 220 : 250);
+    // The pages keep their height; the controls to page through stand under them.
+    setFixedHeight((m_compact ? 220 : 250) + (ads.size() >= 2 ? 44 : 0));
     for (int i = 0; i < ads.size(); ++i) {
         auto* page = new PartnerAdPage(ads[i], m_compact, m_loadImage, m_row);
         m_rowLayout->addWidget(page);
@@ -250,17 +249,23 @@ void PartnerAdsCarousel::rebuild() {
                                QStringLiteral("Ad event failed: "));
         });
     }
+    m_position = nullptr;
     if (ads.size() >= 2) {
+        // Back, where we are, forward: as short for three advertisements as for thirty.
+        const int count = static_cast<int>(ads.size());
+        auto* back = new QPushButton(QStringLiteral("‹"), this);
+        back->setAccessibleName(QStringLiteral("Poprzednia reklama"));
+        auto* forward = new QPushButton(QStringLiteral("›"), this);
+        forward->setAccessibleName(QStringLiteral("Następna reklama"));
+        m_position = plain(QString(), this);
+        m_position->setText(QStringLiteral("%1 / %2").arg(m_model->currentIndex() + 1).arg(count));
+        connect(back, &QPushButton::clicked, this,
+                [this, count] { goToPage((m_model->currentIndex() + count - 1) % count); });
+        connect(forward, &QPushButton::clicked, this, [this] { goToPage(m_model->nextIndex()); });
         m_dots->addStretch(1);
-        for (int i = 0; i < ads.size(); ++i) {
-            auto* dot = new QPushButton(this);
-            dot->setCheckable(true);
-            dot->setFixedSize(14, 14);
-            dot->setAccessibleName(QStringLiteral("Reklama %1 z %2").arg(i + 1).arg(ads.size()));
-            dot->setChecked(i == m_model->currentIndex());
-            connect(dot, &QPushButton::clicked, this, [this, i] { goToPage(i); });
-            m_dots->addWidget(dot);
-        }
+        m_dots->addWidget(back);
+        m_dots->addWidget(m_position);
+        m_dots->addWidget(forward);
         m_dots->addStretch(1);
     }
     placePages();
@@ -269,7 +274,7 @@ void PartnerAdsCarousel::rebuild() {
 
 void PartnerAdsCarousel::placePages() {
     const int pageWidth = m_scroll->viewport()->width();
-    const int pageHeight = (m_compact ? 220 : 250) - (m_pages.size() >= 2 ? 22 : 0);
+    const int pageHeight = m_compact ? 220 : 250;
     for (PartnerAdPage* page : m_pages) page->setFixedSize(pageWidth, pageHeight);
     m_row->setFixedSize(pageWidth * std::max<qsizetype>(1, m_pages.size()), pageHeight);
     m_scroll->horizontalScrollBar()->setValue(m_model->currentIndex() * pageWidth);

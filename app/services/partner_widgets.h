@@ -81,6 +81,7 @@ private:
     QWidget* m_row;
     QHBoxLayout* m_rowLayout;
     QHBoxLayout* m_dots;
+    QLabel* m_position = nullptr;  // "2 / 5", with two or more advertisements
     QPropertyAnimation* m_animation;
     QList<PartnerAdPage*> m_pages;
     bool m_compact = false;
