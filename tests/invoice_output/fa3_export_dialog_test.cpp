@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 namespace korvina::invoices {
@@ -22,15 +24,6 @@ QStringList labelTexts(QWidget* root) {
     return texts;
 }
 
-void expectNoClippedLabel(QWidget* root, const std::string& where) {
-    QApplication::processEvents();
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty() || label->wordWrap()) continue;
-        EXPECT_LE(label->sizeHint().width(), label->width())
-            << where << ": \"" << label->text().toStdString() << "\"";
-    }
-}
-
 TEST(Fa3ExportDialog, issuesLeaveTheExportOffTheTickTurnsItOn) {
     InvoiceDocument proforma = fa3Invoice();
     proforma.kind = QStringLiteral("proforma");
@@ -39,8 +32,9 @@ TEST(Fa3ExportDialog, issuesLeaveTheExportOffTheTickTurnsItOn) {
         Fa3ExportDialog allowed{Fa3ExportForm(fa3Invoice())};
         for (Fa3ExportDialog* d : {&refused, &allowed}) {
             d->show();
-            if (width) d->resize(width, 600);
-            expectNoClippedLabel(d, "at " + std::to_string(width));
+            const QSize size = width ? QSize(width, 600) : d->size();
+            EXPECT_EQ(test::clippedTexts(*d, size).join(QLatin1Char('\n')).toStdString(), "")
+                << "at " << width;
         }
         EXPECT_EQ(refused.windowTitle(), QStringLiteral("KSeF · przygotowanie testowe"));
         EXPECT_TRUE(

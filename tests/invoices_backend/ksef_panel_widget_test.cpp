@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 namespace korvina::invoices {
@@ -35,30 +37,6 @@ bool showsText(QWidget* root, const QString& text) {
     for (QLabel* l : root->findChildren<QLabel*>())
         if (l->isVisibleTo(root) && l->text() == text) return true;
     return false;
-}
-
-// Labels and buttons whose text does not fit the room they were given.
-QStringList clipped(QWidget* root) {
-    QStringList out;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
-        bool fits = true;
-        if (label->wordWrap()) {
-            fits = label->heightForWidth(label->width()) <= label->height() + 1;
-            for (const QString& word :
-                 label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
-                fits = fits && label->fontMetrics().horizontalAdvance(word) <=
-                                   label->contentsRect().width() + 1;
-        } else {
-            fits = label->fontMetrics().size(0, label->text()).width() <=
-                   label->contentsRect().width() + 1;
-        }
-        if (!fits) out << label->text();
-    }
-    for (QPushButton* b : root->findChildren<QPushButton*>()) {
-        if (b->isVisibleTo(root) && b->width() + 1 < b->sizeHint().width()) out << b->text();
-    }
-    return out;
 }
 
 class KsefPanelWidget : public test::CompanyBackendTest {
@@ -87,10 +65,10 @@ protected:
     void expectFits(QWidget* w, const char* what) {
         for (QToolButton* t : w->findChildren<QToolButton*>()) t->setChecked(true);
         for (int width : {1000, 400}) {
-            w->resize(width, 2400);
-            QTest::qWait(20);
-            QApplication::processEvents();
-            EXPECT_EQ(clipped(w), QStringList()) << what << " at " << width;
+            EXPECT_EQ(
+                test::clippedTexts(*w, QSize(width, 2400)).join(QLatin1Char('\n')).toStdString(),
+                "")
+                << what << " at " << width;
         }
     }
 

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/support/layout_check.h"
+
 #include <gtest/gtest.h>
 
 namespace korvina::knowledge {
@@ -36,31 +38,12 @@ void settle() {
     }
 }
 
-// Labels shown whose text does not fit their box.
-QStringList clippedLabels(QWidget* root) {
-    QStringList clipped;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
-        if (label->inherits("QMessageBox")) continue;
-        const bool fits = label->wordWrap()
-                              ? label->heightForWidth(label->width()) <= label->height()
-                              : label->sizeHint().width() <= label->width() &&
-                                    label->sizeHint().height() <= label->height();
-        if (!fits)
-            clipped << QStringLiteral("%1 (%2x%3)")
-                           .arg(label->text().left(60))
-                           .arg(label->width())
-                           .arg(label->height());
-    }
-    return clipped;
-}
-
 void expectNothingClipped(QWidget* widget, QSize defaultSize, const char* what) {
     for (const QSize size : {defaultSize, QSize(kCompactWidth, defaultSize.height())}) {
         widget->resize(size);
         widget->show();
         settle();
-        EXPECT_EQ(clippedLabels(widget).join(QLatin1Char('\n')).toStdString(), "")
+        EXPECT_EQ(test::clippedTexts(*widget, size).join(QLatin1Char('\n')).toStdString(), "")
             << what << " at " << size.width();
     }
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,6 +46,8 @@ QStringList clippedTexts(QWidget& top, QSize size) {
     const auto shown = [&top](const QWidget& w) { return w.isVisible() && w.isVisibleTo(&top); };
     for (QAbstractButton* b : top.findChildren<QAbstractButton*>()) {
         if (!shown(*b) || b->text().isEmpty()) continue;
+        // A text field's own action buttons are drawn by Qt at its fixed icon size.
+        if (qobject_cast<QLineEdit*>(b->parentWidget())) continue;
         const int needed = b->sizeHint().width();
         if (b->width() < needed)
             found << QStringLiteral("%1 needs %2 px, has %3")
