@@ -5,6 +5,7 @@
 #include "app/ui/theme.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -57,11 +58,19 @@ protected:
         p.setPen(icon);
         p.drawText(QRectF(tile.left() + 16, tile.top(), 30, tile.height()), Qt::AlignCenter,
                    sectionGlyph(m_section.icon));
-        f.setPixelSize(15);
         f.setWeight(m_selected ? QFont::ExtraBold : QFont::Medium);
+        // A long name in the bold of the chosen entry gets a smaller size before it is cut.
+        const QRectF room = tile.adjusted(54, 0, -4, 0);
+        int size = 15;
+        for (; size > 12; --size) {
+            f.setPixelSize(size);
+            if (QFontMetricsF(f).horizontalAdvance(m_section.label) <= room.width()) break;
+        }
+        f.setPixelSize(size);
         p.setFont(f);
         p.setPen(text);
-        p.drawText(tile.adjusted(54, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_section.label);
+        p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetricsF(f).elidedText(m_section.label, Qt::ElideRight, room.width()));
     }
 
 private:
