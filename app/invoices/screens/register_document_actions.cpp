@@ -168,6 +168,9 @@ void addRegisterDocumentActions(InvoiceRegisterFeatures& features, const Platfor
             document, screen->model().documents(),
             screen->model().owner() ? QStringLiteral("owner") : QStringLiteral("worker"));
         if (items.isEmpty()) co_return;
+        // The hooks hold the registry by pointer: it stays for the whole action, even when the
+        // register closes meanwhile.
+        const std::shared_ptr<InvoiceRegistry> keep = screen->model().sharedRegistry();
         QCoro::Task<std::optional<QString>> choosing = chooseFromMenu(screen, items);
         const std::optional<QString> key = co_await std::move(choosing);
         if (!key || !screen) co_return;
@@ -177,6 +180,7 @@ void addRegisterDocumentActions(InvoiceRegisterFeatures& features, const Platfor
     };
     features.showHistory = [](Screen screen, InvoiceDocument document) -> QCoro::Task<void> {
         if (!screen) co_return;
+        const std::shared_ptr<InvoiceRegistry> keep = screen->model().sharedRegistry();
         QCoro::Task<void> shown =
             showInvoiceHistoryDialog(screen, screen->model().registry(), std::move(document));
         co_await std::move(shown);
@@ -184,6 +188,7 @@ void addRegisterDocumentActions(InvoiceRegisterFeatures& features, const Platfor
     features.finalInvoiceFromProforma =
         [p, snapshot](Screen screen, InvoiceDocument proforma) -> QCoro::Task<void> {
         if (!screen || !screen->model().registry()) co_return;
+        const std::shared_ptr<InvoiceRegistry> keep = screen->model().sharedRegistry();
         QCoro::Task<void> opening =
             openFinalInvoiceDraft(actionScreen(screen, *p, snapshot), std::move(proforma));
         co_await std::move(opening);
@@ -191,6 +196,7 @@ void addRegisterDocumentActions(InvoiceRegisterFeatures& features, const Platfor
     features.invoiceFromProforma = [p, snapshot](Screen screen,
                                                  InvoiceDocument proforma) -> QCoro::Task<void> {
         if (!screen || !screen->model().registry()) co_return;
+        const std::shared_ptr<InvoiceRegistry> keep = screen->model().sharedRegistry();
         QCoro::Task<void> running = runDocumentAction(actionScreen(screen, *p, snapshot),
                                                       std::move(proforma), QStringLiteral("copy"));
         co_await std::move(running);
