@@ -22,12 +22,14 @@
 namespace korvina::services {
 namespace {
 
-const QByteArray kJpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18);
-const QByteArray kPng("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16);
-const QByteArray kHeic(
+const char kJpegBytes[] = "\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01";
+const QByteArray kJpeg(kJpegBytes, sizeof kJpegBytes - 1);
+const char kPngBytes[] = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR";
+const QByteArray kPng(kPngBytes, sizeof kPngBytes - 1);
+const char kHeicBytes[] =
     "\x00\x00\x00\x18"
-    "ftypheic\x00\x00\x00\x00mif1",
-    20);
+    "ftypheic\x00\x00\x00\x00mif1";
+const QByteArray kHeic(kHeicBytes, sizeof kHeicBytes - 1);
 
 class SupportFiles : public ::testing::Test {
 protected:

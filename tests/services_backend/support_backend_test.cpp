@@ -23,7 +23,8 @@ namespace {
 
 namespace backend = core::backend;
 
-const QByteArray kJpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01zdjecie", 25);
+const char kJpegBytes[] = "\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01zdjecie";
+const QByteArray kJpeg(kJpegBytes, sizeof kJpegBytes - 1);
 
 class SupportBackendTest : public test::CompanyBackendTest {
 protected:
