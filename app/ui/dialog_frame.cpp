@@ -14,26 +14,27 @@ namespace {
 
 class ContentWidthKeeper final : public QObject {
 public:
-    explicit ContentWidthKeeper(QScrollArea* area) : QObject(area), m_area(area) {}
+    explicit ContentWidthKeeper(QScrollArea* area) : QObject(area) {}
 
     void follow() {
-        QWidget* content = m_area->widget();
+        // The area is this keeper's parent. While it is being destroyed it is a scroll area no
+        // more, and its content's last events must not reach into it.
+        auto* area = qobject_cast<QScrollArea*>(parent());
+        QWidget* content = area ? area->widget() : nullptr;
         if (!content) return;
         const int needed = std::max(content->minimumSizeHint().width(), content->minimumWidth());
-        const int bar = m_area->verticalScrollBar()->sizeHint().width();
-        m_area->setMinimumWidth(needed + bar + 2 * m_area->frameWidth());
+        const int bar = area->verticalScrollBar()->sizeHint().width();
+        area->setMinimumWidth(needed + bar + 2 * area->frameWidth());
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_area->widget() &&
+        auto* area = qobject_cast<QScrollArea*>(parent());
+        if (area && watched == area->widget() &&
             (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish))
             follow();
         return false;
     }
-
-private:
-    QScrollArea* m_area;
 };
 
 }  // namespace
