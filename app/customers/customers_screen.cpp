@@ -136,6 +136,8 @@ void CustomersScreen::rebuild() {
         auto* name = new QLabel(customer.name, frame);
         name->setObjectName(QStringLiteral("customerCardName"));
         name->setStyleSheet(QStringLiteral("font-weight: 800;"));
+        // A long company name wraps on a narrow window instead of pushing the card's menu out.
+        name->setWordWrap(true);
         texts->addWidget(name);
         auto* lines = new QLabel(card.lines.join(QLatin1Char('\n')), frame);
         lines->setObjectName(QStringLiteral("customerCardLines"));
