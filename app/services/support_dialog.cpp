@@ -18,14 +18,6 @@
 
 namespace korvina::services {
 
-namespace {
-
-QLabel* textLabel(const QString& text, QWidget* parent) {
-    return ui::plainLabel(text, parent);
-}
-
-}  // namespace
-
 SupportRequestDialog::SupportRequestDialog(SupportRequestForm* form, QWidget* parent)
     : QDialog(parent), m_form(form) {
     m_form->setParent(this);
@@ -34,10 +26,11 @@ SupportRequestDialog::SupportRequestDialog(SupportRequestForm* form, QWidget* pa
     QVBoxLayout* column = ui::addScrollingColumn(outer, 600, 12);
     QWidget* body = column->parentWidget();
 
-    column->addWidget(textLabel(QStringLiteral("Napisz o problemie, zadaj pytanie lub prześlij "
-                                               "sugestię. Odpowiedź otrzymasz na adres "
-                                               "przypisany do konta."),
-                                body));
+    column->addWidget(
+        ui::plainLabel(QStringLiteral("Napisz o problemie, zadaj pytanie lub prześlij "
+                                      "sugestię. Odpowiedź otrzymasz na adres "
+                                      "przypisany do konta."),
+                       body));
 
     auto* kinds = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
@@ -57,13 +50,13 @@ SupportRequestDialog::SupportRequestDialog(SupportRequestForm* form, QWidget* pa
     kinds->addStretch(1);
     column->addLayout(kinds);
 
-    column->addWidget(textLabel(QStringLiteral("Temat"), body));
+    column->addWidget(ui::plainLabel(QStringLiteral("Temat"), body));
     m_subject = new QLineEdit(m_form->subjectText(), body);
     m_subject->setAccessibleName(QStringLiteral("Temat"));
     column->addWidget(m_subject);
     connect(m_subject, &QLineEdit::textChanged, m_form, &SupportRequestForm::setSubjectText);
 
-    column->addWidget(textLabel(QStringLiteral("Opisz sprawę"), body));
+    column->addWidget(ui::plainLabel(QStringLiteral("Opisz sprawę"), body));
     m_message = new QPlainTextEdit(m_form->messageText(), body);
     m_message->setAccessibleName(QStringLiteral("Opisz sprawę"));
     const int line = QFontMetrics(m_message->font()).lineSpacing();
@@ -86,9 +79,9 @@ SupportRequestDialog::SupportRequestDialog(SupportRequestForm* form, QWidget* pa
             [this] { launchDetached(m_form->pickPhoto(), QStringLiteral("Support photo: ")); });
     connect(m_removePhoto, &QPushButton::clicked, m_form, &SupportRequestForm::removePhoto);
 
-    m_contact = textLabel(QString(), body);
+    m_contact = ui::plainLabel(QString(), body);
     column->addWidget(m_contact);
-    m_error = textLabel(QString(), body);
+    m_error = ui::plainLabel(QString(), body);
     ui::setStyleRole(m_error, "error");
     column->addWidget(m_error);
     column->addStretch(1);
