@@ -19,8 +19,8 @@ struct GeneratedShop {
     QDate today;
     core::AppData data;
     // The data's own lists, for the benches that want them apart.
-    QList<core::Order> orders;
-    QList<core::Customer> customers;
+    core::RecordList<core::Order> orders;
+    core::RecordList<core::Customer> customers;
 };
 
 namespace detail {

@@ -82,13 +82,8 @@ inline const QString kDefaultReadySmsTemplate = QStringLiteral(
     "Dzień dobry {klient}, zlecenie {zlecenie} ({elementy}) jest już pomalowane i gotowe do "
     "odbioru. Pozdrawiamy, {lakiernia}.");
 
-// A list of records in a copy-on-write container: copying the whole state for a save is a
-// handful of reference-count increments, and the save worker reads its copy while the event
-// loop keeps changing its own. Entries without a record type of their own (queued operations)
-// keep their JSON map as it is.
-template <typename T>
-using RecordList = QList<T>;
-using JsonRecordList = RecordList<json::object>;
+// Entries without a record type of their own (queued operations) keep their JSON map as it is.
+using JsonRecordList = QList<json::object>;
 
 // Everything the data file keeps, plus the company profile fields that ride along with it.
 // A plain value: AppState holds one and the save takes a copy of it.

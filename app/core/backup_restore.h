@@ -25,10 +25,9 @@ class AppState;
 template <typename T>
 void upsertRecordsById(RecordList<T>& records, const RecordList<T>& incoming) {
     for (const T& record : incoming) {
-        auto it = std::find_if(records.begin(), records.end(),
-                               [&](const T& r) { return r.id == record.id; });
-        if (it != records.end())
-            *it = record;
+        const qsizetype at = records.indexWhere([&](const T& r) { return r.id == record.id; });
+        if (at >= 0)
+            records.replace(at, record);
         else
             records.append(record);
     }

@@ -78,8 +78,8 @@ QCoro::Task<void> replayOrderCreation(AppState& state, json::object payload) {
     });
     if (!renumbered) co_return;
     state.change([&](AppData& d) {
-        for (Order& o : d.orders)
-            if (o.id == orderId) o.number = number;
+        d.orders.editWhere([&](const Order& o) { return o.id == orderId; },
+                           [&](Order& o) { o.number = number; });
     });
 }
 

@@ -59,7 +59,7 @@ CustomerHistoryDialog::CustomerHistoryDialog(const CustomerHistory& history, QWi
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
-CustomerSearchPage::CustomerSearchPage(QList<core::Customer> customers, QWidget* parent)
+CustomerSearchPage::CustomerSearchPage(core::RecordList<core::Customer> customers, QWidget* parent)
     : SearchPage(QStringLiteral("Szukaj klienta"), QStringLiteral("Nazwa, NIP, telefon lub e-mail"),
                  QStringLiteral("customer"), parent),
       m_customers(std::move(customers)) {
@@ -82,8 +82,8 @@ void CustomerSearchPage::rebuild() {
     }
 }
 
-QCoro::Task<std::optional<core::Customer>> customerSearchPage(QWidget* parent,
-                                                              QList<core::Customer> customers) {
+QCoro::Task<std::optional<core::Customer>> customerSearchPage(
+    QWidget* parent, core::RecordList<core::Customer> customers) {
     QCoro::Task<std::optional<std::optional<core::Customer>>> shown =
         ui::showModal(new CustomerSearchPage(std::move(customers), parent),
                       [](CustomerSearchPage& page) { return page.chosen(); });

@@ -25,20 +25,20 @@ public:
 class CustomerSearchPage : public ui::SearchPage {
     Q_OBJECT
 public:
-    CustomerSearchPage(QList<core::Customer> customers, QWidget* parent = nullptr);
+    CustomerSearchPage(core::RecordList<core::Customer> customers, QWidget* parent = nullptr);
     [[nodiscard]] const std::optional<core::Customer>& chosen() const { return m_chosen; }
 
 private:
     void rebuild() override;
     void choose(int row) override;
 
-    QList<core::Customer> m_customers;
-    QList<core::Customer> m_shown;
+    core::RecordList<core::Customer> m_customers;
+    core::RecordList<core::Customer> m_shown;
     std::optional<core::Customer> m_chosen;
 };
 
 // The customer search over `customers` (see ui::showModal); the chosen customer or none.
 [[nodiscard]] QCoro::Task<std::optional<core::Customer>> customerSearchPage(
-    QWidget* parent, QList<core::Customer> customers);
+    QWidget* parent, core::RecordList<core::Customer> customers);
 
 }  // namespace korvina::customers

@@ -39,8 +39,8 @@ QCoro::Task<void> storeCustomer(core::AppState& state, core::Customer customer, 
             list.removeIf([&](const core::Customer& c) { return c.id == customer.id; });
             list.append(customer);
         } else {
-            for (core::Customer& c : list)
-                if (c.id == customer.id) c = customer;
+            list.editWhere([&](const core::Customer& c) { return c.id == customer.id; },
+                           [&](core::Customer& c) { c = customer; });
         }
         core::sortCustomersByName(list);
     });
@@ -71,7 +71,7 @@ QString nipFieldText(const QString& typed) {
     return kept.left(kNipFieldLength);
 }
 
-std::optional<core::Customer> findCustomerByNip(const QList<core::Customer>& customers,
+std::optional<core::Customer> findCustomerByNip(const core::RecordList<core::Customer>& customers,
                                                 const QString& nip) {
     const QString digits = core::digitsOnly(nip);
     if (digits.isEmpty()) return std::nullopt;

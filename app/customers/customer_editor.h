@@ -29,7 +29,7 @@ inline constexpr int kNipFieldLength = 10;
 
 // The first customer whose NIP digits equal the digits of `nip`; none for a NIP without digits.
 [[nodiscard]] std::optional<core::Customer> findCustomerByNip(
-    const QList<core::Customer>& customers, const QString& nip);
+    const core::RecordList<core::Customer>& customers, const QString& nip);
 
 // Stores the customer as a guarded task: the `customers` row is sent (or queued offline), the
 // local list gets the customer (create: appended after dropping any with its id; update: in

@@ -22,7 +22,7 @@ QString ordersText(qsizetype n) {
                            QStringLiteral("zleceń"));
 }
 
-qsizetype orderCount(const QList<core::Order>& orders, const QString& customerId) {
+qsizetype orderCount(const core::RecordList<core::Order>& orders, const QString& customerId) {
     return std::count_if(orders.begin(), orders.end(),
                          [&](const core::Order& o) { return o.customerId == customerId; });
 }
@@ -54,8 +54,8 @@ QCoro::Task<void> removeCustomer(core::AppState& state, core::Customer customer)
 
 }  // namespace
 
-QList<CustomerCard> customerCards(const QList<core::Customer>& customers,
-                                  const QList<core::Order>& orders, bool canViewPrices) {
+QList<CustomerCard> customerCards(const core::RecordList<core::Customer>& customers,
+                                  const core::RecordList<core::Order>& orders, bool canViewPrices) {
     QList<CustomerCard> cards;
     cards.reserve(customers.size());
     for (const core::Customer& c : customers) {
@@ -74,8 +74,8 @@ QList<CustomerCard> customerCards(const QList<core::Customer>& customers,
     return cards;
 }
 
-CustomerHistory customerHistory(const core::Customer& customer, const QList<core::Order>& orders,
-                                bool canViewPrices) {
+CustomerHistory customerHistory(const core::Customer& customer,
+                                const core::RecordList<core::Order>& orders, bool canViewPrices) {
     CustomerHistory h;
     h.title = customer.name;
     qsizetype open = 0;
@@ -109,7 +109,7 @@ CustomerHistory customerHistory(const core::Customer& customer, const QList<core
 }
 
 std::optional<QString> customerDeleteRefusal(const core::Customer& customer,
-                                             const QList<core::Order>& orders) {
+                                             const core::RecordList<core::Order>& orders) {
     const qsizetype count = orderCount(orders, customer.id);
     if (count == 0) return std::nullopt;
     return QStringLiteral("Klient ma ") + ordersText(count) +

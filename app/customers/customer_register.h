@@ -29,8 +29,8 @@ struct CustomerCard {
 };
 
 // The cards in the order of the customer list.
-[[nodiscard]] QList<CustomerCard> customerCards(const QList<core::Customer>& customers,
-                                                const QList<core::Order>& orders,
+[[nodiscard]] QList<CustomerCard> customerCards(const core::RecordList<core::Customer>& customers,
+                                                const core::RecordList<core::Order>& orders,
                                                 bool canViewPrices);
 
 // One order of the history dialog.
@@ -53,11 +53,12 @@ struct CustomerHistory {
 };
 
 [[nodiscard]] CustomerHistory customerHistory(const core::Customer& customer,
-                                              const QList<core::Order>& orders, bool canViewPrices);
+                                              const core::RecordList<core::Order>& orders,
+                                              bool canViewPrices);
 
 // "Klient ma <n> zleceń i nie może zostać usunięty." while any order is the customer's.
-[[nodiscard]] std::optional<QString> customerDeleteRefusal(const core::Customer& customer,
-                                                           const QList<core::Order>& orders);
+[[nodiscard]] std::optional<QString> customerDeleteRefusal(
+    const core::Customer& customer, const core::RecordList<core::Order>& orders);
 
 // The deletion question, "Klient „<name>” zostanie usunięty.".
 [[nodiscard]] QString customerDeleteQuestion(const core::Customer& customer);

@@ -37,9 +37,9 @@ bool customerMatchesSearch(const core::Customer& customer, const QString& query)
     return customer.email.toLower().contains(q);
 }
 
-QList<core::Customer> searchCustomers(const QList<core::Customer>& customers,
-                                      const QString& query) {
-    QList<core::Customer> found;
+core::RecordList<core::Customer> searchCustomers(const core::RecordList<core::Customer>& customers,
+                                                 const QString& query) {
+    core::RecordList<core::Customer> found;
     for (const core::Customer& c : customers) {
         if (customerMatchesSearch(c, query)) found.append(c);
     }

@@ -11,8 +11,8 @@ namespace korvina::customers {
 // query of digits, blanks and "-" with at least one digit) its digits in the NIP's digits, or in
 // the phone as stored, or in the e-mail. An empty query matches everyone.
 [[nodiscard]] bool customerMatchesSearch(const core::Customer& customer, const QString& query);
-[[nodiscard]] QList<core::Customer> searchCustomers(const QList<core::Customer>& customers,
-                                                    const QString& query);
+[[nodiscard]] core::RecordList<core::Customer> searchCustomers(
+    const core::RecordList<core::Customer>& customers, const QString& query);
 
 // The second line of a customer row: phone, e-mail and "NIP …", the empty ones left out,
 // joined with " • ".

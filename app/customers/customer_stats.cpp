@@ -6,7 +6,7 @@
 
 namespace korvina::customers {
 
-CustomerProfitability customerProfitability(const QList<core::Order>& orders,
+CustomerProfitability customerProfitability(const core::RecordList<core::Order>& orders,
                                             const QString& customerId) {
     CustomerProfitability p;
     std::int64_t revenue = 0;

@@ -15,8 +15,8 @@ struct CustomerProfitability {
     double marginPercent = 0.0;  // (revenue − costs) / revenue × 100; 0 without revenue
 };
 
-[[nodiscard]] CustomerProfitability customerProfitability(const QList<core::Order>& orders,
-                                                          const QString& customerId);
+[[nodiscard]] CustomerProfitability customerProfitability(
+    const core::RecordList<core::Order>& orders, const QString& customerId);
 
 enum class ProfitTone { gain, loss, neutral };
 

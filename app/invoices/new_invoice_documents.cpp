@@ -60,9 +60,9 @@ bool isBundleEligibleOrder(const core::Order& order, const QList<InvoiceDocument
            !isOrderInvoiced(order, documents);
 }
 
-QList<core::Order> bundleCandidates(const QList<core::Order>& orders,
-                                    const QList<InvoiceDocument>& documents) {
-    QList<core::Order> candidates;
+core::RecordList<core::Order> bundleCandidates(const core::RecordList<core::Order>& orders,
+                                               const QList<InvoiceDocument>& documents) {
+    core::RecordList<core::Order> candidates;
     for (const core::Order& order : orders) {
         if (isBundleEligibleOrder(order, documents)) candidates.append(order);
     }
@@ -77,7 +77,7 @@ std::int64_t orderGrossMinor(const core::Order& order) {
     return static_cast<std::int64_t>(std::round(order.revenueGross * 100.0));
 }
 
-std::int64_t ordersGrossMinor(const QList<core::Order>& orders) {
+std::int64_t ordersGrossMinor(const core::RecordList<core::Order>& orders) {
     std::int64_t sum = 0;
     for (const core::Order& order : orders) sum = addMinor(sum, orderGrossMinor(order));
     return sum;
@@ -95,7 +95,7 @@ InvoiceDocument invoiceForOrder(const json::object& settings, const core::AppDat
 }
 
 InvoiceDocument bundleInvoice(const json::object& settings, const core::AppData& app,
-                              const QDate& today, const QList<core::Order>& selected) {
+                              const QDate& today, const core::RecordList<core::Order>& selected) {
     QList<InvoiceLine> lines;
     QStringList numbers;
     json::array orders;
@@ -150,7 +150,7 @@ QCoro::Task<void> startNewInvoiceDocument(NewDocumentScreen screen) {
     }
     InvoiceDocument document;
     if (*choice == QLatin1String("order")) {
-        QList<core::Order> orders;
+        core::RecordList<core::Order> orders;
         for (const core::Order& order : screen.app.orders) {
             if (!order.isInternal) orders.append(order);
         }
@@ -177,11 +177,12 @@ QCoro::Task<void> createBundleInvoice(NewDocumentScreen screen) {
         screen.showSnack(kNoBundles);
         co_return;
     }
-    const QList<core::Order> candidates = bundleCandidates(screen.app.orders, screen.documents);
+    const core::RecordList<core::Order> candidates =
+        bundleCandidates(screen.app.orders, screen.documents);
     QCoro::Task<std::optional<QStringList>> picking = screen.pickBundle(candidates);
     const std::optional<QStringList> ids = co_await std::move(picking);
     if (!ids || !stillShown(screen)) co_return;
-    QList<core::Order> selected;
+    core::RecordList<core::Order> selected;
     for (const core::Order& order : candidates) {
         if (ids->contains(order.id)) selected.append(order);
     }

@@ -36,15 +36,15 @@ namespace korvina::invoices {
 [[nodiscard]] bool isBundleEligibleOrder(const core::Order& order,
                                          const QList<InvoiceDocument>& documents);
 // The eligible orders in the application's order.
-[[nodiscard]] QList<core::Order> bundleCandidates(const QList<core::Order>& orders,
-                                                  const QList<InvoiceDocument>& documents);
+[[nodiscard]] core::RecordList<core::Order> bundleCandidates(
+    const core::RecordList<core::Order>& orders, const QList<InvoiceDocument>& documents);
 
 // "<order number> — <line name>".
 [[nodiscard]] QString bundleLineName(const QString& orderNumber, const QString& name);
 // An order's gross revenue in grosze, rounded half away from zero.
 [[nodiscard]] std::int64_t orderGrossMinor(const core::Order& order);
 // The sum of orderGrossMinor.
-[[nodiscard]] std::int64_t ordersGrossMinor(const QList<core::Order>& orders);
+[[nodiscard]] std::int64_t ordersGrossMinor(const core::RecordList<core::Order>& orders);
 
 // A new invoice for one order: its link, its lines and its customer as the buyer.
 [[nodiscard]] InvoiceDocument invoiceForOrder(const json::object& settings,
@@ -56,7 +56,8 @@ namespace korvina::invoices {
 // AppError("Stawki VAT lub zaokrąglenia nie zgadzają się z kwotami zleceń. Rozlicz je osobno
 // po sprawdzeniu wycen.") when the lines' gross differs from the orders' by even one grosz.
 [[nodiscard]] InvoiceDocument bundleInvoice(const json::object& settings, const core::AppData& app,
-                                            const QDate& today, const QList<core::Order>& selected);
+                                            const QDate& today,
+                                            const core::RecordList<core::Order>& selected);
 
 // The backend's `invoice_tools_capabilities` for the company: true only when it answers
 // `orderBundles` exactly true; false on any failure.
@@ -75,9 +76,11 @@ struct NewDocumentScreen {
 
     // "invoice", "proforma", "order" or "bundle"; none when dismissed.
     std::function<QCoro::Task<std::optional<QString>>()> chooseDocument{};
-    std::function<QCoro::Task<std::optional<core::Order>>(QList<core::Order>)> pickOrder{};
+    std::function<QCoro::Task<std::optional<core::Order>>(core::RecordList<core::Order>)>
+        pickOrder{};
     // The ids of the chosen orders (all of one customer); none when dismissed.
-    std::function<QCoro::Task<std::optional<QStringList>>(QList<core::Order>)> pickBundle{};
+    std::function<QCoro::Task<std::optional<QStringList>>(core::RecordList<core::Order>)>
+        pickBundle{};
     std::function<void(QString)> showSnack{};
     std::function<QCoro::Task<void>(InvoiceDocument)> openEditor{};
     std::function<bool()> isShown{};

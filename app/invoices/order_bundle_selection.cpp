@@ -23,8 +23,9 @@ bool OrderBundleSelection::canPrepare() const {
     return orderIds.size() >= kMinOrders && orderIds.size() <= kMaxOrders;
 }
 
-QList<core::Order> OrderBundleSelection::ordersShown(const QList<core::Order>& eligible) const {
-    QList<core::Order> shown;
+core::RecordList<core::Order> OrderBundleSelection::ordersShown(
+    const core::RecordList<core::Order>& eligible) const {
+    core::RecordList<core::Order> shown;
     if (!customerId) return shown;
     for (const core::Order& order : eligible) {
         if (order.customerId == *customerId) shown.append(order);

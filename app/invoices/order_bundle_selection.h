@@ -25,7 +25,8 @@ struct OrderBundleSelection {
     // 2 to 50 orders ticked.
     [[nodiscard]] bool canPrepare() const;
     // The eligible orders of the chosen customer, in their order; none without a customer.
-    [[nodiscard]] QList<core::Order> ordersShown(const QList<core::Order>& eligible) const;
+    [[nodiscard]] core::RecordList<core::Order> ordersShown(
+        const core::RecordList<core::Order>& eligible) const;
 };
 
 // "<itemName> · 1234,57 zł brutto": the gross rounded to whole grosze.

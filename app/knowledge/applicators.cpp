@@ -34,8 +34,8 @@ QList<PendingAdd>& pendingAdds() {
     return adds;
 }
 
-QList<core::Applicator> listWithPendingAdds(const core::AppState& state) {
-    QList<core::Applicator> list = state.data().applicators;
+core::RecordList<core::Applicator> listWithPendingAdds(const core::AppState& state) {
+    core::RecordList<core::Applicator> list = state.data().applicators;
     for (const PendingAdd& add : pendingAdds())
         if (add.state == &state) list.append(core::Applicator{add.id, {}, add.model});
     return list;
@@ -114,7 +114,7 @@ void launchReporting(QCoro::Task<std::optional<QString>> task, Receiver* receive
 
 }  // namespace
 
-std::optional<QString> applicatorAddRefusal(const QList<core::Applicator>& list,
+std::optional<QString> applicatorAddRefusal(const core::RecordList<core::Applicator>& list,
                                             const core::Applicator& applicator) {
     if (list.size() >= kMaxApplicators) return kApplicatorLimitMessage;
     const QString key = modelKey(applicator.model);
@@ -126,7 +126,7 @@ std::optional<QString> applicatorAddRefusal(const QList<core::Applicator>& list,
     return std::nullopt;
 }
 
-void sortApplicatorsByName(QList<core::Applicator>& list) {
+void sortApplicatorsByName(core::RecordList<core::Applicator>& list) {
     std::stable_sort(
         list.begin(), list.end(),
         [](const core::Applicator& a, const core::Applicator& b) { return a.name < b.name; });
@@ -171,7 +171,7 @@ core::Applicator applicatorFromCatalogue(const ApplicatorCatalogueEntry& entry) 
                             entry.description,      {},          {}};
 }
 
-bool isCatalogueModelSaved(const QList<core::Applicator>& list,
+bool isCatalogueModelSaved(const core::RecordList<core::Applicator>& list,
                            const ApplicatorCatalogueEntry& entry) {
     const QString model = entry.model.toLower();
     return std::any_of(list.begin(), list.end(),
@@ -189,7 +189,7 @@ bool callApplicatorService(UrlLauncher& launcher, const QString& phone) {
     return launcher.openUrl(servicePhoneLink(phone));
 }
 
-ApplicatorsPageModel applicatorsPageModel(const QList<core::Applicator>& list) {
+ApplicatorsPageModel applicatorsPageModel(const core::RecordList<core::Applicator>& list) {
     ApplicatorsPageModel model;
     model.canAdd = list.size() < kMaxApplicators;
     model.customButtonText = QStringLiteral("Własny (%1/%2)").arg(list.size()).arg(kMaxApplicators);

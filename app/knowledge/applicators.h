@@ -35,11 +35,11 @@ inline const QString kPhoneNotOpenedMessage = QStringLiteral("Nie udało się ot
 // Why `applicator` may not join `list`: the limit of six, or a model already saved (compared
 // trimmed and lower-cased). An applicator without a model is never a duplicate: hand-made
 // entries often have none.
-[[nodiscard]] std::optional<QString> applicatorAddRefusal(const QList<core::Applicator>& list,
-                                                          const core::Applicator& applicator);
+[[nodiscard]] std::optional<QString> applicatorAddRefusal(
+    const core::RecordList<core::Applicator>& list, const core::Applicator& applicator);
 
 // By name, plain character codes (capitals before small letters).
-void sortApplicatorsByName(QList<core::Applicator>& list);
+void sortApplicatorsByName(core::RecordList<core::Applicator>& list);
 
 // The changes of the company's list, each one guarded task (core::runAppStateTask): sent to
 // the backend, or queued when it cannot be reached, and only then applied locally and saved.
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<QString>> deleteApplicator(core::AppState& state,
 [[nodiscard]] core::Applicator applicatorFromCatalogue(const ApplicatorCatalogueEntry& entry);
 
 // The picker marks a tile "Dodany" when a saved model equals the catalogue model in any case.
-[[nodiscard]] bool isCatalogueModelSaved(const QList<core::Applicator>& list,
+[[nodiscard]] bool isCatalogueModelSaved(const core::RecordList<core::Applicator>& list,
                                          const ApplicatorCatalogueEntry& entry);
 
 // Opens the phone program on the service technician's number; false when nothing took it.
@@ -78,7 +78,8 @@ struct ApplicatorsPageModel {
     QString customButtonText;  // "Własny (2/6)"
     QList<ApplicatorCard> cards;
 };
-[[nodiscard]] ApplicatorsPageModel applicatorsPageModel(const QList<core::Applicator>& list);
+[[nodiscard]] ApplicatorsPageModel applicatorsPageModel(
+    const core::RecordList<core::Applicator>& list);
 
 // The five texts of the editor.
 struct ApplicatorFormFields {

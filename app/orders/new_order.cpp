@@ -19,8 +19,8 @@ std::optional<QString> checkNewOrderForm(const NewOrderForm& form) {
 }
 
 core::Order newOrderFromForm(const NewOrderForm& form, const QString& id, const QDateTime& now,
-                             const QString& acceptedByName, const QList<core::Powder>& powders,
-                             double powderKgPerM2) {
+                             const QString& acceptedByName,
+                             const core::RecordList<core::Powder>& powders, double powderKgPerM2) {
     core::Order base;
     base.id = id;
     base.itemName = form.itemName.trimmed();

@@ -38,7 +38,7 @@ struct NewOrderForm {
 // powders and their cost. AppError with the powder-kind text for a powder of the wrong kind.
 [[nodiscard]] core::Order newOrderFromForm(const NewOrderForm& form, const QString& id,
                                            const QDateTime& now, const QString& acceptedByName,
-                                           const QList<core::Powder>& powders,
+                                           const core::RecordList<core::Powder>& powders,
                                            double powderKgPerM2);
 
 // "Przyjmij": checks the form (AppError with its text), builds the order and stores it with

@@ -22,12 +22,13 @@ QString rateText(const core::Customer& customer) {
     return customer.defaultRateM2 > 0 ? core::formatDecimal(customer.defaultRateM2, 2) : QString();
 }
 
-std::optional<QString> firstId(const QList<core::Powder>& powders) {
+std::optional<QString> firstId(const core::RecordList<core::Powder>& powders) {
     if (powders.isEmpty()) return std::nullopt;
     return powders.front().id;
 }
 
-const core::Powder* findIn(const QList<core::Powder>& powders, const std::optional<QString>& id) {
+const core::Powder* findIn(const core::RecordList<core::Powder>& powders,
+                           const std::optional<QString>& id) {
     if (!id) return nullptr;
     const auto it = std::find_if(powders.begin(), powders.end(),
                                  [&](const core::Powder& p) { return p.id == *id; });
@@ -36,8 +37,9 @@ const core::Powder* findIn(const QList<core::Powder>& powders, const std::option
 
 }  // namespace
 
-QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool primers) {
-    QList<core::Powder> result;
+core::RecordList<core::Powder> powdersOfKind(const core::RecordList<core::Powder>& powders,
+                                             bool primers) {
+    core::RecordList<core::Powder> result;
     for (const core::Powder& p : powders) {
         if (p.isPrimer == primers) result.append(p);
     }
@@ -67,7 +69,7 @@ NewOrderOpening checkNewOrderOpening(const core::AppState& state, bool withDraft
                                      const std::optional<QString>& customerId) {
     const core::MemberPermissions& m = state.member();
     if (withDraft && m.memberRole != core::MemberRole::Owner && !m.canEditOrders) return {};
-    const QList<core::Customer>& customers = state.data().customers;
+    const core::RecordList<core::Customer>& customers = state.data().customers;
     if (customers.isEmpty()) return {false, QString::fromUtf8(kAddCustomerFirst)};
     if (withDraft) {
         const bool listed =
@@ -226,7 +228,7 @@ std::optional<QString> NewOrderFormModel::primerNote() const {
 }
 
 QList<PaintShortage> NewOrderFormModel::paintShortages() const {
-    QList<core::Powder> stock = m_topCoats;
+    core::RecordList<core::Powder> stock = m_topCoats;
     stock.append(m_primers);
     return checkOrderPaintStock(stock, m_form.pricing.topCoatPowderId,
                                 m_form.pricing.primerPowderId, m_form.pricing.primer,

@@ -45,8 +45,8 @@ inline constexpr std::array<int, 4> kDueQuickPickDays{1, 3, 7, 14};
 
 // What the new-order form is opened with.
 struct NewOrderStart {
-    QList<core::Customer> customers;
-    QList<core::Powder> powders;
+    core::RecordList<core::Customer> customers;
+    core::RecordList<core::Powder> powders;
     double powderKgPerM2 = 0.25;
     QDateTime now;
     std::optional<AiOrderDraft> draft;
@@ -76,7 +76,8 @@ struct NewOrderOpening {
                                              std::optional<QString> customerId);
 
 // The powders of one kind, primers or top coats, in their order.
-[[nodiscard]] QList<core::Powder> powdersOfKind(const QList<core::Powder>& powders, bool primers);
+[[nodiscard]] core::RecordList<core::Powder> powdersOfKind(
+    const core::RecordList<core::Powder>& powders, bool primers);
 
 // The new-order form's state and every rule of its controls; the dialog only draws what this
 // says and forwards the user's changes. Field messages appear once "Przyjmij" was pressed.
@@ -88,9 +89,9 @@ public:
     explicit NewOrderFormModel(NewOrderStart start);
 
     [[nodiscard]] const NewOrderForm& form() const { return m_form; }
-    [[nodiscard]] const QList<core::Customer>& customers() const { return m_customers; }
-    [[nodiscard]] const QList<core::Powder>& topCoats() const { return m_topCoats; }
-    [[nodiscard]] const QList<core::Powder>& primers() const { return m_primers; }
+    [[nodiscard]] const core::RecordList<core::Customer>& customers() const { return m_customers; }
+    [[nodiscard]] const core::RecordList<core::Powder>& topCoats() const { return m_topCoats; }
+    [[nodiscard]] const core::RecordList<core::Powder>& primers() const { return m_primers; }
     [[nodiscard]] double powderKgPerM2() const { return m_powderKgPerM2; }
     [[nodiscard]] bool isAiDraft() const { return m_aiDraft; }
     [[nodiscard]] const QDateTime& dueAt() const { return m_dueAt; }
@@ -171,9 +172,9 @@ public:
 
 private:
     NewOrderForm m_form;
-    QList<core::Customer> m_customers;
-    QList<core::Powder> m_topCoats;
-    QList<core::Powder> m_primers;
+    core::RecordList<core::Customer> m_customers;
+    core::RecordList<core::Powder> m_topCoats;
+    core::RecordList<core::Powder> m_primers;
     double m_powderKgPerM2 = 0.25;
     bool m_aiDraft = false;
     QDateTime m_dueAt;

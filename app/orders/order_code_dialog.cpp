@@ -110,7 +110,7 @@ void findOrderByScannedCode(QWidget* screen, core::AppState& state,
     ui::whenDone(openCodeDialog(screen, platform, CodeDialogMode::order), screen,
                  [s, showOrderDetail, showMessage](const std::optional<QString>& code) {
                      if (!code || s->isDisposed() || !s->company().companyId) return;
-                     const QList<core::Order> found =
+                     const core::RecordList<core::Order> found =
                          ordersMatchingCode(s->data().orders, *code, *s->company().companyId);
                      if (found.size() == 1) {
                          if (showOrderDetail) showOrderDetail(found.front());

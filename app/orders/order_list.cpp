@@ -68,8 +68,8 @@ bool orderListLess(const core::Order& a, const core::Order& b, const QDate& toda
     return *a.dueAt < *b.dueAt;
 }
 
-QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
-                                        const QList<core::Customer>& customers,
+QList<qsizetype> matchingOrderPositions(const core::RecordList<core::Order>& orders,
+                                        const core::RecordList<core::Customer>& customers,
                                         const OrderListFilter& filter, const QDate& today) {
     const bool searching = !filter.search.trimmed().isEmpty();
     QHash<QString, QString> names;
@@ -120,10 +120,10 @@ QList<qsizetype> matchingOrderPositions(const QList<core::Order>& orders,
     return result;
 }
 
-QList<core::Order> matchingOrders(const QList<core::Order>& orders,
-                                  const QList<core::Customer>& customers,
-                                  const OrderListFilter& filter, const QDate& today) {
-    QList<core::Order> result;
+core::RecordList<core::Order> matchingOrders(const core::RecordList<core::Order>& orders,
+                                             const core::RecordList<core::Customer>& customers,
+                                             const OrderListFilter& filter, const QDate& today) {
+    core::RecordList<core::Order> result;
     for (const qsizetype i : matchingOrderPositions(orders, customers, filter, today))
         result.append(orders.at(i));
     return result;
@@ -138,7 +138,7 @@ QStringList orderColours(const core::Order& order) {
     return order.ralColor.split(QLatin1Char(','));
 }
 
-QStringList orderColourOptions(const QList<core::Order>& orders) {
+QStringList orderColourOptions(const core::RecordList<core::Order>& orders) {
     QStringList options;
     QSet<QString> seen;
     for (const core::Order& o : orders) {
@@ -165,14 +165,15 @@ QStringList sortedColourOptions(QStringList options) {
     return options;
 }
 
-int lateOrderCount(const QList<core::Order>& orders, const QDate& today) {
+int lateOrderCount(const core::RecordList<core::Order>& orders, const QDate& today) {
     return static_cast<int>(std::count_if(orders.begin(), orders.end(), [&](const core::Order& o) {
         return isOrderOverdue(o, today);
     }));
 }
 
-QList<core::Order> ordersNeedingAttention(const QList<core::Order>& orders, const QDate& today) {
-    QList<core::Order> result;
+core::RecordList<core::Order> ordersNeedingAttention(const core::RecordList<core::Order>& orders,
+                                                     const QDate& today) {
+    core::RecordList<core::Order> result;
     for (const core::Order& o : orders) {
         if (isOrderOverdue(o, today) || o.status == core::OrderStatus::painted) result.append(o);
     }
@@ -182,7 +183,7 @@ QList<core::Order> ordersNeedingAttention(const QList<core::Order>& orders, cons
     return result;
 }
 
-QString orderListSummary(const QList<core::Order>& matching) {
+QString orderListSummary(const core::RecordList<core::Order>& matching) {
     double area = 0.0;
     for (const core::Order& o : matching) area += o.areaM2;
     return base::countText(matching.size(), QStringLiteral("zlecenie"), QStringLiteral("zlecenia"),
@@ -190,9 +191,10 @@ QString orderListSummary(const QList<core::Order>& matching) {
            QStringLiteral(" • ") + core::formatDecimal(area, 1) + QStringLiteral(" m²");
 }
 
-QList<core::Order> ordersMatchingCode(const QList<core::Order>& orders, const QString& code,
-                                      const QString& currentCompanyId) {
-    QList<core::Order> result;
+core::RecordList<core::Order> ordersMatchingCode(const core::RecordList<core::Order>& orders,
+                                                 const QString& code,
+                                                 const QString& currentCompanyId) {
+    core::RecordList<core::Order> result;
     if (const std::optional<QString> orderId = parseOrderQrPayload(code, currentCompanyId)) {
         for (const core::Order& o : orders) {
             if (o.id.toLower() == *orderId) result.append(o);

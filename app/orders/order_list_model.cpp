@@ -142,8 +142,9 @@ bool OrderListModel::late(qsizetype position) const {
            *row.dueDay < m_today;
 }
 
-void OrderListModel::refresh(const QList<core::Order>& orders,
-                             const QList<core::Customer>& customers, const QDate& today) {
+void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
+                             const core::RecordList<core::Customer>& customers,
+                             const QDate& today) {
     QHash<QString, QString> names;
     names.reserve(customers.size());
     for (const core::Customer& c : customers) {
@@ -274,8 +275,8 @@ const core::Order& OrderListModel::shownOrder(int index) const {
     return m_orders.at(m_matching.at(index));
 }
 
-QList<core::Order> OrderListModel::shownOrders() const {
-    QList<core::Order> result;
+core::RecordList<core::Order> OrderListModel::shownOrders() const {
+    core::RecordList<core::Order> result;
     for (int i = 0; i < shownCount(); ++i) result.append(shownOrder(i));
     return result;
 }
@@ -300,8 +301,9 @@ QList<OrderDateChip> OrderListModel::dateChips() const {
              QStringLiteral("Opóźnione (") + QString::number(m_lateCount) + QStringLiteral(")")}};
 }
 
-QList<AttentionRow> attentionRows(const QList<core::Order>& orders,
-                                  const QList<core::Customer>& customers, const QDate& today) {
+QList<AttentionRow> attentionRows(const core::RecordList<core::Order>& orders,
+                                  const core::RecordList<core::Customer>& customers,
+                                  const QDate& today) {
     QHash<QString, QString> names;
     for (const core::Customer& c : customers) {
         if (!names.contains(c.id)) names.insert(c.id, c.name);

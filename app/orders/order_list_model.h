@@ -64,8 +64,8 @@ public:
     void showMore();
 
     // Takes the state's lists as they are now (shared, not copied) and recomputes the matches.
-    void refresh(const QList<core::Order>& orders, const QList<core::Customer>& customers,
-                 const QDate& today);
+    void refresh(const core::RecordList<core::Order>& orders,
+                 const core::RecordList<core::Customer>& customers, const QDate& today);
 
     // Some order of this mode exists at all (else only the empty-list text shows).
     [[nodiscard]] bool hasOrdersOfMode() const { return m_hasOrdersOfMode; }
@@ -73,7 +73,7 @@ public:
     // The orders of the current page, in list order.
     [[nodiscard]] int shownCount() const;
     [[nodiscard]] const core::Order& shownOrder(int index) const;
-    [[nodiscard]] QList<core::Order> shownOrders() const;
+    [[nodiscard]] core::RecordList<core::Order> shownOrders() const;
     [[nodiscard]] bool canShowMore() const { return shownCount() < matchingCount(); }
     // "Pokaż kolejne zlecenia (50 z 120)".
     [[nodiscard]] QString showMoreLabel() const;
@@ -117,8 +117,8 @@ private:
 
     OrderListFilter m_filter;
     int m_shown = kOrderListPageSize;
-    QList<core::Order> m_orders;
-    QList<core::Customer> m_customers;
+    core::RecordList<core::Order> m_orders;
+    core::RecordList<core::Customer> m_customers;
     QDate m_today;
     std::vector<Row> m_rows;      // one per position in m_orders
     QList<qsizetype> m_matching;  // positions in m_orders
@@ -139,8 +139,8 @@ struct AttentionRow {
     bool late = false;
     QString state;
 };
-[[nodiscard]] QList<AttentionRow> attentionRows(const QList<core::Order>& orders,
-                                                const QList<core::Customer>& customers,
+[[nodiscard]] QList<AttentionRow> attentionRows(const core::RecordList<core::Order>& orders,
+                                                const core::RecordList<core::Customer>& customers,
                                                 const QDate& today);
 inline constexpr auto kNoAttentionOrders = "Brak opóźnionych i gotowych zleceń.";
 

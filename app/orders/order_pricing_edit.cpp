@@ -22,7 +22,7 @@ QString amountText(double value) {
     return value == 0.0 ? QString() : core::formatDecimal(value, 2);
 }
 
-std::optional<QString> powderOfKind(const QList<core::Powder>& powders,
+std::optional<QString> powderOfKind(const core::RecordList<core::Powder>& powders,
                                     const std::optional<QString>& id, bool primer) {
     if (!id) return std::nullopt;
     const auto powder = core::findPowderById(powders, *id);
@@ -30,7 +30,7 @@ std::optional<QString> powderOfKind(const QList<core::Powder>& powders,
     return id;
 }
 
-double unitCostOf(const QList<core::Powder>& powders, const std::optional<QString>& id) {
+double unitCostOf(const core::RecordList<core::Powder>& powders, const std::optional<QString>& id) {
     if (!id) return 0.0;
     const auto powder = core::findPowderById(powders, *id);
     return powder ? powder->unitCost : 0.0;
@@ -69,7 +69,8 @@ QCoro::Task<void> savePricingNow(core::AppState* state, core::Order order, Order
 
 }  // namespace
 
-OrderPricingForm orderPricingFormFor(const core::Order& order, const QList<core::Powder>& powders) {
+OrderPricingForm orderPricingFormFor(const core::Order& order,
+                                     const core::RecordList<core::Powder>& powders) {
     OrderPricingForm f;
     f.customerId = order.customerId;
     f.dueAt = order.dueAt;
@@ -143,7 +144,7 @@ std::optional<QString> checkOrderPricingForm(const OrderPricingForm& f) {
 }
 
 core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm& f,
-                               const QList<core::Powder>& powders, double powderKgPerM2,
+                               const core::RecordList<core::Powder>& powders, double powderKgPerM2,
                                bool keepPowders) {
     if (f.topCoatPowderId) {
         const auto top = core::findPowderById(powders, *f.topCoatPowderId);

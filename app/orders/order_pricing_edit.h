@@ -53,7 +53,7 @@ struct OrderPricingForm {
 // The editor filled from the order: every number with two decimals, empty when 0; a powder
 // only when it is in stock and of the slot's kind.
 [[nodiscard]] OrderPricingForm orderPricingFormFor(const core::Order& order,
-                                                   const QList<core::Powder>& powders);
+                                                   const core::RecordList<core::Powder>& powders);
 
 // The due-date picker: from the order's received day to now + 730 days, opening on the form's
 // due date, or on today without one.
@@ -72,7 +72,7 @@ struct DayRange {
 // powders with their reservations and the powder cost moved by the change. Raises AppError
 // with the powder-kind text for a top coat or primer of the wrong kind or not in stock.
 [[nodiscard]] core::Order editedOrderPricing(const core::Order& order, const OrderPricingForm& form,
-                                             const QList<core::Powder>& powders,
+                                             const core::RecordList<core::Powder>& powders,
                                              double powderKgPerM2, bool keepPowders);
 
 // An order whose painting is booked or that left "accepted": its powder is used or given back,

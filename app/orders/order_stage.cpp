@@ -74,7 +74,8 @@ QString powderShortageText(const core::Powder& powder, double needKg) {
            core::formatDecimal(powder.quantityKg, 3) + QStringLiteral(" kg.");
 }
 
-PaintingBooking bookOrderPainting(const core::Order& order, const QList<core::Powder>& powders,
+PaintingBooking bookOrderPainting(const core::Order& order,
+                                  const core::RecordList<core::Powder>& powders,
                                   const core::CompanySettings& company, const QDateTime& now) {
     if (!order.reservedPowderId) throw AppError(QString::fromUtf8(kNoTopCoatAssigned));
     const auto topCoat = core::findPowderById(powders, *order.reservedPowderId);
@@ -184,15 +185,13 @@ QCoro::Task<void> completeOrderPainting(core::AppState& state, core::Order order
 
     state.change([&](core::AppData& data) {
         // The stock is taken from as it is now: a sync may have replaced it meanwhile.
-        for (core::Powder& p : data.powders) {
-            for (const PowderTake& take : booking.takes) {
-                if (take.powderId == p.id) p.quantityKg -= take.kg;
-            }
+        for (const PowderTake& take : booking.takes) {
+            data.powders.editWhere([&](const core::Powder& p) { return p.id == take.powderId; },
+                                   [&](core::Powder& p) { p.quantityKg -= take.kg; });
         }
         data.coatingRecords.prepend(booking.record);
-        for (core::Order& o : data.orders) {
-            if (o.id == booking.order.id) o = booking.order;
-        }
+        data.orders.editWhere([&](const core::Order& o) { return o.id == booking.order.id; },
+                              [&](core::Order& o) { o = booking.order; });
     });
     co_await saveState(state);
 }

@@ -50,7 +50,7 @@ struct PaintingBooking {
 // (no top coat, top coat gone, primer missing, too little of a powder); the top coat and a
 // primer of the same powder need their amounts together.
 [[nodiscard]] PaintingBooking bookOrderPainting(const core::Order& order,
-                                                const QList<core::Powder>& powders,
+                                                const core::RecordList<core::Powder>& powders,
                                                 const core::CompanySettings& company,
                                                 const QDateTime& now);
 

@@ -323,9 +323,8 @@ std::optional<core::Order> findOrder(const core::AppState& state, const QString&
 
 void replaceOrder(core::AppState& state, const core::Order& order) {
     state.change([&](core::AppData& data) {
-        for (core::Order& o : data.orders) {
-            if (o.id == order.id) o = order;
-        }
+        data.orders.editWhere([&](const core::Order& o) { return o.id == order.id; },
+                              [&](core::Order& o) { o = order; });
     });
 }
 

@@ -20,7 +20,8 @@ bool mayEnterOwnProduction(const core::AppState& state) {
            (m.canEditOrders && m.canManageInternalProduction);
 }
 
-OwnProductionForm::OwnProductionForm(const QList<core::Powder>& powders, const QDateTime& now)
+OwnProductionForm::OwnProductionForm(const core::RecordList<core::Powder>& powders,
+                                     const QDateTime& now)
     : dueAt(now.addDays(7)) {
     for (const core::Powder& p : powders) {
         if (!p.isPrimer) m_topCoats.append(p);

@@ -32,7 +32,7 @@ inline constexpr auto kOwnProductionFailedPrefix = "Nie udało się zapisać pro
 class OwnProductionForm {
 public:
     // The top coats of the stock in list order, the first one chosen, due in 7 days.
-    OwnProductionForm(const QList<core::Powder>& powders, const QDateTime& now);
+    OwnProductionForm(const core::RecordList<core::Powder>& powders, const QDateTime& now);
 
     QString product;
     QString quantity = QStringLiteral("1");
@@ -42,7 +42,7 @@ public:
     QDateTime dueAt;
     bool saving = false;
 
-    [[nodiscard]] const QList<core::Powder>& topCoats() const { return m_topCoats; }
+    [[nodiscard]] const core::RecordList<core::Powder>& topCoats() const { return m_topCoats; }
     // "RAL 9005 • Interpon • 12.50 kg".
     [[nodiscard]] static QString powderEntryText(const core::Powder& powder);
     // "Termin produkcji: 17.03.2026".
@@ -61,7 +61,7 @@ public:
                                             double powderKgPerM2) const;
 
 private:
-    QList<core::Powder> m_topCoats;
+    core::RecordList<core::Powder> m_topCoats;
 };
 
 // "Dodaj produkcję": checks (AppError with kOwnProductionIncomplete) and stores the internal

@@ -20,7 +20,7 @@ QString slotName(PaintSlot slot) {
 
 }  // namespace
 
-QList<PaintShortage> checkOrderPaintStock(const QList<core::Powder>& powders,
+QList<PaintShortage> checkOrderPaintStock(const core::RecordList<core::Powder>& powders,
                                           const std::optional<QString>& topCoatId,
                                           const std::optional<QString>& primerId,
                                           bool requiresPrimer, double areaM2,
@@ -61,7 +61,7 @@ QString paintShortageText(const PaintShortage& s) {
            QStringLiteral(" kg.");
 }
 
-OrderPowderPlan planOrderPowders(const QList<core::Powder>& powders,
+OrderPowderPlan planOrderPowders(const core::RecordList<core::Powder>& powders,
                                  const std::optional<QString>& topCoatId,
                                  const std::optional<QString>& primerId, bool requiresPrimer,
                                  double areaM2, double powderKgPerM2) {

@@ -26,11 +26,10 @@ inline constexpr double kPaintStockToleranceKg = 0.000001;
 
 // The warnings for an order's powders, the top coat first; the primer only when required. A
 // powder of the wrong kind for its slot counts as not assigned. Empty: nothing to report.
-[[nodiscard]] QList<PaintShortage> checkOrderPaintStock(const QList<core::Powder>& powders,
-                                                        const std::optional<QString>& topCoatId,
-                                                        const std::optional<QString>& primerId,
-                                                        bool requiresPrimer, double areaM2,
-                                                        double powderKgPerM2);
+[[nodiscard]] QList<PaintShortage> checkOrderPaintStock(
+    const core::RecordList<core::Powder>& powders, const std::optional<QString>& topCoatId,
+    const std::optional<QString>& primerId, bool requiresPrimer, double areaM2,
+    double powderKgPerM2);
 
 // "Farba nawierzchniowa: nie przypisano farby z magazynu.", "<slot> • <RAL> • <name>: stan …,
 // minimum …." or "…: potrzeba …, w magazynie …."
@@ -52,7 +51,7 @@ struct OrderPowderPlan {
     double powderCost = 0.0;
 };
 
-[[nodiscard]] OrderPowderPlan planOrderPowders(const QList<core::Powder>& powders,
+[[nodiscard]] OrderPowderPlan planOrderPowders(const core::RecordList<core::Powder>& powders,
                                                const std::optional<QString>& topCoatId,
                                                const std::optional<QString>& primerId,
                                                bool requiresPrimer, double areaM2,

@@ -73,7 +73,7 @@ PowderPicker::PowderPicker(const QString& label,
     });
 }
 
-void PowderPicker::setPowders(const QList<core::Powder>& powders,
+void PowderPicker::setPowders(const core::RecordList<core::Powder>& powders,
                               const std::optional<QString>& currentId) {
     const QSignalBlocker block(m_combo);
     m_combo->clear();

@@ -39,7 +39,8 @@ public:
     PowderPicker(const QString& label, std::function<void(const std::optional<QString>&)> chosen,
                  QWidget* parent = nullptr);
     // Lists the powders and shows the current one (none: assign later).
-    void setPowders(const QList<core::Powder>& powders, const std::optional<QString>& currentId);
+    void setPowders(const core::RecordList<core::Powder>& powders,
+                    const std::optional<QString>& currentId);
     [[nodiscard]] QComboBox* comboBox() const { return m_combo; }
 
 private:

@@ -20,7 +20,8 @@ QString money(std::int64_t grosze) {
     return core::formatDecimal(core::fromGrosze(grosze), 2);
 }
 
-const core::Customer* customerById(const QList<core::Customer>& customers, const QString& id) {
+const core::Customer* customerById(const core::RecordList<core::Customer>& customers,
+                                   const QString& id) {
     for (const core::Customer& c : customers)
         if (c.id == id) return &c;
     return nullptr;
@@ -96,8 +97,8 @@ QList<MonthlyTile> monthlyTiles(const MonthlyFigures& f) {
     };
 }
 
-QList<ReleasedOrderRow> releasedOrderRows(const QList<core::Customer>& customers,
-                                          const QList<core::Order>& released) {
+QList<ReleasedOrderRow> releasedOrderRows(const core::RecordList<core::Customer>& customers,
+                                          const core::RecordList<core::Order>& released) {
     QList<ReleasedOrderRow> rows;
     for (const core::Order& o : released) {
         const core::Customer* c = customerById(customers, o.customerId);
@@ -134,8 +135,8 @@ QString guardSpreadsheetText(const QString& value) {
     return leading.contains(value.front()) ? QLatin1Char('\'') + value : value;
 }
 
-QByteArray monthlyReportCsv(const QList<core::Customer>& customers,
-                            const QList<core::Order>& released) {
+QByteArray monthlyReportCsv(const core::RecordList<core::Customer>& customers,
+                            const core::RecordList<core::Order>& released) {
     const auto row = [](const QStringList& cells) {
         QStringList quoted;
         for (const QString& cell : cells) quoted << csvQuoteField(cell);
@@ -164,8 +165,8 @@ QString monthlyReportFileName(const QDate& month) {
 }
 
 QString exportMonthlyReportCsv(const StandardDirectories& directories,
-                               const QList<core::Customer>& customers, const QDate& month,
-                               const QList<core::Order>& released) {
+                               const core::RecordList<core::Customer>& customers,
+                               const QDate& month, const core::RecordList<core::Order>& released) {
     const QString folder = core::appPrivateDirectory(directories);
     const QByteArray bytes = monthlyReportCsv(customers, released);
     try {

@@ -31,8 +31,8 @@ struct MonthlyFigures {
     std::int64_t profitGrosze = 0;
     int customers = 0;
     double powderKg = 0.0;
-    QString fuel;                 // "10.0 m³ + 42.5 kWh", or "0"
-    QList<core::Order> released;  // collected this month, internal production included
+    QString fuel;                            // "10.0 m³ + 42.5 kWh", or "0"
+    core::RecordList<core::Order> released;  // collected this month, internal production included
 };
 [[nodiscard]] MonthlyFigures monthlyFigures(const core::AppData& data, const QDate& month);
 
@@ -53,8 +53,9 @@ struct ReleasedOrderRow {
 
     friend bool operator==(const ReleasedOrderRow&, const ReleasedOrderRow&) = default;
 };
-[[nodiscard]] QList<ReleasedOrderRow> releasedOrderRows(const QList<core::Customer>& customers,
-                                                        const QList<core::Order>& released);
+[[nodiscard]] QList<ReleasedOrderRow> releasedOrderRows(
+    const core::RecordList<core::Customer>& customers,
+    const core::RecordList<core::Order>& released);
 
 // "grudzień 2026"
 [[nodiscard]] QString monthTitle(const QDate& month);
@@ -69,8 +70,8 @@ struct ReleasedOrderRow {
 
 // The CSV of the released orders: BOM, header, one row per order; ";" between quoted cells,
 // CR LF between rows, none after the last.
-[[nodiscard]] QByteArray monthlyReportCsv(const QList<core::Customer>& customers,
-                                          const QList<core::Order>& released);
+[[nodiscard]] QByteArray monthlyReportCsv(const core::RecordList<core::Customer>& customers,
+                                          const core::RecordList<core::Order>& released);
 // "raport_2026_03.csv"
 [[nodiscard]] QString monthlyReportFileName(const QDate& month);
 
@@ -78,7 +79,7 @@ struct ReleasedOrderRow {
 // one, and returns its path. Throws AppError: the folder's own message when it cannot be
 // opened, "Nie udało się zapisać raportu." when the file cannot be written.
 QString exportMonthlyReportCsv(const StandardDirectories& directories,
-                               const QList<core::Customer>& customers, const QDate& month,
-                               const QList<core::Order>& released);
+                               const core::RecordList<core::Customer>& customers,
+                               const QDate& month, const core::RecordList<core::Order>& released);
 
 }  // namespace korvina::production

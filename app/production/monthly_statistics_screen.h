@@ -57,7 +57,7 @@ private:
     core::AppState& m_state;
     const StandardDirectories* m_directories;
     MonthSelection m_selection;
-    QList<core::Order> m_released;  // as shown at the last build
+    core::RecordList<core::Order> m_released;  // as shown at the last build
     QVBoxLayout* m_layout;
     QWidget* m_page = nullptr;
     ui::SnackBar* m_snack;

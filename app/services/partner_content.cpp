@@ -36,8 +36,9 @@ QCoro::Task<void> openSupplierAd(core::AppState& state, UrlLauncher& launcher,
     (void)launcher.openUrl(*link);
 }
 
-QList<core::BusinessPartner> listedPartners(const QList<core::BusinessPartner>& partners) {
-    QList<core::BusinessPartner> listed;
+core::RecordList<core::BusinessPartner> listedPartners(
+    const core::RecordList<core::BusinessPartner>& partners) {
+    core::RecordList<core::BusinessPartner> listed;
     for (const core::BusinessPartner& p : partners)
         if (ui::httpsLink(p.logoUrl)) listed.append(p);
     return listed;
@@ -61,8 +62,8 @@ QCoro::Task<QByteArray> fetchPartnerImage(Clock& clock, QUrl url) {
     co_return QByteArray();
 }
 
-PartnerAdsCarouselModel::PartnerAdsCarouselModel(QList<core::SupplierAd> adverts, Recorder record,
-                                                 QObject* parent)
+PartnerAdsCarouselModel::PartnerAdsCarouselModel(core::RecordList<core::SupplierAd> adverts,
+                                                 Recorder record, QObject* parent)
     : QObject(parent),
       m_adverts(std::move(adverts)),
       m_record(std::move(record)),
@@ -93,7 +94,7 @@ void PartnerAdsCarouselModel::tick() {
     emit pageRequested(nextIndex());
 }
 
-void PartnerAdsCarouselModel::setAdverts(QList<core::SupplierAd> adverts) {
+void PartnerAdsCarouselModel::setAdverts(core::RecordList<core::SupplierAd> adverts) {
     if (adverts == m_adverts) return;
     m_adverts = std::move(adverts);
     if (m_index >= m_adverts.size()) m_index = m_adverts.isEmpty() ? 0 : m_adverts.size() - 1;

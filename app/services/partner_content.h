@@ -36,8 +36,8 @@ QCoro::Task<void> recordSupplierAdEvent(core::AppState& state, QString adId, QSt
 QCoro::Task<void> openSupplierAd(core::AppState& state, UrlLauncher& launcher, core::SupplierAd ad);
 
 // The partners the strip lists: those whose logo address is an https link, in order.
-[[nodiscard]] QList<core::BusinessPartner> listedPartners(
-    const QList<core::BusinessPartner>& partners);
+[[nodiscard]] core::RecordList<core::BusinessPartner> listedPartners(
+    const core::RecordList<core::BusinessPartner>& partners);
 
 // The largest advertisement or logo image the dashboard loads.
 inline constexpr qint64 maxPartnerImageBytes = 2 * 1024 * 1024;
@@ -56,10 +56,10 @@ public:
     static constexpr int kTickMs = 9000;
     static constexpr int kPageAnimationMs = 350;
 
-    PartnerAdsCarouselModel(QList<core::SupplierAd> adverts, Recorder record,
+    PartnerAdsCarouselModel(core::RecordList<core::SupplierAd> adverts, Recorder record,
                             QObject* parent = nullptr);
 
-    [[nodiscard]] const QList<core::SupplierAd>& adverts() const { return m_adverts; }
+    [[nodiscard]] const core::RecordList<core::SupplierAd>& adverts() const { return m_adverts; }
     [[nodiscard]] int currentIndex() const { return m_index; }
     [[nodiscard]] bool isTicking() const;
 
@@ -70,7 +70,7 @@ public:
     // What the timer does: asks for the next page.
     void tick();
     // A new list from the state: the index stays inside it, the timer follows its size.
-    void setAdverts(QList<core::SupplierAd> adverts);
+    void setAdverts(core::RecordList<core::SupplierAd> adverts);
 
 signals:
     void pageRequested(int index);
@@ -79,7 +79,7 @@ signals:
 private:
     void updateTimer();
 
-    QList<core::SupplierAd> m_adverts;
+    core::RecordList<core::SupplierAd> m_adverts;
     Recorder m_record;
     QTimer* m_timer;
     int m_index = 0;

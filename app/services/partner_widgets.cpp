@@ -234,7 +234,7 @@ void PartnerAdsCarousel::rebuild() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const QList<core::SupplierAd>& ads = m_model->adverts();
+    const core::RecordList<core::SupplierAd>& ads = m_model->adverts();
     if (isHidden() != ads.isEmpty()) setVisible(!ads.isEmpty());
     // The pages keep their height; the controls to page through stand under them.
     setFixedHeight((m_compact ? 220 : 250) + (ads.size() >= 2 ? 44 : 0));
@@ -324,7 +324,8 @@ void PartnerStrip::resizeEvent(QResizeEvent* event) {
 }
 
 void PartnerStrip::rebuild() {
-    const QList<core::BusinessPartner> listed = listedPartners(m_state.businessPartners());
+    const core::RecordList<core::BusinessPartner> listed =
+        listedPartners(m_state.businessPartners());
     if (m_built && listed == m_shown) return;
     m_built = true;
     m_shown = listed;

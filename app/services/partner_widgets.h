@@ -107,7 +107,7 @@ private:
     core::AppState& m_state;
     UrlLauncher* m_launcher;
     PartnerImageLoader m_loadImage;
-    QList<core::BusinessPartner> m_shown;
+    core::RecordList<core::BusinessPartner> m_shown;
     QHBoxLayout* m_row;
     QScrollArea* m_scroll;
     QList<QPushButton*> m_tiles;

@@ -74,8 +74,8 @@ bool isLowPowderStock(const core::Powder& powder) {
     return powder.quantityKg <= powder.minimumKg;
 }
 
-QList<StatTile> dashboardCounters(const QList<core::Order>& orders,
-                                  const QList<core::Powder>& powders) {
+QList<StatTile> dashboardCounters(const core::RecordList<core::Order>& orders,
+                                  const core::RecordList<core::Powder>& powders) {
     int active = 0;
     int ready = 0;
     double areaToPaint = 0;
@@ -122,7 +122,7 @@ int statTileWidth(int availableWidth, int perRow) {
     return std::max(0, (availableWidth - kStatTileSpacing * (perRow - 1)) / perRow);
 }
 
-QList<core::Order> recentDashboardOrders(const QList<core::Order>& orders) {
+core::RecordList<core::Order> recentDashboardOrders(const core::RecordList<core::Order>& orders) {
     return orders.mid(0, kRecentDashboardOrders);
 }
 

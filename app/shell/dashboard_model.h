@@ -60,8 +60,8 @@ struct StatTile {
 
     friend bool operator==(const StatTile&, const StatTile&) = default;
 };
-[[nodiscard]] QList<StatTile> dashboardCounters(const QList<core::Order>& orders,
-                                                const QList<core::Powder>& powders);
+[[nodiscard]] QList<StatTile> dashboardCounters(const core::RecordList<core::Order>& orders,
+                                                const core::RecordList<core::Powder>& powders);
 
 // Whether a powder's stock is at or below its minimum; a stock or minimum that is not a
 // number never counts.
@@ -74,7 +74,8 @@ inline constexpr int kStatTileSpacing = 12;
 [[nodiscard]] int statTileWidth(int availableWidth, int perRow);
 
 // The newest orders the dashboard lists: the first four of the local list (newest first).
-[[nodiscard]] QList<core::Order> recentDashboardOrders(const QList<core::Order>& orders);
+[[nodiscard]] core::RecordList<core::Order> recentDashboardOrders(
+    const core::RecordList<core::Order>& orders);
 inline constexpr int kRecentDashboardOrders = 4;
 
 }  // namespace korvina::shell

@@ -299,7 +299,7 @@ void DashboardScreen::refresh() {
     if (owner) m_checklist->setSteps(setupSteps(data));
     m_tiles->setTiles(dashboardCounters(data.orders, data.powders));
 
-    const QList<core::Order> recent = recentDashboardOrders(data.orders);
+    const core::RecordList<core::Order> recent = recentDashboardOrders(data.orders);
     const core::OrderCardInputs inputs = core::orderCardInputs(data);
     if (m_ordersShown && recent == m_shownOrders && inputs == m_cardInputs) return;
     m_ordersShown = true;

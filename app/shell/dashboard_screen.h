@@ -112,7 +112,7 @@ private:
     SetupChecklistCard* m_checklist;
     StatTileGrid* m_tiles;
     QVBoxLayout* m_recent;
-    QList<core::Order> m_shownOrders;
+    core::RecordList<core::Order> m_shownOrders;
     core::OrderCardInputs m_cardInputs;
     bool m_ordersShown = false;
 };

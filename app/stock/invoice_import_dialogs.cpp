@@ -71,7 +71,8 @@ QString InvoiceTextCorrectionDialog::text() const {
 }
 
 PaintInvoiceReviewDialog::PaintInvoiceReviewDialog(PaintInvoiceReview review,
-                                                   QList<core::Powder> powders, QWidget* parent)
+                                                   core::RecordList<core::Powder> powders,
+                                                   QWidget* parent)
     : QDialog(parent), m_review(std::move(review)), m_powders(std::move(powders)) {
     QVBoxLayout* outer =
         beginStockDialog(this, "paintInvoiceReview", QStringLiteral("Sprawdź dostawę farby"), 850);

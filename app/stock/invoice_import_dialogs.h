@@ -31,7 +31,7 @@ private:
 class PaintInvoiceReviewDialog : public QDialog {
     Q_OBJECT
 public:
-    PaintInvoiceReviewDialog(PaintInvoiceReview review, QList<core::Powder> powders,
+    PaintInvoiceReviewDialog(PaintInvoiceReview review, core::RecordList<core::Powder> powders,
                              QWidget* parent = nullptr);
 
     [[nodiscard]] PaintInvoiceReview review() const;
@@ -50,7 +50,7 @@ private:
     void confirm();
 
     PaintInvoiceReview m_review;
-    QList<core::Powder> m_powders;
+    core::RecordList<core::Powder> m_powders;
     QLineEdit* m_supplier;
     QLineEdit* m_number;
     QLabel* m_errors;

@@ -36,7 +36,7 @@ QWidget* withUnit(QLineEdit* field, const QString& unit, QWidget* parent) {
 
 }  // namespace
 
-PaintOrderDialog::PaintOrderDialog(PaintOrderDraft draft, QList<core::Powder> powders,
+PaintOrderDialog::PaintOrderDialog(PaintOrderDraft draft, core::RecordList<core::Powder> powders,
                                    const core::PaintSupplier& supplier, bool byEmail,
                                    QWidget* parent)
     : QDialog(parent), m_draft(std::move(draft)), m_powders(std::move(powders)) {
@@ -219,9 +219,9 @@ void CustomRalColourDialog::redraw() {
     m_suggestions->addItems(m_form.suggestions());
 }
 
-SinglePowderOrderDialog::SinglePowderOrderDialog(const core::Powder& powder,
-                                                 const QList<core::PaintSupplier>& suppliers,
-                                                 QWidget* parent)
+SinglePowderOrderDialog::SinglePowderOrderDialog(
+    const core::Powder& powder, const core::RecordList<core::PaintSupplier>& suppliers,
+    QWidget* parent)
     : QDialog(parent) {
     QVBoxLayout* outer =
         beginStockDialog(this, "singlePowderOrderDialog", singlePowderOrderTitle(powder), 480);

@@ -22,7 +22,7 @@ namespace korvina::stock {
 class PaintOrderDialog : public QDialog {
     Q_OBJECT
 public:
-    PaintOrderDialog(PaintOrderDraft draft, QList<core::Powder> powders,
+    PaintOrderDialog(PaintOrderDraft draft, core::RecordList<core::Powder> powders,
                      const core::PaintSupplier& supplier, bool byEmail, QWidget* parent = nullptr);
 
     [[nodiscard]] PaintOrderDraft draft() const;
@@ -37,7 +37,7 @@ private:
     void pullQuantities();
 
     PaintOrderDraft m_draft;
-    QList<core::Powder> m_powders;
+    core::RecordList<core::Powder> m_powders;
     QWidget* m_chips;
     QVBoxLayout* m_list;
     QMap<QString, QLineEdit*> m_quantities;
@@ -70,7 +70,8 @@ private:
 class SinglePowderOrderDialog : public QDialog {
     Q_OBJECT
 public:
-    SinglePowderOrderDialog(const core::Powder& powder, const QList<core::PaintSupplier>& suppliers,
+    SinglePowderOrderDialog(const core::Powder& powder,
+                            const core::RecordList<core::PaintSupplier>& suppliers,
                             QWidget* parent = nullptr);
 
     [[nodiscard]] QString supplierId() const;

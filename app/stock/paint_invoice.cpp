@@ -162,7 +162,7 @@ PaintInvoiceReview paintInvoiceReviewFor(const PaintInvoiceText& invoice,
 }
 
 std::optional<core::Powder> matchingPowder(const PaintInvoiceReviewRow& row,
-                                           const QList<core::Powder>& powders) {
+                                           const core::RecordList<core::Powder>& powders) {
     const QString colour = core::normaliseRalColour(row.ralColor);
     for (const core::Powder& p : powders)
         if (p.isPrimer == row.isPrimer && core::normaliseRalColour(p.ralColor) == colour &&
@@ -171,7 +171,8 @@ std::optional<core::Powder> matchingPowder(const PaintInvoiceReviewRow& row,
     return std::nullopt;
 }
 
-QString reviewMatchText(const PaintInvoiceReviewRow& row, const QList<core::Powder>& powders) {
+QString reviewMatchText(const PaintInvoiceReviewRow& row,
+                        const core::RecordList<core::Powder>& powders) {
     if (const std::optional<core::Powder> p = matchingPowder(row, powders))
         return QStringLiteral("Dopisze do: ") + p->ralColor + QStringLiteral(" • ") + p->name +
                QStringLiteral(" (") + p->finish + QLatin1Char(')');

@@ -96,12 +96,12 @@ struct PaintInvoiceReview {
 
 // The powder a row adds to: the first of the same kind (top coat or primer) whose colour
 // (normalised) and finish (trimmed, ignoring case) are the row's. None: a new powder.
-[[nodiscard]] std::optional<core::Powder> matchingPowder(const PaintInvoiceReviewRow& row,
-                                                         const QList<core::Powder>& powders);
+[[nodiscard]] std::optional<core::Powder> matchingPowder(
+    const PaintInvoiceReviewRow& row, const core::RecordList<core::Powder>& powders);
 // What the review shows under a row: "Dopisze do: <colour> • <name> (<finish>)" or "Nowa farba
 // nawierzchniowa" / "Nowa farba podkładowa".
 [[nodiscard]] QString reviewMatchText(const PaintInvoiceReviewRow& row,
-                                      const QList<core::Powder>& powders);
+                                      const core::RecordList<core::Powder>& powders);
 
 // The rows checked before anything is written. A quantity or price that cannot be read, and a
 // negative price, are errors ("Pozycja N: ..."); an empty price means 0. A row with an empty

@@ -182,7 +182,7 @@ void PaintStockScreen::rebuild() {
 }
 
 void PaintStockScreen::rebuildFilters() {
-    const QList<core::Powder>& powders = m_state.data().powders;
+    const core::RecordList<core::Powder>& powders = m_state.data().powders;
     clearLayout(m_chips->layout());
     for (const StockCategoryChip& chip : stockCategoryChips(powders)) {
         QPushButton* b = pushButton(chip.label, "categoryChip", m_chips);
@@ -289,8 +289,9 @@ void PaintStockScreen::rebuildFilters() {
 }
 
 void PaintStockScreen::rebuildTiles() {
-    const QList<core::Powder>& all = m_state.data().powders;
-    const QList<core::Powder> shown = filteredStockPowders(all, m_filters, canViewPrices());
+    const core::RecordList<core::Powder>& all = m_state.data().powders;
+    const core::RecordList<core::Powder> shown =
+        filteredStockPowders(all, m_filters, canViewPrices());
     if (auto* results = m_filterCard->findChild<QLabel*>(QStringLiteral("stockResults")))
         results->setText(
             stockResultsLine(static_cast<int>(shown.size()), static_cast<int>(all.size())));
@@ -304,7 +305,7 @@ void PaintStockScreen::rebuildTiles() {
         m_tiles->layout()->addWidget(empty);
         return;
     }
-    const QList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
+    const core::RecordList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
     for (const core::Powder& p : shown) {
         const PowderTile t = powderTile(p, suppliers, canViewPrices());
         auto* tile = new QFrame(m_tiles);
@@ -378,7 +379,7 @@ void PaintStockScreen::rebuildSuppliers() {
     auto* col = static_cast<QVBoxLayout*>(m_suppliers->layout());
     clearLayout(col);
     col->addWidget(ui::plainLabel(QStringLiteral("Dostawcy farb"), m_suppliers, "heading"));
-    const QList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
+    const core::RecordList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
     if (suppliers.isEmpty()) {
         auto* empty = new ui::EmptyStateCard(
             ui::glyph::truck, QStringLiteral("Dodaj dostawcę, aby zamawiać farby przez SMS."),

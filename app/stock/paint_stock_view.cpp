@@ -50,9 +50,10 @@ bool powderMatchesStockFilters(const core::Powder& p, const StockFilters& f, boo
     return haystack.contains(f.searchText.trimmed().toLower());
 }
 
-QList<core::Powder> filteredStockPowders(const QList<core::Powder>& powders,
-                                         const StockFilters& filters, bool canViewPrices) {
-    QList<core::Powder> shown;
+core::RecordList<core::Powder> filteredStockPowders(const core::RecordList<core::Powder>& powders,
+                                                    const StockFilters& filters,
+                                                    bool canViewPrices) {
+    core::RecordList<core::Powder> shown;
     for (const core::Powder& p : powders)
         if (powderMatchesStockFilters(p, filters, canViewPrices)) shown.append(p);
     return shown;
@@ -73,14 +74,14 @@ void clearStockFilters(StockFilters& f) {
 }
 
 QString powderSupplierName(const core::Powder& powder,
-                           const QList<core::PaintSupplier>& suppliers) {
+                           const core::RecordList<core::PaintSupplier>& suppliers) {
     if (!powder.supplierId) return kNoSupplierName;
     for (const core::PaintSupplier& s : suppliers)
         if (s.id == *powder.supplierId) return s.name;
     return kNoSupplierName;
 }
 
-QList<StockCategoryChip> stockCategoryChips(const QList<core::Powder>& powders) {
+QList<StockCategoryChip> stockCategoryChips(const core::RecordList<core::Powder>& powders) {
     const auto count = [&](auto pass) {
         return QString::number(std::count_if(powders.begin(), powders.end(), pass));
     };
@@ -97,7 +98,7 @@ QList<StockCategoryChip> stockCategoryChips(const QList<core::Powder>& powders) 
         {QStringLiteral("low"), QStringLiteral("Niski stan (") + count(low) + QLatin1Char(')')}};
 }
 
-QStringList stockFinishChoices(const QList<core::Powder>& powders) {
+QStringList stockFinishChoices(const core::RecordList<core::Powder>& powders) {
     QStringList finishes;
     for (const core::Powder& p : powders)
         if (!p.finish.isEmpty() && !finishes.contains(p.finish)) finishes.append(p.finish);
@@ -107,7 +108,7 @@ QStringList stockFinishChoices(const QList<core::Powder>& powders) {
     return finishes;
 }
 
-QList<StockChoice> stockSupplierChoices(const QList<core::PaintSupplier>& suppliers) {
+QList<StockChoice> stockSupplierChoices(const core::RecordList<core::PaintSupplier>& suppliers) {
     QList<StockChoice> choices{{QString(), QStringLiteral("Wszyscy dostawcy")},
                                {kUnassignedSupplier, kNoSupplierName}};
     for (const core::PaintSupplier& s : suppliers) choices.append({s.id, s.name});
@@ -122,7 +123,7 @@ QString stockResultsLine(int shown, int all) {
     return QStringLiteral("Wyniki: %1 z %2").arg(shown).arg(all);
 }
 
-PowderTile powderTile(const core::Powder& p, const QList<core::PaintSupplier>& suppliers,
+PowderTile powderTile(const core::Powder& p, const core::RecordList<core::PaintSupplier>& suppliers,
                       bool canViewPrices) {
     PowderTile t;
     t.powder = p;

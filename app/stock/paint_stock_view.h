@@ -33,33 +33,34 @@ inline const QString kNoSupplierName = QStringLiteral("Bez przypisanego dostawcy
 // Without the price right the price range is neither shown nor applied.
 [[nodiscard]] bool powderMatchesStockFilters(const core::Powder& powder,
                                              const StockFilters& filters, bool canViewPrices);
-[[nodiscard]] QList<core::Powder> filteredStockPowders(const QList<core::Powder>& powders,
-                                                       const StockFilters& filters,
-                                                       bool canViewPrices);
+[[nodiscard]] core::RecordList<core::Powder> filteredStockPowders(
+    const core::RecordList<core::Powder>& powders, const StockFilters& filters, bool canViewPrices);
 // The search text and the category do not count.
 [[nodiscard]] bool stockFiltersActive(const StockFilters& filters, bool canViewPrices);
 // "Wyczyść": the finish, supplier and ranges; search and category stay.
 void clearStockFilters(StockFilters& filters);
 
 [[nodiscard]] QString powderSupplierName(const core::Powder& powder,
-                                         const QList<core::PaintSupplier>& suppliers);
+                                         const core::RecordList<core::PaintSupplier>& suppliers);
 
 struct StockCategoryChip {
     QString category;
     QString label;  // "Wszystkie (3)"
 };
 // Counted over all powders.
-[[nodiscard]] QList<StockCategoryChip> stockCategoryChips(const QList<core::Powder>& powders);
+[[nodiscard]] QList<StockCategoryChip> stockCategoryChips(
+    const core::RecordList<core::Powder>& powders);
 
 // The finishes of all powders, empty ones dropped, each once, by character codes.
-[[nodiscard]] QStringList stockFinishChoices(const QList<core::Powder>& powders);
+[[nodiscard]] QStringList stockFinishChoices(const core::RecordList<core::Powder>& powders);
 
 struct StockChoice {
     QString value;
     QString label;
 };
 // "Wszyscy dostawcy", "Bez przypisanego dostawcy", then the suppliers in list order.
-[[nodiscard]] QList<StockChoice> stockSupplierChoices(const QList<core::PaintSupplier>& suppliers);
+[[nodiscard]] QList<StockChoice> stockSupplierChoices(
+    const core::RecordList<core::PaintSupplier>& suppliers);
 
 // "Filtry aktywne" or "Więcej filtrów".
 [[nodiscard]] QString moreFiltersLabel(bool active);
@@ -82,7 +83,7 @@ struct PowderTile {
     QString quantityLine;
 };
 [[nodiscard]] PowderTile powderTile(const core::Powder& powder,
-                                    const QList<core::PaintSupplier>& suppliers,
+                                    const core::RecordList<core::PaintSupplier>& suppliers,
                                     bool canViewPrices);
 
 // One paint-supplier card as drawn.

@@ -81,7 +81,7 @@ QCoro::Task<std::optional<QString>> savePowderPurchaseOrder(core::AppState& stat
     return guardedTask(state, &storeOrder, std::move(order));
 }
 
-PaintOrderDraft newPaintOrderDraft(const QList<core::Powder>& powders) {
+PaintOrderDraft newPaintOrderDraft(const core::RecordList<core::Powder>& powders) {
     PaintOrderDraft draft;
     for (const core::Powder& p : powders) draft.quantityFields.insert(p.id, QStringLiteral("25"));
     return draft;

@@ -53,7 +53,7 @@ struct PaintOrderDraft {
     QList<ExtraColour> extraColours;
     QString notes;
 };
-[[nodiscard]] PaintOrderDraft newPaintOrderDraft(const QList<core::Powder>& powders);
+[[nodiscard]] PaintOrderDraft newPaintOrderDraft(const core::RecordList<core::Powder>& powders);
 
 // "Zamówienie farby proszkowej – <company or lakiernia>".
 [[nodiscard]] QString paintOrderSubject(const std::optional<QString>& companyName);

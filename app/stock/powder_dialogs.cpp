@@ -32,7 +32,8 @@ QWidget* column(QVBoxLayout*& layout, QWidget* parent) {
 
 }  // namespace
 
-PowderFormDialog::PowderFormDialog(PowderForm form, const QList<core::PaintSupplier>& suppliers,
+PowderFormDialog::PowderFormDialog(PowderForm form,
+                                   const core::RecordList<core::PaintSupplier>& suppliers,
                                    QWidget* parent)
     : QDialog(parent), m_form(std::move(form)) {
     setObjectName(QStringLiteral("powderForm"));

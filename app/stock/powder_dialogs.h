@@ -24,7 +24,7 @@ namespace korvina::stock {
 class PowderFormDialog : public QDialog {
     Q_OBJECT
 public:
-    PowderFormDialog(PowderForm form, const QList<core::PaintSupplier>& suppliers,
+    PowderFormDialog(PowderForm form, const core::RecordList<core::PaintSupplier>& suppliers,
                      QWidget* parent = nullptr);
 
     // The form with the entries as typed.

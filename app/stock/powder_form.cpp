@@ -58,7 +58,8 @@ PowderForm powderFormFor(const std::optional<core::Powder>& powder, bool canView
     return f;
 }
 
-QString shownSupplierId(const PowderForm& form, const QList<core::PaintSupplier>& suppliers) {
+QString shownSupplierId(const PowderForm& form,
+                        const core::RecordList<core::PaintSupplier>& suppliers) {
     const bool exists =
         std::any_of(suppliers.begin(), suppliers.end(),
                     [&](const core::PaintSupplier& s) { return s.id == form.supplierId; });

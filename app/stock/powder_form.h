@@ -48,7 +48,7 @@ struct PowderForm {
 // The supplier choice the drop-down shows: the powder's supplier when it still exists, else
 // none (saving without a choice keeps the old id).
 [[nodiscard]] QString shownSupplierId(const PowderForm& form,
-                                      const QList<core::PaintSupplier>& suppliers);
+                                      const core::RecordList<core::PaintSupplier>& suppliers);
 
 // The entries read: the powder, or the reason they cannot be saved. `incomplete` (empty name
 // or colour, negative stock or minimum) has no message: "Zapisz" then does nothing. A number

@@ -33,11 +33,9 @@ core::Powder currentPowder(const core::AppState& state, const core::Powder& give
 void changeStoredPowder(core::AppState& state, const QString& id,
                         const std::function<void(core::Powder&)>& edit, bool sort) {
     state.change([&](core::AppData& d) {
-        for (core::Powder& p : d.powders)
-            if (p.id == id) {
-                edit(p);
-                break;
-            }
+        const qsizetype at =
+            d.powders.indexWhere([&](const core::Powder& p) { return p.id == id; });
+        if (at >= 0) edit(d.powders[at]);
         if (sort) core::sortPowdersByRalColor(d.powders);
     });
 }
@@ -256,7 +254,8 @@ double stockBarValue(const core::Powder& powder) {
     return std::clamp(powder.quantityKg / (3 * powder.minimumKg), 0.0, 1.0);
 }
 
-PowderReservation powderReservation(const core::Powder& powder, const QList<core::Order>& orders) {
+PowderReservation powderReservation(const core::Powder& powder,
+                                    const core::RecordList<core::Order>& orders) {
     PowderReservation r;
     for (const core::Order& o : orders) {
         if (o.status == core::OrderStatus::collected) continue;

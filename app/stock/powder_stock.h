@@ -85,6 +85,6 @@ struct PowderReservation {
     int orderCount = 0;
 };
 [[nodiscard]] PowderReservation powderReservation(const core::Powder& powder,
-                                                  const QList<core::Order>& orders);
+                                                  const core::RecordList<core::Order>& orders);
 
 }  // namespace korvina::stock

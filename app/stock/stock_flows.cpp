@@ -188,7 +188,7 @@ QCoro::Task<void> orderPaintFromSupplierFlow(Screen screen, core::AppState& stat
                                              core::PaintSupplier supplier, bool byEmail,
                                              UrlLauncher* launcher, Notifier notify) {
     if (!screen || !launcher) co_return;
-    const QList<core::Powder> powders = state.data().powders;
+    const core::RecordList<core::Powder> powders = state.data().powders;
     QPointer<PaintOrderDialog> dialog =
         new PaintOrderDialog(newPaintOrderDraft(powders), powders, supplier, byEmail, screen);
     QObject::connect(dialog, &PaintOrderDialog::customColourRequested, dialog, [dialog] {

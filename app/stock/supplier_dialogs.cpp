@@ -150,7 +150,7 @@ PaintSuppliersDialog::PaintSuppliersDialog(core::AppState& state, bool canManage
 void PaintSuppliersDialog::rebuild() {
     clearLayout(m_rows);
     QWidget* host = m_rows->parentWidget();
-    const QList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
+    const core::RecordList<core::PaintSupplier>& suppliers = m_state.data().paintSuppliers;
     if (suppliers.isEmpty()) {
         auto* none =
             ui::plainLabel(QStringLiteral("Nie dodano jeszcze dostawcy farb."), host, "secondary");

@@ -44,11 +44,11 @@ const QStringList& workshopSupplierCategories() {
     return categories;
 }
 
-QList<core::WorkshopSupplier> filterWorkshopSuppliers(
-    const QList<core::WorkshopSupplier>& suppliers, const QString& searchText,
+core::RecordList<core::WorkshopSupplier> filterWorkshopSuppliers(
+    const core::RecordList<core::WorkshopSupplier>& suppliers, const QString& searchText,
     const QString& category) {
     const QString needle = searchText.trimmed().toLower();
-    QList<core::WorkshopSupplier> shown;
+    core::RecordList<core::WorkshopSupplier> shown;
     for (const core::WorkshopSupplier& s : suppliers) {
         if (category != kAllCategories && s.category != category) continue;
         const QString haystack =

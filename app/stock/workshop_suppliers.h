@@ -27,8 +27,8 @@ inline const QString kDefaultWorkshopCategory = QStringLiteral("Zawieszki lakier
 
 // The suppliers of `category` ("Wszystkie": any) whose name, category, contact person, phone,
 // e-mail or notes contain the trimmed search text, ignoring case; in the list's order.
-[[nodiscard]] QList<core::WorkshopSupplier> filterWorkshopSuppliers(
-    const QList<core::WorkshopSupplier>& suppliers, const QString& searchText,
+[[nodiscard]] core::RecordList<core::WorkshopSupplier> filterWorkshopSuppliers(
+    const core::RecordList<core::WorkshopSupplier>& suppliers, const QString& searchText,
     const QString& category);
 
 // The editor's fields, as typed.

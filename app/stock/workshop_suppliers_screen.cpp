@@ -109,7 +109,7 @@ void WorkshopSuppliersScreen::rebuildChips() {
 
 void WorkshopSuppliersScreen::rebuild() {
     clearLayout(m_cards);
-    const QList<core::WorkshopSupplier> shown =
+    const core::RecordList<core::WorkshopSupplier> shown =
         filterWorkshopSuppliers(m_state.data().workshopSuppliers, m_search, m_category);
     if (shown.isEmpty()) {
         auto* empty = new ui::EmptyStateCard(

@@ -218,7 +218,7 @@ TEST_F(CustomerEditorTest, savingRefusesAMissingNameAndASecondCustomerWithTheSam
         EXPECT_EQ(r.outcome, CustomerSaveOutcome::refused);
         EXPECT_EQ(r.message, c.message);
     }
-    EXPECT_EQ(state.data().customers, QList<core::Customer>{first});
+    EXPECT_EQ(state.data().customers, core::RecordList<core::Customer>{first});
     EXPECT_TRUE(state.data().pendingOperations.isEmpty());
 
     // Its own NIP is no duplicate, and neither is an empty one.

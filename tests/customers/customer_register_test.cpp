@@ -35,8 +35,8 @@ TEST(CustomerCards, showTheNonEmptyContactLinesTheOrderCountAndProfitForPriceVie
     full.email = QStringLiteral("a@b.pl");
     full.address = QStringLiteral("ul. Polna 1");
     const core::Customer bare = test::customer(QStringLiteral("c2"), QString());
-    const QList<core::Order> orders{order("1", OrderStatus::collected, 100, 50),
-                                    order("2", OrderStatus::accepted, 100, 0, true)};
+    const core::RecordList<core::Order> orders{order("1", OrderStatus::collected, 100, 50),
+                                               order("2", OrderStatus::accepted, 100, 0, true)};
 
     const QList<CustomerCard> cards = customerCards({full, bare}, orders, true);
     ASSERT_EQ(cards.size(), 2);
@@ -59,7 +59,8 @@ TEST(CustomerHistory, listsEveryOrderWithOpenCountTurnoverAndCosts) {
     core::Order open = order("ZL/2026/0002", OrderStatus::accepted, 200.5, 0, true);
     open.itemName = QStringLiteral("Brama, Furtka");
     open.areaM2 = 3.456;
-    const QList<core::Order> orders{order("ZL/2026/0001", OrderStatus::collected, 1000, 750), open};
+    const core::RecordList<core::Order> orders{
+        order("ZL/2026/0001", OrderStatus::collected, 1000, 750), open};
     const CustomerHistory h = customerHistory(c, orders, true);
     EXPECT_EQ(h.title, QStringLiteral("Alfa"));
     EXPECT_EQ(h.nipLine, QStringLiteral("NIP: brak"));
@@ -110,7 +111,7 @@ TEST_F(CustomerDeletion, aConfirmedDeletionRemovesTheCustomerAtOnceAndQueuesItOf
 
     answer = true;
     EXPECT_EQ(korvina::test::waitFor(confirmAndDeleteCustomer(state, c, ask)), std::nullopt);
-    EXPECT_EQ(state.data().customers, QList<core::Customer>{other});
+    EXPECT_EQ(state.data().customers, core::RecordList<core::Customer>{other});
     ASSERT_EQ(state.data().pendingOperations.size(), 1);
     const core::OfflineOperation op =
         core::offlineOperationFromJson(state.data().pendingOperations[0]);
@@ -134,7 +135,7 @@ TEST_F(CustomerDeletion, aMemberWithoutTheCustomerRightIsRefusedWithTheReason) {
     EXPECT_EQ(korvina::test::waitFor(deleteCustomer(state, c)), refusal);
     EXPECT_EQ(korvina::test::waitFor(updateCustomer(state, renamed)), refusal);
     EXPECT_EQ(korvina::test::waitFor(createCustomer(state, fresh)), refusal);
-    EXPECT_EQ(state.data().customers, QList<core::Customer>{c});
+    EXPECT_EQ(state.data().customers, core::RecordList<core::Customer>{c});
     EXPECT_TRUE(state.data().pendingOperations.isEmpty());
 }
 

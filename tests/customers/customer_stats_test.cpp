@@ -22,12 +22,12 @@ TEST(CustomerProfitability, collectedCustomerOrdersOnly) {
     internal.isInternal = true;
     core::Order open = collected(QStringLiteral("c1"), 900, 0);
     open.status = core::OrderStatus::painted;
-    const QList<core::Order> orders = {collected(QStringLiteral("c1"), 300, 250),
-                                       collected(QStringLiteral("c1"), 300, 250),
-                                       collected(QStringLiteral("c1"), 400, 250),
-                                       collected(QStringLiteral("c2"), 500, 0),
-                                       internal,
-                                       open};
+    const core::RecordList<core::Order> orders = {collected(QStringLiteral("c1"), 300, 250),
+                                                  collected(QStringLiteral("c1"), 300, 250),
+                                                  collected(QStringLiteral("c1"), 400, 250),
+                                                  collected(QStringLiteral("c2"), 500, 0),
+                                                  internal,
+                                                  open};
     const CustomerProfitability p = customerProfitability(orders, QStringLiteral("c1"));
     EXPECT_EQ(p.count, 3);
     EXPECT_DOUBLE_EQ(p.revenue, 1000);

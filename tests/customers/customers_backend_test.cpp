@@ -97,7 +97,7 @@ TEST_F(CustomersBackend, theBackendRefusesToDeleteACustomerWithOrdersAndNothingI
 
     EXPECT_EQ(korvina::test::waitFor(deleteCustomer(*state, stored)),
               QStringLiteral("Nie można usunąć klienta, który ma zlecenia."));
-    EXPECT_EQ(state->data().customers, QList<core::Customer>{stored});
+    EXPECT_EQ(state->data().customers, core::RecordList<core::Customer>{stored});
     EXPECT_TRUE(state->data().pendingOperations.isEmpty());
     EXPECT_EQ(storedName(stored.id), QStringLiteral("Kolor"));
 }

@@ -375,7 +375,7 @@ TEST(NewDocumentFlow, pickingAnOrderAlreadyInvoicedWarnsAndStillOpensTheEditor) 
             co_return QStringLiteral("order");
         };
         screen.pickOrder =
-            [](QList<core::Order> orders) -> QCoro::Task<std::optional<core::Order>> {
+            [](core::RecordList<core::Order> orders) -> QCoro::Task<std::optional<core::Order>> {
             co_return orders.value(0);
         };
         screen.showSnack = [&snacks](QString s) { snacks << s; };

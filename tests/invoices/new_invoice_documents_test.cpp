@@ -104,7 +104,7 @@ TEST(NewInvoiceDocuments, onlyUnpaidUninvoicedCustomerOrdersAreBundleCandidates)
     draft.state = QStringLiteral("draft");
     draft.orderId = onDraft.id;
 
-    const QList<core::Order> candidates =
+    const core::RecordList<core::Order> candidates =
         bundleCandidates({open, paid, internal, free, invoiced, bundled, onProforma, onDraft},
                          {invoice, bundle, proforma, draft});
     QStringList numbers;
@@ -113,9 +113,10 @@ TEST(NewInvoiceDocuments, onlyUnpaidUninvoicedCustomerOrdersAreBundleCandidates)
 }
 
 TEST(NewInvoiceDocuments, aBundleOfThreeOrdersSumsExactlyToTheirGross) {
-    const QList<core::Order> orders = {netOrder(QStringLiteral("ZL/2026/14"), 1, 100),
-                                       netOrder(QStringLiteral("ZL/2026/15"), 2, 100),
-                                       netOrder(QStringLiteral("ZL/2026/16"), 3.3, 12.34)};
+    const core::RecordList<core::Order> orders = {
+        netOrder(QStringLiteral("ZL/2026/14"), 1, 100),
+        netOrder(QStringLiteral("ZL/2026/15"), 2, 100),
+        netOrder(QStringLiteral("ZL/2026/16"), 3.3, 12.34)};
     const InvoiceDocument d = bundleInvoice(kSettings, shop(), kToday, orders);
     EXPECT_EQ(d.kind, QStringLiteral("invoice"));
     EXPECT_EQ(d.buyer.at("name"), json::value("Stal-Bud"));
@@ -161,12 +162,14 @@ struct FakeScreen {
             co_return copy;
         };
         s.pickOrder =
-            [this](QList<core::Order> offered) -> QCoro::Task<std::optional<core::Order>> {
+            [this](
+                core::RecordList<core::Order> offered) -> QCoro::Task<std::optional<core::Order>> {
             offeredCount = offered.size();
             if (offered.isEmpty()) co_return std::nullopt;
             co_return offered.last();
         };
-        s.pickBundle = [](QList<core::Order>) -> QCoro::Task<std::optional<QStringList>> {
+        s.pickBundle =
+            [](core::RecordList<core::Order>) -> QCoro::Task<std::optional<QStringList>> {
             co_return std::nullopt;
         };
         s.showSnack = [this](QString text) { snacks.append(text); };
@@ -178,7 +181,7 @@ struct FakeScreen {
         return s;
     }
 
-    QList<core::Order> orders;
+    core::RecordList<core::Order> orders;
     std::optional<QString> choice;
     qsizetype offeredCount = -1;
     bool shown = true;

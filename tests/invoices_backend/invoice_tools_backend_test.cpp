@@ -78,7 +78,7 @@ TEST_F(InvoiceToolsBackend, aBundleOpensOnlyWhenTheServerConfirmsIt) {
     screen.companyId = company;
     qsizetype offered = 0;
     screen.pickBundle =
-        [&](QList<core::Order> candidates) -> QCoro::Task<std::optional<QStringList>> {
+        [&](core::RecordList<core::Order> candidates) -> QCoro::Task<std::optional<QStringList>> {
         offered = candidates.size();
         co_return QStringList{QStringLiteral("id-ZL/2026/3"), QStringLiteral("id-ZL/2026/1")};
     };

@@ -16,8 +16,8 @@ using test_support::applicator;
 
 class Applicators : public test_support::OfflineShopTest {
 protected:
-    QList<core::Applicator> six() const {
-        QList<core::Applicator> list;
+    core::RecordList<core::Applicator> six() const {
+        core::RecordList<core::Applicator> list;
         for (int i = 0; i < 6; ++i)
             list << core::Applicator{QStringLiteral("a%1").arg(i),
                                      QStringLiteral("Pistolet %1").arg(i),
@@ -53,7 +53,7 @@ TEST_F(Applicators, theSeventhIsRefusedAndThePageDisablesAdding) {
 }
 
 TEST_F(Applicators, twoQuickAddsCannotBothTakeTheLastPlace) {
-    QList<core::Applicator> five = six().mid(0, 5);
+    core::RecordList<core::Applicator> five = six().mid(0, 5);
     setApplicators(five);
     QCoro::Task<std::optional<QString>> first =
         addApplicator(*state, applicator("x", "A", "Sprint XE"));

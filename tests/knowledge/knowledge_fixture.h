@@ -35,7 +35,7 @@ protected:
             d.member.memberRole = core::MemberRole::Owner;
         });
     }
-    void setApplicators(QList<core::Applicator> list) {
+    void setApplicators(core::RecordList<core::Applicator> list) {
         state->change([&](core::AppData& d) { d.applicators = std::move(list); });
     }
 

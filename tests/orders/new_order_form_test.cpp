@@ -317,8 +317,8 @@ TEST_F(NewOrderOpeningTest, needsACustomerAndForADraftTheRightAndAListedCustomer
     };
     for (const Case& c : cases) {
         state.change([&](core::AppData& d) {
-            d.customers = c.customers ? QList<core::Customer>{customer("plain", 0.0)}
-                                      : QList<core::Customer>{};
+            d.customers = c.customers ? core::RecordList<core::Customer>{customer("plain", 0.0)}
+                                      : core::RecordList<core::Customer>{};
             d.member.canEditOrders = c.mayEdit;
         });
         const NewOrderOpening opening = checkNewOrderOpening(state, c.draft, c.customerId);

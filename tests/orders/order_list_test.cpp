@@ -10,7 +10,7 @@ namespace {
 
 const QDate kToday(2026, 3, 10);
 
-QStringList numbers(const QList<core::Order>& orders) {
+QStringList numbers(const core::RecordList<core::Order>& orders) {
     QStringList n;
     for (const core::Order& o : orders) n << o.number;
     return n;
@@ -30,12 +30,13 @@ TEST(IsOrderOverdue, onlyAfterTheDueDay) {
 }
 
 TEST(OrderList, periodFilters) {
-    const QList<core::Order> orders = {test::order(QStringLiteral("late"), -1),
-                                       test::order(QStringLiteral("today"), 0),
-                                       test::order(QStringLiteral("tomorrow"), 1),
-                                       test::order(QStringLiteral("six"), 6),
-                                       test::order(QStringLiteral("seven"), 7),
-                                       test::order(QStringLiteral("none"), std::nullopt)};
+    const core::RecordList<core::Order> orders = {
+        test::order(QStringLiteral("late"), -1),
+        test::order(QStringLiteral("today"), 0),
+        test::order(QStringLiteral("tomorrow"), 1),
+        test::order(QStringLiteral("six"), 6),
+        test::order(QStringLiteral("seven"), 7),
+        test::order(QStringLiteral("none"), std::nullopt)};
     const std::pair<OrderDateFilter, QStringList> cases[] = {
         {OrderDateFilter::all, {"late", "today", "tomorrow", "six", "seven", "none"}},
         {OrderDateFilter::today, {"today"}},
@@ -68,8 +69,8 @@ TEST(OrderList, searchModeStageAndColour) {
     core::Order internal = test::order(QStringLiteral("ZL/2026/0004"), 3);
     internal.isInternal = true;
     internal.ralColor = QStringLiteral(" ral 7016 ,RAL 1000");
-    const QList<core::Order> orders = {black, byCustomer, twoColours, internal};
-    const QList<core::Customer> customers = {kowalski};
+    const core::RecordList<core::Order> orders = {black, byCustomer, twoColours, internal};
+    const core::RecordList<core::Customer> customers = {kowalski};
 
     struct Case {
         const char* name;
@@ -115,7 +116,7 @@ TEST(OrderList, lateFirstThenByDueDateThenNewestWithoutDate) {
     core::Order oldNoDate = test::order(QStringLiteral("old-none"), std::nullopt);
     core::Order newNoDate = test::order(QStringLiteral("new-none"), std::nullopt);
     newNoDate.receivedAt = newNoDate.receivedAt.addDays(5);
-    const QList<core::Order> orders = {
+    const core::RecordList<core::Order> orders = {
         oldNoDate,
         test::order(QStringLiteral("in5"), 5),
         newNoDate,
@@ -128,7 +129,7 @@ TEST(OrderList, lateFirstThenByDueDateThenNewestWithoutDate) {
               QStringList({"late9", "late1", "collected", "today", "in5", "new-none", "old-none"}));
     EXPECT_EQ(lateOrderCount(orders, kToday), 2);
 
-    QList<core::Order> attention = orders;
+    core::RecordList<core::Order> attention = orders;
     attention.append(
         withStatus(test::order(QStringLiteral("ready"), std::nullopt), core::OrderStatus::painted));
     EXPECT_EQ(numbers(ordersNeedingAttention(attention, kToday)),
@@ -151,7 +152,7 @@ TEST(OrderList, scannedCodeFindsOrder) {
     core::Order labelled = test::order(QStringLiteral("ZL/2026/0007"), 1);
     labelled.id = QStringLiteral("9F8E7D6C-5B4A-4321-8FED-CBA987654321");
     core::Order twin = test::order(QStringLiteral("ZL/2026/0008"), 1);
-    const QList<core::Order> orders = {labelled, twin, twin};
+    const core::RecordList<core::Order> orders = {labelled, twin, twin};
     const QString payload =
         QStringLiteral("KV1:") + company + QStringLiteral(":9f8e7d6c-5b4a-4321-8fed-cba987654321");
     EXPECT_EQ(numbers(ordersMatchingCode(orders, payload, company)), QStringList{"ZL/2026/0007"});

@@ -20,8 +20,8 @@ core::Powder powder(const char* id, double unitCost, bool primer = false) {
     return p;
 }
 
-const QList<core::Powder> kPowders{powder("top", 60), powder("cheap", 10),
-                                   powder("primer", 20, true)};
+const core::RecordList<core::Powder> kPowders{powder("top", 60), powder("cheap", 10),
+                                              powder("primer", 20, true)};
 
 core::Order order(double areaM2, int quantity = 1) {
     core::Order o;

@@ -13,7 +13,7 @@ using test::order;
 const QDate kToday = QDate::currentDate();
 
 TEST(OrderListModel, PagesByFiftyAndFilterChangesStartAgain) {
-    QList<core::Order> orders;
+    core::RecordList<core::Order> orders;
     for (int i = 0; i < 120; ++i) orders.append(order(QStringLiteral("ZL/%1").arg(i), 3, kToday));
     OrderListModel model(false);
     model.refresh(orders, {}, kToday);
@@ -41,7 +41,7 @@ TEST(OrderListModel, ModesFiltersSummaryAndLateChip) {
     internalLate.isInternal = true;
     internalLate.customerId.clear();
     core::Customer c{QStringLiteral("c1"), QStringLiteral("Kowalski Sp.")};
-    const QList<core::Order> all{late, tomorrow, internalLate};
+    const core::RecordList<core::Order> all{late, tomorrow, internalLate};
 
     OrderListModel internal(true);
     internal.refresh({internalLate}, {}, kToday);
@@ -104,7 +104,7 @@ QStringList keys(const QList<OrderMenuEntry>& entries) {
 // query that grows letter by letter.
 TEST(OrderListModel, KeptRowsFollowEveryEditAndMatchThePlainFilter) {
     using test::item;
-    QList<core::Order> orders;
+    core::RecordList<core::Order> orders;
     for (int i = 0; i < 12; ++i) {
         core::Order o = order(QStringLiteral("ZL/%1").arg(i),
                               i % 4 == 3 ? std::nullopt : std::optional(i - 4), kToday);
@@ -118,9 +118,9 @@ TEST(OrderListModel, KeptRowsFollowEveryEditAndMatchThePlainFilter) {
         if (i == 6) o.status = core::OrderStatus::painted;
         orders.append(o);
     }
-    QList<core::Customer> customers{{QStringLiteral("c0"), QStringLiteral("Kowalski")},
-                                    {QStringLiteral("c1"), QStringLiteral("Ślusarski")},
-                                    {QStringLiteral("c2"), QStringLiteral("Nowak")}};
+    core::RecordList<core::Customer> customers{{QStringLiteral("c0"), QStringLiteral("Kowalski")},
+                                               {QStringLiteral("c1"), QStringLiteral("Ślusarski")},
+                                               {QStringLiteral("c2"), QStringLiteral("Nowak")}};
     OrderListModel model(false);
     const auto check = [&](const char* step) {
         const std::vector<OrderListFilter> filters{

@@ -42,7 +42,7 @@ TEST(BookOrderPainting, refusesWhatCannotBeBookedWithTheTextOfTheFirstFailedChec
     struct Case {
         const char* name;
         std::function<void(core::Order&)> edit;
-        QList<core::Powder> powders;
+        core::RecordList<core::Powder> powders;
         const char* message;
     };
     const Case cases[] = {
@@ -88,7 +88,8 @@ TEST(BookOrderPainting, takesThePowderSetsTheCostsAndKeepsTheLabourCost) {
     order.requiresPrimer = true;
     order.primerPowderId = QStringLiteral("primer");
     order.primerPowderKg = 1.0;
-    const QList<core::Powder> powders{powder("top", 1.0, 60), powder("primer", 3.0, 20, true)};
+    const core::RecordList<core::Powder> powders{powder("top", 1.0, 60),
+                                                 powder("primer", 3.0, 20, true)};
 
     const PaintingBooking b = bookOrderPainting(order, powders, company(), kNow);
 

@@ -16,7 +16,7 @@ core::Powder powder(const char* id, double quantity, double minimum, bool primer
     return p;
 }
 
-const QList<core::Powder> kStock = {
+const core::RecordList<core::Powder> kStock = {
     powder("plenty", 100, 5), powder("atMinimum", 5, 5),      powder("short", 2.4999995, 1),
     powder("low", 1, 0.5),    powder("primer", 100, 5, true), powder("primerLow", 1, 5, true)};
 
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PowderPlan, reservesTheNeedOfAssignedPowders) {
-    QList<core::Powder> stock = kStock;
+    core::RecordList<core::Powder> stock = kStock;
     stock[0].unitCost = 40;  // plenty
     stock[4].unitCost = 20;  // primer
     const OrderPowderPlan both =

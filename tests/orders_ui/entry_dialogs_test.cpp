@@ -447,7 +447,7 @@ TEST_F(OrderSectionTest, theOrderListGoesOverToTheNewDayAtMidnight) {
 // leaves the stage alone; once the drop-down has focus the wheel is its own again.
 TEST_F(OrderSectionTest, theWheelOverAStageDropDownScrollsTheListInsteadOfChangingTheStage) {
     ui::installWheelGuard(*qApp);
-    QList<core::Order> orders;
+    core::RecordList<core::Order> orders;
     for (int i = 1; i <= 6; ++i) {
         core::Order order;
         order.id = QStringLiteral("o%1").arg(i);

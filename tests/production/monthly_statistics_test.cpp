@@ -131,8 +131,8 @@ TEST(MonthlyStatistics, theMonthCanGoBackButNeverPastTheCurrentOne) {
 }
 
 struct CsvFixture {
-    QList<core::Customer> customers;
-    QList<core::Order> orders;
+    core::RecordList<core::Customer> customers;
+    core::RecordList<core::Order> orders;
 };
 
 CsvFixture csvFixture() {

@@ -59,7 +59,7 @@ TEST(CustomerRecord, readersFailOnMissingOrWrongValues) {
     for (const auto& c : cases) EXPECT_THROW((void)c.read(), base::JsonError) << c.what;
 }
 
-QStringList namesOf(const QList<Customer>& list) {
+QStringList namesOf(const RecordList<Customer>& list) {
     QStringList names;
     for (const auto& c : list) names.append(c.name + "/" + c.id);
     return names;
@@ -68,7 +68,7 @@ QStringList namesOf(const QList<Customer>& list) {
 // A sync delivers the list in the backend's order, a local save in the order it was edited;
 // both must show the same list.
 TEST(CustomerOrder, byNameInLowerCaseWhateverTheSource) {
-    const QList<Customer> fromSync = {
+    const RecordList<Customer> fromSync = {
         {.id = "5", .name = "Żuraw"}, {.id = "4", .name = "zeta"}, {.id = "3", .name = "Beta"},
         {.id = "2", .name = "alfa"},  {.id = "7", .name = "Alfa"}, {.id = "6", .name = "Beta"},
     };

@@ -88,7 +88,7 @@ TEST(PowderRecord, readersFailOnMissingOrWrongValues) {
 }
 
 TEST(PowderRecord, findsByIdAndSortsByColourTextInCodeUnits) {
-    QList<Powder> powders;
+    RecordList<Powder> powders;
     for (const auto& [id, colour] : std::vector<std::pair<QString, QString>>{{"1", "ral 7016"},
                                                                              {"2", "RAL 9005"},
                                                                              {"3", "RAL 1015"},

@@ -92,8 +92,8 @@ TEST(SupplierRecords, readersFailOnMissingOrWrongValues) {
     for (const auto& c : cases) EXPECT_THROW(c.read(), base::JsonError) << c.what;
 }
 
-template <typename T>
-QStringList idsOf(const QList<T>& list) {
+template <typename List>
+QStringList idsOf(const List& list) {
     QStringList ids;
     for (const auto& item : list) ids.append(item.id);
     return ids;
@@ -101,21 +101,21 @@ QStringList idsOf(const QList<T>& list) {
 
 // A sync sends the list by name descending; a save sorts it itself; both show one order.
 TEST(SupplierOrder, sameOrderAfterSyncAndAfterSave) {
-    const QList<PaintSupplier> fromSync = {{.id = "1", .name = "beta"},
-                                           {.id = "2", .name = "Zeta"},
-                                           {.id = "4", .name = "Alfa"},
-                                           {.id = "3", .name = "Alfa"}};
-    auto fromSave = QList<PaintSupplier>{fromSync[2], fromSync[0], fromSync[3], fromSync[1]};
+    const RecordList<PaintSupplier> fromSync = {{.id = "1", .name = "beta"},
+                                                {.id = "2", .name = "Zeta"},
+                                                {.id = "4", .name = "Alfa"},
+                                                {.id = "3", .name = "Alfa"}};
+    auto fromSave = RecordList<PaintSupplier>{fromSync[2], fromSync[0], fromSync[3], fromSync[1]};
     sortPaintSuppliersByName(fromSave);
     auto synced = fromSync;
     sortPaintSuppliersByName(synced);
     EXPECT_EQ(idsOf(synced), QStringList({"3", "4", "2", "1"}));  // Alfa, Alfa, Zeta, beta
     EXPECT_EQ(idsOf(fromSave), idsOf(synced));
 
-    QList<WorkshopSupplier> workshops = {{.id = "a", .name = "beta"},
-                                         {.id = "b", .name = "Zeta", .preferred = true},
-                                         {.id = "c", .name = "Alfa"},
-                                         {.id = "d", .name = "Beta", .preferred = true}};
+    RecordList<WorkshopSupplier> workshops = {{.id = "a", .name = "beta"},
+                                              {.id = "b", .name = "Zeta", .preferred = true},
+                                              {.id = "c", .name = "Alfa"},
+                                              {.id = "d", .name = "Beta", .preferred = true}};
     sortWorkshopSuppliers(workshops);
     EXPECT_EQ(idsOf(workshops), QStringList({"d", "b", "c", "a"}));
 }

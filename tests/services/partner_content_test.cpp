@@ -83,7 +83,7 @@ TEST(PartnerStripList, listsOnlyPartnersWithAnHttpsLogo) {
         p.logoUrl = QString::fromLatin1(logo);
         return p;
     };
-    const QList<core::BusinessPartner> listed = listedPartners(
+    const core::RecordList<core::BusinessPartner> listed = listedPartners(
         {partner("A", "https://cdn.example/a.png"), partner("B", "http://cdn.example/b.png"),
          partner("C", ""), partner("D", "  https://cdn.example/d.png "),
          partner("E", "https://user:pass@cdn.example/e.png")});

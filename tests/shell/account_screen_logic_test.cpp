@@ -103,12 +103,12 @@ TEST(SetupChecklist, eachStepOpensUntilItsDataIsThere) {
 }
 
 TEST(DashboardCounters, countOrdersByStageAndLowPowders) {
-    const QList<core::Order> orders{
+    const core::RecordList<core::Order> orders{
         order(core::OrderStatus::accepted, 2.25, 3), order(core::OrderStatus::accepted, 1.0, 1),
         order(core::OrderStatus::painted, 4.0, 2), order(core::OrderStatus::collected, 10.04, 5)};
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const QList<core::Powder> powders{powder(5, 5), powder(4.9, 5), powder(6, 5), powder(nan, 5),
-                                      powder(1, nan)};
+    const core::RecordList<core::Powder> powders{powder(5, 5), powder(4.9, 5), powder(6, 5),
+                                                 powder(nan, 5), powder(1, nan)};
     const QList<StatTile> tiles = dashboardCounters(orders, powders);
     const QStringList values{"3", "1", "3.3 m²", "4 szt.", "14.0 m²", "7 szt.", "2"};
     const QStringList labels{"Aktywne zlecenia",          "Gotowe do odbioru",
@@ -142,7 +142,7 @@ TEST(DashboardLayout, tilesPerRowAndGreetingFollowTheWidth) {
     EXPECT_FALSE(dashboardShowsOwnerCards(role("manager", true)));
     EXPECT_FALSE(dashboardShowsOwnerCards(role("worker")));
 
-    QList<core::Order> many;
+    core::RecordList<core::Order> many;
     for (int i = 0; i < 6; ++i) many.append(order(core::OrderStatus::accepted, i, i));
     EXPECT_EQ(recentDashboardOrders(many), many.mid(0, 4));
 }

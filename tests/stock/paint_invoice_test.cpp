@@ -165,7 +165,7 @@ core::Powder stockPowder(const char* id, const char* ral, const char* finish, bo
 }
 
 TEST(PaintInvoiceReviewRows, theReviewShowsTheMatchOfTheSameKind) {
-    const QList<core::Powder> powders{
+    const core::RecordList<core::Powder> powders{
         stockPowder("nawierzchnia", "RAL 7035", "Gładka matowa", false),
         stockPowder("podklad", "ral 7035", "gładka matowa ", true)};
     const PaintInvoiceText invoice{QStringLiteral("fv.pdf"), QString()};

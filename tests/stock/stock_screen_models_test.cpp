@@ -14,15 +14,16 @@ namespace {
 
 using test_support::testPowder;
 
-QStringList ids(const QList<core::Powder>& powders) {
+QStringList ids(const core::RecordList<core::Powder>& powders) {
     QStringList out;
     for (const core::Powder& p : powders) out << p.id;
     return out;
 }
 
 TEST(PaintStockView, LowStockCountsAtTheMinimumAndMarksTheTile) {
-    QList<core::Powder> powders{testPowder("a", "RAL 7016", 5.0), testPowder("b", "RAL 9005", 5.1),
-                                testPowder("c", "RAL 9010", 0, 0, true)};
+    core::RecordList<core::Powder> powders{testPowder("a", "RAL 7016", 5.0),
+                                           testPowder("b", "RAL 9005", 5.1),
+                                           testPowder("c", "RAL 9010", 0, 0, true)};
     powders[2].minimumKg = 0;
     const QList<StockCategoryChip> chips = stockCategoryChips(powders);
     EXPECT_EQ(chips[0].label, QStringLiteral("Wszystkie (3)"));
@@ -58,8 +59,9 @@ TEST(PaintStockView, StockBarFollowsThreeTimesTheMinimum) {
 }
 
 TEST(PaintStockView, RangesSearchAndPriceRight) {
-    QList<core::Powder> powders{testPowder("a", "RAL 7016", 1.0, 10),
-                                testPowder("b", "RAL 9005", 2.0, 40, false, "Drobna struktura")};
+    core::RecordList<core::Powder> powders{
+        testPowder("a", "RAL 7016", 1.0, 10),
+        testPowder("b", "RAL 9005", 2.0, 40, false, "Drobna struktura")};
     StockFilters f;
     f.kgFrom = QStringLiteral("1,5");
     EXPECT_EQ(ids(filteredStockPowders(powders, f, true)), QStringList{"b"});
@@ -97,8 +99,9 @@ TEST(PaintStockView, SuppliersFinishesAndCards) {
     core::PaintSupplier s;
     s.id = QStringLiteral("s1");
     s.name = QStringLiteral("Farby Sp.");
-    QList<core::Powder> powders{testPowder("a", "RAL 7016", 1), testPowder("b", "RAL 9005", 1),
-                                testPowder("c", "RAL 9010", 1, 0, false, "Drobna struktura")};
+    core::RecordList<core::Powder> powders{
+        testPowder("a", "RAL 7016", 1), testPowder("b", "RAL 9005", 1),
+        testPowder("c", "RAL 9010", 1, 0, false, "Drobna struktura")};
     powders[0].supplierId = QStringLiteral("s1");
     powders[1].supplierId = QStringLiteral("gone");
     StockFilters f;

@@ -17,7 +17,7 @@ core::WorkshopSupplier supplier(const char* name, const char* category, bool pre
     return s;
 }
 
-QStringList names(const QList<core::WorkshopSupplier>& list) {
+QStringList names(const core::RecordList<core::WorkshopSupplier>& list) {
     QStringList out;
     for (const auto& s : list) out << s.name;
     return out;
@@ -28,7 +28,8 @@ TEST(WorkshopSupplierList, filterByCategoryAndSearchedFields) {
     reza.contactPerson = QStringLiteral("Reza Zozev");
     reza.website = QStringLiteral("tasmy.pl");
     reza.address = QStringLiteral("Polna 1");
-    const QList<core::WorkshopSupplier> all{reza, supplier("Tape", "Taśmy i maskowanie")};
+    const core::RecordList<core::WorkshopSupplier> all{reza,
+                                                       supplier("Tape", "Taśmy i maskowanie")};
     EXPECT_EQ(names(filterWorkshopSuppliers(all, QStringLiteral(" REZA "), kAllCategories)),
               QStringList{"Haki"});
     EXPECT_TRUE(

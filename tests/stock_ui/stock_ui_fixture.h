@@ -48,7 +48,7 @@ protected:
         s.email = QString::fromUtf8(email);
         state->change([s](core::AppData& d) { d.paintSuppliers.append(s); });
     }
-    void addPowders(const QList<core::Powder>& powders) {
+    void addPowders(const core::RecordList<core::Powder>& powders) {
         state->change([powders](core::AppData& d) { d.powders = powders; });
     }
     void asMember(bool inventory, bool prices) {

@@ -33,7 +33,7 @@ protected:
         state.change([](core::AppData& d) { d.company.companyId = QStringLiteral("c1"); });
     }
 
-    void setCustomers(QList<core::Customer> customers) {
+    void setCustomers(core::RecordList<core::Customer> customers) {
         state.change([&](core::AppData& d) { d.customers = std::move(customers); });
     }
 

@@ -83,8 +83,8 @@ bool customerNameLess(const Customer& a, const Customer& b) {
     return a.id < b.id;
 }
 
-void sortCustomersByName(QList<Customer>& customers) {
-    std::stable_sort(customers.begin(), customers.end(), customerNameLess);
+void sortCustomersByName(RecordList<Customer>& customers) {
+    customers.sortBy(customerNameLess);
 }
 
 }  // namespace korvina::core

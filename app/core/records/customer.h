@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/core/records/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,6 @@ struct Customer {
 // name compared in lower case, then by the exact name (code units), then by id, so equal names
 // always come out in the same order.
 [[nodiscard]] bool customerNameLess(const Customer& a, const Customer& b);
-void sortCustomersByName(QList<Customer>& customers);
+void sortCustomersByName(RecordList<Customer>& customers);
 
 }  // namespace korvina::core

@@ -4,6 +4,7 @@
 #include "app/core/records/order_item.h"
 #include "app/core/records/order_status.h"
 #include "app/core/records/payment_status.h"
+#include "app/core/records/record_list.h"
 
 #include <QDate>
 #include <QDateTime>

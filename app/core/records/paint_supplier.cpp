@@ -86,8 +86,8 @@ bool paintSupplierNameLess(const PaintSupplier& a, const PaintSupplier& b) {
     return a.id < b.id;
 }
 
-void sortPaintSuppliersByName(QList<PaintSupplier>& suppliers) {
-    std::stable_sort(suppliers.begin(), suppliers.end(), paintSupplierNameLess);
+void sortPaintSuppliersByName(RecordList<PaintSupplier>& suppliers) {
+    suppliers.sortBy(paintSupplierNameLess);
 }
 
 }  // namespace korvina::core

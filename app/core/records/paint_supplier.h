@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/core/records/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -36,6 +37,6 @@ struct PaintSupplier {
 // The one order of the list after a save and after a sync (the backend sends it by name
 // descending): by name in code units (upper case before lower case), then by id.
 [[nodiscard]] bool paintSupplierNameLess(const PaintSupplier& a, const PaintSupplier& b);
-void sortPaintSuppliersByName(QList<PaintSupplier>& suppliers);
+void sortPaintSuppliersByName(RecordList<PaintSupplier>& suppliers);
 
 }  // namespace korvina::core

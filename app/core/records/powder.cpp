@@ -81,7 +81,7 @@ json::object powderToRow(const Powder& powder, const QString& companyId) {
     return w.take();
 }
 
-std::optional<Powder> findPowderById(const QList<Powder>& powders, const QString& id) {
+std::optional<Powder> findPowderById(const RecordList<Powder>& powders, const QString& id) {
     const auto it =
         std::find_if(powders.begin(), powders.end(), [&](const Powder& p) { return p.id == id; });
     if (it == powders.end()) return std::nullopt;
@@ -93,8 +93,8 @@ bool powderRalLess(const Powder& a, const Powder& b) {
     return a.id < b.id;
 }
 
-void sortPowdersByRalColor(QList<Powder>& powders) {
-    std::stable_sort(powders.begin(), powders.end(), powderRalLess);
+void sortPowdersByRalColor(RecordList<Powder>& powders) {
+    powders.sortBy(powderRalLess);
 }
 
 }  // namespace korvina::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/core/records/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -37,11 +38,12 @@ struct Powder {
 [[nodiscard]] json::object powderToRow(const Powder& powder, const QString& companyId);
 
 // The first powder with the id, or none.
-[[nodiscard]] std::optional<Powder> findPowderById(const QList<Powder>& powders, const QString& id);
+[[nodiscard]] std::optional<Powder> findPowderById(const RecordList<Powder>& powders,
+                                                   const QString& id);
 
 // The one order of the stock list, after a save and after a sync: by `ralColor` in code units
 // (upper case before lower case, a prefix first), then by id.
 [[nodiscard]] bool powderRalLess(const Powder& a, const Powder& b);
-void sortPowdersByRalColor(QList<Powder>& powders);
+void sortPowdersByRalColor(RecordList<Powder>& powders);
 
 }  // namespace korvina::core

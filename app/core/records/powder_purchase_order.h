@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/core/records/record_list.h"
 
 #include <QDateTime>
 #include <QString>

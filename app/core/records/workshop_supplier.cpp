@@ -101,8 +101,8 @@ bool workshopSupplierLess(const WorkshopSupplier& a, const WorkshopSupplier& b) 
     return a.id < b.id;
 }
 
-void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers) {
-    std::stable_sort(suppliers.begin(), suppliers.end(), workshopSupplierLess);
+void sortWorkshopSuppliers(RecordList<WorkshopSupplier>& suppliers) {
+    suppliers.sortBy(workshopSupplierLess);
 }
 
 }  // namespace korvina::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/json.h"
+#include "app/core/records/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,6 @@ struct WorkshopSupplier {
 // The one order of the list after a save and after a sync: preferred suppliers first, then by
 // name in code units, then by id.
 [[nodiscard]] bool workshopSupplierLess(const WorkshopSupplier& a, const WorkshopSupplier& b);
-void sortWorkshopSuppliers(QList<WorkshopSupplier>& suppliers);
+void sortWorkshopSuppliers(RecordList<WorkshopSupplier>& suppliers);
 
 }  // namespace korvina::core

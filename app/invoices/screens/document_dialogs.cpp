@@ -330,7 +330,8 @@ QCoro::Task<std::optional<QString>> showNewDocumentChooser(QWidget* parent) {
     co_return co_await std::move(shown);
 }
 
-OrderPickerDialog::OrderPickerDialog(QList<core::Order> orders, QWidget* parent) : QDialog(parent) {
+OrderPickerDialog::OrderPickerDialog(core::RecordList<core::Order> orders, QWidget* parent)
+    : QDialog(parent) {
     QVBoxLayout* outer = frame(this, "orderPicker", QStringLiteral("Wybierz zlecenie"));
     QVBoxLayout* column = scrollingColumn(outer, 520);
     if (orders.isEmpty())
@@ -350,7 +351,7 @@ OrderPickerDialog::OrderPickerDialog(QList<core::Order> orders, QWidget* parent)
 }
 
 QCoro::Task<std::optional<core::Order>> showOrderPicker(QWidget* parent,
-                                                        QList<core::Order> orders) {
+                                                        core::RecordList<core::Order> orders) {
     QCoro::Task<std::optional<std::optional<core::Order>>> shown =
         ui::showModal(new OrderPickerDialog(std::move(orders), parent),
                       [](OrderPickerDialog& d) { return d.chosen(); });
@@ -358,8 +359,8 @@ QCoro::Task<std::optional<core::Order>> showOrderPicker(QWidget* parent,
     co_return picked ? *picked : std::nullopt;
 }
 
-OrderBundleDialog::OrderBundleDialog(QList<core::Customer> customers, QList<core::Order> eligible,
-                                     QWidget* parent)
+OrderBundleDialog::OrderBundleDialog(core::RecordList<core::Customer> customers,
+                                     core::RecordList<core::Order> eligible, QWidget* parent)
     : QDialog(parent), m_customers(std::move(customers)), m_eligible(std::move(eligible)) {
     QVBoxLayout* outer =
         frame(this, "orderBundleDialog", QStringLiteral("Jedna faktura do kilku zleceń"));
@@ -417,7 +418,7 @@ void OrderBundleDialog::redraw() {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
     }
-    const QList<core::Order> shown = m_selection.ordersShown(m_eligible);
+    const core::RecordList<core::Order> shown = m_selection.ordersShown(m_eligible);
     QWidget* host = m_rows->parentWidget();
     for (const core::Order& order : shown) {
         auto* box = new QCheckBox(order.number, host);
@@ -434,9 +435,9 @@ void OrderBundleDialog::redraw() {
     m_prepare->setEnabled(m_selection.canPrepare());
 }
 
-QCoro::Task<std::optional<QStringList>> showOrderBundleDialog(QWidget* parent,
-                                                              QList<core::Customer> customers,
-                                                              QList<core::Order> eligible) {
+QCoro::Task<std::optional<QStringList>> showOrderBundleDialog(
+    QWidget* parent, core::RecordList<core::Customer> customers,
+    core::RecordList<core::Order> eligible) {
     QCoro::Task<std::optional<QStringList>> shown =
         ui::showModal(new OrderBundleDialog(std::move(customers), std::move(eligible), parent),
                       [](OrderBundleDialog& d) { return d.selection().orderIds; });

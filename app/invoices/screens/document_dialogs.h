@@ -119,7 +119,7 @@ private:
 class OrderPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit OrderPickerDialog(QList<core::Order> orders, QWidget* parent = nullptr);
+    explicit OrderPickerDialog(core::RecordList<core::Order> orders, QWidget* parent = nullptr);
     [[nodiscard]] const std::optional<core::Order>& chosen() const { return m_chosen; }
     [[nodiscard]] QList<QPushButton*> entries() const { return m_entries; }
 
@@ -128,16 +128,16 @@ private:
     QList<QPushButton*> m_entries;
 };
 
-[[nodiscard]] QCoro::Task<std::optional<core::Order>> showOrderPicker(QWidget* parent,
-                                                                      QList<core::Order> orders);
+[[nodiscard]] QCoro::Task<std::optional<core::Order>> showOrderPicker(
+    QWidget* parent, core::RecordList<core::Order> orders);
 
 // "Jedna faktura do kilku zleceń": a customer, then 2 to 50 of that customer's eligible
 // orders ticked.
 class OrderBundleDialog : public QDialog {
     Q_OBJECT
 public:
-    OrderBundleDialog(QList<core::Customer> customers, QList<core::Order> eligible,
-                      QWidget* parent = nullptr);
+    OrderBundleDialog(core::RecordList<core::Customer> customers,
+                      core::RecordList<core::Order> eligible, QWidget* parent = nullptr);
 
     [[nodiscard]] const OrderBundleSelection& selection() const { return m_selection; }
     [[nodiscard]] QComboBox* customerBox() const { return m_customer; }
@@ -147,8 +147,8 @@ public:
     void redraw();
 
 private:
-    QList<core::Customer> m_customers;
-    QList<core::Order> m_eligible;
+    core::RecordList<core::Customer> m_customers;
+    core::RecordList<core::Order> m_eligible;
     OrderBundleSelection m_selection;
     QComboBox* m_customer;
     QVBoxLayout* m_rows;
@@ -158,7 +158,8 @@ private:
 
 // The ids of the ticked orders; none when cancelled.
 [[nodiscard]] QCoro::Task<std::optional<QStringList>> showOrderBundleDialog(
-    QWidget* parent, QList<core::Customer> customers, QList<core::Order> eligible);
+    QWidget* parent, core::RecordList<core::Customer> customers,
+    core::RecordList<core::Order> eligible);
 
 // The menu's hooks that this folder and the platform fill for the invoice screen `screen`:
 // today, new ids, the detail, the reminder, the PDF entries ("PDF zapisany: " and the path

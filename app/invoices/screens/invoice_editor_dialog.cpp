@@ -394,7 +394,7 @@ void InvoiceEditorDialog::buildClientStep(QVBoxLayout* column) {
     InvoiceEditorFlow& f = *m_flow;
     const bool locked = f.partiesLocked();
     QVBoxLayout* body = nullptr;
-    const QList<core::Order> orders = f.clientOrders();
+    const core::RecordList<core::Order> orders = f.clientOrders();
     if (!locked && !orders.isEmpty()) {
         section(column, QStringLiteral("Masz już zlecenie?"), &body);
         auto* caption = new QLabel(QStringLiteral("Wczytaj ze zlecenia"), m_content);

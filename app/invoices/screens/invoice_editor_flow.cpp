@@ -201,8 +201,8 @@ QList<EditorField> InvoiceEditorFlow::previewFields() const {
              QStringLiteral("Za jaki dodatkowy zakres wystawiasz dokument?"), true}};
 }
 
-QList<core::Order> InvoiceEditorFlow::clientOrders() const {
-    QList<core::Order> orders;
+core::RecordList<core::Order> InvoiceEditorFlow::clientOrders() const {
+    core::RecordList<core::Order> orders;
     for (const core::Order& order : m_inputs.app.orders) {
         if (!order.isInternal) orders.append(order);
     }
@@ -210,7 +210,7 @@ QList<core::Order> InvoiceEditorFlow::clientOrders() const {
 }
 
 void InvoiceEditorFlow::chooseOrder(qsizetype index) {
-    const QList<core::Order> orders = clientOrders();
+    const core::RecordList<core::Order> orders = clientOrders();
     if (busy() || partiesLocked() || index < 0 || index >= orders.size()) return;
     fillDraftFromOrder(*m_editor, m_inputs.app, orders[index]);
     refilled();

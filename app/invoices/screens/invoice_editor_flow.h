@@ -142,7 +142,7 @@ public:
     [[nodiscard]] QList<EditorField> previewFields() const;
 
     // Step 0.
-    [[nodiscard]] QList<core::Order> clientOrders() const;
+    [[nodiscard]] core::RecordList<core::Order> clientOrders() const;
     void chooseOrder(qsizetype index);
     void chooseCustomer(qsizetype index);
     [[nodiscard]] QString lookupButtonLabel() const;

@@ -128,16 +128,17 @@ void addRegisterDocumentActions(InvoiceRegisterFeatures& features, const Platfor
             co_return co_await std::move(choosing);
         };
         lent.pickOrder =
-            [screen](QList<core::Order> orders) -> QCoro::Task<std::optional<core::Order>> {
+            [screen](
+                core::RecordList<core::Order> orders) -> QCoro::Task<std::optional<core::Order>> {
             if (!screen) co_return std::nullopt;
             QCoro::Task<std::optional<core::Order>> picking =
                 showOrderPicker(screen, std::move(orders));
             co_return co_await std::move(picking);
         };
-        const QList<core::Customer> customers = app->data().customers;
+        const core::RecordList<core::Customer> customers = app->data().customers;
         lent.pickBundle =
-            [screen,
-             customers](QList<core::Order> orders) -> QCoro::Task<std::optional<QStringList>> {
+            [screen, customers](
+                core::RecordList<core::Order> orders) -> QCoro::Task<std::optional<QStringList>> {
             if (!screen) co_return std::nullopt;
             QCoro::Task<std::optional<QStringList>> picking =
                 showOrderBundleDialog(screen, customers, std::move(orders));
