@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace korvina::core {
@@ -40,82 +41,60 @@ public:
     using pointer = T*;
     using const_pointer = const T*;
 
-    class const_iterator {
+    // One iterator for both kinds: the mutable one gives records to write (copied there if a
+    // snapshot still shares them), the const one never copies.
+    template <bool Writes>
+    class Iterator {
+        using Inner = std::conditional_t<Writes, typename Handles::iterator,
+                                         typename Handles::const_iterator>;
+
     public:
         using iterator_category = std::random_access_iterator_tag;
         using iterator_concept = std::random_access_iterator_tag;
         using value_type = T;
         using difference_type = qsizetype;
-        using reference = const T&;
-        using pointer = const T*;
+        using reference = std::conditional_t<Writes, T&, const T&>;
+        using pointer = std::conditional_t<Writes, T*, const T*>;
 
-        const_iterator() = default;
-        explicit const_iterator(typename Handles::const_iterator it) : m_it(it) {}
+        Iterator() = default;
+        explicit Iterator(Inner it) : m_it(it) {}
+        // A mutable iterator passes where a const one is asked for.
+        template <bool W = Writes>
+        requires W operator Iterator<false>() const { return Iterator<false>(m_it); }
 
-        reference operator*() const { return m_it->constData()->value; }
-        pointer operator->() const { return &m_it->constData()->value; }
+        reference operator*() const {
+            if constexpr (Writes)
+                return (*m_it)->value;
+            else
+                return m_it->constData()->value;
+        }
+        pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
 
-        const_iterator& operator++() { return ++m_it, *this; }
-        const_iterator operator++(int) { return const_iterator(m_it++); }
-        const_iterator& operator--() { return --m_it, *this; }
-        const_iterator operator--(int) { return const_iterator(m_it--); }
-        const_iterator& operator+=(difference_type n) { return m_it += n, *this; }
-        const_iterator& operator-=(difference_type n) { return m_it -= n, *this; }
-        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(const_iterator a, const_iterator b) {
-            return a.m_it - b.m_it;
-        }
-        friend bool operator==(const_iterator a, const_iterator b) { return a.m_it == b.m_it; }
-        friend auto operator<=>(const_iterator a, const_iterator b) {
-            return (a.m_it - b.m_it) <=> 0;
-        }
-
-    private:
-        friend class RecordList;
-        typename Handles::const_iterator m_it{};
-    };
-
-    class iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using iterator_concept = std::random_access_iterator_tag;
-        using value_type = T;
-        using difference_type = qsizetype;
-        using reference = T&;
-        using pointer = T*;
-
-        iterator() = default;
-        explicit iterator(typename Handles::iterator it) : m_it(it) {}
-
-        // Writing needs a record of our own: copied here if a snapshot still shares it.
-        reference operator*() const { return (*m_it)->value; }
-        pointer operator->() const { return &(*m_it)->value; }
-        reference operator[](difference_type n) const { return *(*this + n); }
-
-        iterator& operator++() { return ++m_it, *this; }
-        iterator operator++(int) { return iterator(m_it++); }
-        iterator& operator--() { return --m_it, *this; }
-        iterator operator--(int) { return iterator(m_it--); }
-        iterator& operator+=(difference_type n) { return m_it += n, *this; }
-        iterator& operator-=(difference_type n) { return m_it -= n, *this; }
-        friend iterator operator+(iterator a, difference_type n) { return a += n; }
-        friend iterator operator+(difference_type n, iterator a) { return a += n; }
-        friend iterator operator-(iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(iterator a, iterator b) { return a.m_it - b.m_it; }
-        friend bool operator==(iterator a, iterator b) { return a.m_it == b.m_it; }
-        friend auto operator<=>(iterator a, iterator b) { return (a.m_it - b.m_it) <=> 0; }
-        operator const_iterator() const { return const_iterator(m_it); }
+        Iterator& operator++() { return ++m_it, *this; }
+        Iterator operator++(int) { return Iterator(m_it++); }
+        Iterator& operator--() { return --m_it, *this; }
+        Iterator operator--(int) { return Iterator(m_it--); }
+        Iterator& operator+=(difference_type n) { return m_it += n, *this; }
+        Iterator& operator-=(difference_type n) { return m_it -= n, *this; }
+        friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
+        friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
+        friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
+        friend difference_type operator-(Iterator a, Iterator b) { return a.m_it - b.m_it; }
+        friend bool operator==(Iterator a, Iterator b) { return a.m_it == b.m_it; }
+        friend auto operator<=>(Iterator a, Iterator b) { return (a.m_it - b.m_it) <=> 0; }
 
         // Swapping moves the shares, never the records (sorting copies nothing).
-        friend void iter_swap(iterator a, iterator b) { std::swap(*a.m_it, *b.m_it); }
+        friend void iter_swap(Iterator a, Iterator b) requires Writes {
+            std::swap(*a.m_it, *b.m_it);
+        }
 
     private:
         friend class RecordList;
-        typename Handles::iterator m_it{};
+        Inner m_it{};
     };
+    using iterator = Iterator<true>;
+    using const_iterator = Iterator<false>;
 
     RecordList() = default;
     RecordList(std::initializer_list<T> records) { appendRange(records.begin(), records.end()); }
