@@ -537,7 +537,7 @@ QCoro::Task<QWidget*> startMainWindow(PlatformRegistry& registry, ProgramRuntime
     PlatformRegistry* platform = &registry;
     QCoro::Task<shell::RootView*> starting = startProgram(registry, r);
     shell::RootView* root = co_await std::move(starting);
-    auto* window = new MainWindow(root, {});
+    auto* window = new MainWindow(root, [platform, &r] { startAfterFirstFrame(platform, r); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     // A gateway key is shown once, whatever became of the screen that asked for it.
@@ -546,7 +546,6 @@ QCoro::Task<QWidget*> startMainWindow(PlatformRegistry& registry, ProgramRuntime
                      [window](const QString& title, const QString& text, bool withQr) {
                          production::openCopyableTextDialog(title, text, withQr, window);
                      });
-    startAfterFirstFrame(platform, r);
     co_return window;
 }
 

@@ -7,8 +7,10 @@
 #include "app/base/json.h"
 #include "app/core/app_state.h"
 #include "app/core/atomic_write.h"
+#include "app/core/backup_document.h"
 #include "app/core/data_file.h"
 #include "app/core/data_file_text.h"
+#include "app/core/file_names.h"
 #include "app/core/session_store.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
@@ -205,12 +207,17 @@ std::unique_ptr<Run> prepareRun(bool withShop, const QString& folder) {
     return run;
 }
 
-// Drains what the finished run left (the backup's write, the refused requests) and ends it as
-// the program does.
-void endRun(std::unique_ptr<Run> run, QWidget* window) {
+// Drains what the finished run left (the day's backup, the refused requests) and ends it as
+// the program does, so that no write of this run goes on under the next one.
+void endRun(std::unique_ptr<Run> run, QWidget* window, bool withShop) {
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QString backups = core::automaticBackupFolder(
+        core::appPrivateDirectory(run->platform.directories()),
+        bench::generatedShop().data.company.companyId.value_or(QString()));
+    const auto backedUp = [&] { return !QDir(backups).entryList(QDir::Files).isEmpty(); };
+    while (settle.elapsed() < 200 || (withShop && !backedUp() && settle.elapsed() < 30000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (run->runtime.state) run->runtime.state->dataFile().flushBlocking();
     delete window;
     run->runtime.shutDown();
@@ -252,7 +259,7 @@ void startUpToFirstFrame(benchmark::State& bm, bool withShop) {
         screen += static_cast<double>(*steps.shown - *steps.screenStarted) / 1e6;
         untilPaint += static_cast<double>(*steps.paintStarted - *steps.shown) / 1e6;
         paint += static_cast<double>(done - *steps.paintStarted) / 1e6;
-        endRun(std::move(run), window);
+        endRun(std::move(run), window, withShop);
         bm.ResumeTiming();
     }
     const auto n = static_cast<double>(bm.iterations());

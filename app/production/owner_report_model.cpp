@@ -31,7 +31,10 @@ QDate OwnerDailyReportModel::today() const {
 }
 
 OwnerDailyFigures OwnerDailyReportModel::figures() const {
-    return ownerDailyFigures(m_state.data(), today(), m_zone);
+    const QDate day = today();
+    if (!m_figures || m_figures->today != day)
+        m_figures = ownerDailyFigures(m_state.data(), day, m_zone);
+    return *m_figures;
 }
 
 void OwnerDailyReportModel::setShown(bool shown) {
@@ -40,6 +43,7 @@ void OwnerDailyReportModel::setShown(bool shown) {
 }
 
 void OwnerDailyReportModel::stateChanged() {
+    m_figures.reset();
     const QDate day = today();
     bool askAgain = false;
     if (day != m_day || m_state.company().companyId != m_company) {

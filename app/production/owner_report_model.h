@@ -79,6 +79,8 @@ private:
     std::uint64_t m_question = 0;
     bool m_shown = false;
     bool m_wasSyncing = false;
+    // Counted once per change of the state and day: the card redraws for its width alone too.
+    mutable std::optional<OwnerDailyFigures> m_figures;
 };
 
 }  // namespace korvina::production
