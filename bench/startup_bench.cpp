@@ -78,25 +78,16 @@ private:
     QString m_root;
 };
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "startup_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        for (const char* name :
-             {"KORVINA_BACKEND_URL", "KORVINA_GEOCODING_URL", "KORVINA_FORECAST_URL",
-              "KORVINA_NBP_URL", "KORVINA_VAT_WHITE_LIST_URL"})
-            qputenv(name, kNowhere);
-        qputenv("KORVINA_BACKEND_KEY", "bench-anon-key");
-        for (const char* name :
-             {"KORVINA_DOWNLOAD_HOST", "KORVINA_APP_STORE_HOST", "KORVINA_PRODUCT_WEB_HOST"})
-            qputenv(name, "127.0.0.1:9");
-        auto a = std::make_unique<QApplication>(argc, argv);
-        QApplication::setOrganizationName(QStringLiteral("KorvinaBench"));
-        QApplication::setApplicationName(QStringLiteral("startup_bench"));
-        return a;
-    }();
+// Before the application object: offscreen unless told otherwise, and every address nowhere.
+void pointEverythingNowhere() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"KORVINA_BACKEND_URL", "KORVINA_GEOCODING_URL", "KORVINA_FORECAST_URL",
+                             "KORVINA_NBP_URL", "KORVINA_VAT_WHITE_LIST_URL"})
+        qputenv(name, kNowhere);
+    qputenv("KORVINA_BACKEND_KEY", "bench-anon-key");
+    for (const char* name :
+         {"KORVINA_DOWNLOAD_HOST", "KORVINA_APP_STORE_HOST", "KORVINA_PRODUCT_WEB_HOST"})
+        qputenv(name, "127.0.0.1:9");
 }
 
 QTemporaryDir& benchDir() {
@@ -225,7 +216,6 @@ void endRun(std::unique_ptr<Run> run, QWidget* window, bool withShop) {
 }
 
 void startUpToFirstFrame(benchmark::State& bm, bool withShop) {
-    ensureApplication();
     const QString folder =
         benchDir().filePath(withShop ? QStringLiteral("shop") : QStringLiteral("fresh"));
     double toScreen = 0, screen = 0, untilPaint = 0, paint = 0;
@@ -284,7 +274,6 @@ BENCHMARK(BM_StartUpWithoutFile)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The start-up's load step alone, as the state is built: the same file into a new state.
 void BM_StartUpDataFileLoad(benchmark::State& bm) {
-    ensureApplication();
     SystemClock clock;
     const QString path = benchDir().filePath(QStringLiteral("load/shop.json"));
     QDir().mkpath(QFileInfo(path).path());
@@ -307,7 +296,12 @@ BENCHMARK(BM_StartUpDataFileLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
 }  // namespace
 
 int main(int argc, char** argv) {
-    ensureApplication();
+    pointEverythingNowhere();
+    int qtArgc = 1;
+    // Gone before the benches' static files, at the end of main.
+    QApplication app(qtArgc, argv);
+    QApplication::setOrganizationName(QStringLiteral("KorvinaBench"));
+    QApplication::setApplicationName(QStringLiteral("startup_bench"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
