@@ -32,8 +32,11 @@ QDate OwnerDailyReportModel::today() const {
 
 OwnerDailyFigures OwnerDailyReportModel::figures() const {
     const QDate day = today();
-    if (!m_figures || m_figures->today != day)
+    const std::uint64_t generation = m_state.dataGeneration();
+    if (!m_figures || m_figures->today != day || m_figuresGeneration != generation) {
         m_figures = ownerDailyFigures(m_state.data(), day, m_zone);
+        m_figuresGeneration = generation;
+    }
     return *m_figures;
 }
 
@@ -43,7 +46,6 @@ void OwnerDailyReportModel::setShown(bool shown) {
 }
 
 void OwnerDailyReportModel::stateChanged() {
-    m_figures.reset();
     const QDate day = today();
     bool askAgain = false;
     if (day != m_day || m_state.company().companyId != m_company) {
