@@ -206,7 +206,10 @@ void endRun(std::unique_ptr<Run> run, QWidget* window, bool withShop) {
     const QString backups = core::automaticBackupFolder(
         core::appPrivateDirectory(run->platform.directories()),
         bench::generatedShop().data.company.companyId.value_or(QString()));
-    const auto backedUp = [&] { return !QDir(backups).entryList(QDir::Files).isEmpty(); };
+    // The finished file, not the one still being written beside it.
+    const auto backedUp = [&] {
+        return !QDir(backups).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty();
+    };
     while (settle.elapsed() < 200 || (withShop && !backedUp() && settle.elapsed() < 30000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (run->runtime.state) run->runtime.state->dataFile().flushBlocking();

@@ -73,8 +73,12 @@ TEST_F(ProgramStartTest, theOwnersStartShowsTheWindowFirstAndMakesTheDaysBackupO
                                     test::kProgramWaitMs));
         ASSERT_TRUE(QFile::copy(from, to));
     }
-    const QString backups = core::automaticBackupFolder(
+    const QString folder = core::automaticBackupFolder(
         core::appPrivateDirectory(platform.registry.directories()), companyId);
+    // The finished files, not one still being written beside them.
+    const auto backups = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files);
+    };
 
     ProgramRuntime runtime;
     FirstPaintWatch watch(runtime);
@@ -91,12 +95,11 @@ TEST_F(ProgramStartTest, theOwnersStartShowsTheWindowFirstAndMakesTheDaysBackupO
     // Soon after, and once: later frames start no second schedule.
     EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.backups != nullptr; }, test::kProgramWaitMs));
     const core::AutomaticBackupSchedule* schedule = runtime.backups.get();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QDir(backups).entryList(QDir::Files).isEmpty(); },
-                                test::kProgramWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !backups().isEmpty(); }, test::kProgramWaitMs));
     window->update();
     QTest::qWait(50);
     EXPECT_EQ(runtime.backups.get(), schedule);
-    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(backups().size(), 1);
 
     if (runtime.state)
         EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.state->dataFile().idle(); },
