@@ -14,6 +14,7 @@
 #include "app/core/session_store.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/clock.h"
+#include "app/platform/diagnostic_log.h"
 #include "app/platform/platform_registry.h"
 #include "app/shell/root_view.h"
 #include "bench/generated_shop.h"
@@ -30,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -77,6 +79,17 @@ public:
 private:
     QString m_root;
 };
+
+// The first notification check of a run ends with the refused request for the platform's
+// messages; a run must not be torn down under it (its coroutine would resume into the
+// destroyed notifications).
+int g_notificationChecksEnded = 0;
+
+void countingSink(const QString& line) {
+    if (line.startsWith(QStringLiteral("Platform notifications error")))
+        ++g_notificationChecksEnded;
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
 
 // Before the application object: offscreen unless told otherwise, and every address nowhere.
 void pointEverythingNowhere() {
@@ -200,7 +213,7 @@ std::unique_ptr<Run> prepareRun(bool withShop, const QString& folder) {
 
 // Drains what the finished run left (the day's backup, the refused requests) and ends it as
 // the program does, so that no write of this run goes on under the next one.
-void endRun(std::unique_ptr<Run> run, QWidget* window, bool withShop) {
+void endRun(std::unique_ptr<Run> run, QWidget* window, bool withShop, int checksBefore) {
     QElapsedTimer settle;
     settle.start();
     const QString backups = core::automaticBackupFolder(
@@ -210,7 +223,10 @@ void endRun(std::unique_ptr<Run> run, QWidget* window, bool withShop) {
     const auto backedUp = [&] {
         return !QDir(backups).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty();
     };
-    while (settle.elapsed() < 200 || (withShop && !backedUp() && settle.elapsed() < 30000))
+    const auto settled = [&] {
+        return !withShop || (backedUp() && g_notificationChecksEnded > checksBefore);
+    };
+    while (settle.elapsed() < 200 || (!settled() && settle.elapsed() < 30000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (run->runtime.state) run->runtime.state->dataFile().flushBlocking();
     delete window;
@@ -225,6 +241,7 @@ void startUpToFirstFrame(benchmark::State& bm, bool withShop) {
     for (auto _ : bm) {
         bm.PauseTiming();
         std::unique_ptr<Run> run = prepareRun(withShop, folder);
+        const int checksBefore = g_notificationChecksEnded;
         QElapsedTimer since;
         bm.ResumeTiming();
         since.start();
@@ -252,7 +269,7 @@ void startUpToFirstFrame(benchmark::State& bm, bool withShop) {
         screen += static_cast<double>(*steps.shown - *steps.screenStarted) / 1e6;
         untilPaint += static_cast<double>(*steps.paintStarted - *steps.shown) / 1e6;
         paint += static_cast<double>(done - *steps.paintStarted) / 1e6;
-        endRun(std::move(run), window, withShop);
+        endRun(std::move(run), window, withShop, checksBefore);
         bm.ResumeTiming();
     }
     const auto n = static_cast<double>(bm.iterations());
@@ -300,6 +317,7 @@ BENCHMARK(BM_StartUpDataFileLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv) {
     pointEverythingNowhere();
+    setDiagnosticSink(countingSink);
     int qtArgc = 1;
     // Gone before the benches' static files, at the end of main.
     QApplication app(qtArgc, argv);
