@@ -93,7 +93,9 @@ TEST_F(ProgramStartTest, theOwnersStartShowsTheWindowFirstAndMakesTheDaysBackupO
                                 test::kProgramWaitMs));
     EXPECT_FALSE(*watch.backupsStartedBeforeFirstPaint);
     // Soon after, and once: later frames start no second schedule.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.backups != nullptr; }, test::kProgramWaitMs));
+    // Queued right behind that frame, long before the bound for a window never painted.
+    QCoreApplication::processEvents();
+    EXPECT_NE(runtime.backups, nullptr);
     const core::AutomaticBackupSchedule* schedule = runtime.backups.get();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !backups().isEmpty(); }, test::kProgramWaitMs));
     window->update();
