@@ -72,7 +72,12 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+#include <utility>
 
 namespace korvina {
 
@@ -88,23 +93,45 @@ void ProgramRuntime::shutDown() {
 
 namespace {
 
-// Shows the root view; keeps the window's size and place between runs.
+// The longest the work that waits for the first frame waits, for a window that is never
+// painted (one started minimised).
+constexpr std::chrono::seconds kAfterFirstFrameBound{2};
+
+// Shows the root view; keeps the window's size and place between runs. `afterFirstFrame`
+// runs once, right after the first frame is painted.
 class MainWindow final : public QMainWindow {
 public:
-    explicit MainWindow(QWidget* root) {
+    MainWindow(QWidget* root, std::function<void()> afterFirstFrame)
+        : m_afterFirstFrame(std::move(afterFirstFrame)) {
         setWindowTitle(QStringLiteral("Korvina"));
         setCentralWidget(root);
         QSettings settings;
         if (!restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray()))
             resize(1200, 800);
+        QTimer::singleShot(kAfterFirstFrameBound, this, [this] { runAfterFirstFrame(); });
     }
 
 protected:
+    bool event(QEvent* event) override {
+        // Queued: the rest of the frame (the children, the flush) is painted first.
+        if (event->type() == QEvent::Paint && m_afterFirstFrame)
+            QMetaObject::invokeMethod(
+                this, [this] { runAfterFirstFrame(); }, Qt::QueuedConnection);
+        return QMainWindow::event(event);
+    }
+
     void closeEvent(QCloseEvent* event) override {
         QSettings settings;
         settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
         QMainWindow::closeEvent(event);
     }
+
+private:
+    void runAfterFirstFrame() {
+        if (std::function<void()> run = std::exchange(m_afterFirstFrame, nullptr)) run();
+    }
+
+    std::function<void()> m_afterFirstFrame;
 };
 
 // The update bar's view of the shared checker.
@@ -195,23 +222,10 @@ shell::AccountOperations::Options accountOptions(const PlatformRegistry& platfor
     return options;
 }
 
-// The program's window around the root view, shown, with the automatic backups running.
-QCoro::Task<void> startUp(PlatformRegistry* platform) {
-    ProgramRuntime& r = runtime();
-    // Disposed before the static runtime goes, while the event loop's objects still exist.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runtime().shutDown(); });
-    QCoro::Task<shell::RootView*> starting = startProgram(*platform, r);
-    shell::RootView* root = co_await std::move(starting);
-    auto* window = new MainWindow(root);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    // A gateway key is shown once, whatever became of the screen that asked for it.
-    QObject::connect(&production::SecretDelivery::instance(),
-                     &production::SecretDelivery::secretReady, window,
-                     [window](const QString& title, const QString& text, bool withQr) {
-                         production::openCopyableTextDialog(title, text, withQr, window);
-                     });
-
+// What the first frame does not need: the automatic backups (the first one runs now) and
+// the desktop notifications.
+void startAfterFirstFrame(PlatformRegistry* platform, ProgramRuntime& r) {
+    if (!r.state || r.state->isDisposed() || r.backups) return;
     r.backups = std::make_unique<core::AutomaticBackupSchedule>(
         platform->clock(), *r.state, [platform](core::AppState& s) {
             return core::runAutomaticBackup(s, platform->directories());
@@ -220,9 +234,16 @@ QCoro::Task<void> startUp(PlatformRegistry* platform) {
         r.notifications =
             std::make_unique<services::DesktopNotifications>(*r.state, platform->notifications());
     } catch (const AppError&) {
-        co_return;  // no notification service on this system
+        return;  // no notification service on this system
     }
     launchDetached(r.notifications->start(), QStringLiteral("Notification initialization error: "));
+}
+
+QCoro::Task<void> startUp(PlatformRegistry* platform) {
+    // Disposed before the static runtime goes, while the event loop's objects still exist.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { runtime().shutDown(); });
+    QCoro::Task<QWidget*> starting = startMainWindow(*platform, runtime());
+    co_await std::move(starting);
 }
 
 }  // namespace
@@ -510,6 +531,22 @@ QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& registry, ProgramRu
     r.updateNotice = std::make_unique<UpdateCheckerNotice>(*r.updates);
     co_return new shell::RootView(*r.shellState, *r.accountActions, r.sectionScreens,
                                   r.updateNotice.get());
+}
+
+QCoro::Task<QWidget*> startMainWindow(PlatformRegistry& registry, ProgramRuntime& r) {
+    PlatformRegistry* platform = &registry;
+    QCoro::Task<shell::RootView*> starting = startProgram(registry, r);
+    shell::RootView* root = co_await std::move(starting);
+    auto* window = new MainWindow(root, [platform, &r] { startAfterFirstFrame(platform, r); });
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    // A gateway key is shown once, whatever became of the screen that asked for it.
+    QObject::connect(&production::SecretDelivery::instance(),
+                     &production::SecretDelivery::secretReady, window,
+                     [window](const QString& title, const QString& text, bool withQr) {
+                         production::openCopyableTextDialog(title, text, withQr, window);
+                     });
+    co_return window;
 }
 
 void appMain(PlatformRegistry& platform) {

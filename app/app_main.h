@@ -7,6 +7,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QWidget;
 
 namespace korvina {
 
@@ -62,10 +63,16 @@ struct ProgramRuntime {
 // shown; the caller owns it). `platform` and `r` must outlive the view.
 QCoro::Task<shell::RootView*> startProgram(PlatformRegistry& platform, ProgramRuntime& r);
 
-// The library's entry: builds the program's state, shows the main window, starts the
-// automatic backups. Start-up continues on the event loop the caller runs afterwards; a
-// failure that stops it is logged, shown in Polish and then quits the program. `platform`
-// must outlive the run.
+// Start-up on `r`: startProgram, then the main window around the root view, shown. What the
+// first frame does not need (the automatic backups, the first of them at once, and the desktop
+// notifications) starts once, right after that frame is painted, or 2 seconds after the window
+// was shown if it is never painted. Returns the window; it deletes itself when closed.
+// `platform` and `r` must outlive it.
+QCoro::Task<QWidget*> startMainWindow(PlatformRegistry& platform, ProgramRuntime& r);
+
+// The library's entry: startMainWindow on the program's own runtime. Start-up continues on
+// the event loop the caller runs afterwards; a failure that stops it is logged, shown in
+// Polish and then quits the program. `platform` must outlive the run.
 void appMain(PlatformRegistry& platform);
 
 }  // namespace korvina

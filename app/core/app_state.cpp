@@ -27,6 +27,7 @@ AppState::~AppState() {
 void AppState::change(const std::function<void(AppData&)>& edit) {
     const std::optional<QString> companyBefore = m_data.company.companyId;
     edit(m_data);
+    ++m_dataGeneration;
     // The channel listens to one company's rows; another company must never reach us
     // through it.
     if (m_data.company.companyId != companyBefore) dropCompanyChannel();
@@ -39,6 +40,7 @@ void AppState::replaceData(AppData data) {
 
 void AppState::changeWorkspaceData(const std::function<void(WorkspaceData&)>& edit) {
     edit(m_data.productionWorkspace);
+    ++m_dataGeneration;
 }
 
 void AppState::setSyncing(bool syncing) {

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,9 @@ public:
     [[nodiscard]] const AppData& data() const { return m_data; }
     [[nodiscard]] const CompanySettings& company() const { return m_data.company; }
     [[nodiscard]] const MemberPermissions& member() const { return m_data.member; }
+    // Counts the edits of the data, so that what is derived from it can be kept until the
+    // next one (a notice alone leaves the data as it was).
+    [[nodiscard]] std::uint64_t dataGeneration() const { return m_dataGeneration; }
 
     // Applies `edit` to the data and notifies once. A new company id also drops the realtime
     // channel of the old company. Does not save: follow with saveAppStateToDataFile.
@@ -163,6 +167,7 @@ signals:
 
 private:
     AppData m_data;
+    std::uint64_t m_dataGeneration = 0;
     bool m_disposed = false;
     bool m_syncing = false;
     bool m_replayingOperations = false;

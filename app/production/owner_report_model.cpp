@@ -31,7 +31,13 @@ QDate OwnerDailyReportModel::today() const {
 }
 
 OwnerDailyFigures OwnerDailyReportModel::figures() const {
-    return ownerDailyFigures(m_state.data(), today(), m_zone);
+    const QDate day = today();
+    const std::uint64_t generation = m_state.dataGeneration();
+    if (!m_figures || m_figures->today != day || m_figuresGeneration != generation) {
+        m_figures = ownerDailyFigures(m_state.data(), day, m_zone);
+        m_figuresGeneration = generation;
+    }
+    return *m_figures;
 }
 
 void OwnerDailyReportModel::setShown(bool shown) {

@@ -79,6 +79,10 @@ private:
     std::uint64_t m_question = 0;
     bool m_shown = false;
     bool m_wasSyncing = false;
+    // Counted once per edit of the data and day: the card also redraws for its width alone,
+    // and the state notifies for more than its data.
+    mutable std::optional<OwnerDailyFigures> m_figures;
+    mutable std::uint64_t m_figuresGeneration = 0;
 };
 
 }  // namespace korvina::production

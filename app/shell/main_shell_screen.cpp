@@ -286,7 +286,9 @@ void MainShellScreen::showSection(SectionId sectionId) {
     }
     const SectionContext context{m_state,
                                  [this](SectionId id) { return openNavigationSection(id); }};
-    m_sectionScreen = m_screens.create(sectionId, context, this);
+    // Made in the widget that hosts it: moving a built screen there would restyle every
+    // widget in it once more.
+    m_sectionScreen = m_screens.create(sectionId, context, m_sectionHost->parentWidget());
     m_sectionScreen->setProperty("sectionId", QVariant::fromValue(sectionId));
     m_sectionHost->addWidget(m_sectionScreen);
     m_sectionScreen->show();

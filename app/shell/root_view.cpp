@@ -43,19 +43,20 @@ QWidget* RootView::currentScreen() const {
 }
 
 void RootView::showScreen(RootScreen screen) {
+    // Made in the frame: moving a built screen there would restyle every widget in it again.
     QWidget* next = nullptr;
     switch (screen) {
         case RootScreen::SignIn:
-            next = new LoginScreen(m_state, m_actions);
+            next = new LoginScreen(m_state, m_actions, m_frame);
             break;
         case RootScreen::NoShopAccess:
-            next = new NoShopAccessScreen(m_state, m_confirm);
+            next = new NoShopAccessScreen(m_state, m_confirm, m_frame);
             break;
         case RootScreen::CreateShop:
-            next = new CreateShopScreen(m_state, m_actions);
+            next = new CreateShopScreen(m_state, m_actions, m_frame);
             break;
         case RootScreen::Main:
-            next = new MainShellScreen(m_state, m_screens, m_confirm);
+            next = new MainShellScreen(m_state, m_screens, m_confirm, m_frame);
             break;
     }
     m_frame->setContent(next);

@@ -205,6 +205,24 @@ protected:
     std::unique_ptr<OwnerDailyReportModel> model;
 };
 
+TEST_F(OwnerReportModelTest, theFiguresFollowEveryEditOfTheDataAndTheDayButNotANotice) {
+    EXPECT_EQ(model->figures().receivedToday, 0);
+    state->change([](core::AppData& d) {
+        core::Order o = order(QStringLiteral("dzisiejsze"));
+        o.receivedAt = warsaw(2026, 3, 28, 8, 0);
+        d.orders.append(o);
+    });
+    EXPECT_EQ(model->figures().receivedToday, 1);
+    state->setLastNotice(QStringLiteral("Zapisano."));
+    EXPECT_EQ(model->figures().receivedToday, 1);
+    state->change([](core::AppData& d) { d.orders.last().receivedAt = warsaw(2026, 3, 27, 8, 0); });
+    EXPECT_EQ(model->figures().receivedToday, 0);
+    state->change([](core::AppData& d) { d.orders.last().receivedAt = warsaw(2026, 3, 29, 8, 0); });
+    EXPECT_EQ(model->figures().receivedToday, 0);
+    clock.advance(std::chrono::hours(1));  // past midnight: that order is today's now
+    EXPECT_EQ(model->figures().receivedToday, 1);
+}
+
 TEST_F(OwnerReportModelTest, asksOncePerAppearanceSyncAndDayAndNotOnARedraw) {
     EXPECT_TRUE(asked.empty());  // not yet shown
     model->setShown(true);
