@@ -20,13 +20,45 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace korvina::core {
 
 namespace {
+
+// The texts of one record list's items, each a slice of the file's bytes.
+using ItemTexts = std::vector<std::string_view>;
+
+// A record list read from its items' own texts: the chunks are independent (any thread, each
+// once), then `finish` puts the records and problems in file order into the data.
+struct ListReading {
+    std::size_t chunks = 0;
+    std::function<void(std::size_t chunk)> readChunk;
+    std::function<void(AppData&, QStringList&)> finish;
+};
+
+// Boost.JSON's nesting limit counts from the file's root; a slice that sits `depth` levels down
+// may nest that much less, so that it is refused exactly where the whole file would be.
+constexpr std::size_t kMaxDepth = json::parse_options{}.max_depth;
+
+json::value parseSlice(std::string_view text, std::size_t depth, json::storage_ptr storage,
+                       boost::system::error_code& ec) {
+    json::parse_options options;
+    options.max_depth = kMaxDepth - depth;
+    return json::parse(json::string_view(text.data(), text.size()), ec, std::move(storage),
+                       options);
+}
+
+// Records per chunk: small enough to share the work out evenly, large enough to be cheap.
+constexpr std::size_t kChunkRecords = 256;
 
 // One key of the file: how it is written from the data and read back into it. The table
 // below is the file's layout; a new key is one more row in it.
@@ -39,6 +71,10 @@ struct DataFileKey {
     std::function<void(const json::object&, std::string_view, AppData&, QStringList&)> read;
     // The data keeps this key's JSON itself (not only values read out of it).
     bool keepsJson = false;
+    // Record lists: the same reading from the items' texts (sets `unreadable` when one is not
+    // well-formed JSON). Empty for every other key.
+    std::function<ListReading(std::string_view, ItemTexts, std::atomic<bool>& unreadable)>
+        readItems = {};
 };
 
 QString keyName(std::string_view key) {
@@ -119,6 +155,61 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                     ++index;
                 }
                 field(d) = std::move(list);
+            },
+            false,
+            [field, fromJson](std::string_view k, ItemTexts texts, std::atomic<bool>& unreadable) {
+                using Record =
+                    std::remove_cvref_t<std::invoke_result_t<FromJson, const json::object&>>;
+                struct Chunk {
+                    std::vector<Record> records;
+                    QStringList problems;
+                };
+                struct Shared {
+                    ItemTexts texts;
+                    std::vector<Chunk> chunks;
+                };
+                auto shared = std::make_shared<Shared>();
+                shared->texts = std::move(texts);
+                shared->chunks.resize((shared->texts.size() + kChunkRecords - 1) / kChunkRecords);
+                ListReading reading;
+                reading.chunks = shared->chunks.size();
+                reading.readChunk = [shared, fromJson, k, &unreadable](std::size_t c) {
+                    Chunk& chunk = shared->chunks[c];
+                    const std::size_t begin = c * kChunkRecords;
+                    const std::size_t end = std::min(begin + kChunkRecords, shared->texts.size());
+                    chunk.records.reserve(end - begin);
+                    // A typical record's tree fits here; a larger one spills to the heap.
+                    alignas(std::max_align_t) unsigned char buffer[16384];
+                    for (std::size_t i = begin; i < end; ++i) {
+                        if (unreadable.load(std::memory_order_relaxed)) return;
+                        json::monotonic_resource arena(buffer, sizeof buffer);
+                        boost::system::error_code ec;
+                        // Items sit two levels down: in the list, in the root.
+                        const json::value item = parseSlice(shared->texts[i], 2, &arena, ec);
+                        if (ec) {
+                            unreadable.store(true, std::memory_order_relaxed);
+                            return;
+                        }
+                        try {
+                            chunk.records.push_back(fromJson(base::asObject(item, "record")));
+                        } catch (const std::exception& e) {
+                            chunk.problems << QStringLiteral("%1[%2]: ").arg(keyName(k)).arg(i) +
+                                                  QString::fromUtf8(e.what());
+                        }
+                    }
+                };
+                reading.finish = [shared, field](AppData& d, QStringList& problems) {
+                    std::remove_cvref_t<decltype(field(d))> list;
+                    std::size_t total = 0;
+                    for (const Chunk& chunk : shared->chunks) total += chunk.records.size();
+                    list.reserve(static_cast<qsizetype>(total));
+                    for (Chunk& chunk : shared->chunks) {
+                        for (Record& record : chunk.records) list.append(std::move(record));
+                        problems << chunk.problems;
+                    }
+                    field(d) = std::move(list);
+                };
+                return reading;
             }};
 }
 
@@ -130,8 +221,10 @@ void writeObject(base::JsonStream& out, const json::object& o) {
     out.value(o);
 }
 
+// Kept JSON must own its storage, so these lists are read from the whole tree.
 DataFileKey keptAsJson(DataFileKey k) {
     k.keepsJson = true;
+    k.readItems = {};
     return k;
 }
 
@@ -355,8 +448,15 @@ FileReading readDataFileAt(const QString& path, const AppData& defaults) {
         r.openError = file.errorString();
         return r;
     }
-    r.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Room past the end for the SIMD reader's padding, so that the bytes are not copied again.
+    r.bytes.reserve(file.size() + static_cast<qint64>(simdjson::SIMDJSON_PADDING));
+    r.bytes.resize(file.size());
+    const qint64 got = file.read(r.bytes.data(), r.bytes.size());
+    if (got >= 0) {
+        r.bytes.resize(got);
+        r.bytes.append(file.readAll());  // a file that grew meanwhile
+    }
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         r.openError = file.errorString();
         r.bytes.clear();
         return r;
@@ -365,6 +465,17 @@ FileReading readDataFileAt(const QString& path, const AppData& defaults) {
     std::string_view text(r.bytes.constData(), static_cast<std::size_t>(r.bytes.size()));
     // Editors that add a byte-order mark leave the content as it was.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    try {
+        const auto readable = static_cast<std::size_t>(r.bytes.capacity()) -
+                              static_cast<std::size_t>(text.data() - r.bytes.constData());
+        if (auto quick = dataFileFromText(text, defaults, readable)) {
+            r.read = std::move(*quick);
+            r.problems << r.read->problems;
+            return r;
+        }
+    } catch (const std::exception&) {
+        // The reading through the whole tree below decides.
+    }
     try {
         // The tree is only read here: one arena for all of it, released at once.
         json::monotonic_resource arena;
@@ -480,12 +591,25 @@ QByteArray dataFileText(const AppData& data, std::size_t expectedSize) {
     return out.take();
 }
 
-DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
+namespace {
+
+// Keys whose records were read beforehand from their own texts, with their readings.
+using ReadLists = std::vector<std::pair<const DataFileKey*, ListReading>>;
+
+DataFileReadResult readRoot(const json::object& root, AppData defaults, ReadLists* lists) {
     DataFileReadResult result{std::move(defaults), {}};
     // A tree parsed into an arena dies with it; JSON the data keeps must not point into it.
     const bool ownStorage = root.storage().get() == json::storage_ptr().get();
     const auto readOne = [&](const DataFileKey& k) {
         try {
+            if (lists) {
+                const auto read = std::find_if(lists->begin(), lists->end(),
+                                               [&](const auto& l) { return l.first == &k; });
+                if (read != lists->end()) {
+                    read->second.finish(result.data, result.problems);
+                    return;
+                }
+            }
             if (k.keepsJson && !ownStorage) {
                 json::object copy;
                 if (const json::value* v = root.if_contains(k.key))
@@ -508,6 +632,151 @@ DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) 
     }
     if (workspace) readOne(*workspace);
     return result;
+}
+
+const DataFileKey* findKey(std::string_view key) {
+    for (const DataFileKey& k : dataFileKeys())
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+// The text of a value the iteration stands on: a whole object or list, or one scalar token.
+bool valueText(simdjson::ondemand::value& value, std::string_view& text) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    if (type == simdjson::ondemand::json_type::object) {
+        simdjson::ondemand::object o;
+        return !value.get_object().get(o) && !o.raw_json().get(text);
+    }
+    if (type == simdjson::ondemand::json_type::array) {
+        simdjson::ondemand::array a;
+        return !value.get_array().get(a) && !a.raw_json().get(text);
+    }
+    text = value.raw_json_token();
+    return true;
+}
+
+// A key exactly as the file spells it, with no escape or control character to interpret.
+bool plainKey(simdjson::ondemand::field& field, std::string_view& key) {
+    const char* raw = field.key().raw();  // before unescaping, which consumes the key
+    if (field.unescaped_key().get(key)) return false;
+    if (std::memcmp(raw, key.data(), key.size()) != 0 || raw[key.size()] != '"') return false;
+    return std::none_of(key.begin(), key.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// Runs every chunk of every list, on a few threads beside the caller's. Exceptions other than a
+// record's own problems (which the chunks keep) make the whole reading unreadable.
+void readChunks(ReadLists& lists, std::atomic<bool>& unreadable) {
+    std::vector<std::pair<ListReading*, std::size_t>> jobs;
+    for (auto& [key, reading] : lists)
+        for (std::size_t c = 0; c < reading.chunks; ++c) jobs.emplace_back(&reading, c);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++) {
+            try {
+                jobs[j].first->readChunk(jobs[j].second);
+            } catch (...) {
+                unreadable.store(true, std::memory_order_relaxed);
+            }
+        }
+    };
+    const std::size_t helpers =
+        std::min<std::size_t>({jobs.size(), std::thread::hardware_concurrency(), 8});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+// The file read without a tree of the whole: simdjson finds each key's value and each record's
+// text, and Boost.JSON reads every record from its own text, on several threads. The same
+// parser and readers on the same bytes give the same data and problems. Nothing when the text
+// is not plainly well formed (or a key repeats): the reading through the whole tree then runs
+// and says what is wrong. `readable` is how many bytes from text's start may be read.
+std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_t readable,
+                                               const AppData& defaults) {
+    simdjson::padded_string copy;
+    if (readable < text.size() + simdjson::SIMDJSON_PADDING) {
+        copy = simdjson::padded_string(text);
+        text = copy;
+        readable = copy.size() + simdjson::SIMDJSON_PADDING;
+    }
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document doc;
+    if (parser.iterate(text.data(), text.size(), readable).get(doc)) return std::nullopt;
+    simdjson::ondemand::object top;
+    if (doc.get_object().get(top)) return std::nullopt;
+    struct KeyText {
+        std::string_view key;
+        std::string_view text;
+    };
+    std::vector<KeyText> values;
+    std::atomic<bool> unreadable{false};
+    ReadLists lists;
+    std::vector<std::string_view> seen;
+    for (auto entry : top) {
+        simdjson::ondemand::field field;
+        std::string_view key;
+        if (std::move(entry).get(field) || !plainKey(field, key)) return std::nullopt;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return std::nullopt;
+        seen.push_back(key);
+        simdjson::ondemand::value& value = field.value();
+        const DataFileKey* k = findKey(key);
+        simdjson::ondemand::json_type type;
+        if (value.type().get(type)) return std::nullopt;
+        if (k && k->readItems && type == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array items;
+            if (value.get_array().get(items)) return std::nullopt;
+            ItemTexts texts;
+            for (auto item : items) {
+                simdjson::ondemand::value v;
+                std::string_view itemText;
+                if (std::move(item).get(v) || !valueText(v, itemText)) return std::nullopt;
+                texts.push_back(itemText);
+            }
+            lists.emplace_back(k, ListReading{});
+            lists.back().second = k->readItems(k->key, std::move(texts), unreadable);
+            continue;
+        }
+        // Every other value, known key or not, still passes Boost.JSON's own checks.
+        std::string_view valueSlice;
+        if (!valueText(value, valueSlice)) return std::nullopt;
+        values.push_back({key, valueSlice});
+    }
+    // Nothing may follow the root.
+    const char* after = nullptr;
+    if (doc.current_location().get(after) != simdjson::OUT_OF_BOUNDS) return std::nullopt;
+
+    json::monotonic_resource arena;
+    json::object root(&arena);
+    root.reserve(values.size());
+    for (const KeyText& v : values) {
+        boost::system::error_code ec;
+        json::value parsed = parseSlice(v.text, 1, &arena, ec);
+        if (ec) return std::nullopt;
+        root.emplace(json::string_view(v.key.data(), v.key.size()), std::move(parsed));
+    }
+    readChunks(lists, unreadable);
+    if (unreadable.load()) return std::nullopt;
+    return readRoot(root, defaults, &lists);
+}
+
+}  // namespace
+
+DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
+    return readRoot(root, std::move(defaults), nullptr);
+}
+
+std::optional<DataFileReadResult> dataFileFromText(std::string_view text, const AppData& defaults,
+                                                   std::size_t readable) {
+    return readFromText(text, readable, defaults);
 }
 
 QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
