@@ -7,6 +7,7 @@
 #include "app/core/data_file_text.h"
 #include "app/core/file_names.h"
 #include "app/core/records/record_streams.h"
+#include "app/core/records/record_text_fields.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -37,17 +38,77 @@ namespace {
 // The texts of one record list's items, each a slice of the file's bytes.
 using ItemTexts = std::vector<std::string_view>;
 
+// Boost.JSON's nesting limit counts from the file's root; a slice that sits `depth` levels down
+// may nest that much less, so that it is refused exactly where the whole file would be.
+constexpr std::size_t kMaxDepth = json::parse_options{}.max_depth;
+
+// One thread's parser of records (two levels down: in a list, in the root), exactly as
+// json::parse but keeping its stack and one arena's memory from record to record.
+class RecordParser {
+public:
+    RecordParser() : m_parser(json::storage_ptr(), options()), m_buffer(kArenaBytes) {}
+
+    // The record's tree, valid until the next call; null with `ec` set when it is not JSON.
+    const json::value& parse(std::string_view text, boost::system::error_code& ec) {
+        m_value.reset();  // before the arena that holds it
+        m_arena.reset();
+        m_arena.emplace(m_buffer.data(), m_buffer.size());
+        m_parser.reset(&*m_arena);
+        m_parser.write(text.data(), text.size(), ec);
+        m_value.emplace(ec ? json::value() : m_parser.release());
+        return *m_value;
+    }
+
+    // The record read straight from its text by `read` (see record_text_fields.h); nothing
+    // where the tree must read it. `readable` bytes from the text's start may be read.
+    template <typename Read>
+    auto readText(std::string_view text, std::size_t readable, Read read)
+        -> decltype(read(std::declval<simdjson::ondemand::object&>())) {
+        simdjson::ondemand::document doc;
+        simdjson::ondemand::object object;
+        if (m_text.iterate(text.data(), text.size(), readable).get(doc) ||
+            doc.get_object().get(object))
+            return std::nullopt;
+        auto record = read(object);
+        const char* after = nullptr;
+        if (record && doc.current_location().get(after) != simdjson::OUT_OF_BOUNDS)
+            return std::nullopt;
+        return record;
+    }
+
+private:
+    static json::parse_options options() {
+        json::parse_options o;
+        o.max_depth = kMaxDepth - 2;
+        return o;
+    }
+    // A large record's tree fits; a larger one spills to the heap.
+    static constexpr std::size_t kArenaBytes = 256 * 1024;
+    json::parser m_parser;
+    std::vector<unsigned char> m_buffer;
+    std::optional<json::monotonic_resource> m_arena;
+    std::optional<json::value> m_value;
+    simdjson::ondemand::parser m_text;
+};
+
+// The lists whose records the program's own form lets be read straight from the text.
+template <typename Record>
+constexpr auto textReader() {
+    if constexpr (std::is_same_v<Record, Order>)
+        return &text_fields::orderFromText;
+    else if constexpr (std::is_same_v<Record, CoatingRecord>)
+        return &text_fields::coatingRecordFromText;
+    else
+        return nullptr;
+}
+
 // A record list read from its items' own texts: the chunks are independent (any thread, each
 // once), then `finish` puts the records and problems in file order into the data.
 struct ListReading {
     std::size_t chunks = 0;
-    std::function<void(std::size_t chunk)> readChunk;
+    std::function<void(std::size_t chunk, RecordParser&)> readChunk;
     std::function<void(AppData&, QStringList&)> finish;
 };
-
-// Boost.JSON's nesting limit counts from the file's root; a slice that sits `depth` levels down
-// may nest that much less, so that it is refused exactly where the whole file would be.
-constexpr std::size_t kMaxDepth = json::parse_options{}.max_depth;
 
 json::value parseSlice(std::string_view text, std::size_t depth, json::storage_ptr storage,
                        boost::system::error_code& ec) {
@@ -73,7 +134,9 @@ struct DataFileKey {
     bool keepsJson = false;
     // Record lists: the same reading from the items' texts (sets `unreadable` when one is not
     // well-formed JSON). Empty for every other key.
-    std::function<ListReading(std::string_view, ItemTexts, std::atomic<bool>& unreadable)>
+    // `end` is where the readable bytes past the texts end.
+    std::function<ListReading(std::string_view, ItemTexts, const char* end,
+                              std::atomic<bool>& unreadable)>
         readItems = {};
 };
 
@@ -157,7 +220,8 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 field(d) = std::move(list);
             },
             false,
-            [field, fromJson](std::string_view k, ItemTexts texts, std::atomic<bool>& unreadable) {
+            [field, fromJson](std::string_view k, ItemTexts texts, const char* end,
+                              std::atomic<bool>& unreadable) {
                 using Record =
                     std::remove_cvref_t<std::invoke_result_t<FromJson, const json::object&>>;
                 struct Chunk {
@@ -166,26 +230,35 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 };
                 struct Shared {
                     ItemTexts texts;
+                    const char* end;
                     std::vector<Chunk> chunks;
                 };
                 auto shared = std::make_shared<Shared>();
                 shared->texts = std::move(texts);
+                shared->end = end;
                 shared->chunks.resize((shared->texts.size() + kChunkRecords - 1) / kChunkRecords);
                 ListReading reading;
                 reading.chunks = shared->chunks.size();
-                reading.readChunk = [shared, fromJson, k, &unreadable](std::size_t c) {
+                reading.readChunk = [shared, fromJson, k, &unreadable](std::size_t c,
+                                                                       RecordParser& parser) {
                     Chunk& chunk = shared->chunks[c];
                     const std::size_t begin = c * kChunkRecords;
                     const std::size_t end = std::min(begin + kChunkRecords, shared->texts.size());
                     chunk.records.reserve(end - begin);
-                    // A typical record's tree fits here; a larger one spills to the heap.
-                    alignas(std::max_align_t) unsigned char buffer[16384];
                     for (std::size_t i = begin; i < end; ++i) {
                         if (unreadable.load(std::memory_order_relaxed)) return;
-                        json::monotonic_resource arena(buffer, sizeof buffer);
+                        const std::string_view text = shared->texts[i];
+                        if constexpr (textReader<Record>() != nullptr) {
+                            auto record = parser.readText(
+                                text, static_cast<std::size_t>(shared->end - text.data()),
+                                textReader<Record>());
+                            if (record) {
+                                chunk.records.push_back(std::move(*record));
+                                continue;
+                            }
+                        }
                         boost::system::error_code ec;
-                        // Items sit two levels down: in the list, in the root.
-                        const json::value item = parseSlice(shared->texts[i], 2, &arena, ec);
+                        const json::value& item = parser.parse(text, ec);
                         if (ec) {
                             unreadable.store(true, std::memory_order_relaxed);
                             return;
@@ -673,12 +746,12 @@ void readChunks(ReadLists& lists, std::atomic<bool>& unreadable) {
         for (std::size_t c = 0; c < reading.chunks; ++c) jobs.emplace_back(&reading, c);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t j = next++; j < jobs.size(); j = next++) {
-            try {
-                jobs[j].first->readChunk(jobs[j].second);
-            } catch (...) {
-                unreadable.store(true, std::memory_order_relaxed);
-            }
+        try {
+            RecordParser parser;
+            for (std::size_t j = next++; j < jobs.size(); j = next++)
+                jobs[j].first->readChunk(jobs[j].second, parser);
+        } catch (...) {
+            unreadable.store(true, std::memory_order_relaxed);
         }
     };
     const std::size_t helpers =
@@ -742,7 +815,8 @@ std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_
                 texts.push_back(itemText);
             }
             lists.emplace_back(k, ListReading{});
-            lists.back().second = k->readItems(k->key, std::move(texts), unreadable);
+            lists.back().second =
+                k->readItems(k->key, std::move(texts), text.data() + readable, unreadable);
             continue;
         }
         // Every other value, known key or not, still passes Boost.JSON's own checks.
