@@ -107,6 +107,28 @@ void BM_DataFileLoad(benchmark::State& bm) {
 }
 BENCHMARK(BM_DataFileLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The former load, for comparison in the same run: the whole file parsed into one tree, the
+// records read out of it (what every irregular file still goes through).
+void BM_DataFileLoadThroughTree(benchmark::State& bm) {
+    const QString& path = shopFile();
+    for (auto _ : bm) {
+        const QByteArray bytes = readWhole(path);
+        json::monotonic_resource arena;
+        const json::value root = base::parseJson(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &arena);
+        DataFileReadResult read = dataFileFromJson(root.as_object(), AppData{});
+        benchmark::DoNotOptimize(read.data.orders.size());
+        bm.PauseTiming();
+        if (read.data.orders.size() != bench::generatedShop().orders.size() ||
+            !read.problems.isEmpty())
+            bm.SkipWithError("the file did not read back whole");
+        read = {};
+        bm.ResumeTiming();
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_DataFileLoadThroughTree)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // Floor of the load: read the same file and parse it with Boost.JSON into a tree in one arena,
 // nothing more.
 void BM_FloorLoadBoostParse(benchmark::State& bm) {

@@ -25,8 +25,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -102,11 +105,14 @@ constexpr auto textReader() {
         return nullptr;
 }
 
-// A record list read from its items' own texts: the chunks are independent (any thread, each
-// once), then `finish` puts the records and problems in file order into the data.
+// Reading one chunk of a list's records, on any thread.
+using ChunkJob = std::function<void(RecordParser&)>;
+
+// A record list read from its items' own texts, chunk by chunk as the scan finds them: the
+// jobs are independent, then `finish` puts the records and problems in file order into the data.
 struct ListReading {
-    std::size_t chunks = 0;
-    std::function<void(std::size_t chunk, RecordParser&)> readChunk;
+    // The job for the next chunk, its texts starting at the list's item `first`.
+    std::function<ChunkJob(ItemTexts, std::size_t first)> addChunk;
     std::function<void(AppData&, QStringList&)> finish;
 };
 
@@ -135,8 +141,7 @@ struct DataFileKey {
     // Record lists: the same reading from the items' texts (sets `unreadable` when one is not
     // well-formed JSON). Empty for every other key.
     // `end` is where the readable bytes past the texts end.
-    std::function<ListReading(std::string_view, ItemTexts, const char* end,
-                              std::atomic<bool>& unreadable)>
+    std::function<ListReading(std::string_view, const char* end, std::atomic<bool>& unreadable)>
         readItems = {};
 };
 
@@ -220,56 +225,58 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 field(d) = std::move(list);
             },
             false,
-            [field, fromJson](std::string_view k, ItemTexts texts, const char* end,
-                              std::atomic<bool>& unreadable) {
+            [field, fromJson](std::string_view k, const char* end, std::atomic<bool>& unreadable) {
                 using Record =
                     std::remove_cvref_t<std::invoke_result_t<FromJson, const json::object&>>;
                 struct Chunk {
+                    ItemTexts texts;
+                    std::size_t first = 0;
                     std::vector<Record> records;
                     QStringList problems;
                 };
+                // A deque, so that a chunk stays where it is while the scan adds more.
                 struct Shared {
-                    ItemTexts texts;
                     const char* end;
-                    std::vector<Chunk> chunks;
+                    std::deque<Chunk> chunks;
                 };
                 auto shared = std::make_shared<Shared>();
-                shared->texts = std::move(texts);
                 shared->end = end;
-                shared->chunks.resize((shared->texts.size() + kChunkRecords - 1) / kChunkRecords);
                 ListReading reading;
-                reading.chunks = shared->chunks.size();
-                reading.readChunk = [shared, fromJson, k, &unreadable](std::size_t c,
-                                                                       RecordParser& parser) {
-                    Chunk& chunk = shared->chunks[c];
-                    const std::size_t begin = c * kChunkRecords;
-                    const std::size_t end = std::min(begin + kChunkRecords, shared->texts.size());
-                    chunk.records.reserve(end - begin);
-                    for (std::size_t i = begin; i < end; ++i) {
-                        if (unreadable.load(std::memory_order_relaxed)) return;
-                        const std::string_view text = shared->texts[i];
-                        if constexpr (textReader<Record>() != nullptr) {
-                            auto record = parser.readText(
-                                text, static_cast<std::size_t>(shared->end - text.data()),
-                                textReader<Record>());
-                            if (record) {
-                                chunk.records.push_back(std::move(*record));
-                                continue;
+                reading.addChunk = [shared, fromJson, k, &unreadable](ItemTexts texts,
+                                                                      std::size_t first) {
+                    Chunk* chunk = &shared->chunks.emplace_back();
+                    chunk->texts = std::move(texts);
+                    chunk->first = first;
+                    return [shared, chunk, fromJson, k, &unreadable](RecordParser& parser) {
+                        chunk->records.reserve(chunk->texts.size());
+                        for (std::size_t i = 0; i < chunk->texts.size(); ++i) {
+                            if (unreadable.load(std::memory_order_relaxed)) return;
+                            const std::string_view text = chunk->texts[i];
+                            if constexpr (textReader<Record>() != nullptr) {
+                                auto record = parser.readText(
+                                    text, static_cast<std::size_t>(shared->end - text.data()),
+                                    textReader<Record>());
+                                if (record) {
+                                    chunk->records.push_back(std::move(*record));
+                                    continue;
+                                }
+                            }
+                            boost::system::error_code ec;
+                            const json::value& item = parser.parse(text, ec);
+                            if (ec) {
+                                unreadable.store(true, std::memory_order_relaxed);
+                                return;
+                            }
+                            try {
+                                chunk->records.push_back(fromJson(base::asObject(item, "record")));
+                            } catch (const std::exception& e) {
+                                chunk->problems << QStringLiteral("%1[%2]: ")
+                                                           .arg(keyName(k))
+                                                           .arg(chunk->first + i) +
+                                                       QString::fromUtf8(e.what());
                             }
                         }
-                        boost::system::error_code ec;
-                        const json::value& item = parser.parse(text, ec);
-                        if (ec) {
-                            unreadable.store(true, std::memory_order_relaxed);
-                            return;
-                        }
-                        try {
-                            chunk.records.push_back(fromJson(base::asObject(item, "record")));
-                        } catch (const std::exception& e) {
-                            chunk.problems << QStringLiteral("%1[%2]: ").arg(keyName(k)).arg(i) +
-                                                  QString::fromUtf8(e.what());
-                        }
-                    }
+                    };
                 };
                 reading.finish = [shared, field](AppData& d, QStringList& problems) {
                     std::remove_cvref_t<decltype(field(d))> list;
@@ -738,35 +745,81 @@ bool plainKey(simdjson::ondemand::field& field, std::string_view& key) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-// Runs every chunk of every list, on a few threads beside the caller's. Exceptions other than a
-// record's own problems (which the chunks keep) make the whole reading unreadable.
-void readChunks(ReadLists& lists, std::atomic<bool>& unreadable) {
-    std::vector<std::pair<ListReading*, std::size_t>> jobs;
-    for (auto& [key, reading] : lists)
-        for (std::size_t c = 0; c < reading.chunks; ++c) jobs.emplace_back(&reading, c);
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        try {
-            RecordParser parser;
-            for (std::size_t j = next++; j < jobs.size(); j = next++)
-                jobs[j].first->readChunk(jobs[j].second, parser);
-        } catch (...) {
-            unreadable.store(true, std::memory_order_relaxed);
+// Runs the chunks' jobs as the scan hands them over, on a few threads, and on the caller's
+// once the scan is done. A job that throws (other than a record's own problems, which the
+// chunks keep) makes the whole reading unreadable.
+class ChunkPool {
+public:
+    explicit ChunkPool(std::atomic<bool>& unreadable)
+        : m_unreadable(unreadable),
+          m_helpers(std::min<std::size_t>(std::thread::hardware_concurrency(), 8)) {}
+    ChunkPool(const ChunkPool&) = delete;
+    ChunkPool& operator=(const ChunkPool&) = delete;
+    // Left without finish(): the reading failed, so the jobs left need not run.
+    ~ChunkPool() {
+        if (!m_finished) m_unreadable.store(true, std::memory_order_relaxed);
+        finish();
+    }
+
+    void add(ChunkJob job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
         }
-    };
-    const std::size_t helpers =
-        std::min<std::size_t>({jobs.size(), std::thread::hardware_concurrency(), 8});
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
+        m_ready.notify_one();
+        // One more helper for each job while there are fewer than the machine has cores for.
+        if (m_threads.size() + 1 < m_helpers) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                m_helpers = 0;  // the caller's thread does the rest
+            }
         }
     }
-    work();
-    for (std::thread& t : threads) t.join();
-}
+
+    // Runs what is left, also on the caller's thread, and waits for every job.
+    void finish() {
+        m_finished = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_all();
+        work();
+        for (std::thread& t : m_threads) t.join();
+        m_threads.clear();
+    }
+
+private:
+    void work() {
+        try {
+            std::optional<RecordParser> parser;
+            while (true) {
+                ChunkJob job;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_ready.wait(lock, [this] { return m_closed || !m_jobs.empty(); });
+                    if (m_jobs.empty()) return;
+                    job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                }
+                if (!parser) parser.emplace();
+                job(*parser);
+            }
+        } catch (...) {
+            m_unreadable.store(true, std::memory_order_relaxed);
+        }
+    }
+
+    std::atomic<bool>& m_unreadable;
+    std::size_t m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<ChunkJob> m_jobs;
+    bool m_closed = false;
+    bool m_finished = false;
+    std::vector<std::thread> m_threads;
+};
 
 // The file read without a tree of the whole: simdjson finds each key's value and each record's
 // text, and Boost.JSON reads every record from its own text, on several threads. The same
@@ -793,6 +846,8 @@ std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_
     std::vector<KeyText> values;
     std::atomic<bool> unreadable{false};
     ReadLists lists;
+    // After the lists, so that its threads are done before the lists go.
+    ChunkPool pool(unreadable);
     std::vector<std::string_view> seen;
     for (auto entry : top) {
         simdjson::ondemand::field field;
@@ -807,16 +862,23 @@ std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_
         if (k && k->readItems && type == simdjson::ondemand::json_type::array) {
             simdjson::ondemand::array items;
             if (value.get_array().get(items)) return std::nullopt;
+            lists.emplace_back(k, k->readItems(k->key, text.data() + readable, unreadable));
+            ListReading& reading = lists.back().second;
             ItemTexts texts;
+            std::size_t first = 0;
             for (auto item : items) {
                 simdjson::ondemand::value v;
                 std::string_view itemText;
                 if (std::move(item).get(v) || !valueText(v, itemText)) return std::nullopt;
                 texts.push_back(itemText);
+                if (texts.size() == kChunkRecords) {
+                    pool.add(reading.addChunk(std::move(texts), first));
+                    first += kChunkRecords;
+                    texts = {};
+                    texts.reserve(kChunkRecords);
+                }
             }
-            lists.emplace_back(k, ListReading{});
-            lists.back().second =
-                k->readItems(k->key, std::move(texts), text.data() + readable, unreadable);
+            if (!texts.empty()) pool.add(reading.addChunk(std::move(texts), first));
             continue;
         }
         // Every other value, known key or not, still passes Boost.JSON's own checks.
@@ -837,7 +899,7 @@ std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_
         if (ec) return std::nullopt;
         root.emplace(json::string_view(v.key.data(), v.key.size()), std::move(parsed));
     }
-    readChunks(lists, unreadable);
+    pool.finish();
     if (unreadable.load()) return std::nullopt;
     return readRoot(root, defaults, &lists);
 }
