@@ -822,10 +822,11 @@ private:
 };
 
 // The file read without a tree of the whole: simdjson finds each key's value and each record's
-// text, and Boost.JSON reads every record from its own text, on several threads. The same
-// parser and readers on the same bytes give the same data and problems. Nothing when the text
-// is not plainly well formed (or a key repeats): the reading through the whole tree then runs
-// and says what is wrong. `readable` is how many bytes from text's start may be read.
+// text, and the records are read on several threads while the scan goes on, each straight from
+// its text where it has the writer's form, else through a Boost.JSON tree of its own text and
+// its usual reader. Both give what the whole tree would, problems included. Nothing when the
+// text is not plainly well formed (or a key repeats): the reading through the whole tree then
+// runs and says what is wrong. `readable` is how many bytes from text's start may be read.
 std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_t readable,
                                                const AppData& defaults) {
     simdjson::padded_string copy;
