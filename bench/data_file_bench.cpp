@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -85,6 +87,12 @@ std::unique_ptr<AppState> shopState(Clock& clock, const QString& name) {
     return state;
 }
 
+// A load at start-up finds no freed state in the allocator: the previous round's records are
+// handed back here, outside the timed part, rather than sorted through by the next load.
+void settleFreed() {
+    malloc_trim(0);
+}
+
 // Start-up: open, parse and read the large shop's data file into the state.
 void BM_DataFileLoad(benchmark::State& bm) {
     ensureApplication();
@@ -101,6 +109,7 @@ void BM_DataFileLoad(benchmark::State& bm) {
             state->dataFileNotice())
             bm.SkipWithError("the file did not read back whole");
         state.reset();
+        settleFreed();
         bm.ResumeTiming();
     }
     countFile(bm, QFileInfo(path).size());
@@ -123,6 +132,7 @@ void BM_DataFileLoadThroughTree(benchmark::State& bm) {
             !read.problems.isEmpty())
             bm.SkipWithError("the file did not read back whole");
         read = {};
+        settleFreed();
         bm.ResumeTiming();
     }
     countFile(bm, QFileInfo(path).size());
@@ -173,6 +183,7 @@ void BM_DataFileRecordsFromTree(benchmark::State& bm) {
         benchmark::DoNotOptimize(read.data.orders.size());
         bm.PauseTiming();
         read = {};
+        settleFreed();
         bm.ResumeTiming();
     }
     countFile(bm, bytes.size());
