@@ -252,7 +252,7 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                         for (std::size_t i = 0; i < chunk->texts.size(); ++i) {
                             if (unreadable.load(std::memory_order_relaxed)) return;
                             const std::string_view text = chunk->texts[i];
-                            if constexpr (textReader<Record>() != nullptr) {
+                            if constexpr (!std::is_null_pointer_v<decltype(textReader<Record>())>) {
                                 auto record = parser.readText(
                                     text, static_cast<std::size_t>(shared->end - text.data()),
                                     textReader<Record>());
