@@ -521,6 +521,29 @@ struct FileReading {
     QStringList problems;
 };
 
+// Writes into every page of a large fresh buffer on a few threads: the system gives out (and
+// clears) a page when it is first written, and a large file's pages cost a fraction of the
+// read when they are not taken one by one inside it.
+void touchPages(char* data, std::size_t size) {
+    constexpr std::size_t kPage = 4096;  // at most a page: touching more often does no harm
+    constexpr std::size_t kParts = 4;
+    if (size < (std::size_t{8} << 20)) return;
+    const auto touch = [data, size](std::size_t part) {
+        for (std::size_t i = size * part / kParts; i < size * (part + 1) / kParts; i += kPage)
+            data[i] = 0;
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < kParts; ++part) {
+        try {
+            threads.emplace_back(touch, part);
+        } catch (const std::system_error&) {
+            touch(part);
+        }
+    }
+    touch(0);
+    for (std::thread& t : threads) t.join();
+}
+
 FileReading readDataFileAt(const QString& path, const AppData& defaults) {
     FileReading r;
     QFile file(path);
@@ -531,6 +554,7 @@ FileReading readDataFileAt(const QString& path, const AppData& defaults) {
     // Room past the end for the SIMD reader's padding, so that the bytes are not copied again.
     r.bytes.reserve(file.size() + static_cast<qint64>(simdjson::SIMDJSON_PADDING));
     r.bytes.resize(file.size());
+    touchPages(r.bytes.data(), static_cast<std::size_t>(r.bytes.size()));
     const qint64 got = file.read(r.bytes.data(), r.bytes.size());
     if (got >= 0) {
         r.bytes.resize(got);
