@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -85,6 +87,12 @@ std::unique_ptr<AppState> shopState(Clock& clock, const QString& name) {
     return state;
 }
 
+// A load at start-up finds no freed state in the allocator: the previous round's records are
+// handed back here, outside the timed part, rather than sorted through by the next load.
+void settleFreed() {
+    malloc_trim(0);
+}
+
 // Start-up: open, parse and read the large shop's data file into the state.
 void BM_DataFileLoad(benchmark::State& bm) {
     ensureApplication();
@@ -101,11 +109,35 @@ void BM_DataFileLoad(benchmark::State& bm) {
             state->dataFileNotice())
             bm.SkipWithError("the file did not read back whole");
         state.reset();
+        settleFreed();
         bm.ResumeTiming();
     }
     countFile(bm, QFileInfo(path).size());
 }
 BENCHMARK(BM_DataFileLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The former load, for comparison in the same run: the whole file parsed into one tree, the
+// records read out of it (what every irregular file still goes through).
+void BM_DataFileLoadThroughTree(benchmark::State& bm) {
+    const QString& path = shopFile();
+    for (auto _ : bm) {
+        const QByteArray bytes = readWhole(path);
+        json::monotonic_resource arena;
+        const json::value root = base::parseJson(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &arena);
+        DataFileReadResult read = dataFileFromJson(root.as_object(), AppData{});
+        benchmark::DoNotOptimize(read.data.orders.size());
+        bm.PauseTiming();
+        if (read.data.orders.size() != bench::generatedShop().orders.size() ||
+            !read.problems.isEmpty())
+            bm.SkipWithError("the file did not read back whole");
+        read = {};
+        settleFreed();
+        bm.ResumeTiming();
+    }
+    countFile(bm, QFileInfo(path).size());
+}
+BENCHMARK(BM_DataFileLoadThroughTree)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Floor of the load: read the same file and parse it with Boost.JSON into a tree in one arena,
 // nothing more.
@@ -151,6 +183,7 @@ void BM_DataFileRecordsFromTree(benchmark::State& bm) {
         benchmark::DoNotOptimize(read.data.orders.size());
         bm.PauseTiming();
         read = {};
+        settleFreed();
         bm.ResumeTiming();
     }
     countFile(bm, bytes.size());

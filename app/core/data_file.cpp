@@ -7,6 +7,7 @@
 #include "app/core/data_file_text.h"
 #include "app/core/file_names.h"
 #include "app/core/records/record_streams.h"
+#include "app/core/records/record_text_fields.h"
 #include "app/core/snapshot_file_writer.h"
 #include "app/platform/app_error.h"
 #include "app/platform/clock.h"
@@ -20,13 +21,111 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace korvina::core {
 
 namespace {
+
+// The texts of one record list's items, each a slice of the file's bytes.
+using ItemTexts = std::vector<std::string_view>;
+
+// Boost.JSON's nesting limit counts from the file's root; a slice that sits `depth` levels down
+// may nest that much less, so that it is refused exactly where the whole file would be.
+constexpr std::size_t kMaxDepth = json::parse_options{}.max_depth;
+
+// One thread's parser of records (two levels down: in a list, in the root), exactly as
+// json::parse but keeping its stack and one arena's memory from record to record.
+class RecordParser {
+public:
+    RecordParser() : m_parser(json::storage_ptr(), options()), m_buffer(kArenaBytes) {}
+
+    // The record's tree, valid until the next call; null with `ec` set when it is not JSON.
+    const json::value& parse(std::string_view text, boost::system::error_code& ec) {
+        m_value.reset();  // before the arena that holds it
+        m_arena.reset();
+        m_arena.emplace(m_buffer.data(), m_buffer.size());
+        m_parser.reset(&*m_arena);
+        m_parser.write(text.data(), text.size(), ec);
+        m_value.emplace(ec ? json::value() : m_parser.release());
+        return *m_value;
+    }
+
+    // The record read straight from its text by `read` (see record_text_fields.h); nothing
+    // where the tree must read it. `readable` bytes from the text's start may be read.
+    template <typename Read>
+    auto readText(std::string_view text, std::size_t readable, Read read)
+        -> decltype(read(std::declval<simdjson::ondemand::object&>())) {
+        simdjson::ondemand::document doc;
+        simdjson::ondemand::object object;
+        if (m_text.iterate(text.data(), text.size(), readable).get(doc) ||
+            doc.get_object().get(object))
+            return std::nullopt;
+        auto record = read(object);
+        const char* after = nullptr;
+        if (record && doc.current_location().get(after) != simdjson::OUT_OF_BOUNDS)
+            return std::nullopt;
+        return record;
+    }
+
+private:
+    static json::parse_options options() {
+        json::parse_options o;
+        o.max_depth = kMaxDepth - 2;
+        return o;
+    }
+    // A large record's tree fits; a larger one spills to the heap.
+    static constexpr std::size_t kArenaBytes = 256 * 1024;
+    json::parser m_parser;
+    std::vector<unsigned char> m_buffer;
+    std::optional<json::monotonic_resource> m_arena;
+    std::optional<json::value> m_value;
+    simdjson::ondemand::parser m_text;
+};
+
+// The lists whose records the program's own form lets be read straight from the text.
+template <typename Record>
+constexpr auto textReader() {
+    if constexpr (std::is_same_v<Record, Order>)
+        return &text_fields::orderFromText;
+    else if constexpr (std::is_same_v<Record, CoatingRecord>)
+        return &text_fields::coatingRecordFromText;
+    else
+        return nullptr;
+}
+
+// Reading one chunk of a list's records, on any thread.
+using ChunkJob = std::function<void(RecordParser&)>;
+
+// A record list read from its items' own texts, chunk by chunk as the scan finds them: the
+// jobs are independent, then `finish` puts the records and problems in file order into the data.
+struct ListReading {
+    // The job for the next chunk, its texts starting at the list's item `first`.
+    std::function<ChunkJob(ItemTexts, std::size_t first)> addChunk;
+    std::function<void(AppData&, QStringList&)> finish;
+};
+
+json::value parseSlice(std::string_view text, std::size_t depth, json::storage_ptr storage,
+                       boost::system::error_code& ec) {
+    json::parse_options options;
+    options.max_depth = kMaxDepth - depth;
+    return json::parse(json::string_view(text.data(), text.size()), ec, std::move(storage),
+                       options);
+}
+
+// Records per chunk: small enough to share the work out evenly, large enough to be cheap.
+constexpr std::size_t kChunkRecords = 256;
 
 // One key of the file: how it is written from the data and read back into it. The table
 // below is the file's layout; a new key is one more row in it.
@@ -39,6 +138,11 @@ struct DataFileKey {
     std::function<void(const json::object&, std::string_view, AppData&, QStringList&)> read;
     // The data keeps this key's JSON itself (not only values read out of it).
     bool keepsJson = false;
+    // Record lists: the same reading from the items' texts (sets `unreadable` when one is not
+    // well-formed JSON). Empty for every other key.
+    // `end` is where the readable bytes past the texts end.
+    std::function<ListReading(std::string_view, const char* end, std::atomic<bool>& unreadable)>
+        readItems = {};
 };
 
 QString keyName(std::string_view key) {
@@ -119,6 +223,73 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                     ++index;
                 }
                 field(d) = std::move(list);
+            },
+            false,
+            [field, fromJson](std::string_view k, const char* end, std::atomic<bool>& unreadable) {
+                using Record =
+                    std::remove_cvref_t<std::invoke_result_t<FromJson, const json::object&>>;
+                struct Chunk {
+                    ItemTexts texts;
+                    std::size_t first = 0;
+                    std::vector<Record> records;
+                    QStringList problems;
+                };
+                // A deque, so that a chunk stays where it is while the scan adds more.
+                struct Shared {
+                    const char* end;
+                    std::deque<Chunk> chunks;
+                };
+                auto shared = std::make_shared<Shared>();
+                shared->end = end;
+                ListReading reading;
+                reading.addChunk = [shared, fromJson, k, &unreadable](ItemTexts texts,
+                                                                      std::size_t first) {
+                    Chunk* chunk = &shared->chunks.emplace_back();
+                    chunk->texts = std::move(texts);
+                    chunk->first = first;
+                    return [shared, chunk, fromJson, k, &unreadable](RecordParser& parser) {
+                        chunk->records.reserve(chunk->texts.size());
+                        for (std::size_t i = 0; i < chunk->texts.size(); ++i) {
+                            if (unreadable.load(std::memory_order_relaxed)) return;
+                            const std::string_view text = chunk->texts[i];
+                            if constexpr (!std::is_null_pointer_v<decltype(textReader<Record>())>) {
+                                auto record = parser.readText(
+                                    text, static_cast<std::size_t>(shared->end - text.data()),
+                                    textReader<Record>());
+                                if (record) {
+                                    chunk->records.push_back(std::move(*record));
+                                    continue;
+                                }
+                            }
+                            boost::system::error_code ec;
+                            const json::value& item = parser.parse(text, ec);
+                            if (ec) {
+                                unreadable.store(true, std::memory_order_relaxed);
+                                return;
+                            }
+                            try {
+                                chunk->records.push_back(fromJson(base::asObject(item, "record")));
+                            } catch (const std::exception& e) {
+                                chunk->problems << QStringLiteral("%1[%2]: ")
+                                                           .arg(keyName(k))
+                                                           .arg(chunk->first + i) +
+                                                       QString::fromUtf8(e.what());
+                            }
+                        }
+                    };
+                };
+                reading.finish = [shared, field](AppData& d, QStringList& problems) {
+                    std::remove_cvref_t<decltype(field(d))> list;
+                    std::size_t total = 0;
+                    for (const Chunk& chunk : shared->chunks) total += chunk.records.size();
+                    list.reserve(static_cast<qsizetype>(total));
+                    for (Chunk& chunk : shared->chunks) {
+                        for (Record& record : chunk.records) list.append(std::move(record));
+                        problems << chunk.problems;
+                    }
+                    field(d) = std::move(list);
+                };
+                return reading;
             }};
 }
 
@@ -130,8 +301,10 @@ void writeObject(base::JsonStream& out, const json::object& o) {
     out.value(o);
 }
 
+// Kept JSON must own its storage, so these lists are read from the whole tree.
 DataFileKey keptAsJson(DataFileKey k) {
     k.keepsJson = true;
+    k.readItems = {};
     return k;
 }
 
@@ -348,6 +521,29 @@ struct FileReading {
     QStringList problems;
 };
 
+// Writes into every page of a large fresh buffer on a few threads: the system gives out (and
+// clears) a page when it is first written, and a large file's pages cost a fraction of the
+// read when they are not taken one by one inside it.
+void touchPages(char* data, std::size_t size) {
+    constexpr std::size_t kPage = 4096;  // at most a page: touching more often does no harm
+    constexpr std::size_t kParts = 4;
+    if (size < (std::size_t{8} << 20)) return;
+    const auto touch = [data, size](std::size_t part) {
+        for (std::size_t i = size * part / kParts; i < size * (part + 1) / kParts; i += kPage)
+            data[i] = 0;
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < kParts; ++part) {
+        try {
+            threads.emplace_back(touch, part);
+        } catch (const std::system_error&) {
+            touch(part);
+        }
+    }
+    touch(0);
+    for (std::thread& t : threads) t.join();
+}
+
 FileReading readDataFileAt(const QString& path, const AppData& defaults) {
     FileReading r;
     QFile file(path);
@@ -355,8 +551,16 @@ FileReading readDataFileAt(const QString& path, const AppData& defaults) {
         r.openError = file.errorString();
         return r;
     }
-    r.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // Room past the end for the SIMD reader's padding, so that the bytes are not copied again.
+    r.bytes.reserve(file.size() + static_cast<qint64>(simdjson::SIMDJSON_PADDING));
+    r.bytes.resize(file.size());
+    touchPages(r.bytes.data(), static_cast<std::size_t>(r.bytes.size()));
+    const qint64 got = file.read(r.bytes.data(), r.bytes.size());
+    if (got >= 0) {
+        r.bytes.resize(got);
+        r.bytes.append(file.readAll());  // a file that grew meanwhile
+    }
+    if (got < 0 || file.error() != QFileDevice::NoError) {
         r.openError = file.errorString();
         r.bytes.clear();
         return r;
@@ -365,6 +569,17 @@ FileReading readDataFileAt(const QString& path, const AppData& defaults) {
     std::string_view text(r.bytes.constData(), static_cast<std::size_t>(r.bytes.size()));
     // Editors that add a byte-order mark leave the content as it was.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    try {
+        const auto readable = static_cast<std::size_t>(r.bytes.capacity()) -
+                              static_cast<std::size_t>(text.data() - r.bytes.constData());
+        if (auto quick = dataFileFromText(text, defaults, readable)) {
+            r.read = std::move(*quick);
+            r.problems << r.read->problems;
+            return r;
+        }
+    } catch (const std::exception&) {
+        // The reading through the whole tree below decides.
+    }
     try {
         // The tree is only read here: one arena for all of it, released at once.
         json::monotonic_resource arena;
@@ -480,12 +695,25 @@ QByteArray dataFileText(const AppData& data, std::size_t expectedSize) {
     return out.take();
 }
 
-DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
+namespace {
+
+// Keys whose records were read beforehand from their own texts, with their readings.
+using ReadLists = std::vector<std::pair<const DataFileKey*, ListReading>>;
+
+DataFileReadResult readRoot(const json::object& root, AppData defaults, ReadLists* lists) {
     DataFileReadResult result{std::move(defaults), {}};
     // A tree parsed into an arena dies with it; JSON the data keeps must not point into it.
     const bool ownStorage = root.storage().get() == json::storage_ptr().get();
     const auto readOne = [&](const DataFileKey& k) {
         try {
+            if (lists) {
+                const auto read = std::find_if(lists->begin(), lists->end(),
+                                               [&](const auto& l) { return l.first == &k; });
+                if (read != lists->end()) {
+                    read->second.finish(result.data, result.problems);
+                    return;
+                }
+            }
             if (k.keepsJson && !ownStorage) {
                 json::object copy;
                 if (const json::value* v = root.if_contains(k.key))
@@ -508,6 +736,208 @@ DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) 
     }
     if (workspace) readOne(*workspace);
     return result;
+}
+
+const DataFileKey* findKey(std::string_view key) {
+    for (const DataFileKey& k : dataFileKeys())
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+// The text of a value the iteration stands on: a whole object or list, or one scalar token.
+bool valueText(simdjson::ondemand::value& value, std::string_view& text) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    if (type == simdjson::ondemand::json_type::object) {
+        simdjson::ondemand::object o;
+        return !value.get_object().get(o) && !o.raw_json().get(text);
+    }
+    if (type == simdjson::ondemand::json_type::array) {
+        simdjson::ondemand::array a;
+        return !value.get_array().get(a) && !a.raw_json().get(text);
+    }
+    text = value.raw_json_token();
+    return true;
+}
+
+// A key exactly as the file spells it, with no escape or control character to interpret.
+bool plainKey(simdjson::ondemand::field& field, std::string_view& key) {
+    const char* raw = field.key().raw();  // before unescaping, which consumes the key
+    if (field.unescaped_key().get(key)) return false;
+    if (std::memcmp(raw, key.data(), key.size()) != 0 || raw[key.size()] != '"') return false;
+    return std::none_of(key.begin(), key.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// Runs the chunks' jobs as the scan hands them over, on a few threads, and on the caller's
+// once the scan is done. A job that throws (other than a record's own problems, which the
+// chunks keep) makes the whole reading unreadable.
+class ChunkPool {
+public:
+    explicit ChunkPool(std::atomic<bool>& unreadable)
+        : m_unreadable(unreadable),
+          m_helpers(std::min<std::size_t>(std::thread::hardware_concurrency(), 8)) {}
+    ChunkPool(const ChunkPool&) = delete;
+    ChunkPool& operator=(const ChunkPool&) = delete;
+    // Left without finish(): the reading failed, so the jobs left need not run.
+    ~ChunkPool() {
+        if (!m_finished) m_unreadable.store(true, std::memory_order_relaxed);
+        finish();
+    }
+
+    void add(ChunkJob job) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_ready.notify_one();
+        // One more helper for each job while there are fewer than the machine has cores for.
+        if (m_threads.size() + 1 < m_helpers) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                m_helpers = 0;  // the caller's thread does the rest
+            }
+        }
+    }
+
+    // Runs what is left, also on the caller's thread, and waits for every job.
+    void finish() {
+        m_finished = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_all();
+        work();
+        for (std::thread& t : m_threads) t.join();
+        m_threads.clear();
+    }
+
+private:
+    void work() {
+        try {
+            std::optional<RecordParser> parser;
+            while (true) {
+                ChunkJob job;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_ready.wait(lock, [this] { return m_closed || !m_jobs.empty(); });
+                    if (m_jobs.empty()) return;
+                    job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                }
+                if (!parser) parser.emplace();
+                job(*parser);
+            }
+        } catch (...) {
+            m_unreadable.store(true, std::memory_order_relaxed);
+        }
+    }
+
+    std::atomic<bool>& m_unreadable;
+    std::size_t m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<ChunkJob> m_jobs;
+    bool m_closed = false;
+    bool m_finished = false;
+    std::vector<std::thread> m_threads;
+};
+
+// The file read without a tree of the whole: simdjson finds each key's value and each record's
+// text, and the records are read on several threads while the scan goes on, each straight from
+// its text where it has the writer's form, else through a Boost.JSON tree of its own text and
+// its usual reader. Both give what the whole tree would, problems included. Nothing when the
+// text is not plainly well formed (or a key repeats): the reading through the whole tree then
+// runs and says what is wrong. `readable` is how many bytes from text's start may be read.
+std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_t readable,
+                                               const AppData& defaults) {
+    simdjson::padded_string copy;
+    if (readable < text.size() + simdjson::SIMDJSON_PADDING) {
+        copy = simdjson::padded_string(text);
+        text = copy;
+        readable = copy.size() + simdjson::SIMDJSON_PADDING;
+    }
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document doc;
+    if (parser.iterate(text.data(), text.size(), readable).get(doc)) return std::nullopt;
+    simdjson::ondemand::object top;
+    if (doc.get_object().get(top)) return std::nullopt;
+    struct KeyText {
+        std::string_view key;
+        std::string_view text;
+    };
+    std::vector<KeyText> values;
+    std::atomic<bool> unreadable{false};
+    ReadLists lists;
+    // After the lists, so that its threads are done before the lists go.
+    ChunkPool pool(unreadable);
+    std::vector<std::string_view> seen;
+    for (auto entry : top) {
+        simdjson::ondemand::field field;
+        std::string_view key;
+        if (std::move(entry).get(field) || !plainKey(field, key)) return std::nullopt;
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) return std::nullopt;
+        seen.push_back(key);
+        simdjson::ondemand::value& value = field.value();
+        const DataFileKey* k = findKey(key);
+        simdjson::ondemand::json_type type;
+        if (value.type().get(type)) return std::nullopt;
+        if (k && k->readItems && type == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array items;
+            if (value.get_array().get(items)) return std::nullopt;
+            lists.emplace_back(k, k->readItems(k->key, text.data() + readable, unreadable));
+            ListReading& reading = lists.back().second;
+            ItemTexts texts;
+            std::size_t first = 0;
+            for (auto item : items) {
+                simdjson::ondemand::value v;
+                std::string_view itemText;
+                if (std::move(item).get(v) || !valueText(v, itemText)) return std::nullopt;
+                texts.push_back(itemText);
+                if (texts.size() == kChunkRecords) {
+                    pool.add(reading.addChunk(std::move(texts), first));
+                    first += kChunkRecords;
+                    texts = {};
+                    texts.reserve(kChunkRecords);
+                }
+            }
+            if (!texts.empty()) pool.add(reading.addChunk(std::move(texts), first));
+            continue;
+        }
+        // Every other value, known key or not, still passes Boost.JSON's own checks.
+        std::string_view valueSlice;
+        if (!valueText(value, valueSlice)) return std::nullopt;
+        values.push_back({key, valueSlice});
+    }
+    // Nothing may follow the root.
+    const char* after = nullptr;
+    if (doc.current_location().get(after) != simdjson::OUT_OF_BOUNDS) return std::nullopt;
+
+    json::monotonic_resource arena;
+    json::object root(&arena);
+    root.reserve(values.size());
+    for (const KeyText& v : values) {
+        boost::system::error_code ec;
+        json::value parsed = parseSlice(v.text, 1, &arena, ec);
+        if (ec) return std::nullopt;
+        root.emplace(json::string_view(v.key.data(), v.key.size()), std::move(parsed));
+    }
+    pool.finish();
+    if (unreadable.load()) return std::nullopt;
+    return readRoot(root, defaults, &lists);
+}
+
+}  // namespace
+
+DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
+    return readRoot(root, std::move(defaults), nullptr);
+}
+
+std::optional<DataFileReadResult> dataFileFromText(std::string_view text, const AppData& defaults,
+                                                   std::size_t readable) {
+    return readFromText(text, readable, defaults);
 }
 
 QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {

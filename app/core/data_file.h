@@ -9,6 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class QLockFile;
 
@@ -54,6 +56,14 @@ struct DataFileReadResult {
     QStringList problems;
 };
 [[nodiscard]] DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults);
+// The same reading straight from the file's text (without a byte-order mark), the large record
+// lists on several threads: the same data and problems as dataFileFromJson of the parsed text.
+// Nothing when the text is not plainly well formed or a key repeats; the reading through the
+// parsed tree then says what is wrong. `readable` is how many bytes from the text's start may be
+// read: with 64 past its end the text is not copied.
+[[nodiscard]] std::optional<DataFileReadResult> dataFileFromText(std::string_view text,
+                                                                 const AppData& defaults,
+                                                                 std::size_t readable = 0);
 
 // Reads the data file into the state. Never fails: every key and record is read on its own,
 // what cannot be read is skipped and logged. A byte-order mark is read as nothing, and a

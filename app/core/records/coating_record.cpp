@@ -3,6 +3,7 @@
 #include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
 #include "app/core/records/record_streams.h"
+#include "app/core/records/record_text_fields.h"
 
 namespace korvina::core {
 
@@ -38,6 +39,20 @@ CoatingRecord coatingRecordFromJson(const json::object& o) {
         .areaM2 = readReal(o, "areaM2"),
         .powderUsedKg = readReal(o, "powderUsedKg"),
     };
+}
+
+std::optional<CoatingRecord> text_fields::coatingRecordFromText(
+    simdjson::ondemand::object& object) {
+    CoatingRecord record;
+    FieldWalk f(object);
+    Value* v = nullptr;
+    const bool ok = (v = f.next("orderId")) && text(*v, record.orderId, nullptr) &&
+                    (v = f.next("createdAt")) && localDateTime(*v, record.createdAt) &&
+                    (v = f.next("areaM2")) && real(*v, record.areaM2, nullptr) &&
+                    (v = f.next("powderUsedKg")) && real(*v, record.powderUsedKg, nullptr) &&
+                    f.atEnd();
+    if (!ok) return std::nullopt;
+    return record;
 }
 
 CoatingRecord coatingRecordFromBackendRow(const json::object& row) {

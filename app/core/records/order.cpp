@@ -4,6 +4,7 @@
 #include "app/base/json_stream.h"
 #include "app/core/records/record_fields.h"
 #include "app/core/records/record_streams.h"
+#include "app/core/records/record_text_fields.h"
 
 #include <iterator>
 #include <string_view>
@@ -308,7 +309,72 @@ Order readOrder(const json::object& o, Source source, ItemReader readItem, const
     return order;
 }
 
+// readValue's reading of the local form, straight from the file's text.
+template <typename T>
+bool readTextValue(const Field<T>& f, text_fields::Value& v, T& out) {
+    namespace tf = text_fields;
+    const T& fallback = defaults().*f.member;
+    const bool required = f.need != Need::optional;
+    if constexpr (std::is_same_v<T, QString>) {
+        return tf::text(v, out, required ? nullptr : &fallback);
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!tf::real(v, out, required ? nullptr : &fallback)) return false;
+        if (f.form == Form::money) out = roundToGrosze(out);
+        return true;
+    } else if constexpr (std::is_same_v<T, int>) {
+        return tf::integer(v, out);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return tf::flag(v, out, fallback);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return tf::localDateTime(v, out);
+    } else if constexpr (std::is_same_v<T, OrderStatus>) {
+        QString text;
+        if (!tf::text(v, text, nullptr)) return false;
+        out = orderStatusFromText(text);
+        return true;
+    } else if constexpr (std::is_same_v<T, PaymentStatus>) {
+        const QString fallbackText = paymentStatusText(fallback);
+        QString text;
+        if (!tf::text(v, text, required ? nullptr : &fallbackText)) return false;
+        out = paymentStatusFromText(text);
+        return true;
+    } else if constexpr (std::is_same_v<T, std::optional<QDateTime>>) {
+        return tf::optionalLocalDateTime(v, out);
+    } else if constexpr (std::is_same_v<T, std::optional<QDate>>) {
+        return tf::optionalDate(v, out);
+    } else if constexpr (std::is_same_v<T, std::optional<QString>>) {
+        return tf::optionalText(v, out);
+    } else {
+        static_assert(std::is_same_v<T, QList<OrderItem>>);
+        if (tf::isNull(v)) return true;
+        simdjson::ondemand::array items;
+        if (v.get_array().get(items)) return false;
+        for (auto entry : items) {
+            simdjson::ondemand::value item;
+            simdjson::ondemand::object o;
+            if (std::move(entry).get(item) || item.get_object().get(o)) return false;
+            auto read = tf::orderItemFromText(o);
+            if (!read) return false;
+            out.append(std::move(*read));
+        }
+        return true;
+    }
+}
+
 }  // namespace
+
+std::optional<Order> text_fields::orderFromText(simdjson::ondemand::object& object) {
+    Order order;
+    FieldWalk fields(object);
+    bool ok = true;
+    forEachField([&](const auto& f) {
+        if (!ok) return;
+        Value* v = fields.next(f.key);
+        ok = v && readTextValue(f, *v, order.*f.member);
+    });
+    if (!ok || !fields.atEnd()) return std::nullopt;
+    return order;
+}
 
 json::object orderToJson(const Order& order) {
     json::object o;

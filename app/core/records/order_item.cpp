@@ -4,12 +4,14 @@
 #include "app/base/uuid.h"
 #include "app/core/records/record_fields.h"
 #include "app/core/records/record_streams.h"
+#include "app/core/records/record_text_fields.h"
 
 namespace korvina::core {
 
 namespace {
 
 const QString kManualShape = QStringLiteral("manual");
+constexpr double kNoArea = 0.0;
 
 }  // namespace
 
@@ -53,6 +55,23 @@ OrderItem orderItemFromJson(const json::object& o) {
         .finish = readText(o, "finish", {}),
         .material = readText(o, "material", {}),
     };
+}
+
+std::optional<OrderItem> text_fields::orderItemFromText(simdjson::ondemand::object& object) {
+    OrderItem item;
+    FieldWalk f(object);
+    Value* v = nullptr;
+    const QString empty;
+    const bool ok = (v = f.next("id")) && text(*v, item.id, &empty) && (v = f.next("name")) &&
+                    text(*v, item.name, nullptr) && (v = f.next("quantity")) &&
+                    integer(*v, item.quantity) && (v = f.next("areaM2")) &&
+                    real(*v, item.areaM2, &kNoArea) && (v = f.next("ralColor")) &&
+                    text(*v, item.ralColor, &empty) && (v = f.next("shape")) &&
+                    text(*v, item.shape, &kManualShape) && (v = f.next("finish")) &&
+                    text(*v, item.finish, &empty) && (v = f.next("material")) &&
+                    text(*v, item.material, &empty) && f.atEnd();
+    if (!ok) return std::nullopt;
+    return item;
 }
 
 OrderItem orderItemFromBackendRow(const json::object& row) {
