@@ -11,6 +11,8 @@
 #include "app/platform/notifications.h"
 #include "app/platform/safe_launch.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace korvina::services {
@@ -176,15 +178,19 @@ DesktopNotifications::~DesktopNotifications() = default;
 
 QCoro::Task<void> DesktopNotifications::start() {
     if (m_started) co_return;
+    // The run may end (and this object go) while a check waits on the platform.
+    const QPointer<DesktopNotifications> alive(this);
     try {
         QCoro::Task<bool> permission = m_system.requestPermission();
         (void)co_await std::move(permission);
+        if (!alive) co_return;
         m_started = true;
         m_scheduler = std::make_unique<core::NotificationCheckScheduler>(
             m_state.clock(), [this] { return runCheck(); });
         m_scheduler->attach(m_state);
         QCoro::Task<void> first = runCheck();
         co_await std::move(first);
+        if (!alive) co_return;
         m_periodic = m_state.clock().createTimer();
         m_periodic->setCallback([this] { launchDetached(runCheck(), kNotificationError); });
         m_periodic->start(kNotificationCheckInterval, true);
@@ -203,16 +209,20 @@ QCoro::Task<void> DesktopNotifications::check() {
     if (!m_state.data().notificationsEnabled || !m_state.isSignedIn()) co_return;
     const QDate today = m_state.clock().now().toLocalTime().date();
     const QList<DesktopNotice> local = stateNotices(m_state.data(), today);
+    const QPointer<DesktopNotifications> alive(this);
     for (const DesktopNotice& n : local) {
         QCoro::Task<void> post = postOnce(n);
         co_await std::move(post);
+        if (!alive) co_return;
     }
     try {
         QCoro::Task<json::array> fetching = m_fetch(m_state);
         const json::array rows = co_await std::move(fetching);
+        if (!alive) co_return;
         for (const DesktopNotice& n : platformNotices(rows)) {
             QCoro::Task<void> post = postOnce(n);
             co_await std::move(post);
+            if (!alive) co_return;
         }
     } catch (...) {
         logDiagnosticError(QStringLiteral("Platform notifications error: "),

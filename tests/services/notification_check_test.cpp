@@ -260,6 +260,20 @@ TEST_F(DesktopNotificationsTest, OverlappingChecksShowAKeyOnce) {
     EXPECT_EQ(fetches, 2);
 }
 
+TEST_F(DesktopNotificationsTest, ARunEndingWhileTheCheckWaitsForThePlatformShowsNothingMore) {
+    auto n = make();
+    hold = true;
+    bool startDone = false;
+    QCoro::Task<void> starting = markDone(n->start(), &startDone);
+    ASSERT_TRUE(test::waitUntil([&] { return gates.size() == 1; }));
+    ASSERT_EQ(system.shown.size(), 1u);  // the state's notice, before the platform's
+    n.reset();
+    gates.front()->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return startDone; }));
+    EXPECT_EQ(system.shown.size(), 1u);
+    EXPECT_FALSE(state->data().sentNotificationKeys.contains("platform:m1"));
+}
+
 TEST_F(DesktopNotificationsTest, BurstOfChangesGivesOneCheckAndFiveMinutesAnother) {
     auto n = make();
     test::waitFor(n->start());
