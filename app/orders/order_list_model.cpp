@@ -106,8 +106,9 @@ bool OrderListModel::rowHolds(const Row& row, const core::Order& o,
         row.items == o.items;
     return sameText(row.id, o.id) && sameText(row.number, o.number) &&
            sameText(row.itemName, o.itemName) && sameText(row.ralColor, o.ralColor) &&
-           sameText(row.customerName, customerName) && sameItems && sameTime(row.dueAt, o.dueAt) &&
-           sameTime(row.receivedAt, o.receivedAt);
+           sameText(row.customerId, o.customerId) && sameText(row.customerName, customerName) &&
+           sameItems && sameTime(row.dueAt, o.dueAt) && sameTime(row.receivedAt, o.receivedAt) &&
+           row.isInternal == o.isInternal && row.status == o.status && row.areaM2 == o.areaM2;
 }
 
 OrderListModel::Row OrderListModel::makeRow(const core::Order& o,
@@ -117,10 +118,14 @@ OrderListModel::Row OrderListModel::makeRow(const core::Order& o,
     row.number = o.number;
     row.itemName = o.itemName;
     row.ralColor = o.ralColor;
+    row.customerId = o.customerId;
     row.customerName = customerName;
     row.items = o.items;
     row.dueAt = o.dueAt;
     row.receivedAt = o.receivedAt;
+    row.isInternal = o.isInternal;
+    row.status = o.status;
+    row.areaM2 = o.areaM2;
     row.searchKey = (o.number + QLatin1Char(' ') + o.itemName + QLatin1Char(' ') + o.ralColor +
                      QLatin1Char(' ') + customerName)
                         .toLower();
@@ -138,18 +143,24 @@ OrderListModel::Row OrderListModel::makeRow(const core::Order& o,
 
 bool OrderListModel::late(qsizetype position) const {
     const Row& row = m_rows[static_cast<std::size_t>(position)];
-    return row.dueDay && m_orders.at(position).status != core::OrderStatus::collected &&
-           *row.dueDay < m_today;
+    return row.dueDay && row.status != core::OrderStatus::collected && *row.dueDay < m_today;
 }
 
 void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
                              const core::RecordList<core::Customer>& customers,
                              const QDate& today) {
+    // Names are looked up only for orders whose row cannot vouch for its customer's name.
+    const bool sameCustomers = customers == m_customers;
     QHash<QString, QString> names;
-    names.reserve(customers.size());
-    for (const core::Customer& c : customers) {
-        if (!names.contains(c.id)) names.insert(c.id, c.name);
-    }
+    const auto nameOf = [&](const QString& customerId) {
+        if (names.isEmpty() && !customers.isEmpty()) {
+            names.reserve(customers.size());
+            for (const core::Customer& c : customers) {
+                if (!names.contains(c.id)) names.insert(c.id, c.name);
+            }
+        }
+        return names.value(customerId);
+    };
     // Rows are kept by order id: an order that did not change keeps its row.
     std::vector<Row> previous = std::move(m_rows);
     QHash<QString, std::size_t> previousAt;
@@ -157,7 +168,6 @@ void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
     m_rows.reserve(static_cast<std::size_t>(orders.size()));
     for (qsizetype i = 0; i < orders.size(); ++i) {
         const core::Order& o = orders.at(i);
-        const QString name = names.value(o.customerId);
         Row* old = nullptr;
         const auto at = static_cast<std::size_t>(i);
         if (at < previous.size() && sameText(previous[at].id, o.id)) {
@@ -171,6 +181,9 @@ void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
             const auto found = previousAt.constFind(o.id);
             if (found != previousAt.cend()) old = &previous[*found];
         }
+        const QString name = old && sameCustomers && sameText(old->customerId, o.customerId)
+                                 ? old->customerName
+                                 : nameOf(o.customerId);
         if (old && rowHolds(*old, o, name))
             m_rows.push_back(std::move(*old));
         else
@@ -185,12 +198,12 @@ void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
     QStringList colours;
     QSet<QString> seen;
     for (qsizetype i = 0; i < orders.size(); ++i) {
-        const core::Order& o = orders.at(i);
-        if (o.isInternal == m_filter.internalMode) m_hasOrdersOfMode = true;
+        const Row& row = m_rows[static_cast<std::size_t>(i)];
+        if (row.isInternal == m_filter.internalMode) m_hasOrdersOfMode = true;
         const bool isLate = late(i);
         if (isLate) ++m_lateCount;
-        if (isLate || o.status == core::OrderStatus::painted) ++m_attentionCount;
-        for (const QString& colour : m_rows[static_cast<std::size_t>(i)].colours) {
+        if (isLate || row.status == core::OrderStatus::painted) ++m_attentionCount;
+        for (const QString& colour : row.colours) {
             if (colour.isEmpty() || seen.contains(colour)) continue;
             seen.insert(colour);
             colours.append(colour);
@@ -204,10 +217,9 @@ void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
 }
 
 bool OrderListModel::passes(qsizetype position, const QString& needle) const {
-    const core::Order& o = m_orders.at(position);
     const Row& row = m_rows[static_cast<std::size_t>(position)];
-    if (o.isInternal != m_filter.internalMode) return false;
-    if (m_filter.stage && o.status != *m_filter.stage) return false;
+    if (row.isInternal != m_filter.internalMode) return false;
+    if (m_filter.stage && row.status != *m_filter.stage) return false;
     if (!needle.isEmpty() && !row.searchKey.contains(needle)) return false;
     switch (m_filter.period) {
         case OrderDateFilter::all:
@@ -264,7 +276,8 @@ void OrderListModel::recompute() {
 
 void OrderListModel::sumArea() {
     m_matchingArea = 0.0;
-    for (const qsizetype i : m_matching) m_matchingArea += m_orders.at(i).areaM2;
+    for (const qsizetype i : m_matching)
+        m_matchingArea += m_rows[static_cast<std::size_t>(i)].areaM2;
 }
 
 int OrderListModel::shownCount() const {

@@ -96,6 +96,7 @@ private:
         QString number;
         QString itemName;
         QString ralColor;
+        QString customerId;
         QString customerName;
         QList<core::OrderItem> items;
         std::optional<QDateTime> dueAt;
@@ -106,6 +107,10 @@ private:
         std::optional<QDate> dueDay;  // local
         qint64 dueKey = 0;
         qint64 receivedKey = 0;
+        // Kept here so that filtering and counting walk the rows alone, not every order.
+        bool isInternal = false;
+        core::OrderStatus status = core::OrderStatus::accepted;
+        double areaM2 = 0.0;
     };
     [[nodiscard]] bool rowHolds(const Row& row, const core::Order& o,
                                 const QString& customerName) const;

@@ -160,8 +160,14 @@ TEST(OrderListModel, KeptRowsFollowEveryEditAndMatchThePlainFilter) {
             EXPECT_EQ(model.shownOrders(), matchingOrders(orders, customers, f, kToday))
                 << step << " " << query.toStdString();
         }
+        OrderListFilter last;
+        last.search = query;
+        EXPECT_EQ(model.summary(),
+                  orderListSummary(matchingOrders(orders, customers, last, kToday)))
+            << step;
         EXPECT_EQ(model.colourOptions(), orderColourOptions(orders)) << step;
         EXPECT_EQ(model.lateCount(), lateOrderCount(orders, kToday)) << step;
+        EXPECT_EQ(model.attentionCount(), ordersNeedingAttention(orders, kToday).size()) << step;
     };
     model.refresh(orders, customers, kToday);
     check("first");
@@ -169,6 +175,9 @@ TEST(OrderListModel, KeptRowsFollowEveryEditAndMatchThePlainFilter) {
     orders[2].dueAt = orders[2].dueAt->addDays(10);
     orders[3].items = {item(QStringLiteral("Krata"), 2, 1.0, QStringLiteral("RAL 3020"))};
     orders[4].status = core::OrderStatus::collected;
+    orders[6].status = core::OrderStatus::accepted;
+    orders[8].isInternal = true;
+    orders[10].areaM2 += 2.5;
     customers[1].name = QStringLiteral("Zielony");
     orders.move(0, 7);
     orders.removeAt(9);
@@ -178,6 +187,21 @@ TEST(OrderListModel, KeptRowsFollowEveryEditAndMatchThePlainFilter) {
     model.refresh(orders, customers, kToday.addDays(3));
     model.refresh(orders, customers, kToday);
     check("after another day");
+    // Orders moved to another customer, the customers untouched: their rows take the new name.
+    const qsizetype toNowak =
+        orders.indexWhere([](const core::Order& o) { return o.customerId != "c2"; });
+    const qsizetype fromNowak =
+        orders.indexWhere([](const core::Order& o) { return o.customerId == "c2"; });
+    ASSERT_TRUE(toNowak >= 0 && fromNowak >= 0);
+    orders[toNowak].customerId = QStringLiteral("c2");
+    orders[fromNowak].customerId = QStringLiteral("c0");
+    model.refresh(orders, customers, kToday);
+    check("after a change of customer");
+    OrderListFilter byName;
+    byName.search = QStringLiteral("nowak");
+    model.setSearch(byName.search);
+    while (model.canShowMore()) model.showMore();
+    EXPECT_EQ(model.shownOrders(), matchingOrders(orders, customers, byName, kToday));
 }
 
 TEST(OrderCardMenu, EntriesByRoleFlagsAndWidth) {
