@@ -101,15 +101,25 @@ bool text(Value& v, QString& out, const QString* fallback) {
     return true;
 }
 
-bool optionalText(Value& v, std::optional<QString>& out) {
+namespace {
+
+// Null is "none"; anything else must read as a value.
+template <typename T, typename Read>
+bool optionalOf(Value& v, std::optional<T>& out, Read read) {
     if (isNull(v)) {
         out.reset();
         return true;
     }
-    QString s;
-    if (!text(v, s, nullptr)) return false;
-    out = std::move(s);
+    T value;
+    if (!read(v, value)) return false;
+    out = std::move(value);
     return true;
+}
+
+}  // namespace
+
+bool optionalText(Value& v, std::optional<QString>& out) {
+    return optionalOf(v, out, [](Value& x, QString& s) { return text(x, s, nullptr); });
 }
 
 bool real(Value& v, double& out, const double* fallback) {
@@ -172,14 +182,7 @@ bool localDateTime(Value& v, QDateTime& out) {
 }
 
 bool optionalLocalDateTime(Value& v, std::optional<QDateTime>& out) {
-    if (isNull(v)) {
-        out.reset();
-        return true;
-    }
-    QDateTime t;
-    if (!localDateTime(v, t)) return false;
-    out = std::move(t);
-    return true;
+    return optionalOf(v, out, [](Value& x, QDateTime& t) { return localDateTime(x, t); });
 }
 
 bool optionalDate(Value& v, std::optional<QDate>& out) {
