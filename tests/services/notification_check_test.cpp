@@ -172,14 +172,17 @@ protected:
     std::unique_ptr<DesktopNotifications> make() {
         return std::make_unique<DesktopNotifications>(
             *state, system, [this](core::AppState&) -> QCoro::Task<json::array> {
-                ++fetches;
+                // Kept in the coroutine's frame: the check that holds this lambda may be gone
+                // when the fetch resumes.
+                auto* fixture = this;
+                ++fixture->fetches;
                 // The first fetch waits for the test, so a second check overlaps it.
-                if (hold) {
+                if (fixture->hold) {
                     auto gate = std::make_shared<base::detail::ChainLink>();
-                    gates.push_back(gate);
+                    fixture->gates.push_back(gate);
                     co_await base::detail::ChainLink::Awaiter{gate.get()};
                 }
-                co_return platformRows;
+                co_return fixture->platformRows;
             });
     }
 
