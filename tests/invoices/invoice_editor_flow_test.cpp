@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
-
 #include "tests/invoices/invoice_test_support.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +48,12 @@ QCoro::Task<core::CompanyLookupResult> answer(core::CompanyLookupResult r) {
 }
 
 QCoro::Task<core::CompanyLookupResult> answerWhenOpened(QTimer* gate, core::CompanyLookupResult r) {
-    co_await qCoro(gate, &QTimer::timeout);
+    co_await test::timerFired(gate);
     co_return r;
 }
 
 QCoro::Task<NbpRate> rateWhenOpened(QTimer* gate, NbpRate rate) {
-    if (gate) co_await qCoro(gate, &QTimer::timeout);
+    if (gate) co_await test::timerFired(gate);
     if (rate.rate.isEmpty()) throw AppError(QStringLiteral("Brak notowania."));
     co_return rate;
 }

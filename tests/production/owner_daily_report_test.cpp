@@ -2,13 +2,12 @@
 #include "app/production/owner_report_card.h"
 #include "app/production/owner_report_model.h"
 #include "tests/production/production_fixture.h"
+#include "tests/support/wait.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +169,7 @@ struct HeldAnswer {
 };
 
 QCoro::Task<OrderActivityAnswer> heldFetch(HeldAnswer* held) {
-    co_await qCoro(held->gate.get(), &QTimer::timeout);
+    co_await korvina::test::timerFired(held->gate.get());
     if (held->fails) throw std::runtime_error("offline");
     co_return held->answer;
 }

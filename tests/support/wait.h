@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QObject>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace korvina::test {
 
@@ -53,6 +58,29 @@ T waitFor(QCoro::Task<T> task) {
         if (error) std::rethrow_exception(error);
         return std::move(*result);
     }
+}
+
+// Completes when `timer` next fires. (Awaiting QTimer::timeout through qCoro hands its
+// private-signal tag over as a null reference, which UBSan stops at.)
+inline QCoro::Task<void> timerFired(QTimer* timer) {
+    struct Fired {
+        bool done = false;
+        std::coroutine_handle<> waiter;
+    };
+    // Trivially destructible: GCC 12 may destroy co_await temporaries twice.
+    struct Awaiter {
+        Fired* fired;
+        bool await_ready() const noexcept { return fired->done; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { fired->waiter = h; }
+        void await_resume() const noexcept {}
+    };
+    auto fired = std::make_shared<Fired>();
+    const QMetaObject::Connection connection = QObject::connect(timer, &QTimer::timeout, [fired] {
+        fired->done = true;
+        if (auto waiter = std::exchange(fired->waiter, {})) waiter.resume();
+    });
+    co_await Awaiter{fired.get()};
+    QObject::disconnect(connection);
 }
 
 // Runs the event loop until `done` holds; the limit only guards against a hang.
