@@ -46,6 +46,11 @@ function(app_add_test name)
   if(ARG_BACKEND)
     list(APPEND props FIXTURES_REQUIRED local_backend)
   endif()
+  if(KORVINA_SANITIZE)
+    # What Qt's own libraries keep at exit is theirs to free, not a fault of ours.
+    list(APPEND props ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/support/leak_suppressions.txt")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES ${props})
 endfunction()
 

@@ -8,6 +8,7 @@
 #include "app/orders/order_backend.h"
 #include "app/orders/order_card.h"
 #include "app/orders/order_detail_dialog.h"
+#include "app/orders/order_detail_model.h"
 #include "app/orders/order_edit_dialog.h"
 #include "app/orders/order_photos.h"
 #include "app/orders/photo_gallery.h"
@@ -411,6 +412,15 @@ TEST_F(OrderCardWidget, namesAndNotesFromTheDataAreShownAsTextNotMarkup) {
         }
     }
     EXPECT_GE(shown, 2);  // the card's name and the sheet's notes at least
+    // The sheet's history comes from the backend: it has arrived before the test ends.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const QLabel* label : detail->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8(kHistoryEmpty) ||
+                label->text() == QString::fromUtf8(kHistoryFailed))
+                return true;
+        }
+        return !detail->findChildren<QWidget*>(QStringLiteral("historyRow")).isEmpty();
+    }));
     detail->close();
 }
 

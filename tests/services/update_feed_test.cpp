@@ -321,6 +321,7 @@ TEST_F(UpdateCheckerTest, AutomaticChecksEverySixHoursFromTheLast) {
     ASSERT_TRUE(test::waitUntil([&] { return !c->checking(); }));
     clock.advance(6h);
     ASSERT_TRUE(server.waitForRequests(4));
+    ASSERT_TRUE(test::waitUntil([&] { return !c->checking(); }));
 }
 
 }  // namespace
