@@ -69,30 +69,33 @@ void JsonStream::separate() {
     }
 }
 
-JsonStream& JsonStream::beginObject() {
+JsonStream& JsonStream::open(char bracket) {
     separate();
-    put('{');
+    put(bracket);
     m_hasValue.push_back(false);
     return *this;
+}
+
+JsonStream& JsonStream::close(char bracket) {
+    m_hasValue.pop_back();
+    put(bracket);
+    return *this;
+}
+
+JsonStream& JsonStream::beginObject() {
+    return open('{');
 }
 
 JsonStream& JsonStream::endObject() {
-    m_hasValue.pop_back();
-    put('}');
-    return *this;
+    return close('}');
 }
 
 JsonStream& JsonStream::beginArray() {
-    separate();
-    put('[');
-    m_hasValue.push_back(false);
-    return *this;
+    return open('[');
 }
 
 JsonStream& JsonStream::endArray() {
-    m_hasValue.pop_back();
-    put(']');
-    return *this;
+    return close(']');
 }
 
 JsonStream& JsonStream::key(std::string_view key) {

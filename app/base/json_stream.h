@@ -78,6 +78,8 @@ private:
     void grow(qsizetype n);
     void put(char c) { *room(1) = c, ++m_used; }
     void separate();
+    JsonStream& open(char bracket);
+    JsonStream& close(char bracket);
     void raw(std::string_view text);
     void quoted(std::string_view utf8);
 

@@ -1,13 +1,13 @@
 #include "app/invoices/zip_archive.h"
 
 #include "app/platform/app_error.h"
+#include "tests/support/zip_reader.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdint>
 
@@ -32,37 +32,9 @@ QString failureOf(const ZipEntries& entries) {
 
 // Reads every entry back through libzip, checking each one's CRC as it goes.
 ZipEntries readWithLibzip(const QByteArray& archive) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(
-        archive.constData(), static_cast<zip_uint64_t>(archive.size()), 0, &error);
-    zip_t* zip = zip_open_from_source(source, ZIP_CHECKCONS | ZIP_RDONLY, &error);
-    if (!zip) {
-        ADD_FAILURE() << "libzip refused the archive: " << zip_error_strerror(&error);
-        zip_source_free(source);
-        return {};
-    }
     ZipEntries entries;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
-        EXPECT_EQ(stat.comp_method, ZIP_CM_STORE);
-        QByteArray content(static_cast<qsizetype>(stat.size), '\0');
-        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_NE(file, nullptr);
-        if (!file) continue;
-        if (stat.size > 0) {
-            EXPECT_EQ(zip_fread(file, content.data(), stat.size),
-                      static_cast<zip_int64_t>(stat.size));
-        }
-        // The CRC is checked when the end of the entry is read.
-        char more = 0;
-        EXPECT_EQ(zip_fread(file, &more, 1), 0) << stat.name;
-        zip_fclose(file);
-        entries.append({QString::fromUtf8(stat.name), content});
-    }
-    zip_close(zip);
+    for (const test::ZipMember& m : test::readZipWithLibzip(archive))
+        entries.append({m.name, m.content});
     return entries;
 }
 
