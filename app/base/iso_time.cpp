@@ -1,7 +1,10 @@
 #include "app/base/iso_time.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace korvina::base {
 
@@ -122,28 +125,85 @@ bool writeUtcIso(qint64 msecs, char* out) {
     return true;
 }
 
-const QTimeZone& localTimeZone() {
-    // Per thread, so no lock: the load and the save worker each keep their own.
-    struct Cache {
-        std::string tz;
-        bool tzSet = false;
-        std::optional<QTimeZone> zone;
-    };
-    thread_local Cache cache;
+namespace {
+
+// A stretch of time over which the zone keeps one offset: [from, to).
+struct OffsetSpan {
+    qint64 from;
+    qint64 to;
+    int offset;
+};
+
+struct ZoneCache {
+    std::string tz;
+    bool tzSet = false;
+    std::optional<QTimeZone> zone;
+    // The spans met so far, by start. A zone changes its offset a couple of times a year, so a
+    // whole data file meets a few dozen; each costs the zone two questions once.
+    std::vector<OffsetSpan> spans;
+    std::size_t lastHit = 0;
+};
+
+// Per thread, so no lock: the load's threads and the save worker each keep their own.
+ZoneCache& zoneCache() {
+    thread_local ZoneCache cache;
     const char* tz = std::getenv("TZ");
     const bool set = tz != nullptr;
     if (!cache.zone || set != cache.tzSet || (set && cache.tz != tz)) {
         cache.tzSet = set;
         cache.tz = set ? tz : "";
         cache.zone = QTimeZone::systemTimeZone();
+        cache.spans.clear();
+        cache.lastHit = 0;
     }
-    return *cache.zone;
+    return cache;
+}
+
+// The zone's offset at the instant from the spans already met, asking the zone only for a new
+// span. Qt works a zone's offset out afresh (under a lock of its own) for every date-time made
+// in it, which serialises a load's threads on it. Nothing when the zone cannot say where the
+// span around the instant starts and ends; the caller then asks the zone itself.
+std::optional<int> offsetAt(ZoneCache& c, qint64 msecs) {
+    const auto holds = [msecs](const OffsetSpan& s) { return s.from <= msecs && msecs < s.to; };
+    if (c.lastHit < c.spans.size() && holds(c.spans[c.lastHit])) return c.spans[c.lastHit].offset;
+    auto after = std::upper_bound(c.spans.begin(), c.spans.end(), msecs,
+                                  [](qint64 m, const OffsetSpan& s) { return m < s.from; });
+    if (after != c.spans.begin() && holds(*std::prev(after))) {
+        c.lastHit = static_cast<std::size_t>(std::prev(after) - c.spans.begin());
+        return std::prev(after)->offset;
+    }
+    const QTimeZone& zone = *c.zone;
+    if (!zone.hasTransitions()) return std::nullopt;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    const QTimeZone::OffsetData before = zone.previousTransition(at.addMSecs(1));
+    const QTimeZone::OffsetData next = zone.nextTransition(at);
+    const OffsetSpan span{
+        before.atUtc.isValid() ? before.atUtc.toMSecsSinceEpoch()
+                               : std::numeric_limits<qint64>::min(),
+        next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(),
+        zone.offsetFromUtc(at)};
+    // A zone whose answers do not bracket the instant is asked for every value instead.
+    if (!holds(span)) return std::nullopt;
+    if (c.spans.size() >= 512) c.spans.clear();  // a file spread over centuries: start over
+    after = std::upper_bound(c.spans.begin(), c.spans.end(), span.from,
+                             [](qint64 m, const OffsetSpan& s) { return m < s.from; });
+    c.lastHit = static_cast<std::size_t>(c.spans.insert(after, span) - c.spans.begin());
+    return span.offset;
+}
+
+}  // namespace
+
+const QTimeZone& localTimeZone() {
+    return *zoneCache().zone;
 }
 
 QDateTime localDateTimeAt(qint64 msecs) {
-    const QTimeZone& zone = localTimeZone();
-    if (!zone.isValid()) return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
-    return QDateTime::fromMSecsSinceEpoch(msecs, zone);
+    ZoneCache& c = zoneCache();
+    if (!c.zone->isValid()) return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+    // At the zone's offset, the same local date and time as in the zone itself.
+    if (const auto offset = offsetAt(c, msecs))
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, *offset);
+    return QDateTime::fromMSecsSinceEpoch(msecs, *c.zone);
 }
 
 }  // namespace korvina::base

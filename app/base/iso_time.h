@@ -27,7 +27,8 @@ bool writeUtcIso(qint64 msecs, char* out);
 // The process's local time zone. Loaded once and kept while the TZ variable stays the same, so
 // turning instants into local time never asks the system about its zone again.
 [[nodiscard]] const QTimeZone& localTimeZone();
-// The instant as a local date-time in that zone.
+// The instant as a local date-time in that zone: its date, time and offset are the zone's at that
+// instant (held as that offset where the zone says how long it lasts, which is far cheaper).
 [[nodiscard]] QDateTime localDateTimeAt(qint64 msecs);
 
 }  // namespace korvina::base

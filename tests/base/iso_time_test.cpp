@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <thread>
+#include <vector>
+
 namespace korvina::base {
 
 namespace {
@@ -120,6 +125,47 @@ TEST(IsoTime, localTimeMatchesQtAcrossSummerTimeChanges) {
             QDate(2024, 2, 29));
     }
     check();
+}
+
+// The offsets kept per thread give what the zone itself gives, wherever the instants fall and in
+// whatever order they come: both sides of each change, before the zone's first change and past
+// its last table year, from several threads at once.
+TEST(IsoTime, localTimeKeepsTheZonesOffsetsAcrossCenturiesAndThreads) {
+    test::WarsawZone zone;
+    std::vector<qint64> instants;
+    for (const char* text :
+         {"1890-06-01T12:00:00.000Z", "1915-08-04T22:00:00.000Z", "1946-04-14T00:59:59.999Z",
+          "1977-04-03T00:00:00.000Z", "2026-03-29T00:59:59.999Z", "2026-03-29T01:00:00.000Z",
+          "2026-10-25T00:59:59.999Z", "2026-10-25T01:00:00.000Z", "2051-03-26T01:00:00.000Z",
+          "2051-10-29T00:59:59.999Z", "9999-12-31T23:59:59.999Z"})
+        instants.push_back(*parseUtcIsoMSecs(std::string_view(text)));
+    // A day and a half apart from 1960 to 2060, shuffled: many spans, met in no order.
+    for (qint64 ms = *parseUtcIsoMSecs(std::string_view("1960-01-01T00:00:00.000Z"));
+         ms < *parseUtcIsoMSecs(std::string_view("2060-01-01T00:00:00.000Z"));
+         ms += 36 * 3'600'000 + 7)
+        instants.push_back(ms);
+    std::mt19937 random(7);
+    std::shuffle(instants.begin() + 11, instants.end(), random);
+    const QTimeZone warsaw("Europe/Warsaw");
+    const auto mismatches = [&] {
+        int wrong = 0;
+        for (qint64 ms : instants) {
+            const QDateTime expected = QDateTime::fromMSecsSinceEpoch(ms, warsaw);
+            const QDateTime local = localDateTimeAt(ms);
+            if (local.toMSecsSinceEpoch() != ms || local.date() != expected.date() ||
+                local.time() != expected.time() ||
+                local.offsetFromUtc() != expected.offsetFromUtc())
+                ++wrong;
+        }
+        return wrong;
+    };
+    EXPECT_EQ(mismatches(), 0);
+    std::vector<int> wrong(4, -1);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < wrong.size(); ++i)
+        threads.emplace_back([&, i] { wrong[i] = mismatches(); });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace korvina::base
