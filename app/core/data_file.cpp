@@ -19,16 +19,23 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <simdjson.h>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -231,7 +238,8 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 struct Chunk {
                     ItemTexts texts;
                     std::size_t first = 0;
-                    std::vector<Record> records;
+                    // Shared one by one here, on the chunk's thread: the list takes the shares.
+                    std::remove_cvref_t<decltype(field(std::declval<AppData&>()))> records;
                     QStringList problems;
                 };
                 // A deque, so that a chunk stays where it is while the scan adds more.
@@ -248,7 +256,7 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                     chunk->texts = std::move(texts);
                     chunk->first = first;
                     return [shared, chunk, fromJson, k, &unreadable](RecordParser& parser) {
-                        chunk->records.reserve(chunk->texts.size());
+                        chunk->records.reserve(static_cast<qsizetype>(chunk->texts.size()));
                         for (std::size_t i = 0; i < chunk->texts.size(); ++i) {
                             if (unreadable.load(std::memory_order_relaxed)) return;
                             const std::string_view text = chunk->texts[i];
@@ -281,10 +289,11 @@ DataFileKey recordsKey(std::string_view key, Field field, FromJson fromJson, ToJ
                 reading.finish = [shared, field](AppData& d, QStringList& problems) {
                     std::remove_cvref_t<decltype(field(d))> list;
                     std::size_t total = 0;
-                    for (const Chunk& chunk : shared->chunks) total += chunk.records.size();
+                    for (const Chunk& chunk : shared->chunks)
+                        total += static_cast<std::size_t>(chunk.records.size());
                     list.reserve(static_cast<qsizetype>(total));
                     for (Chunk& chunk : shared->chunks) {
-                        for (Record& record : chunk.records) list.append(std::move(record));
+                        list.append(std::move(chunk.records));
                         problems << chunk.problems;
                     }
                     field(d) = std::move(list);
@@ -512,6 +521,17 @@ QString keepCopy(const QString& path, const QByteArray& bytes, const QDateTime& 
     return copy;
 }
 
+// Files from this size on hand their large buffers to a pool thread to give back.
+constexpr std::size_t kReleaseAsideBytes = std::size_t{8} << 20;
+
+// Gives a large buffer back to the system on a pool thread: unmapping tens of megabytes of
+// touched pages takes milliseconds that the start-up need not wait for.
+template <typename T>
+void releaseAside(T value) {
+    auto held = std::make_shared<T>(std::move(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 // One reading of a data file (the file itself or its ".bak").
 struct FileReading {
     bool opened = false;
@@ -521,27 +541,47 @@ struct FileReading {
     QStringList problems;
 };
 
-// Writes into every page of a large fresh buffer on a few threads: the system gives out (and
-// clears) a page when it is first written, and a large file's pages cost a fraction of the
-// read when they are not taken one by one inside it.
-void touchPages(char* data, std::size_t size) {
-    constexpr std::size_t kPage = 4096;  // at most a page: touching more often does no harm
+// Reads a large file's first `size` bytes in a few parts at once. The system gives out (and
+// clears) a fresh buffer's pages as they are first written, and each thread taking the pages
+// of its own part costs a fraction of one thread taking them all in turn. False (the caller
+// reads the file in one go instead) for a small file, or where a part did not read whole.
+bool readInParts(QFile& file, char* data, std::size_t size) {
+#ifdef Q_OS_UNIX
     constexpr std::size_t kParts = 4;
-    if (size < (std::size_t{8} << 20)) return;
-    const auto touch = [data, size](std::size_t part) {
-        for (std::size_t i = size * part / kParts; i < size * (part + 1) / kParts; i += kPage)
-            data[i] = 0;
+    if (size < (std::size_t{8} << 20)) return false;
+    const int fd = file.handle();
+    if (fd < 0) return false;
+    std::atomic<bool> failed{false};
+    const auto readPart = [&](std::size_t part) {
+        std::size_t at = size * part / kParts;
+        const std::size_t end = size * (part + 1) / kParts;
+        while (at < end && !failed.load(std::memory_order_relaxed)) {
+            const ssize_t got = ::pread(fd, data + at, end - at, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                failed = true;
+                return;
+            }
+            at += static_cast<std::size_t>(got);
+        }
     };
     std::vector<std::thread> threads;
     for (std::size_t part = 1; part < kParts; ++part) {
         try {
-            threads.emplace_back(touch, part);
+            threads.emplace_back(readPart, part);
         } catch (const std::system_error&) {
-            touch(part);
+            readPart(part);
         }
     }
-    touch(0);
+    readPart(0);
     for (std::thread& t : threads) t.join();
+    return !failed && file.seek(static_cast<qint64>(size));
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+    return false;
+#endif
 }
 
 FileReading readDataFileAt(const QString& path, const AppData& defaults) {
@@ -554,8 +594,9 @@ FileReading readDataFileAt(const QString& path, const AppData& defaults) {
     // Room past the end for the SIMD reader's padding, so that the bytes are not copied again.
     r.bytes.reserve(file.size() + static_cast<qint64>(simdjson::SIMDJSON_PADDING));
     r.bytes.resize(file.size());
-    touchPages(r.bytes.data(), static_cast<std::size_t>(r.bytes.size()));
-    const qint64 got = file.read(r.bytes.data(), r.bytes.size());
+    const qint64 got = readInParts(file, r.bytes.data(), static_cast<std::size_t>(r.bytes.size()))
+                           ? r.bytes.size()
+                           : file.read(r.bytes.data(), r.bytes.size());
     if (got >= 0) {
         r.bytes.resize(got);
         r.bytes.append(file.readAll());  // a file that grew meanwhile
@@ -776,7 +817,7 @@ class ChunkPool {
 public:
     explicit ChunkPool(std::atomic<bool>& unreadable)
         : m_unreadable(unreadable),
-          m_helpers(std::min<std::size_t>(std::thread::hardware_concurrency(), 8)) {}
+          m_helpers(std::min<std::size_t>(std::thread::hardware_concurrency(), 16)) {}
     ChunkPool(const ChunkPool&) = delete;
     ChunkPool& operator=(const ChunkPool&) = delete;
     // Left without finish(): the reading failed, so the jobs left need not run.
@@ -851,15 +892,9 @@ private:
 // its usual reader. Both give what the whole tree would, problems included. Nothing when the
 // text is not plainly well formed (or a key repeats): the reading through the whole tree then
 // runs and says what is wrong. `readable` is how many bytes from text's start may be read.
-std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_t readable,
-                                               const AppData& defaults) {
-    simdjson::padded_string copy;
-    if (readable < text.size() + simdjson::SIMDJSON_PADDING) {
-        copy = simdjson::padded_string(text);
-        text = copy;
-        readable = copy.size() + simdjson::SIMDJSON_PADDING;
-    }
-    simdjson::ondemand::parser parser;
+std::optional<DataFileReadResult> readWithParser(simdjson::ondemand::parser& parser,
+                                                 std::string_view text, std::size_t readable,
+                                                 const AppData& defaults) {
     simdjson::ondemand::document doc;
     if (parser.iterate(text.data(), text.size(), readable).get(doc)) return std::nullopt;
     simdjson::ondemand::object top;
@@ -929,6 +964,22 @@ std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_
     return readRoot(root, defaults, &lists);
 }
 
+// The same, with simdjson's padding made where the bytes have no room for it.
+std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_t readable,
+                                               const AppData& defaults) {
+    simdjson::padded_string copy;
+    if (readable < text.size() + simdjson::SIMDJSON_PADDING) {
+        copy = simdjson::padded_string(text);
+        text = copy;
+        readable = copy.size() + simdjson::SIMDJSON_PADDING;
+    }
+    auto parser = std::make_unique<simdjson::ondemand::parser>();
+    auto result = readWithParser(*parser, text, readable, defaults);
+    // The parser's index of a large file is as large as the file.
+    if (text.size() >= kReleaseAsideBytes) releaseAside(std::move(parser));
+    return result;
+}
+
 }  // namespace
 
 DataFileReadResult dataFileFromJson(const json::object& root, AppData defaults) {
@@ -957,6 +1008,8 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
     }
     if (main.problems.isEmpty()) {
         state.replaceData(std::move(main.read->data));
+        if (static_cast<std::size_t>(main.bytes.size()) >= kReleaseAsideBytes)
+            releaseAside(std::move(main.bytes));
         co_return;
     }
     for (const QString& problem : main.problems)

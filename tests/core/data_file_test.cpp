@@ -326,6 +326,30 @@ TEST_F(DataFileTest, theStreamedFileHasTheBytesOfTheSerialisedTree) {
 
 // The load parses into a short-lived arena: the JSON the data keeps must live in the
 // ordinary storage, or it would point into freed memory once the load ends.
+// A large file is read in several parts at once, and its parts' records on several threads:
+// every byte must land where it was, so each order carries text of its own.
+TEST_F(DataFileTest, aLargeFileReadsBackWholeAndInOrder) {
+    AppData d = everyFieldSet();
+    const Order model = d.orders.front();
+    d.orders.clear();
+    for (int i = 0; i < 4000; ++i) {
+        Order o = model;
+        o.id = QStringLiteral("o-%1").arg(i);
+        o.notes = QStringLiteral("Zamówienie %1: ").arg(i).repeated(100);
+        d.orders.append(std::move(o));
+    }
+    auto state = makeState();
+    state->replaceData(d);
+    test::waitFor(saveAppStateToDataFile(*state));
+    ASSERT_GT(QFileInfo(state->dataFile().path()).size(), 10 << 20);
+
+    auto loaded = loadedState();
+    EXPECT_FALSE(loaded->dataFileNotice());
+    ASSERT_EQ(loaded->data().orders.size(), d.orders.size());
+    EXPECT_TRUE(loaded->data().orders == d.orders);
+    EXPECT_EQ(dataFileToJson(loaded->data()), dataFileToJson(d));
+}
+
 TEST_F(DataFileTest, jsonKeptByTheDataOutlivesTheLoadsParseTree) {
     auto state = makeState();
     state->replaceData(everyFieldSet());

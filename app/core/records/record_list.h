@@ -149,6 +149,7 @@ public:
     void append(const T& record) { m_items.append(box(record)); }
     void append(T&& record) { m_items.append(box(std::move(record))); }
     void append(const RecordList& other) { m_items.append(other.m_items); }
+    void append(RecordList&& other) { m_items.append(std::move(other.m_items)); }
     void push_back(const T& record) { append(record); }
     void push_back(T&& record) { append(std::move(record)); }
     void prepend(const T& record) { m_items.prepend(box(record)); }
