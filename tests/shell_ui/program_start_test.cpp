@@ -107,7 +107,7 @@ TEST_F(ProgramStartTest, theOwnersStartShowsTheWindowFirstAndMakesTheDaysBackupO
         EXPECT_TRUE(QTest::qWaitFor([&] { return runtime.state->dataFile().idle(); },
                                     test::kProgramWaitMs));
     delete window;
-    runtime.shutDown();
+    test::shutDownAndSettle(runtime);
 }
 
 }  // namespace

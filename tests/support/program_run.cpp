@@ -10,10 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace korvina::test {
 
@@ -62,6 +65,19 @@ ProgramRun::ProgramRun(const LocalBackendInfo& info) {
     QCoreApplication::processEvents();
 }
 
+void shutDownAndSettle(ProgramRuntime& runtime) {
+    runtime.shutDown();
+    if (!runtime.network) return;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto replies = runtime.network->findChildren<QNetworkReply*>();
+            return std::none_of(replies.begin(), replies.end(),
+                                [](const QNetworkReply* r) { return r->isRunning(); });
+        },
+        kProgramWaitMs));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 ProgramRun::~ProgramRun() {
     // A sign-out's reset may still be saving: its task ends with that write.
     if (runtime.state) {
@@ -70,7 +86,7 @@ ProgramRun::~ProgramRun() {
     }
     QCoreApplication::processEvents();
     root.reset();
-    runtime.shutDown();
+    shutDownAndSettle(runtime);
 }
 
 bool ProgramRun::reaches(RootScreen wanted) {

@@ -37,6 +37,11 @@ void click(QWidget* screen, const char* button);
 // Answers the next message box with `button` and keeps its text in `asked`.
 void answerNextQuestion(const QString& button, QString* asked);
 
+// Shuts the program down as its end does, then lets the backend calls still running finish
+// (the state no longer starts any): a call cut off with its network at the test's end would
+// leave its coroutine waiting for good.
+void shutDownAndSettle(ProgramRuntime& runtime);
+
 // One run of the program on its own folders, secure storage and data file.
 class ProgramRun {
 public:
