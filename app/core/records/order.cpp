@@ -349,6 +349,10 @@ bool readTextValue(const Field<T>& f, text_fields::Value& v, T& out) {
         if (tf::isNull(v)) return true;
         simdjson::ondemand::array items;
         if (v.get_array().get(items)) return false;
+        // Counted first (the array then starts over), so the list is made once at its size.
+        std::size_t count = 0;
+        if (items.count_elements().get(count)) return false;
+        out.reserve(static_cast<qsizetype>(count));
         for (auto entry : items) {
             simdjson::ondemand::value item;
             simdjson::ondemand::object o;
