@@ -29,9 +29,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -521,8 +523,9 @@ QString keepCopy(const QString& path, const QByteArray& bytes, const QDateTime& 
     return copy;
 }
 
-// Files from this size on hand their large buffers to a pool thread to give back.
-constexpr std::size_t kReleaseAsideBytes = std::size_t{8} << 20;
+// From this size on a file is read in parts, its records' threads take their heap ahead, and
+// its large buffers are given back on a pool thread.
+constexpr std::size_t kLargeFileBytes = std::size_t{8} << 20;
 
 // Gives a large buffer back to the system on a pool thread: unmapping tens of megabytes of
 // touched pages takes milliseconds that the start-up need not wait for.
@@ -548,7 +551,7 @@ struct FileReading {
 bool readInParts(QFile& file, char* data, std::size_t size) {
 #ifdef Q_OS_UNIX
     constexpr std::size_t kParts = 4;
-    if (size < (std::size_t{8} << 20)) return false;
+    if (size < kLargeFileBytes) return false;
     const int fd = file.handle();
     if (fd < 0) return false;
     std::atomic<bool> failed{false};
@@ -810,14 +813,28 @@ bool plainKey(simdjson::ondemand::field& field, std::string_view& key) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// Takes a thread's share of the heap in large steps before its records take it in small
+// ones: the C library grows a thread's heap a page at a time, and each step briefly locks the
+// process's memory map against every other thread's page faults. What is given back here
+// stays open to that thread's heap.
+void takeHeapAhead() {
+    constexpr std::size_t kBlock = 120 * 1024;  // under the size the library maps on its own
+    constexpr std::size_t kBlocks = 64;         // about one thread's share of a large file
+    std::array<void*, kBlocks> blocks{};
+    for (void*& block : blocks) block = std::malloc(kBlock);
+    for (void* block : blocks) std::free(block);
+}
+
 // Runs the chunks' jobs as the scan hands them over, on a few threads, and on the caller's
 // once the scan is done. A job that throws (other than a record's own problems, which the
 // chunks keep) makes the whole reading unreadable.
 class ChunkPool {
 public:
-    explicit ChunkPool(std::atomic<bool>& unreadable)
+    // `large`: the helpers take their heap ahead.
+    ChunkPool(std::atomic<bool>& unreadable, bool large)
         : m_unreadable(unreadable),
-          m_helpers(std::min<std::size_t>(std::thread::hardware_concurrency(), 16)) {}
+          m_helpers(std::min<std::size_t>(std::thread::hardware_concurrency(), 16)),
+          m_large(large) {}
     ChunkPool(const ChunkPool&) = delete;
     ChunkPool& operator=(const ChunkPool&) = delete;
     // Left without finish(): the reading failed, so the jobs left need not run.
@@ -835,7 +852,10 @@ public:
         // One more helper for each job while there are fewer than the machine has cores for.
         if (m_threads.size() + 1 < m_helpers) {
             try {
-                m_threads.emplace_back([this] { work(); });
+                m_threads.emplace_back([this] {
+                    if (m_large) takeHeapAhead();
+                    work();
+                });
             } catch (const std::system_error&) {
                 m_helpers = 0;  // the caller's thread does the rest
             }
@@ -878,6 +898,7 @@ private:
 
     std::atomic<bool>& m_unreadable;
     std::size_t m_helpers;
+    bool m_large;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<ChunkJob> m_jobs;
@@ -907,7 +928,7 @@ std::optional<DataFileReadResult> readWithParser(simdjson::ondemand::parser& par
     std::atomic<bool> unreadable{false};
     ReadLists lists;
     // After the lists, so that its threads are done before the lists go.
-    ChunkPool pool(unreadable);
+    ChunkPool pool(unreadable, text.size() >= kLargeFileBytes);
     std::vector<std::string_view> seen;
     for (auto entry : top) {
         simdjson::ondemand::field field;
@@ -976,7 +997,7 @@ std::optional<DataFileReadResult> readFromText(std::string_view text, std::size_
     auto parser = std::make_unique<simdjson::ondemand::parser>();
     auto result = readWithParser(*parser, text, readable, defaults);
     // The parser's index of a large file is as large as the file.
-    if (text.size() >= kReleaseAsideBytes) releaseAside(std::move(parser));
+    if (text.size() >= kLargeFileBytes) releaseAside(std::move(parser));
     return result;
 }
 
@@ -1008,7 +1029,7 @@ QCoro::Task<void> loadAppStateFromDataFile(AppState& state) {
     }
     if (main.problems.isEmpty()) {
         state.replaceData(std::move(main.read->data));
-        if (static_cast<std::size_t>(main.bytes.size()) >= kReleaseAsideBytes)
+        if (static_cast<std::size_t>(main.bytes.size()) >= kLargeFileBytes)
             releaseAside(std::move(main.bytes));
         co_return;
     }
