@@ -550,14 +550,14 @@ struct FileReading {
 // reads the file in one go instead) for a small file, or where a part did not read whole.
 bool readInParts(QFile& file, char* data, std::size_t size) {
 #ifdef Q_OS_UNIX
-    constexpr std::size_t kParts = 4;
     if (size < kLargeFileBytes) return false;
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
     const int fd = file.handle();
     if (fd < 0) return false;
     std::atomic<bool> failed{false};
     const auto readPart = [&](std::size_t part) {
-        std::size_t at = size * part / kParts;
-        const std::size_t end = size * (part + 1) / kParts;
+        std::size_t at = size * part / parts;
+        const std::size_t end = size * (part + 1) / parts;
         while (at < end && !failed.load(std::memory_order_relaxed)) {
             const ssize_t got = ::pread(fd, data + at, end - at, static_cast<off_t>(at));
             if (got < 0 && errno == EINTR) continue;
@@ -569,7 +569,7 @@ bool readInParts(QFile& file, char* data, std::size_t size) {
         }
     };
     std::vector<std::thread> threads;
-    for (std::size_t part = 1; part < kParts; ++part) {
+    for (std::size_t part = 1; part < parts; ++part) {
         try {
             threads.emplace_back(readPart, part);
         } catch (const std::system_error&) {

@@ -168,8 +168,23 @@ void OrderListModel::refresh(const core::RecordList<core::Order>& orders,
     m_rows.reserve(static_cast<std::size_t>(orders.size()));
     for (qsizetype i = 0; i < orders.size(); ++i) {
         const core::Order& o = orders.at(i);
-        Row* old = nullptr;
         const auto at = static_cast<std::size_t>(i);
+        // The very record the row was made from (the list kept here still shares it, and a
+        // record is copied before it is changed): the row holds, unless the customer's name
+        // changed. Said from the lists alone, without reading the record.
+        if (at < previous.size() && i < m_orders.size() && &m_orders.at(i) == &o) {
+            Row& same = previous[at];
+            if (!sameCustomers) {
+                const QString name = nameOf(same.customerId);
+                if (!sameText(same.customerName, name)) {
+                    m_rows.push_back(makeRow(o, name));
+                    continue;
+                }
+            }
+            m_rows.push_back(std::move(same));
+            continue;
+        }
+        Row* old = nullptr;
         if (at < previous.size() && sameText(previous[at].id, o.id)) {
             old = &previous[at];
         } else {
