@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -315,6 +316,8 @@ void BM_SettledMemory(benchmark::State& bm) {
         QCoro::Task<void> load = loadAppStateFromDataFile(*state);
         benchmark::DoNotOptimize(state->data().orders.size());
     }
+    // Settled: the load's large buffers, given back on a pool thread, are gone.
+    QThreadPool::globalInstance()->waitForDone();
     bm.counters["process_before_MiB"] = before;
     bm.counters["settled_MiB"] = procStatusMiB("VmRSS");
     bm.counters["peak_MiB"] = procStatusMiB("VmHWM");
