@@ -88,9 +88,11 @@ std::unique_ptr<AppState> shopState(Clock& clock, const QString& name) {
     return state;
 }
 
-// A load at start-up finds no freed state in the allocator: the previous round's records are
-// handed back here, outside the timed part, rather than sorted through by the next load.
+// A load at start-up finds no freed state in the allocator, and no earlier load still giving
+// its buffers back: the previous round's are gone and its records handed back here, outside
+// the timed part, rather than sorted through by the next load.
 void settleFreed() {
+    QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
 }
 
