@@ -16,6 +16,7 @@
 #include "app/ui/billed_service_section.h"
 #include "app/ui/day_picker.h"
 #include "app/ui/dialog_frame.h"
+#include "app/ui/icons.h"
 #include "app/ui/plain_label.h"
 #include "app/ui/priced_service_section.h"
 #include "app/ui/ral_picker.h"
@@ -144,7 +145,7 @@ NewOrderDialog::NewOrderDialog(core::AppState& state, NewOrderStart start, QWidg
     auto* areaLine = new QHBoxLayout;
     m_area = field("area", body);
     m_area->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto* calculator = new QPushButton(QStringLiteral("⌗"), body);
+    auto* calculator = new QPushButton(ui::glyph::calculator, body);
     calculator->setObjectName(QStringLiteral("openCalculator"));
     calculator->setToolTip(QStringLiteral("Otwórz kalkulator powierzchni"));
     calculator->setAccessibleName(calculator->toolTip());

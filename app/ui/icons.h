@@ -22,6 +22,7 @@ inline const QString refresh = QStringLiteral("↻");
 inline const QString missingImage = QStringLiteral("▧");
 inline const QString receipt = QStringLiteral("▤");
 inline const QString factory = QStringLiteral("⚒");
+inline const QString calculator = QStringLiteral("▦");
 }  // namespace glyph
 
 }  // namespace korvina::ui

@@ -47,11 +47,13 @@
 #include "app/shell/sms_template_dialog.h"
 #include "app/shell/team_operations.h"
 #include "app/ui/day_picker.h"
+#include "app/ui/icons.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/layout_check.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -388,6 +390,18 @@ TEST_P(ClippedTexts, nothingIsCutAtTheDefaultSizeNorAtTheCompactWidth) {
     const QStringList found = test::clippedTextsAtBothWidths(
         *top, w.kind == Kind::screen ? test::WindowKind::screen : test::WindowKind::dialog);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The icons are glyphs of the system font; one that no installed font has is drawn as an empty
+// box.
+TEST(IconGlyphs, everyOneIsInTheFontsTheWindowsDrawWith) {
+    namespace g = ui::glyph;
+    const QFontMetrics metrics(QApplication::font());
+    for (const QString& glyph :
+         {g::menu, g::logout, g::error, g::key, g::person, g::personOff, g::update, g::inbox,
+          g::truck, g::support, g::setup, g::announcement, g::refresh, g::missingImage, g::receipt,
+          g::factory, g::calculator})
+        EXPECT_TRUE(metrics.inFontUcs4(glyph.toUcs4().first())) << glyph.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ClippedTexts, ::testing::ValuesIn(kWindows),
