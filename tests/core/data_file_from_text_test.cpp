@@ -1,6 +1,7 @@
 #include "app/core/data_file.h"
 
 #include "app/core/data_file_text.h"
+#include "tests/support/data_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,10 @@ void expectSame(const DataFileReadResult& a, const DataFileReadResult& b) {
 // One record of every kind, written by the program's writer, then given the forms other
 // writers and older files use.
 std::string richFile() {
-    AppData d;
-    d.company.companyName = QStringLiteral("Lakiernia Łódź");
-    d.sentNotificationKeys = {QStringLiteral("overdue:a")};
+    // Every key and field set, then orders and coating runs over several chunks.
+    AppData d = test::everyFieldSet();
+    d.orders.clear();
+    d.coatingRecords.clear();
     const QDateTime at(QDate(2026, 1, 10), QTime(8, 30));
     for (int i = 0; i < 600; ++i) {  // several chunks
         Order o;
@@ -70,25 +72,6 @@ std::string richFile() {
         c.areaM2 = 0.1 * i;
         d.coatingRecords.append(std::move(c));
     }
-    Customer customer;
-    customer.id = QStringLiteral("k1");
-    d.customers = {customer};
-    Powder powder;
-    powder.id = QStringLiteral("p1");
-    d.powders = {powder};
-    PaintSupplier paint;
-    paint.id = QStringLiteral("s1");
-    d.paintSuppliers = {paint};
-    WorkshopSupplier workshop;
-    workshop.id = QStringLiteral("w1");
-    d.workshopSuppliers = {workshop};
-    PowderPurchaseOrder purchase;
-    purchase.id = QStringLiteral("z1");
-    purchase.createdAt = at;
-    d.powderPurchaseOrders = {purchase};
-    Applicator applicator;
-    applicator.id = QStringLiteral("a1");
-    d.applicators = {applicator};
     d.pendingOperations = {json::object{{"id", "op-1"}, {"big", 9223372036854775807LL}}};
     d.rejectedOperations = {json::object{{"id", "op-0"}, {"big", 18446744073709551615ULL}}};
 
