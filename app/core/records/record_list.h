@@ -107,8 +107,6 @@ public:
     [[nodiscard]] QList<T> toList() const { return QList<T>(begin(), end()); }
 
     [[nodiscard]] qsizetype size() const { return m_items.size(); }
-    [[nodiscard]] qsizetype count() const { return m_items.size(); }
-    [[nodiscard]] qsizetype length() const { return m_items.size(); }
     [[nodiscard]] bool isEmpty() const { return m_items.isEmpty(); }
     [[nodiscard]] bool empty() const { return m_items.isEmpty(); }
 
@@ -123,8 +121,6 @@ public:
     [[nodiscard]] T& first() { return (*this)[0]; }
     [[nodiscard]] const T& last() const { return at(size() - 1); }
     [[nodiscard]] T& last() { return (*this)[size() - 1]; }
-    [[nodiscard]] const T& constFirst() const { return first(); }
-    [[nodiscard]] const T& constLast() const { return last(); }
     [[nodiscard]] const T& front() const { return first(); }
     [[nodiscard]] T& front() { return first(); }
     [[nodiscard]] const T& back() const { return last(); }
@@ -154,7 +150,6 @@ public:
     void push_back(T&& record) { append(std::move(record)); }
     void prepend(const T& record) { m_items.prepend(box(record)); }
     void prepend(T&& record) { m_items.prepend(box(std::move(record))); }
-    void push_front(T record) { prepend(std::move(record)); }
     void insert(qsizetype i, T record) { m_items.insert(i, box(std::move(record))); }
     iterator insert(const_iterator at, T record) {
         const qsizetype i = at.m_it - m_items.cbegin();
@@ -162,15 +157,6 @@ public:
         return begin() + i;
     }
     void replace(qsizetype i, T record) { m_items.replace(i, box(std::move(record))); }
-    template <typename... Args>
-    T& emplaceBack(Args&&... args) {
-        m_items.append(box(T(std::forward<Args>(args)...)));
-        return m_items.last()->value;
-    }
-    template <typename... Args>
-    T& emplace_back(Args&&... args) {
-        return emplaceBack(std::forward<Args>(args)...);
-    }
     RecordList& operator<<(const T& record) { return append(record), *this; }
     RecordList& operator<<(T&& record) { return append(std::move(record)), *this; }
     RecordList& operator+=(const T& record) { return append(record), *this; }
@@ -178,16 +164,12 @@ public:
 
     void removeAt(qsizetype i) { m_items.removeAt(i); }
     void remove(qsizetype i, qsizetype n = 1) { m_items.remove(i, n); }
-    void removeFirst() { m_items.removeFirst(); }
     void removeLast() { m_items.removeLast(); }
-    void pop_back() { m_items.removeLast(); }
     T takeAt(qsizetype i) {
         T record = at(i);
         m_items.removeAt(i);
         return record;
     }
-    T takeFirst() { return takeAt(0); }
-    T takeLast() { return takeAt(size() - 1); }
     // Removes the records `pred` holds for, reading each const; returns how many.
     template <typename Pred>
     qsizetype removeIf(Pred pred) {
@@ -245,8 +227,6 @@ public:
         out.m_items = m_items.sliced(pos, n);
         return out;
     }
-    [[nodiscard]] RecordList first(qsizetype n) const { return sliced(0, n); }
-    void swapItemsAt(qsizetype i, qsizetype j) { m_items.swapItemsAt(i, j); }
     void move(qsizetype from, qsizetype to) { m_items.move(from, to); }
     void swap(RecordList& other) noexcept { m_items.swap(other.m_items); }
 
